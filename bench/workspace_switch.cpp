@@ -144,6 +144,9 @@ bool run(bool linked) {
                 median(start_ms), median(apply_ms));
     std::printf("  until applied: median %.1f ms, worst %.1f ms (target < 1000 ms)\n", median(applied_ms),
                 *std::max_element(applied_ms.begin(), applied_ms.end()));
+    std::printf("   each:");
+    for (auto ms : applied_ms) std::printf(" %.0f", ms);
+    std::printf("\n");
     return true;
 }
 

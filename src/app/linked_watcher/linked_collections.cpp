@@ -15,6 +15,7 @@
 #include "app/storage/tree_write/response_store.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
+#include "domain/opencollection/folder_files.h"
 #include "platform/process/process.h"
 
 namespace app {
@@ -29,6 +30,8 @@ namespace lw = linked_watcher;
 namespace linked_watcher {
 
 namespace {
+
+constexpr char kStampThreadName[] = "velmor-lstamp";
 
 RequestCollection const* find_collection(auto const& list, std::string_view id) {
     for (auto const& c : list)
@@ -138,10 +141,14 @@ std::move_only_function<void()> stamps_task(VelmorApp& app,
         state.stamp_rx = std::move(rx);
     }
     return [folders = std::move(folders), tx = *state.stamp_tx]() mutable {
-        for (auto& [id, folder] : folders) {
-            auto const time = newest_modification_time(folder);
-            (void)tx.send(LinkedStamp{std::move(id), std::move(folder), time});
-        }
+        // Each folder is a walk of its own: they run side by side, since the
+        // writer's next job (a switch's read waits for it) waits for all.
+        std::vector<FileTime> times(folders.size());
+        domain::opencollection::files::run_each_parallel(
+            folders.size(), kStampThreadName,
+            [&](std::size_t i) { times[i] = newest_modification_time(folders[i].second); });
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            (void)tx.send(LinkedStamp{std::move(folders[i].first), std::move(folders[i].second), times[i]});
     };
 }
 

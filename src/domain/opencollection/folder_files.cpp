@@ -49,18 +49,12 @@ bool VisitedFolders::enter(std::filesystem::path const& folder) {
     return seen_.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)).second;
 }
 
-void run_parallel(std::size_t count, std::string_view thread_name,
-                  std::function<void(std::size_t)> const& work, ParsePool* pool) {
-    // Below this many items a thread costs more than it saves.
-    constexpr std::size_t kItemsPerThread = 64;
-    constexpr std::size_t kMaxThreads = 8;
-    auto hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    auto threads = std::min({kMaxThreads, hardware, count / kItemsPerThread});
-    if (pool && threads > 1) {
-        pool->run(count, work);
-        return;
-    }
+namespace {
 
+constexpr std::size_t kMaxThreads = 8;
+
+void spread(std::size_t count, std::size_t threads, std::string_view thread_name,
+            std::function<void(std::size_t)> const& work) {
     std::atomic<std::size_t> next{0};
     auto drain = [&] {
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
@@ -73,6 +67,27 @@ void run_parallel(std::size_t count, std::string_view thread_name,
     }
     drain();
     for (auto& t : started_threads) t.join();
+}
+
+std::size_t hardware_threads() { return std::max<std::size_t>(1, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
+void run_parallel(std::size_t count, std::string_view thread_name,
+                  std::function<void(std::size_t)> const& work, ParsePool* pool) {
+    // Below this many items a thread costs more than it saves.
+    constexpr std::size_t kItemsPerThread = 64;
+    auto threads = std::min({kMaxThreads, hardware_threads(), count / kItemsPerThread});
+    if (pool && threads > 1) {
+        pool->run(count, work);
+        return;
+    }
+    spread(count, threads, thread_name, work);
+}
+
+void run_each_parallel(std::size_t count, std::string_view thread_name,
+                       std::function<void(std::size_t)> const& work) {
+    spread(count, std::min({kMaxThreads, hardware_threads(), count}), thread_name, work);
 }
 
 }  // namespace domain::opencollection::files

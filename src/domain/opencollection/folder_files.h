@@ -67,4 +67,9 @@ class ParsePool;
 void run_parallel(std::size_t count, std::string_view thread_name,
                   std::function<void(std::size_t)> const& work, ParsePool* pool = nullptr);
 
+// As `run_parallel` for a few items that each take long (a folder tree to
+// walk): a thread for each, up to the same few.
+void run_each_parallel(std::size_t count, std::string_view thread_name,
+                       std::function<void(std::size_t)> const& work);
+
 }  // namespace domain::opencollection::files

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 
 #include "app/storage/coordinator/quiet_saves.h"
 #include "app/storage/coordinator/storage_writer.h"
@@ -221,6 +222,36 @@ TEST(QuietSave, TheStampShowsEveryChangeToWhatTheSaveReads) {
     EXPECT_NE(noted, saved);
     set_modified_ns(folder / "notes.txt", seconds_ago_ns(60));
     EXPECT_NE(digest(), noted);
+}
+
+// Linked folders are stamped side by side: one inside another, and one
+// linked twice, still give each path once, and a change in any shows.
+TEST(QuietSave, LinkedFoldersInOneAnotherAreStampedOnce) {
+    DataRoot root;
+    auto const outer = root.path() / "folders/outer";
+    auto const inner = outer / "inner";
+    auto const apart = root.path() / "folders/apart";
+    put(inner / "a.yml", "a");
+    put(apart / "b.yml", "b");
+    auto s = workspaces_snapshot({{"w1", "Work"}});
+    std::vector<RequestCollection> list;
+    for (auto const& [id, folder] : {std::pair{"l1", outer}, {"l2", inner}, {"l3", apart}, {"l4", outer}}) {
+        auto c = linked(folder);
+        c.id = id;
+        list.push_back(std::move(c));
+    }
+    s.collections = shared_collections(std::move(list));
+    auto const stamps = coordinator::stamp_save_inputs(root.path(), s);
+    std::set<std::string> paths;
+    for (auto const& stamp : stamps) EXPECT_TRUE(paths.insert(stamp.path).second) << stamp.path;
+    EXPECT_TRUE(paths.contains((inner / "a.yml").native()));
+    EXPECT_TRUE(paths.contains((apart / "b.yml").native()));
+    EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end(),
+                               [](auto const& a, auto const& b) { return a.path < b.path; }));
+    auto const before = coordinator::stamp_digest(stamps);
+    EXPECT_EQ(coordinator::stamp_digest(coordinator::stamp_save_inputs(root.path(), s)), before);
+    put(inner / "a.yml", "changed");
+    EXPECT_NE(coordinator::stamp_digest(coordinator::stamp_save_inputs(root.path(), s)), before);
 }
 
 }  // namespace

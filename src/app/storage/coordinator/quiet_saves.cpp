@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -137,9 +138,19 @@ std::vector<InputStamp> stamp_save_inputs(fs::path const& root, ProfileSnapshot 
     s.file(root::session_file_path(root, active));
     s.file(root::response_refs_file(root, active));
     s.tree(root::secrets_dir(root));
-    if (snapshot.collections)
+    if (snapshot.collections) {
+        std::vector<fs::path const*> linked;
         for (auto const& c : *snapshot.collections)
-            if (c.source_folder && !c.unreachable) s.tree(*c.source_folder, tool_folder);
+            if (c.source_folder && !c.unreachable) linked.push_back(&*c.source_folder);
+        // Each linked folder is walked on its own, side by side; one that
+        // lies in another is then stamped twice, and the copies go below.
+        std::vector<Stamper> walks(linked.size());
+        domain::opencollection::files::run_each_parallel(linked.size(), kStatThreadName, [&](std::size_t i) {
+            walks[i].visited = s.visited;
+            walks[i].tree(*linked[i], tool_folder);
+        });
+        for (auto& walk : walks) std::move(walk.out.begin(), walk.out.end(), std::back_inserter(s.out));
+    }
 
     auto& out = s.out;
     std::sort(out.begin(), out.end(), [](auto const& a, auto const& b) { return a.path < b.path; });
