@@ -224,8 +224,9 @@ TEST(QuietSave, TheStampShowsEveryChangeToWhatTheSaveReads) {
     EXPECT_NE(digest(), noted);
 }
 
-// Linked folders are stamped side by side: one inside another, and one
-// linked twice, still give each path once, and a change in any shows.
+// Linked folders, and the sub-folders of a folder of many, are stamped side
+// by side: one inside another, and one linked twice, still give each path
+// once, and a change in any shows.
 TEST(QuietSave, LinkedFoldersInOneAnotherAreStampedOnce) {
     DataRoot root;
     auto const outer = root.path() / "folders/outer";
@@ -252,6 +253,22 @@ TEST(QuietSave, LinkedFoldersInOneAnotherAreStampedOnce) {
     EXPECT_EQ(coordinator::stamp_digest(coordinator::stamp_save_inputs(root.path(), s)), before);
     put(inner / "a.yml", "changed");
     EXPECT_NE(coordinator::stamp_digest(coordinator::stamp_save_inputs(root.path(), s)), before);
+
+    // One linked folder of many sub-folders, walked side by side below it.
+    auto const many = root.path() / "folders/many";
+    for (int i = 0; i < 6; ++i) put(many / ("f" + std::to_string(i)) / "deep" / "r.yml", "r");
+    auto one = workspaces_snapshot({{"w1", "Work"}});
+    one.collections = shared_collections(std::vector{linked(many)});
+    auto const spread = coordinator::stamp_save_inputs(root.path(), one);
+    std::size_t files = 0;
+    for (auto const& stamp : spread)
+        files += stamp.path.starts_with(many.native() + "/f") && stamp.path.ends_with("/r.yml");
+    EXPECT_EQ(files, 6u);
+    EXPECT_TRUE(std::is_sorted(spread.begin(), spread.end(),
+                               [](auto const& a, auto const& b) { return a.path < b.path; }));
+    put(many / "f4/deep/r.yml", "changed");
+    EXPECT_NE(coordinator::stamp_digest(coordinator::stamp_save_inputs(root.path(), one)),
+              coordinator::stamp_digest(spread));
 }
 
 }  // namespace

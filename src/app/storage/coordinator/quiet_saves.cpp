@@ -40,10 +40,16 @@ std::string joined(std::string const& folder, std::string_view name) {
 // Whether a sub-folder of `folder` is stamped as itself, without what it holds.
 using SkipFolder = std::function<bool(std::string const& folder, std::string_view name)>;
 
+// A folder with this many sub-folders has them walked side by side.
+constexpr std::size_t kSpreadFrom = 4;
+
 struct Stamper {
     std::vector<InputStamp> out;
     // Each folder once: links and bind mounts can make a tree loop.
     std::set<std::pair<dev_t, ino_t>> visited;
+    // Until a level of many folders (a workspace's collections) has been
+    // spread over threads; below that each walk goes on alone.
+    bool spread = true;
 
     void push(std::string path, struct stat const& st) {
         InputStamp s;
@@ -97,6 +103,20 @@ struct Stamper {
             push(std::move(path), st);
         }
         ::closedir(dir);
+        if (spread && folders.size() >= kSpreadFrom) {
+            std::vector<Stamper> walks(folders.size());
+            domain::opencollection::files::run_each_parallel(folders.size(), kStatThreadName,
+                                                             [&](std::size_t i) {
+                                                                 walks[i].visited = visited;
+                                                                 walks[i].spread = false;
+                                                                 walks[i].below(folders[i], skip);
+                                                             });
+            for (auto& walk : walks) {
+                std::move(walk.out.begin(), walk.out.end(), std::back_inserter(out));
+                visited.merge(walk.visited);
+            }
+            return;
+        }
         for (auto const& sub : folders) below(sub, skip);
     }
 };
@@ -147,6 +167,7 @@ std::vector<InputStamp> stamp_save_inputs(fs::path const& root, ProfileSnapshot 
         std::vector<Stamper> walks(linked.size());
         domain::opencollection::files::run_each_parallel(linked.size(), kStatThreadName, [&](std::size_t i) {
             walks[i].visited = s.visited;
+            walks[i].spread = linked.size() == 1;
             walks[i].tree(*linked[i], tool_folder);
         });
         for (auto& walk : walks) std::move(walk.out.begin(), walk.out.end(), std::back_inserter(s.out));
