@@ -104,20 +104,27 @@ struct Stamper {
         }
         ::closedir(dir);
         if (spread && folders.size() >= kSpreadFrom) {
-            std::vector<Stamper> walks(folders.size());
-            domain::opencollection::files::run_each_parallel(folders.size(), kStatThreadName,
-                                                             [&](std::size_t i) {
-                                                                 walks[i].visited = visited;
-                                                                 walks[i].spread = false;
-                                                                 walks[i].below(folders[i], skip);
-                                                             });
-            for (auto& walk : walks) {
-                std::move(walk.out.begin(), walk.out.end(), std::back_inserter(out));
-                visited.merge(walk.visited);
-            }
+            side_by_side(folders.size(), [&](Stamper& walk, std::size_t i) {
+                walk.spread = false;
+                walk.below(folders[i], skip);
+            });
             return;
         }
         for (auto const& sub : folders) below(sub, skip);
+    }
+
+    // `count` walks on a few threads, each from what this one has visited;
+    // their stamps follow in order, and what they visited is added.
+    void side_by_side(std::size_t count, std::function<void(Stamper&, std::size_t)> const& walk) {
+        std::vector<Stamper> walks(count);
+        domain::opencollection::files::run_each_parallel(count, kStatThreadName, [&](std::size_t i) {
+            walks[i].visited = visited;
+            walk(walks[i], i);
+        });
+        for (auto& w : walks) {
+            std::move(w.out.begin(), w.out.end(), std::back_inserter(out));
+            visited.merge(w.visited);
+        }
     }
 };
 
@@ -164,13 +171,10 @@ std::vector<InputStamp> stamp_save_inputs(fs::path const& root, ProfileSnapshot 
             if (c.source_folder && !c.unreachable) linked.push_back(&*c.source_folder);
         // Each linked folder is walked on its own, side by side; one that
         // lies in another is then stamped twice, and the copies go below.
-        std::vector<Stamper> walks(linked.size());
-        domain::opencollection::files::run_each_parallel(linked.size(), kStatThreadName, [&](std::size_t i) {
-            walks[i].visited = s.visited;
-            walks[i].spread = linked.size() == 1;
-            walks[i].tree(*linked[i], tool_folder);
+        s.side_by_side(linked.size(), [&](Stamper& walk, std::size_t i) {
+            walk.spread = linked.size() == 1;
+            walk.tree(*linked[i], tool_folder);
         });
-        for (auto& walk : walks) std::move(walk.out.begin(), walk.out.end(), std::back_inserter(s.out));
     }
 
     auto& out = s.out;
