@@ -7,6 +7,7 @@
 
 #include "cases.h"
 #include "platform/yaml/parse.h"
+#include "support/test_data.h"
 
 namespace domain::opencollection::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include "domain/collection/tree.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_environments.h"
+#include "support/test_data.h"
 #include "temp_folder.h"
 
 // Expected rows name only the fields a case sets.

@@ -8,6 +8,7 @@
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/persistence/overlay.h"
+#include "support/test_data.h"
 
 namespace domain::opencollection_write {
 namespace {

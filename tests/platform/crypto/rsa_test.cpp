@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/encoding/base64.h"
+#include "support/test_data.h"
 
 namespace platform::crypto {
 namespace {

@@ -10,13 +10,14 @@
 #include "platform/json/parse.h"
 #include "platform/url/form.h"
 #include "platform/url/url.h"
+#include "support/test_data.h"
 
 namespace platform::url {
 namespace {
 
 json::Value const& fixture() {
     static json::Value const value = [] {
-        std::ifstream in(VELMOR_TEST_DATA "/url_fixture.json", std::ios::binary);
+        std::ifstream in(std::string(VELMOR_TEST_DATA) + "/url_fixture.json", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         auto parsed = json::parse(text.str());

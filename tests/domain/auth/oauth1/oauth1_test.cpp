@@ -8,6 +8,7 @@
 #include "platform/crypto/digest.h"
 #include "platform/crypto/rsa.h"
 #include "platform/encoding/base64.h"
+#include "support/test_data.h"
 
 namespace domain::auth::oauth1 {
 namespace {

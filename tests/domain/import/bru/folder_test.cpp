@@ -16,6 +16,7 @@
 #include "domain/opencollection/temp_folder.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
+#include "support/test_data.h"
 
 namespace domain::import::bru {
 namespace {

@@ -3,6 +3,7 @@
 #include "domain/import/bruno/collection.h"
 #include "domain/import/dump.h"
 #include "platform/json/parse.h"
+#include "support/test_data.h"
 
 namespace domain::import::bruno {
 namespace {

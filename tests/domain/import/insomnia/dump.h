@@ -16,6 +16,7 @@
 #include "platform/records/write.h"
 #include "platform/yaml/parse.h"
 #include "platform/yaml/to_json.h"
+#include "support/test_data.h"
 
 namespace insomnia_test {
 

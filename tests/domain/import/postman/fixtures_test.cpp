@@ -3,6 +3,7 @@
 #include "domain/import/dump.h"
 #include "domain/import/postman/collection.h"
 #include "platform/json/parse.h"
+#include "support/test_data.h"
 
 namespace domain::import::postman {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "domain/import/dump.h"
 #include "platform/json/parse.h"
+#include "support/test_data.h"
 
 namespace import_test {
 

@@ -14,6 +14,7 @@
 #include "domain/script/translate/stub_runtime.h"
 #include "domain/script/translate/translate.h"
 #include "platform/rhai/engine.h"
+#include "support/test_data.h"
 
 namespace translate_test {
 namespace {

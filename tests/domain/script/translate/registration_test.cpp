@@ -24,6 +24,7 @@
 #include "domain/script/translate/translate.h"
 #include "platform/rhai/engine.h"
 #include "platform/rhai/parser.h"
+#include "support/test_data.h"
 
 namespace translate_test {
 namespace {
