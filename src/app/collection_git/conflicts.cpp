@@ -12,13 +12,6 @@ namespace app::collection_git::git_repo {
 
 namespace {
 
-// The completion reloads the diff after any failure, so the text can say so.
-constexpr std::string_view kConflictChangedOnDisk = "This conflict changed on disk; the diff was reloaded.";
-
-}  // namespace
-
-namespace {
-
 using platform::fail;
 using platform::Result;
 
@@ -134,13 +127,17 @@ Result<std::size_t> resolve_conflict_in_file(std::string_view repo, std::string_
     auto const& bytes = *read;
     if (!is_valid_utf8(bytes))
         return fail(fmt::format("{}, is not UTF-8 text; resolve it in an editor.", path));
+    auto gone = [&] {
+        return fail(fmt::format("{} changed on disk; that conflict is no longer there.", path));
+    };
+    // A block that moved (another one resolved or edited outside) is gone too:
+    // the number alone would resolve a different conflict.
     if (shown) {
         auto blocks = parse_conflicts(bytes);
-        if (block >= blocks.size() || !same_conflict(blocks[block], *shown))
-            return fail(std::string(kConflictChangedOnDisk));
+        if (block >= blocks.size() || !same_conflict(blocks[block], *shown)) return gone();
     }
     auto resolved = resolve_conflict_text(bytes, block, choice);
-    if (!resolved) return fail(fmt::format("{} changed on disk; that conflict is no longer there.", path));
+    if (!resolved) return gone();
     if (auto written = replace_file(full, *resolved); !written)
         return fail(fmt::format("Could not write {}: {}", path, written.error().message));
     return parse_conflicts(*resolved).size();

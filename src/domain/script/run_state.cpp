@@ -52,6 +52,9 @@ void merge_runtime_values(NamedValues& target, NamedValues source) {
 }
 
 void merge_runtime_values(RuntimeValues& target, RuntimeValues source) {
+    // A value that comes untyped replaces a typed one's kind too.
+    for (auto const& [name, value] : source.values)
+        if (!source.kinds.contains(name)) target.kinds.erase(name);
     merge_runtime_values(target.values, std::move(source.values));
     for (auto& [name, kind] : source.kinds) target.kinds[name] = kind;
 }

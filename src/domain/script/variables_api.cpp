@@ -247,12 +247,15 @@ void register_variables_api(rhai::Engine& e, SharedJournal const& journal, Scrip
         std::lock_guard lock(s->journal->journal_lock);
         auto& runtime = s->journal->contents.runtime;
         std::erase_if(runtime.values, [&](auto const& entry) { return entry.first == name; });
+        runtime.kinds.erase(name);
         s->journal->contents.changes.push_back(unset_change(VarScope::Request, name));
         return Value();
     });
     fn(e, "clear_vars", {}, [s](rhai::CallContext&, Args) -> rhai::NativeResult {
         std::lock_guard lock(s->journal->journal_lock);
+        // The kinds go with the values: a name set again later starts untyped.
         s->journal->contents.runtime.values.clear();
+        s->journal->contents.runtime.kinds.clear();
         s->journal->contents.changes.push_back(unset_change(VarScope::Request, "*"));
         return Value();
     });

@@ -133,6 +133,17 @@ TEST(MergeRuntimeValues, KnownNamesKeepTheirPlaceAndNewOnesGoLast) {
     EXPECT_EQ(target, expected);
 }
 
+TEST(MergeRuntimeValues, AnUntypedValueDropsTheKindItReplaces) {
+    RuntimeValues target;
+    target.values = {{"m", R"({"a":1})"}, {"n", "5"}};
+    target.kinds = {{"m", variables::VariableKind::Json}, {"n", variables::VariableKind::Number}};
+    RuntimeValues later;
+    later.values = {{"m", "text"}};
+    merge_runtime_values(target, std::move(later));
+    EXPECT_FALSE(target.kinds.contains("m"));
+    EXPECT_EQ(target.kinds.at("n"), variables::VariableKind::Number);
+}
+
 TEST(SkipsInherited, MatchesTheOwnerAndTheKindName) {
     using opencollection::ScriptKind;
     opencollection::RequestRuntime runtime;

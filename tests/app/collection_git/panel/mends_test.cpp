@@ -129,7 +129,7 @@ TEST(GitPanelMends, AChangedConflictIsNotResolved) {
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
         collection_git::panel::resolve_conflict(v, 0, 0, ConflictChoice::Ours, cx);
     });
-    EXPECT_EQ(p.notice(), "This conflict changed on disk; the diff was reloaded.");
+    EXPECT_EQ(p.notice(), "c.yml changed on disk; that conflict is no longer there.");
     EXPECT_EQ(read_file(p.repo / "c.yml"), edited);
     // The block as shown still resolves when only the lines around it moved.
     ConflictBlock shown = git_repo::parse_conflicts(edited)[0];

@@ -112,6 +112,20 @@ TEST(ScriptVarsApi, ClearsAndObjects) {
                       });
 }
 
+TEST(ScriptVarsApi, ClearsAndUnsetsForgetTheKinds) {
+    // The kinds are handed on with the values: one left behind would type a
+    // value that a later script or request sets again.
+    BrunoRun run(ScriptSyntax::rhai);
+    run.eval("set_var(\"m\", #{a: 1}); set_var(\"n\", 5); set_var(\"keep\", true)");
+    ASSERT_EQ(run.journal->contents.runtime.kinds.size(), 3u);
+    run.eval("unset_var(\"n\")");
+    EXPECT_FALSE(run.journal->contents.runtime.kinds.contains("n"));
+    EXPECT_TRUE(run.journal->contents.runtime.kinds.contains("keep"));
+    run.eval("clear_vars()");
+    EXPECT_TRUE(run.journal->contents.runtime.values.empty());
+    EXPECT_TRUE(run.journal->contents.runtime.kinds.empty());
+}
+
 TEST(BrunoVariables, NameChecks) {
     BrunoRun run(ScriptSyntax::bruno);
     std::string const invalid =

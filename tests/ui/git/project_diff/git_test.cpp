@@ -131,7 +131,7 @@ TEST(ProjectDiffViewGit, AConflictEditedAfterTheLoadIsNotOverwritten) {
     f.with([](app::VelmorApp& v) { v.git.busy_label.reset(); });
     f.press(w, "git-conflict-ours-0-0");
     EXPECT_EQ(read_file(f.repo / "a.txt"), edited);
-    EXPECT_EQ(f.notice(), "This conflict changed on disk; the diff was reloaded.");
+    EXPECT_EQ(f.notice(), "a.txt changed on disk; that conflict is no longer there.");
     f.settle();
     ASSERT_TRUE(f.state().project_diff->files);
     auto const& block = f.state().project_diff->files->at(0).conflicts.at(0);
