@@ -7,6 +7,7 @@
 
 #include "app/cookies/jar_file.h"
 #include "app/environments/lookup.h"
+#include "app/import/selection.h"
 #include "app/library/tree_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
@@ -321,26 +322,11 @@ void install_scan(model::DetectionScan& scan, model::ScanResult result, auto con
         if (preselect(scan.entries[i])) scan.selected.insert(i);
 }
 
-// Component by component, a leading "\\?\" ignored.
-std::vector<std::string> path_components(std::filesystem::path const& p) {
-    std::string text = p.native();
-    if (text.starts_with("//?/") || text.starts_with("\\\\?\\")) text.erase(0, 4);
-    std::vector<std::string> out;
-    for (auto const& part : std::filesystem::path(text).lexically_normal())
-        if (!part.empty() && part != "." && part.generic_string() != "/")
-            out.push_back(part.generic_string());
-    return out;
-}
-
 }  // namespace
 
 bool VelmorApp::is_linked_path(model::ScanEntry const& entry) const {
     if (!entry.folder) return false;
-    auto const wanted = path_components(*entry.folder);
-    auto const& list = profile.collection_list();
-    return std::any_of(list.begin(), list.end(), [&](auto const& c) {
-        return c.source_folder && path_components(*c.source_folder) == wanted;
-    });
+    return import::is_linked_path(profile.collection_list(), *entry.folder);
 }
 
 void VelmorApp::install_bruno_scan(model::ScanResult result) {

@@ -1,6 +1,7 @@
 #include "app/import/selection.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/text/white_space.h"
 
@@ -16,6 +17,15 @@ std::vector<std::string> components(std::filesystem::path const& p) {
         out.push_back(text);
     }
     return out;
+}
+
+// A folder stored as "\\?\C:\..." names the same folder as "C:\...".
+std::filesystem::path without_verbatim_prefix(std::filesystem::path const& p) {
+    std::string_view text = p.native();
+    bool const drive = text.size() >= 7 && text.starts_with("\\\\?\\") &&
+                       std::isalpha(static_cast<unsigned char>(text[4])) && text[5] == ':' &&
+                       (text[6] == '\\' || text[6] == '/');
+    return drive ? std::filesystem::path(text.substr(4)) : p;
 }
 
 void flip(Selection& selection, std::size_t index) {
@@ -60,7 +70,7 @@ bool same_path(std::filesystem::path const& a, std::filesystem::path const& b) {
 
 bool is_linked_path(std::span<RequestCollection const> collections, std::filesystem::path const& folder) {
     return std::any_of(collections.begin(), collections.end(), [&](RequestCollection const& c) {
-        return c.source_folder && same_path(*c.source_folder, folder);
+        return c.source_folder && same_path(without_verbatim_prefix(*c.source_folder), folder);
     });
 }
 

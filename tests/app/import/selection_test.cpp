@@ -109,10 +109,16 @@ TEST(ImportSelection, LinkedPathsCompareByComponents) {
         char const* found;
         bool linked;
     } const cases[] = {
-        {"/api/shop", "/api/shop/", true},    {"/api//shop", "/api/shop", true},
-        {"/api/./shop/.", "/api/shop", true}, {"/api/shop", "/Api/Shop", false},
-        {"api/shop", "/api/shop", false},     {"/api\\shop", "/api/shop", false},
+        {"/api/shop", "/api/shop/", true},
+        {"/api//shop", "/api/shop", true},
+        {"/api/./shop/.", "/api/shop", true},
+        {"/api/shop", "/Api/Shop", false},
+        {"api/shop", "/api/shop", false},
+        {"/api\\shop", "/api/shop", false},
         {"/api/shop/..", "/api", false},
+        // A verbatim prefix before a drive path means the path without it.
+        {"\\\\?\\C:\\api", "C:\\api", true},
+        {"\\\\?\\UNC\\host\\api", "UNC\\host\\api", false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " ~ " + c.found);

@@ -133,7 +133,9 @@ TEST(startup_operations, ScanResultsAndTheirPreselection) {
     EXPECT_FALSE(v.bruno_scan.running);
     EXPECT_EQ(v.bruno_scan.message, "Found 4");
     EXPECT_TRUE(v.bruno_scan.expanded.empty());
-    EXPECT_EQ(v.bruno_scan.selected, (std::set<std::size_t>{1}));
+    // The scan compares folders as the import dialog does: "//?//linked/lc/"
+    // is another folder here (only "\\?\" before a drive path is dropped).
+    EXPECT_EQ(v.bruno_scan.selected, (std::set<std::size_t>{1, 3}));
     EXPECT_EQ(v.postman_scan.selected, (std::set<std::size_t>{0, 2}));
 
     // Every folder already linked: nothing is preselected.
