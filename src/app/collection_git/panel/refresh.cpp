@@ -99,6 +99,9 @@ void collection_git::panel::refresh_git_status(VelmorApp& app, GitContext& cx) {
         full = full_by_age();
     }
 
+    // Any read that follows the application's own save waits for it, not
+    // only the one its quiet period started: git must not see older files.
+    bool const after_save = due || app.git.local_save_at.has_value();
     app.git.refresh_in_flight = true;
     app.git.refresh_requested = false;
     app.git.light_refresh_requested = false;
@@ -112,7 +115,7 @@ void collection_git::panel::refresh_git_status(VelmorApp& app, GitContext& cx) {
     request.path_filter = app.git.graph_path;
     request.graph_count = app.git.graph_page_size;
     request.history_count = app.git.history_page_size;
-    request.flush = due;
+    request.flush = after_save;
     request.writer = &app.env.storage();
     request.full = full;
     request.read_graph = app.pages.git_graph_open && links::graph_page_shown(app);

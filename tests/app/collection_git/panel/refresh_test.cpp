@@ -1,5 +1,7 @@
 #include "app/collection_git/panel/refresh_read.h"
 
+#include <thread>
+
 #include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
@@ -127,6 +129,30 @@ TEST(GitPanelRefresh, QuietPeriodsPollsAndTheFiveSecondRule) {
     EXPECT_TRUE(tick(p));
     p.settle();
     EXPECT_EQ(p.state().last_full_refresh_at, p.now());
+}
+
+TEST(GitPanelRefresh, AReadRightAfterASaveWaitsForTheWriter) {
+    // A writer that takes a while: the save lands in the repository only
+    // after 300 ms, as a large save would.
+    RepoPanel p;
+    p.read();
+    storage::coordinator::WriterActions slow;
+    slow.save = [&p](std::filesystem::path const&,
+                     storage::ProfileSnapshot const&) -> platform::Result<void> {
+        std::this_thread::sleep_for(300ms);
+        write_file(p.repo / "a.yml", "two\n");
+        return {};
+    };
+    slow.write_file = [](std::filesystem::path const&, std::string_view,
+                         storage::root::FileAccess) -> platform::Result<void> { return {}; };
+    auto writer = std::move(*storage::coordinator::StorageWriter::start(std::move(slow), "velmor-test-slow"));
+    p.with([&](VelmorApp& v) { v.env.writer = writer.get(); });
+    // Saved, then a read asked for at once (a press, a changed target): it
+    // must not read the files before the save is on disk.
+    p.with([](VelmorApp& v) { v.save(); });
+    p.read();
+    EXPECT_EQ(p.letters("a.yml"), " M");
+    p.with([&](VelmorApp& v) { v.env.writer = &*p.writer.writer; });
 }
 
 TEST(GitPanelRefresh, RequestsAndHolds) {
