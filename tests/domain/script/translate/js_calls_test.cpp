@@ -53,6 +53,17 @@ TEST(TranslatedValues, DatesInJsonText) {
         });
 }
 
+TEST(TranslatedValues, JsonIndentTextsAreCutAtTenCharacters) {
+    // Not ten bytes: "é" is two bytes and one character.
+    check(R"js()js",
+          {
+              {R"js()js", R"js(JSON.stringify({a: [1]}, null, 'é'.repeat(12)))js",
+               "{\néééééééééé\"a\": [\néééééééééééééééééééé1\néééééééééé]\n}"},
+              {R"js()js", R"js(JSON.stringify({a: 1}, null, 'abécdefghijk'))js", "{\nabécdefghi\"a\": 1\n}"},
+              {R"js()js", R"js(JSON.stringify({a: 1}, null, 12))js", "{\n          \"a\": 1\n}"},
+          });
+}
+
 TEST(TranslatedValues, DeclaredFunctionNamesAndSource) {
     check(R"js()js",
           {
