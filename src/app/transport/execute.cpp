@@ -4,12 +4,18 @@
 #include <mutex>
 
 #include "app/oauth2/send_token.h"
+#include "app/transport/outgoing.h"
 #include "app/transport/transfer.h"
+#include "app/transport/transfer_cookies.h"
+#include "domain/auth/outgoing.h"
+#include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
+#include "domain/request_url/split.h"
 #include "domain/script/captures.h"
 #include "domain/script/phases.h"
 #include "domain/templates/date_time.h"
 #include "domain/templates/interpolate_request.h"
+#include "platform/ascii.h"
 #include "platform/time/unix_now.h"
 
 namespace app::transport {
@@ -33,6 +39,19 @@ bool is_set(platform::http::StopFlag const& stop) { return stop && stop->load(st
 
 ResponseRecord cancelled_record(MonotonicClock::time_point start) {
     return failed_record(std::string(platform::http::kStopped), elapsed_ms(start));
+}
+
+// The Cookie header the transfer's jar gives the request, unless the
+// request carries its own.
+std::optional<std::string> sent_cookie_header(RequestState const& request, CookieLines const& lines) {
+    for (auto const& row : domain::auth::outgoing_headers(request))
+        if (platform::ascii::equals_ignoring_case(row.key, "cookie")) return std::nullopt;
+    auto url = domain::request_url::normalize_request_url(domain::auth::outgoing_url(request));
+    if (!domain::request_url::has_scheme(url)) url.insert(0, "http://");
+    auto jar = transfer_jar_from_lines(lines);
+    std::lock_guard lock(jar->cookie_jar_lock);
+    return jar->jar.cookie_header(
+        url, static_cast<std::uint64_t>(std::max<std::int64_t>(0, platform::time::unix_millis_now())));
 }
 
 }  // namespace
@@ -124,6 +143,10 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     oauth2_token_step(sending, stop);
     if (is_set(stop)) return cancelled_record(start);
     auto lines = transfer_cookie_lines(cookie_lines, run.cookie_jar, prepared.snapshot);
+    run.sent_extra_headers = added_request_headers(sending);
+    if (lines)
+        if (auto cookie = sent_cookie_header(sending, *lines))
+            run.sent_extra_headers.push_back({"Cookie", std::move(*cookie), "", true});
     ResponseRecord record = perform_transfer(sending, lines, stop);
     if (is_set(stop)) return cancelled_record(start);
 

@@ -16,6 +16,7 @@
 #include "domain/request/body.h"
 #include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
+#include "domain/request_url/split.h"
 #include "platform/ascii.h"
 #include "platform/encoding/hex.h"
 #include "platform/http/redirect_url.h"
@@ -191,7 +192,30 @@ platform::Result<std::optional<domain::request::BuiltBody>> outgoing_body(
     return domain::request::build_request_body(as_sent);
 }
 
+// A disabled User-Agent row without a value asks for none at all.
+std::optional<KeyValue> user_agent_row(domain::request::RequestState const& request,
+                                       std::vector<KeyValue> const& headers) {
+    bool const refused = std::any_of(request.headers.begin(), request.headers.end(), [](KeyValue const& row) {
+        return !row.enabled && row.value.empty() && is_named(row, "user-agent");
+    });
+    if (refused || std::any_of(headers.begin(), headers.end(),
+                               [](KeyValue const& row) { return is_named(row, "user-agent"); }))
+        return std::nullopt;
+    return KeyValue{"User-Agent", "Velmor/" + std::string(build_info::version()), "", true};
+}
+
 }  // namespace
+
+std::vector<KeyValue> added_request_headers(domain::request::RequestState const& request) {
+    auto const headers = domain::auth::outgoing_headers(request);
+    std::vector<KeyValue> added;
+    if (auto agent = user_agent_row(request, headers)) added.push_back(std::move(*agent));
+    // The client's own default.
+    if (std::none_of(headers.begin(), headers.end(),
+                     [](KeyValue const& row) { return is_named(row, "accept"); }))
+        added.push_back({"Accept", "*/*", "", true});
+    return added;
+}
 
 platform::Result<std::string> outgoing_method(std::string_view method) {
     std::string_view const trimmed = platform::text::trim(method);
@@ -220,7 +244,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     parts.url = domain::request_url::normalize_request_url(parts.url);
     // A URL typed without a scheme is an http one all the way, so its
     // redirects resolve against it as well.
-    if (parts.url.find("://") == std::string::npos) parts.url.insert(0, "http://");
+    if (!domain::request_url::has_scheme(parts.url)) parts.url.insert(0, "http://");
     parts.headers = domain::auth::outgoing_headers(request);
     if (body) {
         put_content_type(parts.headers, *body);
@@ -233,13 +257,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     auto const signed_headers = parts.headers;
     // Servers that refuse a request without one see who is asking; added
     // after signing, so signatures cover only the request's own headers.
-    // A disabled User-Agent row without a value asks for none at all.
-    bool const refused = std::any_of(request.headers.begin(), request.headers.end(), [](KeyValue const& row) {
-        return !row.enabled && row.value.empty() && is_named(row, "user-agent");
-    });
-    if (!refused && std::none_of(parts.headers.begin(), parts.headers.end(),
-                                 [](KeyValue const& row) { return is_named(row, "user-agent"); }))
-        parts.headers.push_back({"User-Agent", "Velmor/" + std::string(build_info::version()), "", true});
+    if (auto agent = user_agent_row(request, parts.headers)) parts.headers.push_back(std::move(*agent));
 
     Handshake handshake = Handshake::none;
     if (auth.kind == AuthKind::ntlm && auth.is_configured()) {

@@ -29,6 +29,11 @@ platform::Result<platform::http::Response> send_outgoing_request(
     domain::request::RequestState const& request, std::optional<domain::cookies::SharedCookieJar> jar,
     platform::http::StopFlag stop = {});
 
+// The rows a send puts beside the request's own headers (auth and signing
+// aside): the User-Agent unless the request has one or refuses it with a
+// disabled empty row, and the client's Accept unless the request has one.
+std::vector<domain::request::KeyValue> added_request_headers(domain::request::RequestState const& request);
+
 // The method trimmed and upper-cased, or "Invalid method: " and the reason.
 platform::Result<std::string> outgoing_method(std::string_view method);
 

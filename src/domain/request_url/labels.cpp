@@ -1,5 +1,6 @@
 #include "domain/request_url/labels.h"
 
+#include "domain/request_url/split.h"
 #include "platform/url/url.h"
 
 namespace domain::request_url {
@@ -27,7 +28,7 @@ std::string endpoint_label_of_full_url(std::string_view full_url) {
 
 std::string normalize_request_url(std::string_view text) {
     auto const trimmed = trim(text);
-    bool const added_scheme = trimmed.find("://") == std::string_view::npos;
+    bool const added_scheme = !has_scheme(trimmed);
     auto parsed = url::parse(added_scheme ? "http://" + std::string(trimmed) : std::string(trimmed));
     if (!parsed) return std::string(text);
     // Nothing listens on the unspecified address itself; the loopback does.

@@ -1,5 +1,8 @@
 #include "domain/request_url/split.h"
 
+#include <algorithm>
+
+#include "platform/ascii.h"
 #include "platform/url/form.h"
 #include "platform/url/url.h"
 
@@ -16,14 +19,36 @@ std::vector<UrlRow> query_rows(std::string_view query, bool keep_empty_keys) {
     return rows;
 }
 
+constexpr std::string_view kWebSchemes[] = {"http", "https", "ws", "wss", "ftp"};
+
+// The length of a leading web scheme's "name:" followed by a slash or a
+// backslash; 0 for none.
+std::size_t web_scheme_length(std::string_view url) {
+    auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon + 1 >= url.size()) return 0;
+    if (url[colon + 1] != '/' && url[colon + 1] != '\\') return 0;
+    for (auto scheme : kWebSchemes)
+        if (platform::ascii::equals_ignoring_case(url.substr(0, colon), scheme)) return colon + 1;
+    return 0;
+}
+
 // The authority after the scheme's "://", up to the first '/', '?' or '#'.
 std::string_view authority_of(std::string_view url) {
     auto rest = url;
-    if (auto sep = url.find("://"); sep != std::string_view::npos) rest = url.substr(sep + 3);
-    return rest.substr(0, rest.find_first_of("/?#"));
+    if (auto sep = url.find("://"); sep != std::string_view::npos) {
+        rest = url.substr(sep + 3);
+    } else if (auto scheme = web_scheme_length(url)) {
+        rest = url.substr(scheme);
+        rest.remove_prefix(std::min(rest.find_first_not_of("/\\"), rest.size()));
+    }
+    return rest.substr(0, rest.find_first_of("/\\?#"));
 }
 
 }  // namespace
+
+bool has_scheme(std::string_view url) {
+    return url.find("://") != std::string_view::npos || web_scheme_length(url) > 0;
+}
 
 SplitUrl split_request_url(std::string_view url) {
     std::string base;
@@ -35,8 +60,7 @@ SplitUrl split_request_url(std::string_view url) {
         base = url.substr(0, q);
         if (q != std::string_view::npos) query = url.substr(q + 1);
     } else {
-        bool const has_scheme = url.find("://") != std::string_view::npos;
-        auto parsed = platform::url::parse(has_scheme ? std::string(url) : "http://" + std::string(url));
+        auto parsed = platform::url::parse(has_scheme(url) ? std::string(url) : "http://" + std::string(url));
         if (parsed) {
             parsed_query = parsed->query.value_or("");
             query = parsed_query;

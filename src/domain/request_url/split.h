@@ -11,6 +11,11 @@
 
 namespace domain::request_url {
 
+// Whether the text names its scheme: it holds "://", or begins with a web
+// scheme whose ":" the parser reads with slashes or backslashes after it
+// ("http:\\host" is http://host/). Otherwise "http://" goes in front.
+bool has_scheme(std::string_view url);
+
 struct SplitUrl {
     std::string base;  // the URL without its query (and, once parsed, without its fragment)
     std::vector<UrlRow> params;

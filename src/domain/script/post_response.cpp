@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "domain/auth/outgoing.h"
+#include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
+#include "domain/request_url/split.h"
 #include "domain/response/stored.h"
 #include "domain/script/engine_build.h"
 #include "domain/script/helpers/error_text.h"
@@ -26,21 +28,30 @@ namespace rhai = platform::rhai;
 using bruno_objects::JsResponseState;
 using rhai::Value;
 
-// Postman's request after the response carries the headers the send added:
-// the auth's header and Host.
-request::RequestState with_sent_headers(request::RequestState request) {
+bool has_row(std::vector<request::KeyValue> const& rows, std::string_view name) {
+    return std::any_of(rows.begin(), rows.end(), [&](request::KeyValue const& row) {
+        return row.enabled && platform::ascii::equals_ignoring_case(row.key, name);
+    });
+}
+
+// Postman's request after the response is the one that went out: the URL as
+// sent (scheme, escapes, the auth's query pair) and the headers the send
+// added (the auth's, the user agent, cookies, Host).
+request::RequestState as_sent(request::RequestState request, std::vector<request::KeyValue> const& extra) {
     auto rows = auth::outgoing_headers(request);
     for (auto const& row : request.headers)
         if (!row.enabled) rows.push_back(row);
-    bool const has_host = std::any_of(rows.begin(), rows.end(), [](request::KeyValue const& row) {
-        return row.enabled && platform::ascii::equals_ignoring_case(row.key, "host");
-    });
-    std::string url = auth::outgoing_url(request);
-    if (url.find("://") == std::string::npos) url.insert(0, "http://");
-    if (auto parsed = platform::url::parse(url); !has_host && parsed && parsed->has_host())
+    std::string url = request_url::normalize_request_url(auth::outgoing_url(request));
+    if (!request_url::has_scheme(url)) url.insert(0, "http://");
+    auto parsed = platform::url::parse(url);
+    for (auto const& row : extra)
+        if (!has_row(rows, row.key)) rows.push_back(row);
+    if (!has_row(rows, "host") && parsed && parsed->has_host())
         rows.push_back(
             {"Host", parsed->host + (parsed->port ? ":" + std::to_string(*parsed->port) : ""), "", true});
     request.headers = std::move(rows);
+    request.url = std::move(url);
+    request.params.clear();
     return request;
 }
 
@@ -165,7 +176,7 @@ PostResponseScriptResult run_post_response_script(opencollection::RuntimeScript 
     auto loop = std::make_shared<event_loop::EventLoop>(results, event_loop::monotonic_clock(), state.stop);
     request::RequestState request = state.sent_request ? *state.sent_request : request::RequestState{};
     if (state.sent_request && script.syntax == ScriptSyntax::postman)
-        request = with_sent_headers(std::move(request));
+        request = as_sent(std::move(request), state.sent_extra_headers);
 
     std::optional<rhai::EvalError> error;
     bruno_objects::SharedJsResponse bruno_res;

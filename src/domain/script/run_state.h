@@ -80,6 +80,9 @@ struct ScriptRunState {
     std::shared_ptr<RunRequestResolver const> run_request;
     // The request as it went out; null until it has.
     std::shared_ptr<request::RequestState const> sent_request;
+    // What the send put beside the request's own headers (user agent,
+    // cookies), for the request scripts see after the response.
+    std::vector<request::KeyValue> sent_extra_headers;
     // Each level run sets its own copy's to the syntax of its scripts.
     ScriptSyntax syntax = ScriptSyntax::rhai;
     // Set from another thread (a cancel, a closed tab, a stopped run) to end

@@ -3,6 +3,7 @@
 #include "domain/templates/nested_fill.h"
 #include "domain/templates/object_path.h"
 #include "platform/ascii.h"
+#include "platform/text/white_space.h"
 
 namespace domain::templates {
 
@@ -54,6 +55,17 @@ JsonVariableLookup json_variable(variables::VariableContext const& context) {
     };
 }
 
+// A variable named by the whole inner text, for names the placeholder syntax
+// would otherwise read apart: "a:b" (no default), "a b", "$a", "it's".
+std::optional<std::string_view> whole_name_value(std::string_view inner,
+                                                 variables::VariableContext const& context) {
+    auto const name = platform::text::trim(inner);
+    if (name.empty() || name.find("{{") != std::string_view::npos ||
+        name.find("}}") != std::string_view::npos)
+        return std::nullopt;
+    return context.lookup(name);
+}
+
 }  // namespace
 
 std::string format_date_value(DateTime const& t, bool is_now, std::optional<std::string_view> modifier) {
@@ -71,9 +83,14 @@ std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime 
     std::optional<std::string_view> const modifier =
         p.modifier ? std::optional<std::string_view>(*p.modifier) : std::optional<std::string_view>();
     switch (p.kind) {
-        case PlaceholderKind::NotPlaceholder: return std::nullopt;
+        case PlaceholderKind::NotPlaceholder: {
+            if (auto whole = whole_name_value(inner, context)) return std::string(*whole);
+            return std::nullopt;
+        }
         case PlaceholderKind::Variable:
         case PlaceholderKind::EnvVariable: {
+            if (p.modifier)
+                if (auto whole = whole_name_value(inner, context)) return std::string(*whole);
             // A variable named with the "env." prefix itself comes first.
             auto found = p.kind == PlaceholderKind::Variable ? context.lookup(p.name)
                                                              : context.lookup("env." + p.name);
@@ -116,8 +133,11 @@ std::vector<PlaceholderSpan> placeholder_spans(std::string_view text,
     for (auto [start, end] : find_placeholders(text)) {
         Placeholder const p = classify_placeholder(text.substr(start + 2, end - start - 4));
         bool resolved = true;
+        std::string_view const inner = text.substr(start + 2, end - start - 4);
         switch (p.kind) {
-            case PlaceholderKind::NotPlaceholder: resolved = false; break;
+            case PlaceholderKind::NotPlaceholder:
+                resolved = whole_name_value(inner, context).has_value();
+                break;
             case PlaceholderKind::Variable: resolved = p.modifier || context.lookup(p.name); break;
             case PlaceholderKind::EnvVariable:
                 resolved = p.modifier || context.lookup("env." + p.name) || context.lookup_qualified(p.name);
@@ -132,7 +152,7 @@ std::vector<PlaceholderSpan> placeholder_spans(std::string_view text,
 std::optional<std::pair<std::string, bool>> placeholder_at(std::string_view inner,
                                                            variables::VariableContext const& context) {
     Placeholder const p = classify_placeholder(inner);
-    if (p.modifier) return std::nullopt;
+    if (p.modifier || whole_name_value(inner, context)) return std::nullopt;
     if (p.kind == PlaceholderKind::Variable) {
         if (context.lookup(p.name)) return std::nullopt;
         return std::pair(p.name, true);

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +28,11 @@ using namespace app::shell::testing;
 namespace fs = std::filesystem;
 
 // Routes: /json a fixed object; /status/<n> that status; /redirect a 302 to
-// /json; /set-cookie sets the cookie pmc=1; /utf16le, /utf16be, /bom and /bomtext encoded bodies; anything
-// else echoes method, path, query, target, headers and body as JSON.
+// /json; /set-cookie sets the cookie pmc=1; /cookies/set?k=v and
+// /cookies/delete?k set or expire cookies and redirect to /cookies, which
+// names the cookies it was sent; /utf16le, /utf16be, /bom and /bomtext
+// encoded bodies; anything else echoes method, path, query, target, headers
+// and body as JSON.
 class EchoPeer {
 public:
     EchoPeer() {
@@ -73,6 +77,34 @@ private:
         if (p == "/set-cookie") {
             res.set_header("Set-Cookie", "pmc=1; Path=/");
             res.set_content(R"({"set": true})", "application/json");
+            return;
+        }
+        if (p == "/cookies/set" || p == "/cookies/delete") {
+            for (auto const& [k, v] : req.params)
+                res.set_header("Set-Cookie",
+                               p == "/cookies/set"
+                                   ? k + "=" + v + "; Path=/"
+                                   : k + "=; Expires=Thu, 01 Jan 1970 00:00:00 GMT; Max-Age=0; Path=/");
+            res.status = 302;
+            res.set_header("Location", "/cookies");
+            return;
+        }
+        if (p == "/cookies") {
+            json::Object cookies;
+            std::string const header = req.get_header_value("Cookie");
+            std::string_view rest = header;
+            while (!rest.empty()) {
+                auto pair = rest.substr(0, rest.find(';'));
+                rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
+                while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+                auto eq = pair.find('=');
+                if (eq != std::string_view::npos)
+                    cookies.set(std::string(pair.substr(0, eq)),
+                                json::Value(std::string(pair.substr(eq + 1))));
+            }
+            json::Object out;
+            out.set("cookies", json::Value(std::move(cookies)));
+            res.set_content(json::write_compact(json::Value(std::move(out))), "application/json");
             return;
         }
         if (p == "/redirect") {

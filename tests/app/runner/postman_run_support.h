@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/import/app_host.h"
+#include "app/import/flow.h"
+#include "app/library/app_state.h"
 #include "app/runner/runner_ops.h"
 #include "bruno_run_support.h"
 #include "domain/import/postman/collection.h"
 #include "platform/json/parse.h"
+#include "support/test_data.h"
 
 namespace app::runner::postman_testing {
 
@@ -112,6 +116,43 @@ inline BruRun run_postman(std::string const& collection_json, std::string const&
     });
     shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
     shell.ui.run_until_parked();
+    if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run)
+        out.results = tab->run->results;
+    return out;
+}
+
+// Imports the environment document and then the collection fixture (a file
+// of this program's data folder) through the Import flow, as a user picks
+// them, and runs the whole collection in the runner.
+inline BruRun run_postman_import(std::string const& fixture, std::string const& environment_json) {
+    Shell shell;
+    auto const environment_file = shell.root.path() / "local.postman_environment.json";
+    std::ofstream(environment_file, std::ios::binary) << environment_json;
+    for (auto const& path : {environment_file, fs::path(VELMOR_TEST_DATA) / "postman" /
+                                                   (fixture + ".postman_collection.json")}) {
+        shell.with([&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
+            import::AppImportHost host(v);
+            import::begin_import(host, import::app_import_context(v, cx.app(), cx.weak_entity()), path);
+        });
+        // The flow reads in the background and applies after a short delay.
+        for (int i = 0; i < 200 && app::library::library_state(shell.get()).imports.import_flow; ++i) {
+            shell.ui.run_until_parked();
+            shell.ui.advance_clock(std::chrono::milliseconds(16));
+        }
+        EXPECT_FALSE(app::library::library_state(shell.get()).imports.import_flow) << path;
+    }
+    auto const& collections = *shell.get().profile.collections;
+    EXPECT_EQ(collections.size(), 1u) << fixture;
+    if (collections.empty()) return {};
+    std::string const id = collections.front().id;
+    shell.with([&](VelmorApp& v) {
+        v.tabs.tabs.clear();
+        v.tabs.active_id.reset();
+        runner::open_runner_tab(v, id, std::nullopt);
+    });
+    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
+    shell.ui.run_until_parked();
+    BruRun out;
     if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run)
         out.results = tab->run->results;
     return out;

@@ -53,6 +53,8 @@ TEST(SplitRequestUrl, BaseAndRows) {
         {"unparsable with '#' before '?'", "http://a b/x#f?k=v", "http://a b/x", {}},
         {"empty URL", "", "", {}},
         {"invalid UTF-8 after decoding", "http://h/?k=%FF", "http://h/", {row("k", "\xEF\xBF\xBD")}},
+        {"backslashes after a web scheme", "http:\\\\h\\a?x=1", "http://h/a", {row("x", "1")}},
+        {"backslashes before a templated host", "http:\\\\{{h}}/a?x=1", "http:\\\\{{h}}/a", {row("x", "1")}},
     };
     for (auto const& c : cases) {
         auto split = split_request_url(c.url);
@@ -260,8 +262,15 @@ TEST(Labels, NormalizeRequestUrl) {
         {"http://a b/ ", "http://a b/ "},
         {"ws://0.0.0.0", "ws://127.0.0.1/"},
         {"foo://0.0.0.0/", "foo://0.0.0.0/"},
+        {"http:\\\\h:81\\a\\b?x", "http://h:81/a/b?x"},
+        {"HTTPS:/h/a", "https://h/a"},
+        {"localhost:8080/x", "localhost:8080/x"},
     };
     for (auto const& c : cases) EXPECT_EQ(normalize_request_url(c.url), c.result) << c.url;
+    EXPECT_TRUE(has_scheme("http:\\\\h"));
+    EXPECT_TRUE(has_scheme("wss:/h"));
+    EXPECT_FALSE(has_scheme("localhost:8080/x"));
+    EXPECT_FALSE(has_scheme("mailto:a@b"));
 }
 
 TEST(Sample, FirstStartRequest) {

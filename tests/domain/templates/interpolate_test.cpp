@@ -134,6 +134,33 @@ TEST(PlaceholderSpans, MarksResolvedAndUnresolved) {
     EXPECT_EQ(text.substr(spans[1].start, spans[1].end - spans[1].start), "{{nope}}");
 }
 
+// Names that the placeholder syntax would read apart (a colon before a
+// default, white space, quotes, a leading dollar) are still variables when a
+// variable has that whole name.
+TEST(Interpolate, NamesWithReservedCharacters) {
+    VariableContext c = sample_context();
+    for (auto [key, value] :
+         {std::pair{"a:b", "colon"}, {"a b", "space"}, {"$a", "dollar"}, {"it's", "apos"}, {"q\"x", "quote"}})
+        c.request_variables.push_back({key, value});
+    struct Case {
+        char const* text;
+        char const* expected;
+    } const cases[] = {
+        {"{{a:b}}", "colon"},
+        {"{{ a:b }}", "colon"},
+        {"{{port:8080}}", "8080"},
+        {"{{host:localhost}}", "api.test"},
+        {"{{a b}} {{$a}} {{it's}} {{q\"x}}", "space dollar apos quote"},
+        {"{{a:c}}", "c"},
+        {"{{b c}} {{$b}}", "{{b c}} {{$b}}"},
+    };
+    for (Case const& k : cases) EXPECT_EQ(interpolate(k.text, kNow, c, counting()), k.expected) << k.text;
+    std::vector<bool> resolved;
+    for (auto const& s : placeholder_spans("{{a b}} {{b c}} {{$a}}", c)) resolved.push_back(s.resolved);
+    EXPECT_EQ(resolved, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(placeholder_at("a b", c), std::nullopt);
+}
+
 TEST(PlaceholderAt, NamesTheMissingVariable) {
     VariableContext const c = sample_context();
     using Answer = std::optional<std::pair<std::string, bool>>;

@@ -159,7 +159,11 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
     auth::AuthState auth;
     if (auto const* a = object_member(collection, "auth"))
         auth = map_auth(convert_auth(*a), auth::AuthState{}, true);
-    auto settings = apply_protocol_profile(*collection, request::RequestSettings{});
+    // Postman sends the query rows as typed and escapes only what a URL cannot
+    // hold, which is what a request without URL encoding does here.
+    request::RequestSettings base;
+    base.encode_url = false;
+    auto settings = apply_protocol_profile(*collection, base);
 
     auto scripts = import_postman_events(read_events(*collection));
     std::vector<std::string> const root_path = {name};

@@ -24,9 +24,18 @@ bool has_live_row(std::vector<KeyValue> const& rows) {
                        [](KeyValue const& r) { return r.enabled && (!r.key.empty() || !r.value.empty()); });
 }
 
-std::string assemble_address(JsonValue const& url) {
+// Postman sends what the parts say, so they win over "raw" when they name
+// a host; a query that only "raw" holds is kept rather than lost.
+std::string assemble_address(JsonValue const& url, std::string_view raw) {
     std::string out;
     if (auto protocol = text_field(url, "protocol"); !protocol.empty()) out += protocol + "://";
+    if (auto const* auth = object_member(&url, "auth")) {
+        if (auto user = text_field(*auth, "user"); !user.empty()) {
+            out += user;
+            if (auto password = text_field(*auth, "password"); !password.empty()) out += ":" + password;
+            out += '@';
+        }
+    }
     out += join_url_parts(member(url, "host"), ".");
     if (auto port = text_field(url, "port"); !port.empty()) out += ":" + port;
     if (auto path = join_url_parts(member(url, "path"), "/"); !path.empty()) {
@@ -39,6 +48,8 @@ std::string assemble_address(JsonValue const& url) {
             out += i == 0 ? '?' : '&';
             out += pieces[i];
         }
+    } else if (auto mark = raw.find('?'); mark != std::string_view::npos) {
+        out += raw.substr(mark);
     }
     return out;
 }
@@ -105,7 +116,19 @@ std::optional<request::RequestState> convert_request(JsonValue const& value, aut
     return r;
 }
 
-std::string strip_fragment(std::string_view text) { return std::string(text.substr(0, text.find('#'))); }
+std::string strip_fragment(std::string_view text) {
+    // A "#" inside a placeholder belongs to a variable's name.
+    std::size_t at = 0;
+    for (;;) {
+        auto hash = text.find('#', at);
+        auto open = text.find("{{", at);
+        if (hash == std::string_view::npos || open == std::string_view::npos || hash < open)
+            return std::string(text.substr(0, hash));
+        auto close = text.find("}}", open + 2);
+        if (close == std::string_view::npos) return std::string(text.substr(0, hash));
+        at = close + 2;
+    }
+}
 
 std::string join_url_parts(JsonValue const* parts, std::string_view separator) {
     if (!parts) return {};
@@ -123,30 +146,48 @@ std::string join_url_parts(JsonValue const* parts, std::string_view separator) {
 std::vector<std::string> query_string_piece(JsonElements elements) {
     std::vector<std::string> pieces;
     for (auto const& e : elements) {
-        if (disabled(e)) continue;
+        if (!e.is_object() || disabled(e)) continue;
+        // An empty value is sent as "key="; a missing or null one as "key",
+        // and an empty entry as an empty piece ("?&&").
         auto piece = text_field(e, "key");
-        if (auto value = text_field(e, "value"); !value.empty()) piece += "=" + value;
-        if (!piece.empty()) pieces.push_back(std::move(piece));
+        if (auto const* value = member(e, "value"); value && !value->is_null())
+            piece += "=" + value_to_string(*value);
+        pieces.push_back(std::move(piece));
     }
     return pieces;
 }
 
 namespace {
 
-// Form encoding at send would turn an escape into "%25.." and a '?' into
-// "%3F": such text is sent as written instead.
-bool sends_unchanged(std::string_view text) { return text.find_first_of("%?") == std::string_view::npos; }
+// A row cut out of a placeholder ({{a&b}} split at its "&") would no longer
+// be one after the split.
+bool placeholders_whole(std::string_view text) {
+    for (std::size_t at = 0;;) {
+        auto open = text.find("{{", at);
+        auto close = text.find("}}", at);
+        if (open == std::string_view::npos) return close == std::string_view::npos;
+        if (close < open) return false;
+        close = text.find("}}", open + 2);
+        if (close == std::string_view::npos) return false;
+        at = close + 2;
+    }
+}
 
-// Whether the rows, written out again at send, give the query as typed.
-// Otherwise the query stays in the URL text and goes as written, so an
-// escape such as %2F, "???", "&&&", an empty key or "k=" survive.
+// Whether the rows, written out again at send (as typed, key alone for an
+// empty value), give the query as written. Otherwise the query stays in the
+// URL text and goes as written, so an escape such as %2F, "???", "&&&", an
+// empty key or "k=" survive.
 bool rows_give_written_query(std::string_view address, std::vector<request::KeyValue> const& rows) {
     auto const mark = address.find('?');
     if (mark == std::string_view::npos) return true;
+    // Without an enabled row the URL text goes as it stands.
+    if (std::none_of(rows.begin(), rows.end(), [](auto const& row) { return row.enabled; })) return true;
     std::string rebuilt;
     for (auto const& row : rows) {
-        if (!row.enabled) return true;
-        if (row.key.empty() || !sends_unchanged(row.key) || !sends_unchanged(row.value)) return false;
+        if (!row.enabled) continue;
+        if (platform::text::is_blank(row.key) || !placeholders_whole(row.key) ||
+            !placeholders_whole(row.value))
+            return false;
         if (!rebuilt.empty()) rebuilt += '&';
         rebuilt += row.key;
         if (!row.value.empty()) rebuilt += "=" + row.value;
@@ -177,14 +218,15 @@ ConvertedUrl convert_url(JsonValue const* url) {
         out.url = value_to_string(*url);
         return out;
     }
-    auto raw = text_field(*url, "raw");
-    auto address = is_filled(raw) ? strip_fragment(raw) : assemble_address(*url);
+    auto raw = strip_fragment(text_field(*url, "raw"));
+    bool const from_parts = is_filled(join_url_parts(member(*url, "host"), ".")) || !is_filled(raw);
+    auto address = from_parts ? assemble_address(*url, raw) : raw;
     out.query = collect_rows(array_field(*url, "query"));
     if (out.query.empty() && address.find('?') != std::string::npos)
         out.query = split_request_url(address).params;
     out.variables = collect_rows(array_field(*url, "variable"));
     out.url = has_live_row(out.query) ? split_request_url(address).base : address;
-    if (is_filled(raw)) keep_query_as_written(out, std::move(address));
+    keep_query_as_written(out, std::move(address));
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include "domain/script/postman/response.h"
 #include "domain/script/postman/url.h"
 #include "domain/script/postman/variables.h"
+#include "platform/ascii.h"
 
 namespace domain::script::postman {
 
@@ -83,11 +84,23 @@ Value legacy_request(PmSandboxState const& state, HostHandle const& member) {
     return Value::map(std::move(map));
 }
 
+// A header name as servers write it ("content-type" is "Content-Type"),
+// since the response keeps its names in lower case and old scripts look them
+// up as written.
+std::string written_header_name(std::string name) {
+    bool start = true;
+    for (char& c : name) {
+        if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        start = c == '-';
+    }
+    return name;
+}
+
 Props response_headers(PmResponse const& response) {
     Props props;
     for (auto const& m : response.headers->members) {
         if (js::is_js_truthy(js_get_property(m, "disabled").value_or(Value()))) continue;
-        put(props, key_text(m), js_get_property(m, "value").value_or(Value()));
+        put(props, written_header_name(key_text(m)), js_get_property(m, "value").value_or(Value()));
     }
     return props;
 }
@@ -218,6 +231,10 @@ rhai::NativeResult PmLegacyGlobal::get(HostHandle const& self, std::string_view 
     if (forward) return forward->get(forward, key);
     for (auto const& [name, value] : props)
         if (name == key) return value;
+    // Header names are not case-sensitive, whatever case a script writes.
+    if (name_ == "responseHeaders")
+        for (auto const& [name, value] : props)
+            if (platform::ascii::equals_ignoring_case(name, key)) return value;
     if ((name_ == "cheerio" && key == "load") ||
         (name_ == "tv4" && (key == "validate" || key == "validateResult" || key == "validateMultiple")))
         return pm_method_value(self, key);

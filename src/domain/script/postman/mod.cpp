@@ -1,5 +1,6 @@
 #include "domain/script/postman/mod.h"
 
+#include <algorithm>
 #include <string>
 
 #include "domain/script/helpers/error_text.h"
@@ -182,6 +183,20 @@ void register_dispatch(rhai::Engine& engine) {
                                });
         }
     }
+    // `key in object` and hasOwnProperty: one of its properties.
+    engine.register_fn("contains", {object_param(), ParamType::any_value()},
+                       [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                           auto host = receiver(*a[0]);
+                           if (!host) return platform::unexpected(std::move(host.error()));
+                           auto const key = key_text(*a[1], true);
+                           auto keys = (*host)->keys();
+                           if (std::find(keys.begin(), keys.end(), key) != keys.end())
+                               return Value::boolean(true);
+                           auto value = (*host)->get(*host, key);
+                           if (!value) return platform::unexpected(std::move(value.error()));
+                           Value const* held = js::read_value(*value);
+                           return Value::boolean(held && !held->is_unit());
+                       });
     engine.register_fn("index$get$", {ParamType::of(rhai::Kind::Fn), ParamType::of(rhai::Kind::String)},
                        [](rhai::CallContext&, Args) -> rhai::NativeResult { return Value(); });
     for (char const* text_fn : {"to_string", "to_debug"})

@@ -11,6 +11,7 @@
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/mod.h"
+#include "domain/templates/nested_fill.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script::postman {
@@ -276,30 +277,16 @@ std::string PmVariableScope::replace_in(std::string_view text) const {
     if (text.find("{{") == std::string_view::npos) {
         out = text;
     } else {
+        // Nested names ({{host.{{n}}}}) and values that hold placeholders
+        // resolve as they do in a request.
         PmNamedValues const visible = visible_variables();
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t open = text.find("{{", at);
-            if (open == std::string_view::npos) {
-                out.append(text.substr(at));
-                break;
-            }
-            out.append(text.substr(at, open - at));
-            std::size_t close = text.find("}}", open + 2);
-            if (close == std::string_view::npos) {
-                out.append(text.substr(open));
-                break;
-            }
-            std::string_view inner = text.substr(open + 2, close - open - 2);
+        out = templates::fill_nested(text, [&](std::string_view inner) -> std::optional<std::string> {
             std::string_view name = platform::text::trim(inner);
             auto hit = std::find_if(visible.begin(), visible.end(),
                                     [&](auto const& entry) { return entry.first == name; });
-            if (hit != visible.end())
-                out.append(js::to_js_string(hit->second));
-            else
-                out.append(text.substr(open, close + 2 - open));
-            at = close + 2;
-        }
+            if (hit == visible.end()) return std::nullopt;
+            return js::to_js_string(hit->second);
+        });
     }
     if (auto s = run())
         if (auto const& resolve = s->context.state.interpolator; resolve && *resolve) out = (*resolve)(out);

@@ -56,14 +56,47 @@ TEST(PostmanUrl, Shapes) {
          R"({"raw": "{{b}}/p?x=1&y#frag"})",
          "{{b}}/p",
          {{"x", "1"}, {"y", ""}}},
-        // Rows would send these otherwise than written.
-        {"an escape keeps the query as written", R"({"raw": "{{b}}/p?x=%41&y#frag"})", "{{b}}/p?x=%41&y", {}},
-        {"empty pieces keep the query as written", R"("https://h/p?&&&x=1")", "https://h/p?&&&x=1", {}},
-        {"a question mark keeps the query as written",
+        // Rows go out as typed, so an escape or a question mark stays in them.
+        {"an escape stays in its row",
+         R"({"raw": "{{b}}/p?x=%41&y#frag"})",
+         "{{b}}/p",
+         {{"x", "%41"}, {"y", ""}}},
+        {"a question mark stays in its row",
          R"({"raw": "https://h/p???", "query": [{"key": "??", "value": null}]})",
-         "https://h/p???",
-         {}},
+         "https://h/p",
+         {{"??", ""}}},
+        // Rows would send these otherwise than written.
+        {"empty pieces keep the query as written", R"("https://h/p?&&&x=1")", "https://h/p?&&&x=1", {}},
         {"an empty value keeps the query as written", R"("https://h/p?=v&k=")", "https://h/p?=v&k=", {}},
+        {"a placeholder cut by the split keeps the query as written",
+         R"("{{b}}/p?j={{a&b}}&k={{c=d}}")",
+         "{{b}}/p?j={{a&b}}&k={{c=d}}",
+         {}},
+        {"a hash inside a placeholder is no fragment",
+         R"("{{b}}/p?g={{a#b}}&x=1#f")",
+         "{{b}}/p",
+         {{"g", "{{a#b}}"}, {"x", "1"}}},
+        // What Postman sends: the parts, whatever "raw" says.
+        {"parts win over raw",
+         R"({"raw": "{{b}}/old?a=1", "host": ["{{b}}"], "path": ["new", "p"], "query": [{"key": "b", "value": "2"}]})",
+         "{{b}}/new/p",
+         {{"b", "2"}}},
+        {"an empty value and a null one in parts",
+         R"({"raw": "x", "host": ["h"], "path": ["p"], "query": [{"key": "e", "value": ""}, {"key": "n", "value": null}]})",
+         "h/p?e=&n",
+         {}},
+        {"empty entries in parts",
+         R"({"host": ["h"], "query": [{"key": null}, {"key": null}, {"key": null}]})",
+         "h?&&",
+         {}},
+        {"a query only raw holds is kept",
+         R"({"raw": "{{b}}/p?a=1", "host": ["{{b}}"], "path": ["p"]})",
+         "{{b}}/p",
+         {{"a", "1"}}},
+        {"user info in parts",
+         R"({"protocol": "http", "auth": {"user": "u", "password": "p"}, "host": ["h"], "path": ["x"]})",
+         "http://u:p@h/x",
+         {}},
         {"assembled from parts",
          R"({"protocol": "https", "host": ["a", "b", "c"], "port": "8080", "path": ["v1", "items"],
              "query": [{"key": "a", "value": "1"}, {"key": "b", "value": "2", "disabled": true}]})",
@@ -89,7 +122,7 @@ TEST(PostmanUrl, QueryPiecesAndPathVariables) {
         query_string_piece(js(R"([{"key": "a", "value": "1"}, {"key": "b"}, {"key": "c", "value": ""},
                                             {"key": "", "value": ""}, {"key": "d", "disabled": "true"}, 5])")
                                .as_array());
-    EXPECT_EQ(pieces, (std::vector<std::string>{"a=1", "b", "c"}));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"a=1", "b", "c=", "="}));
 
     auto r =
         convert(R"({"url": {"raw": "{{h}}/u/:id/:id/:other", "variable": [{"key": "id", "value": "7"}]}})");
