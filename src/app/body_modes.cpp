@@ -83,7 +83,10 @@ void apply_picked_file(VelmorApp& app, PickTarget const& target, std::string con
     }
     std::string const name = file_name_of(path);
     if (target.row) {
-        request.multipart_params[*target.row].value = path;
+        auto& row = request.multipart_params[*target.row];
+        row.value = path;
+        // A name given for the old file would misname the new one.
+        row.file_name.clear();
         app.set_status("Attached " + name);
     } else {
         request.binary_file = path;
@@ -182,6 +185,7 @@ void VelmorApp::set_multipart_row_kind(std::size_t index, MultipartKind kind) {
     row.kind = kind;
     // A path is no text, and a text no path.
     row.value.clear();
+    row.file_name.clear();
     code_copied = false;
 }
 

@@ -102,6 +102,14 @@ void append_prefixed(std::vector<T>& list, std::string_view name, std::span<T co
     }
 }
 
+// Where the collection's chosen environment stands in its list.
+std::optional<std::size_t> active_environment_index(domain::collection::RequestCollection const& c) {
+    if (!c.active_environment_id) return std::nullopt;
+    for (std::size_t i = 0; i < c.environments.size(); ++i)
+        if (c.environments[i].id == *c.active_environment_id) return i;
+    return std::nullopt;
+}
+
 }  // namespace
 
 IdSet ids_in_use(ImportHost const& host) {
@@ -117,7 +125,9 @@ ImportResult reassign_ids(ImportResult result, IdSet in_use) {
     for (auto& c : result.collections) {
         c.id = platform::uuid::new_unique_id(in_use);
         c.source_folder.reset();
+        auto const active = active_environment_index(c);
         for (auto& env : c.environments) env.id = platform::uuid::new_unique_id(in_use);
+        if (active) c.active_environment_id = c.environments[*active].id;
     }
     for (auto& env : result.environments) env.id = platform::uuid::new_unique_id(in_use);
     return result;
@@ -144,10 +154,12 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
         auto folder = unique_import_folder(root, kImportedCollectionsFolder, c.name, folders_in_use);
         folders_in_use.push_back(folder);
         build_item_tree(c.items, "");
+        // The environment the source had chosen, else the first.
+        auto const active = active_environment_index(c).value_or(0);
         c.set_identity(c.id, folder);
         convert_collection_scripts(c, converter);
         c.active_environment_id.reset();
-        if (!c.environments.empty()) c.active_environment_id = c.environments.front().id;
+        if (!c.environments.empty()) c.active_environment_id = c.environments[active].id;
         collection_ids.push_back(c.id);
     }
     // A script left in its dialect keeps working there; the report says why.

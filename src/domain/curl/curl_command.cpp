@@ -55,6 +55,7 @@ enum class Action {
     continue_at,
     time_cond,
     compressed,
+    globoff,
 };
 
 struct OptionInfo {
@@ -99,6 +100,7 @@ constexpr OptionInfo options[] = {
     {'C', {"continue-at"}, Action::continue_at, true},
     {'z', {"time-cond"}, Action::time_cond, true},
     {0, {"compressed"}, Action::compressed, false},
+    {'g', {"globoff"}, Action::globoff, false},
 };
 
 // What curl 7.88 and later ask for with --compressed when built with every
@@ -127,21 +129,6 @@ std::string referer_url(std::string_view value) {
     return std::string(value);
 }
 
-// The ";key=value" parameters after a -F value, of which only "type" shapes
-// the part; curl warns about and skips the rest.
-std::string form_content_type(std::string_view params) {
-    std::string type;
-    while (!params.empty()) {
-        if (params.front() == ';') params.remove_prefix(1);
-        auto end = params.find(';');
-        auto param = trim(params.substr(0, end));
-        if (param.size() > 5 && equals_ignoring_case(param.substr(0, 5), "type=")) type = param.substr(5);
-        if (end == std::string_view::npos) break;
-        params.remove_prefix(end);
-    }
-    return type;
-}
-
 // The content of a -F value up to its parameters: a double-quoted word (with
 // backslash escapes) or the text before the first ";".
 std::pair<std::string, std::string_view> form_word(std::string_view value) {
@@ -157,6 +144,37 @@ std::pair<std::string, std::string_view> form_word(std::string_view value) {
     }
     auto semi = value.find(';');
     return {std::string(value.substr(0, semi)), semi == std::string_view::npos ? "" : value.substr(semi)};
+}
+
+struct FormParams {
+    std::string type;
+    std::string file_name;
+};
+
+// The ";key=value" parameters after a -F value, each value quoted or not,
+// of which "type" and "filename" shape the part; curl warns about and skips
+// the rest.
+FormParams form_params(std::string_view params) {
+    FormParams out;
+    while (!params.empty()) {
+        if (params.front() == ';') {
+            params.remove_prefix(1);
+            continue;
+        }
+        auto eq = params.find_first_of("=;");
+        if (eq == std::string_view::npos || params[eq] == ';') {
+            params.remove_prefix(eq == std::string_view::npos ? params.size() : eq);
+            continue;
+        }
+        auto key = trim(params.substr(0, eq));
+        auto [value, rest] = form_word(trim_start(params.substr(eq + 1)));
+        if (equals_ignoring_case(key, "type"))
+            out.type = trim(value);
+        else if (equals_ignoring_case(key, "filename"))
+            out.file_name = std::move(value);
+        params = rest;
+    }
+    return out;
 }
 
 std::optional<std::pair<std::string, std::string_view>> form_name(std::string_view argument) {
@@ -378,23 +396,24 @@ std::optional<CurlFormField> parse_form_field(std::string_view argument) {
     auto named = form_name(argument);
     if (!named) return std::nullopt;
     auto value = named->second;
-    CurlFormField field{CurlFormKind::text, std::move(named->first), {}, {}};
-    // "@path" uploads the file; "<path" sends its content, which the request
-    // model can only carry as a file part.
+    CurlFormField field{CurlFormKind::text, std::move(named->first), {}, {}, {}};
     if (value.starts_with('@') || value.starts_with('<')) {
-        field.kind = CurlFormKind::file;
+        field.kind = value.starts_with('@') ? CurlFormKind::file : CurlFormKind::file_text;
         value.remove_prefix(1);
     }
     auto [word, params] = form_word(value);
     field.value = std::move(word);
-    field.content_type = form_content_type(params);
+    auto given = form_params(params);
+    field.content_type = std::move(given.type);
+    // curl names only an uploaded file.
+    if (field.kind == CurlFormKind::file) field.file_name = std::move(given.file_name);
     return field;
 }
 
 std::optional<CurlFormField> parse_form_string(std::string_view argument) {
     auto named = form_name(argument);
     if (!named) return std::nullopt;
-    return CurlFormField{CurlFormKind::text, std::move(named->first), std::string(named->second), {}};
+    return CurlFormField{CurlFormKind::text, std::move(named->first), std::string(named->second), {}, {}};
 }
 
 std::string data_urlencode_value(std::string_view argument) {
@@ -447,6 +466,19 @@ bool body_looks_like_json(std::string_view body, std::vector<CurlHeader> const& 
 
 namespace {
 
+enum AuthBit : unsigned { basic_bit = 1, digest_bit = 2, ntlm_bit = 4, negotiate_bit = 8 };
+constexpr unsigned kAnyAuth = basic_bit | digest_bit | ntlm_bit | negotiate_bit;
+
+// The strongest scheme allowed that the request can speak; Digest also
+// stands in for Negotiate beside it, which needs Kerberos.
+CurlAuthScheme auth_scheme_of(unsigned allowed) {
+    if (allowed == kAnyAuth) return CurlAuthScheme::any;
+    if (allowed & digest_bit) return CurlAuthScheme::digest;
+    if (allowed & ntlm_bit) return CurlAuthScheme::ntlm;
+    if (allowed & negotiate_bit) return CurlAuthScheme::negotiate;
+    return CurlAuthScheme::basic;
+}
+
 struct ParseState {
     ParsedCurlCommand parsed;
     std::optional<std::string> url;
@@ -456,7 +488,9 @@ struct ParseState {
     std::vector<std::string> url_query;
     std::vector<std::string> cookies;
     std::optional<std::string> referer;
-    std::size_t file_data = 0;  // data values that curl would read from a file
+    std::size_t file_data = 0;              // data values that curl would read from a file
+    unsigned auth = 0;                      // the AuthBit of each scheme allowed
+    std::optional<std::size_t> compressed;  // where --compressed put its header
     bool has_data = false;
     bool get = false;
 };
@@ -558,11 +592,11 @@ void apply(ParseState& st, Action action, std::string value) {
             break;
         case Action::get: st.get = true; break;
         case Action::head: st.method = "HEAD"; break;
-        case Action::auth_basic: parsed.auth_scheme = CurlAuthScheme::basic; break;
-        case Action::auth_digest: parsed.auth_scheme = CurlAuthScheme::digest; break;
-        case Action::auth_ntlm: parsed.auth_scheme = CurlAuthScheme::ntlm; break;
-        case Action::auth_negotiate: parsed.auth_scheme = CurlAuthScheme::negotiate; break;
-        case Action::auth_any: parsed.auth_scheme = CurlAuthScheme::any; break;
+        case Action::auth_basic: st.auth |= basic_bit; break;
+        case Action::auth_digest: st.auth |= digest_bit; break;
+        case Action::auth_ntlm: st.auth |= ntlm_bit; break;
+        case Action::auth_negotiate: st.auth |= negotiate_bit; break;
+        case Action::auth_any: st.auth = kAnyAuth; break;
         case Action::location: parsed.follow_redirects = true; break;
         case Action::insecure: parsed.insecure = true; break;
         case Action::max_time: parsed.max_time = std::move(value); break;
@@ -581,9 +615,17 @@ void apply(ParseState& st, Action action, std::string value) {
                 st.range = value + "-";
             break;
         case Action::time_cond: parsed.time_condition = std::move(value); break;
-        case Action::compressed:
-            upsert_header(parsed.headers, "Accept-Encoding", kCompressedEncodings);
+        case Action::compressed: {
+            // A typed Accept-Encoding, before or after, is sent in place of curl's.
+            bool const typed = std::any_of(parsed.headers.begin(), parsed.headers.end(), [](auto const& h) {
+                return equals_ignoring_case(h.first, "Accept-Encoding");
+            });
+            if (typed) break;
+            st.compressed = parsed.headers.size();
+            parsed.headers.emplace_back("Accept-Encoding", kCompressedEncodings);
             break;
+        }
+        case Action::globoff: parsed.globoff = true; break;
     }
 }
 
@@ -681,6 +723,17 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
     if (st.referer && !st.referer->empty() && !has_header("Referer"))
         parsed.headers.emplace_back("Referer", std::move(*st.referer));
     if (st.range && !has_header("Range")) parsed.headers.emplace_back("Range", "bytes=" + *st.range);
+    if (st.compressed) {
+        auto const own = parsed.headers.begin() + static_cast<std::ptrdiff_t>(*st.compressed);
+        bool const typed_after =
+            std::any_of(
+                parsed.headers.begin(), parsed.headers.end(),
+                [&](auto const& h) { return &h != &*own && equals_ignoring_case(h.first, own->first); }) ||
+            std::any_of(parsed.removed_headers.begin(), parsed.removed_headers.end(),
+                        [&](auto const& n) { return equals_ignoring_case(n, own->first); });
+        if (typed_after) parsed.headers.erase(own);
+    }
+    if (parsed.auth_scheme != CurlAuthScheme::aws_sigv4) parsed.auth_scheme = auth_scheme_of(st.auth);
     // -A "" and -H "User-Agent:" send no User-Agent at all, where
     // -H "User-Agent;" sends an empty one.
     bool const agent_removed =

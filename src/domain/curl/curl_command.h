@@ -17,13 +17,16 @@ inline constexpr std::string_view empty_command = "Empty command";
 inline constexpr std::string_view not_curl = "Expected a curl command";
 inline constexpr std::string_view no_url = "No URL found in curl command";
 
-enum class CurlFormKind { text, file };
+// "name=text", "name=@path" (a file upload) and "name=<path" (a text
+// field holding the file's content).
+enum class CurlFormKind { text, file, file_text };
 
 struct CurlFormField {
     CurlFormKind kind = CurlFormKind::text;
     std::string name;
-    std::string value;         // the path of a file field
+    std::string value;         // the path of a file or file-text field
     std::string content_type;  // from ";type="
+    std::string file_name;     // from ";filename=", in place of the path's
 
     bool operator==(CurlFormField const&) const = default;
 };
@@ -35,7 +38,10 @@ struct CurlCredentials {
     bool operator==(CurlCredentials const&) const = default;
 };
 
-// The scheme -u credentials are sent with: Basic unless an option names another.
+// The scheme -u credentials are sent with: Basic unless an option names
+// another. curl adds up --basic, --digest, --ntlm and --negotiate, waits for
+// the server's challenge when more than one is allowed and answers with the
+// strongest it offers; the scheme is the strongest allowed.
 enum class CurlAuthScheme { basic, digest, ntlm, negotiate, any, aws_sigv4 };
 
 using CurlHeader = std::pair<std::string, std::string>;
@@ -79,6 +85,7 @@ struct ParsedCurlCommand {
     std::optional<std::string> bearer_token;  // --oauth2-bearer
     std::optional<std::string> upload_file;   // -T, --upload-file
     bool json = false;
+    bool globoff = false;  // -g: "{}" and "[]" in the URL are no patterns
     // Every data option in order; `body` or `query` is their text as written.
     std::vector<CurlData> data;
     // Transfer settings curl is told on its command line.

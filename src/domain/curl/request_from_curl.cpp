@@ -11,6 +11,8 @@
 
 #include "domain/curl/curl_command.h"
 #include "domain/curl/curl_date.h"
+#include "domain/curl/url_glob.h"
+#include "domain/request/body.h"
 #include "domain/request_url/path_params.h"
 #include "domain/request_url/split.h"
 #include "platform/ascii.h"
@@ -289,6 +291,68 @@ void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth) {
     }
 }
 
+// The type curl gives a file part by the file's extension, empty when it
+// knows none.
+std::string_view curl_file_type(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
+        {".gif", "image/gif"},       {".jpg", "image/jpeg"},    {".jpeg", "image/jpeg"},
+        {".png", "image/png"},       {".svg", "image/svg+xml"}, {".txt", "text/plain"},
+        {".htm", "text/html"},       {".html", "text/html"},    {".pdf", "application/pdf"},
+        {".xml", "application/xml"},
+    };
+    auto lower = platform::ascii::lowered(name);
+    for (auto const& [extension, type] : kTypes)
+        if (lower.ends_with(extension)) return type;
+    return {};
+}
+
+std::string base_name(std::string_view path) {
+    auto slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// An uploaded file's part. curl guesses the type from the given file name,
+// then from the path, else sends application/octet-stream; the row holds it
+// only where the request's own guess would send another.
+request::MultipartParam file_part(CurlFormField const& field) {
+    request::MultipartParam part;
+    part.key = field.name;
+    part.value = field.value;
+    part.kind = request::MultipartKind::file;
+    part.file_name = field.file_name;
+    part.content_type = field.content_type;
+    if (part.content_type.empty()) {
+        auto const sent_name = field.file_name.empty() ? base_name(field.value) : field.file_name;
+        std::string type(curl_file_type(field.file_name));
+        if (type.empty()) type = curl_file_type(base_name(field.value));
+        if (type.empty()) type = "application/octet-stream";
+        if (type != request::mime_type_for_path(sent_name)) part.content_type = std::move(type);
+    }
+    return part;
+}
+
+request::MultipartParam multipart_part(CurlFormField const& field, CurlFiles const& files,
+                                       std::vector<std::string>& notes) {
+    if (field.kind == CurlFormKind::file) return file_part(field);
+    request::MultipartParam part;
+    part.key = field.name;
+    part.value = field.value;
+    part.content_type = field.content_type;
+    if (field.kind == CurlFormKind::text) return part;
+    // "name=<path": a text field holding the file's content.
+    auto content = field.value == "-" ? std::nullopt : files.read(field.value);
+    if (!content) {
+        notes.push_back(fmt::format(kUnreadDataFileNote, field.value));
+        part.value = '<' + field.value;
+    } else if (!is_text(*content)) {
+        notes.push_back(fmt::format(kBinaryFormTextNote, field.name, field.value));
+        part.kind = request::MultipartKind::file;
+    } else {
+        part.value = std::move(*content);
+    }
+    return part;
+}
+
 // A file upload of -T; "-" and "." read standard input, which a request cannot.
 bool is_upload_path(std::optional<std::string> const& path) {
     return path && !path->empty() && *path != "-" && *path != ".";
@@ -332,7 +396,14 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
     if (parsed.query) parsed.query = data.text;
     if (parsed.body) parsed.body = data.text;
 
-    auto [base, rows] = split_url(parsed.url);
+    // curl sends every URL of a pattern; the request is the first of them.
+    std::string url = parsed.url;
+    if (!parsed.globoff)
+        if (auto glob = expand_url_glob(url)) {
+            if (glob->count > 1) notes.push_back(fmt::format(kUrlGlobNote, glob->count, url));
+            url = std::move(glob->first);
+        }
+    auto [base, rows] = split_url(url);
     out.url = std::move(base);
     out.params = std::move(rows);
     for (auto const* query : {&parsed.query, &parsed.url_query}) {
@@ -373,15 +444,8 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
         }
     } else if (!parsed.form_fields.empty()) {
         out.body_mode = request::BodyMode::multipart_form;
-        for (auto const& field : parsed.form_fields) {
-            request::MultipartParam part;
-            part.key = field.name;
-            part.value = field.value;
-            part.kind = field.kind == CurlFormKind::file ? request::MultipartKind::file
-                                                         : request::MultipartKind::text;
-            part.content_type = field.content_type;
-            out.multipart_params.push_back(std::move(part));
-        }
+        for (auto const& field : parsed.form_fields)
+            out.multipart_params.push_back(multipart_part(field, files, notes));
     } else if (is_upload_path(parsed.upload_file)) {
         out.body_mode = request::BodyMode::binary_file;
         out.binary_file = *parsed.upload_file;

@@ -21,6 +21,12 @@ inline constexpr std::string_view no_url_in_command = "Couldn't find a URL in th
 // "{path}": a data file curl would read and the request cannot.
 inline constexpr std::string_view kUnreadDataFileNote =
     "Couldn't read the data file {}: the request sends its name as written";
+// "{name}", "{path}": a -F "name=<path" file whose content is no text.
+inline constexpr std::string_view kBinaryFormTextNote =
+    "The form field {} reads {}, which is not text: the request sends it as a file part";
+// "{count}", "{url}": a URL with curl's "{a,b}" or "[1-5]" patterns.
+inline constexpr std::string_view kUrlGlobNote =
+    "URL globbing is not expanded: the request takes the first of {} URLs of {}";
 // "{date}": a -z value that is neither a date nor a file.
 inline constexpr std::string_view kUnreadTimeConditionNote =
     "The time condition {} is neither a date nor a file: no condition header is sent";

@@ -103,6 +103,7 @@ std::optional<std::vector<MultipartParam>> multipart_rows(MaybeValue data) {
                         : request::MultipartKind::text;
         part.enabled = row_enabled(*item);
         part.content_type = value_text(item->find("contentType"));
+        if (part.kind == request::MultipartKind::file) part.file_name = value_text(item->find("fileName"));
         part.description = value_text(item->find("description"));
         std::vector<std::string> values;
         auto const* value = item->find("value");
@@ -111,7 +112,8 @@ std::optional<std::vector<MultipartParam>> multipart_rows(MaybeValue data) {
         else if (value)
             values.push_back(value_text(value));
         if (values.empty()) values.emplace_back();
-        auto shared = part.key.size() + part.content_type.size() + part.description.size();
+        auto shared =
+            part.key.size() + part.content_type.size() + part.description.size() + part.file_name.size();
         repeated += shared * (values.size() - 1);
         if (repeated > kMaxRepeatedMultipartBytes) return std::nullopt;
         for (auto& v : values) {

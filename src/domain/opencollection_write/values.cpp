@@ -65,6 +65,7 @@ yaml::Value multipart_part(request::MultipartParam const& part) {
         put(m, "value", yaml::Value(part.value));
     }
     put_if(m, "contentType", part.content_type);
+    if (file) put_if(m, "fileName", part.file_name);
     put_if(m, "description", part.description);
     if (!part.enabled) put(m, "disabled", yaml::Value(true));
     return yaml::Value(std::move(m));

@@ -86,7 +86,8 @@ platform::Result<std::string> multipart_body(RequestState const& request, std::s
             if (!bytes)
                 return platform::fail(
                     fmt::format("Couldn't read {} for \"{}\": {}", path, key, bytes.error().message));
-            auto file_name = file_name_of(path);
+            auto given_name = trim(row->file_name);
+            std::string const file_name(given_name.empty() ? file_name_of(path) : given_name);
             out += "Content-Disposition: form-data; name=" + quoted_parameter(key) +
                    "; filename=" + quoted_parameter(file_name);
             out += kCrLf;

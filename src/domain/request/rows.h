@@ -22,7 +22,8 @@ struct KeyValue {
 
 enum class MultipartKind { text, file };
 
-// A file part keeps the file's path in `value`.
+// A file part keeps the file's path in `value`; `file_name` names the file
+// to the server in place of the path's own name when it is not empty.
 struct MultipartParam {
     std::string key;
     std::string value;
@@ -30,6 +31,7 @@ struct MultipartParam {
     std::string content_type;
     std::string description;
     bool enabled = true;
+    std::string file_name;
 
     bool operator==(MultipartParam const&) const = default;
 };
@@ -84,6 +86,7 @@ struct platform::records::Record<domain::request::MultipartParam> {
         field<&T::content_type>("content_type"),
         field<&T::description>("description"),
         field<&T::enabled>("enabled"),
+        omissible<&T::file_name>("file_name"),
     };
 };
 

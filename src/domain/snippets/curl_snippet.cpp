@@ -26,6 +26,18 @@ void add_data(std::vector<std::string>& args, std::string_view text) {
     args.push_back(shell_quote(text));
 }
 
+// A -F parameter value; curl reads a double-quoted one with backslash
+// escapes, so a name holding ";" or a quote stays whole.
+std::string form_parameter(std::string_view value) {
+    if (value.find_first_of(";\",\\") == std::string_view::npos) return std::string(value);
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
 void add_body(std::vector<std::string>& args, request::RequestState const& request) {
     using request::BodyMode;
     switch (request.body_mode) {
@@ -40,6 +52,8 @@ void add_body(std::vector<std::string>& args, request::RequestState const& reque
                     part += trim(row->value);
                     auto type = trim(row->content_type);
                     if (!type.empty()) (part += ";type=") += type;
+                    auto name = trim(row->file_name);
+                    if (!name.empty()) (part += ";filename=") += form_parameter(name);
                     args.emplace_back("-F");
                 } else {
                     part += row->value;

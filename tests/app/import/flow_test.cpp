@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "builders.h"
+#include "domain/variables/variable_context.h"
 #include "fake_host.h"
 
 namespace app::import {
@@ -132,6 +135,58 @@ TEST(ImportFlow, PicksAreClassifiedLabelledAndImported) {
         EXPECT_EQ(fx.host().library.size(), c.status.error ? 0u : 1u);
         EXPECT_EQ(fx.host().state.import_report.has_value(), !c.status.error);
     }
+}
+
+// Picked files keep what their source chose: a Postman environment's
+// repeated key resolves to its enabled value, a Bruno export's active
+// environment stays chosen, and an OpenAPI form body carries its examples.
+TEST(ImportFlow, PickedFilesKeepWhatTheirSourceChose) {
+    TempFolder temp;
+    write_file(temp.path() / "env.json", R"({"name": "Stage", "values": [
+        {"key": "oneDisabled", "value": "enabled", "enabled": true},
+        {"key": "oneDisabled", "value": "disabled", "enabled": false}]})");
+    write_file(temp.path() / "shop-export.json", R"({"name": "Shop", "version": "1", "items": [],
+        "activeEnvironmentUid": "u2",
+        "environments": [{"uid": "u1", "name": "Local", "variables": []},
+                         {"uid": "u2", "name": "Prod", "variables": []}]})");
+    write_file(temp.path() / "api.json", R"({"openapi": "3.0.0", "info": {"title": "Pets", "version": "1"},
+        "paths": {"/pets/{id}": {"patch": {"requestBody": {"content": {"application/x-www-form-urlencoded": {
+            "schema": {"properties": {"name": {"type": "string", "example": "Rex"}, "tag": {"type": "string"}}}}}}}}}})");
+    auto run = [](HostFixture& fx, fs::path const& path) {
+        begin(fx, path);
+        drive(fx);
+        EXPECT_FALSE(fx.host().status().error) << fx.host().status().text;
+    };
+
+    HostFixture env;
+    run(env, temp.path() / "env.json");
+    ASSERT_EQ(env.host().environments.size(), 1u);
+    EXPECT_EQ(domain::variables::find_in_list(env.host().environments[0].variables, "oneDisabled"),
+              "enabled");
+
+    HostFixture bruno;
+    run(bruno, temp.path() / "shop-export.json");
+    ASSERT_EQ(bruno.host().library.size(), 1u);
+    auto const& shop = bruno.host().library[0];
+    ASSERT_EQ(shop.environments.size(), 2u);
+    EXPECT_EQ(shop.active_environment_id, shop.environments[1].id);
+
+    HostFixture openapi;
+    run(openapi, temp.path() / "api.json");
+    ASSERT_EQ(openapi.host().library.size(), 1u);
+    std::function<domain::collection::SavedRequest const*(std::vector<CollectionItem> const&)> first =
+        [&](auto const& items) -> domain::collection::SavedRequest const* {
+        for (auto const& item : items) {
+            if (auto const* r = item.request()) return r;
+            if (auto const* f = item.folder())
+                if (auto const* r = first(f->children)) return r;
+        }
+        return nullptr;
+    };
+    auto const* patch = first(openapi.host().library[0].items);
+    ASSERT_TRUE(patch);
+    EXPECT_EQ(patch->request.form_params,
+              (std::vector<domain::request::KeyValue>{{"name", "Rex", "", true}, {"tag", "", "", false}}));
 }
 
 TEST(ImportFlow, PickerOptionsAndDismissal) {

@@ -86,6 +86,23 @@ TEST(ImportMerge, ItemIdsFollowSafeUniqueNames) {
     EXPECT_EQ(c.items[0].name(), "Users");
 }
 
+// The environment the source had chosen stays chosen through the new ids;
+// without one, or naming none of them, the first is.
+TEST(ImportMerge, TheSourcesChosenEnvironmentStaysChosen) {
+    for (auto const* chosen : {"import-env-3", "import-env-9", ""}) {
+        SCOPED_TRACE(chosen);
+        HostFixture fx;
+        ImportResult r = collection_result("C");
+        r.collections[0].environments = {environment("import-env-2", "Dev"),
+                                         environment("import-env-3", "Prod")};
+        if (*chosen) r.collections[0].active_environment_id = chosen;
+        fx.edit([&](FakeHost& h) { apply_import_result(h, std::move(r)); });
+        auto const& c = fx.host().library.at(0);
+        ASSERT_EQ(c.environments.size(), 2u);
+        EXPECT_EQ(c.active_environment_id, c.environments[chosen == std::string("import-env-3") ? 1 : 0].id);
+    }
+}
+
 TEST(ImportMerge, EnvironmentHintOnlyWhenAnotherIsActive) {
     struct Case {
         char const* name;

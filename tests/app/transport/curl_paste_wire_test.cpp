@@ -54,10 +54,36 @@ std::string escapes_upper_cased(std::string target) {
     return target;
 }
 
+// The boundary of a multipart body, from its Content-Type; empty for others.
+std::string boundary_of(WireRequest const& request) {
+    auto type = request.header("Content-Type");
+    auto at = type.find("boundary=");
+    if (!type.starts_with("multipart/") || at == std::string::npos) return {};
+    return type.substr(at + 9);
+}
+
+// A Digest answer carries the client's own nonce, so only its fixed fields
+// are compared.
+std::string digest_fields(std::string_view value) {
+    std::string out = "Digest";
+    for (auto const* field : {"username=", "realm=", "nonce=", "uri=", "qop="}) {
+        auto at = value.find(field);
+        if (at == std::string_view::npos) continue;
+        auto end = value.find(',', at);
+        out += " " + std::string(value.substr(at, end == std::string_view::npos ? end : end - at));
+    }
+    return out;
+}
+
 Seen seen_of(WireRequest const& request) {
-    Seen seen{request.method, escapes_upper_cased(request.target), {}, request.body};
-    for (auto const& [name, value] : request.headers) {
+    // Each client draws its own multipart boundary.
+    auto const boundary = boundary_of(request);
+    auto const body = boundary.empty() ? request.body : replaced(request.body, boundary, "(boundary)");
+    Seen seen{request.method, escapes_upper_cased(request.target), {}, body};
+    for (auto const& [name, given] : request.headers) {
         auto lower = platform::ascii::lowered(name);
+        auto value = boundary.empty() ? given : replaced(given, boundary, "(boundary)");
+        if (lower == "authorization" && value.starts_with("Digest ")) value = digest_fields(value);
         if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "expect" ||
             lower == "proxy-connection")
             continue;
@@ -79,6 +105,11 @@ std::vector<Seen> seen_since(LoopbackServer const& server, std::size_t from) {
 
 std::string redirecting(WireRequest const& request) {
     if (request.target == "/redirect") return response(302, "", {{"Location", "/final"}});
+    // Both schemes offered: a client that may choose takes Digest.
+    if (request.target == "/auth" && !request.has_header("Authorization"))
+        return response(401, "",
+                        {{"WWW-Authenticate", R"(Digest realm="r", nonce="n1", qop="auth")"},
+                         {"WWW-Authenticate", R"(Basic realm="r")"}});
     return response(200, "ok");
 }
 
@@ -92,6 +123,8 @@ protected:
         write("doc.json", "{\"a\": [1, 2]}\n");
         write("form.txt", "a=1&\nb=x+y\n");
         write("blob.bin", std::string("\x89PNG\0\xff\n", 7));
+        write("note.txt", "Line one\nline two\n");
+        write("rows.csv", "a,b\n1,2\n");
     }
     void TearDown() override {
         std::error_code ec;
@@ -118,12 +151,13 @@ protected:
         return seen_since(server, before);
     }
 
-    std::vector<Seen> sent_by_velmor(std::string const& text) {
+    // The notes of the paste are a failure unless they are the ones given.
+    std::vector<Seen> sent_by_velmor(std::string const& text, std::vector<std::string> const& notes = {}) {
         auto before = server.requests().size();
         auto imported = domain::curl::import_curl_command(text, domain::curl::local_files());
         EXPECT_TRUE(imported) << text;
         if (!imported) return {};
-        for (auto const& note : imported->notes) ADD_FAILURE() << text << ": " << note;
+        EXPECT_EQ(imported->notes, notes) << text;
         auto sent = send_outgoing_request(imported->request, std::nullopt);
         EXPECT_TRUE(sent) << text << ": " << (sent ? "" : sent.error().message);
         if (sent) {
@@ -167,6 +201,14 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
         "curl {url}/redirect",
         "curl -L {url}/redirect",
         "curl -sSLk -m 5 --max-redirs 3 {url}/redirect",
+        "curl --compressed -H 'Accept-Encoding: br' {url}/gz",
+        "curl -H 'accept-encoding: gzip' --compressed {url}/gz",
+        "curl -F 'bio=<{dir}/note.txt' -F name=x {url}/form",
+        "curl -F 'upload=@{dir}/rows.csv;filename=report.csv' {url}/up",
+        "curl -F 'upload=@{dir}/rows.csv;type=text/csv;filename=\"r 1.csv\"' {url}/up",
+        "curl -u u:p --digest --basic {url}/auth",
+        "curl -u u:p --basic --digest {url}/auth",
+        "curl -u u:p --basic {url}/auth",
     };
     for (auto const* text : commands) {
         auto const filled = command(text);
@@ -175,6 +217,23 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
         ASSERT_FALSE(by_curl.empty()) << filled;
         EXPECT_EQ(by_velmor, by_curl) << filled;
     }
+}
+
+// curl sends each URL of its patterns; the pasted request is the first.
+TEST_F(CurlPasteWire, GlobbedUrlSendsCurlsFirst) {
+    auto const text = command("curl '{url}/g/{a,b}/[01-03]?x=[a-c:2]' -H 'X-A: 1'");
+    auto by_curl = sent_by_curl(text);
+    ASSERT_EQ(by_curl.size(), 12u);
+    auto const typed = server.url("") + "/g/{a,b}/[01-03]?x=[a-c:2]";
+    auto by_velmor = sent_by_velmor(
+        text, {"URL globbing is not expanded: the request takes the first of 12 URLs of " + typed});
+    ASSERT_EQ(by_velmor.size(), 1u);
+    EXPECT_EQ(by_velmor.front().target, "/g/a/01?x=a");
+    EXPECT_EQ(by_velmor.front(), by_curl.front());
+
+    // With -g the URL is sent as typed, by both.
+    auto const off = command("curl -g '{url}/g/[1-3]?filter[name]=x'");
+    EXPECT_EQ(sent_by_velmor(off), sent_by_curl(off));
 }
 
 // Through a proxy both send the absolute target to the proxy.

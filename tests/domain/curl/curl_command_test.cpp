@@ -233,14 +233,17 @@ TEST(ParseCurl, CredentialsAndForms) {
 
     auto p = parse_ok(
         "curl http://h -F 'file=@/tmp/a b.png;type=image/png' -F 'n=v=w' --form-string 's=@lit;type=x' "
-        "-Fe= -F =x -F 'q=\"a;b\";type=text/csv' -F 'c=<notes.txt' -F 't=hi;filename=x.txt'");
+        "-Fe= -F =x -F 'q=\"a;b\";type=text/csv' -F 'c=<notes.txt' -F 't=hi;filename=x.txt' "
+        "-F 'u=@a.csv; filename=\"r;1.csv\" ;type=text/csv'");
     std::vector<CurlFormField> expected = {{CurlFormKind::file, "file", "/tmp/a b.png", "image/png"},
                                            {CurlFormKind::text, "n", "v=w", ""},
                                            {CurlFormKind::text, "s", "@lit;type=x", ""},
                                            {CurlFormKind::text, "e", "", ""},
                                            {CurlFormKind::text, "q", "a;b", "text/csv"},
-                                           {CurlFormKind::file, "c", "notes.txt", ""},
-                                           {CurlFormKind::text, "t", "hi", ""}};
+                                           {CurlFormKind::file_text, "c", "notes.txt", ""},
+                                           // only an uploaded file has a name
+                                           {CurlFormKind::text, "t", "hi", ""},
+                                           {CurlFormKind::file, "u", "a.csv", "text/csv", "r;1.csv"}};
     EXPECT_EQ(p.form_fields, expected);
     EXPECT_EQ(p.method, "POST");
     EXPECT_EQ(p.body, std::nullopt);
@@ -257,7 +260,13 @@ TEST(ParseCurl, AuthSchemesAndTokens) {
         {"curl -u a:b --ntlm http://h", CurlAuthScheme::ntlm},
         {"curl -u a:b --negotiate http://h", CurlAuthScheme::negotiate},
         {"curl -u a:b --anyauth http://h", CurlAuthScheme::any},
-        {"curl -u a:b --digest --basic http://h", CurlAuthScheme::basic},
+        // Each scheme named is allowed; the strongest is answered with.
+        {"curl -u a:b --digest --basic http://h", CurlAuthScheme::digest},
+        {"curl -u a:b --basic --digest http://h", CurlAuthScheme::digest},
+        {"curl -u a:b --ntlm --basic http://h", CurlAuthScheme::ntlm},
+        {"curl -u a:b --negotiate --digest http://h", CurlAuthScheme::digest},
+        {"curl -u a:b --anyauth --basic http://h", CurlAuthScheme::any},
+        {"curl -u a:b --basic http://h", CurlAuthScheme::basic},
         {"curl -u a:b --aws-sigv4 aws:amz:eu-west-1:s3 http://h", CurlAuthScheme::aws_sigv4},
     };
     for (auto const& c : cases) EXPECT_EQ(parse_ok(c.text).auth_scheme, c.scheme) << c.text;

@@ -18,6 +18,7 @@ CurlFiles fake_files() {
             if (path == "doc.json") return "{\"a\": 1}\n";
             if (path == "form.txt") return "a=1&\nb=x+y\n";
             if (path == "/data/blob.bin") return std::string("\x89PNG\0\xff", 7);
+            if (path == "note.txt") return "Line one\nline two\n";
             return std::nullopt;
         },
         [](std::string const& path) -> std::optional<std::int64_t> {
@@ -125,6 +126,104 @@ TEST(RequestFromCurl, MultipartParts) {
     EXPECT_EQ(r.multipart_params[1].kind, request::MultipartKind::text);
     EXPECT_EQ(r.multipart_params[2].value, "@x");
     EXPECT_TRUE(r.headers.empty());
+}
+
+// "name=<path" is a text field holding the file's text; "name=@path" an
+// upload, named as ";filename=" says, typed as curl types it.
+TEST(RequestFromCurl, FormFieldsFromFiles) {
+    using request::MultipartKind;
+    struct Case {
+        char const* field;
+        MultipartKind kind;
+        char const* value;
+        char const* file_name;
+        char const* content_type;
+        std::vector<std::string> notes;
+    } const cases[] = {
+        {"bio=<note.txt", MultipartKind::text, "Line one\nline two\n", "", "", {}},
+        {"bio=<note.txt;type=text/markdown",
+         MultipartKind::text,
+         "Line one\nline two\n",
+         "",
+         "text/markdown",
+         {}},
+        {"bio=<note.txt;filename=x.txt", MultipartKind::text, "Line one\nline two\n", "", "", {}},
+        {"bio=<missing.txt",
+         MultipartKind::text,
+         "<missing.txt",
+         "",
+         "",
+         {"Couldn't read the data file missing.txt: the request sends its name as written"}},
+        {"bio=</data/blob.bin",
+         MultipartKind::file,
+         "/data/blob.bin",
+         "",
+         "",
+         {"The form field bio reads /data/blob.bin, which is not text: the request sends it as a file part"}},
+        // curl knows a few extensions and sends the rest as octet-stream.
+        {"up=@rows.csv;filename=report.csv",
+         MultipartKind::file,
+         "rows.csv",
+         "report.csv",
+         "application/octet-stream",
+         {}},
+        {"up=@photo.png", MultipartKind::file, "photo.png", "", "", {}},
+        {"up=@rows.csv;filename=report.txt", MultipartKind::file, "rows.csv", "report.txt", "", {}},
+        {"up=@notes.txt;filename=report.csv",
+         MultipartKind::file,
+         "notes.txt",
+         "report.csv",
+         "text/plain",
+         {}},
+        {"up=@rows.csv;type=text/csv;filename=\"r;1 \\\"q\\\".csv\"",
+         MultipartKind::file,
+         "rows.csv",
+         "r;1 \"q\".csv",
+         "text/csv",
+         {}},
+        {"up=@data.json", MultipartKind::file, "data.json", "", "application/octet-stream", {}},
+    };
+    for (auto const& c : cases) {
+        auto r = import_curl_command(fmt::format("curl http://h -F '{}'", c.field), fake_files());
+        ASSERT_TRUE(r) << c.field;
+        ASSERT_EQ(r->request.multipart_params.size(), 1u) << c.field;
+        auto const& part = r->request.multipart_params[0];
+        EXPECT_EQ(part.kind, c.kind) << c.field;
+        EXPECT_EQ(part.value, c.value) << c.field;
+        EXPECT_EQ(part.file_name, c.file_name) << c.field;
+        EXPECT_EQ(part.content_type, c.content_type) << c.field;
+        EXPECT_EQ(r->notes, c.notes) << c.field;
+    }
+}
+
+// A URL of curl's patterns becomes the first URL curl sends, and the status
+// says so; with -g, or patterns curl refuses, it stays as typed.
+TEST(RequestFromCurl, GlobbedUrlTakesTheFirst) {
+    struct Case {
+        char const* text;
+        char const* url;
+        std::vector<KeyValue> params;
+        std::vector<std::string> notes;
+    } const cases[] = {
+        {"curl 'http://h/g/{a,b}/[1-3]?page=[01-10]'",
+         "http://h/g/a/1",
+         {{"page", "01", "", true}},
+         {"URL globbing is not expanded: the request takes the first of 60 URLs of "
+          "http://h/g/{a,b}/[1-3]?page=[01-10]"}},
+        {"curl 'http://h/g/{one}'", "http://h/g/one", {}, {}},
+        {"curl 'http://h/g/\\[1\\]'", "http://h/g/[1]", {}, {}},
+        {"curl -g 'http://h/g/[1-3]'", "http://h/g/[1-3]", {}, {}},
+        {"curl --globoff 'http://h/q?filter[a]=1'", "http://h/q", {{"filter[a]", "1", "", true}}, {}},
+        {"curl 'http://h/q?filter[a]=1'", "http://h/q", {{"filter[a]", "1", "", true}}, {}},
+        {"curl '{{baseUrl}}/items/{{id}}'", "{{baseUrl}}/items/{{id}}", {}, {}},
+    };
+    for (auto const& c : cases) {
+        auto r = import_curl_command(c.text, fake_files());
+        ASSERT_TRUE(r) << c.text;
+        EXPECT_EQ(r->request.url, c.url) << c.text;
+        EXPECT_EQ(r->request.params, c.params) << c.text;
+        EXPECT_EQ(r->notes, c.notes) << c.text;
+    }
 }
 
 TEST(RequestFromCurl, UploadFileIsAPut) {
@@ -236,6 +335,13 @@ TEST(RequestFromCurl, HeadersFromOptions) {
          {{"If-Modified-Since", "Wed, 31 Jan 2024 00:00:00 GMT", "", true}}},
         {"curl -z stamp.txt http://h", {{"If-Modified-Since", "Thu, 01 Jan 2009 00:00:00 GMT", "", true}}},
         {"curl --compressed http://h", {{"Accept-Encoding", "deflate, gzip, br, zstd", "", true}}},
+        // curl sends a typed Accept-Encoding in place of its own, before or
+        // after --compressed, and none where the name is removed.
+        {"curl --compressed -H 'Accept-Encoding: br' http://h", {{"Accept-Encoding", "br", "", true}}},
+        {"curl -H 'accept-encoding: gzip' --compressed http://h", {{"accept-encoding", "gzip", "", true}}},
+        {"curl -H 'Accept-Encoding: gzip' -H 'Accept-Encoding: br' --compressed http://h",
+         {{"Accept-Encoding", "gzip", "", true}, {"Accept-Encoding", "br", "", true}}},
+        {"curl --compressed -H 'Accept-Encoding:' http://h", {}},
         {"curl -A '' http://h", {{"User-Agent", "", "", false}}},
         {"curl -A agent/1 http://h", {{"User-Agent", "agent/1", "", true}}},
         {"curl -H 'User-Agent: mine' -A other http://h", {{"User-Agent", "mine", "", true}}},
@@ -349,7 +455,15 @@ TEST(RequestFromCurl, OtherAuthSchemesKeepTheirKind) {
         {"curl --anyauth -u me:pw http://h", auth::AuthKind::digest, "me", ""},
         {"curl --ntlm -u 'CORP\\me:pw' http://h", auth::AuthKind::ntlm, "me", "CORP"},
         {"curl --negotiate -u me:pw http://h", auth::AuthKind::ntlm, "me", ""},
-        {"curl --ntlm --basic -u me:pw http://h", auth::AuthKind::basic, "me", ""},
+        // curl allows every scheme named, waits for the challenge and answers
+        // with the strongest the server offers.
+        {"curl --ntlm --basic -u me:pw http://h", auth::AuthKind::ntlm, "me", ""},
+        {"curl --basic --ntlm -u me:pw http://h", auth::AuthKind::ntlm, "me", ""},
+        {"curl -u me:pw --digest --basic http://h", auth::AuthKind::digest, "me", ""},
+        {"curl -u me:pw --basic --digest http://h", auth::AuthKind::digest, "me", ""},
+        {"curl -u me:pw --ntlm --digest http://h", auth::AuthKind::digest, "me", ""},
+        {"curl -u me:pw --anyauth --basic http://h", auth::AuthKind::digest, "me", ""},
+        {"curl -u me:pw --basic http://h", auth::AuthKind::basic, "me", ""},
     };
     for (auto const& c : cases) {
         auto r = build(c.text);

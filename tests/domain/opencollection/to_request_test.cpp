@@ -192,6 +192,8 @@ TEST(RequestFromFile, MultipartRows) {
     - {name: none}
     - {name: n, value: 5, type: ' file', description: d, disabled: true}
     - {name: '', value: x}
+    - {name: up, type: file, value: [c.csv], fileName: r.csv}
+    - {name: t, value: x, fileName: r.csv}
 )");
     EXPECT_EQ(r.body_mode, BodyMode::multipart_form);
     using K = MultipartKind;
@@ -201,6 +203,8 @@ TEST(RequestFromFile, MultipartRows) {
         {"empty", "", K::text, "", "", true},
         {"none", "", K::text, "", "", true},
         {"n", "5", K::text, "", "d", false},
+        {"up", "c.csv", K::file, "", "", true, "r.csv"},
+        {"t", "x", K::text, "", "", true},
     };
     EXPECT_EQ(r.multipart_params, rows);
 }

@@ -67,11 +67,12 @@ TEST(WriterValues, Bodies) {
              r.body_mode = BodyMode::multipart_form;
              r.multipart_params = {MultipartParam{"t", "x", MultipartKind::text, "text/plain", "d", false},
                                    MultipartParam{"f", "", MultipartKind::file, "", "", true},
-                                   MultipartParam{"g", "a/b.png", MultipartKind::file, "", "", true}};
+                                   MultipartParam{"g", "a/b.png", MultipartKind::file, "", "", true},
+                                   MultipartParam{"h", "c.csv", MultipartKind::file, "", "", true, "r.csv"}};
          },
          "type: multipart-form\ndata:\n- name: t\n  type: text\n  value: x\n  contentType: text/plain\n"
          "  description: d\n  disabled: true\n- name: f\n  type: file\n  value: []\n- name: g\n  type: file\n"
-         "  value:\n  - a/b.png\n"},
+         "  value:\n  - a/b.png\n- name: h\n  type: file\n  value:\n  - c.csv\n  fileName: r.csv\n"},
         {"multipart without parts", [](RequestState& r) { r.body_mode = BodyMode::multipart_form; },
          "type: multipart-form\n"},
         {"graphql",

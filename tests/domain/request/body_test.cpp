@@ -137,6 +137,24 @@ TEST(RequestBody, MultipartGolden) {
     EXPECT_EQ((*b)->bytes, expected);
 }
 
+// A file part's own name goes out in place of the path's, and its type is
+// guessed from it.
+TEST(RequestBody, MultipartFileNameInPlaceOfThePath) {
+    TempDir dir;
+    auto path = dir.write("rows.bin", "a,b");
+    auto b = build_request_body(multipart({
+        MultipartParam{"up", path, MultipartKind::file, "", "", true, " report.csv "},
+        MultipartParam{"odd", path, MultipartKind::file, "", "", true, "x\r\n.txt"},
+    }));
+    ASSERT_TRUE(b && *b) << (b ? "" : b.error().message);
+    auto const& bytes = (*b)->bytes;
+    EXPECT_NE(bytes.find("name=\"up\"; filename=\"report.csv\"\r\nContent-Type: text/csv\r\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find("filename=\"x%0D%0A.txt\"\r\nContent-Type: text/plain\r\n"), std::string::npos)
+        << bytes;
+}
+
 TEST(RequestBody, MultipartNamesCannotAddHeaders) {
     TempDir dir;
     auto path = dir.write("a\nContent-Type: text\r\n.txt", "x");

@@ -45,6 +45,8 @@ JsonCase const kMultipartCases[] = {
      R"(ok {"key":"","value":"","kind":"text","content_type":"","description":"","enabled":true})"},
     {"file part", R"({"kind":"file","value":"/tmp/a.png"})",
      R"(ok {"key":"","value":"/tmp/a.png","kind":"file","content_type":"","description":"","enabled":true})"},
+    {"file part with its own name", R"({"kind":"file","value":"/tmp/a.csv","file_name":"r.csv"})",
+     R"(ok {"key":"","value":"/tmp/a.csv","kind":"file","content_type":"","description":"","enabled":true,"file_name":"r.csv"})"},
     {"kind in other case", R"({"kind":"File"})",
      "error unknown variant `File`, expected `text` or `file` at line 1 column 14"},
     {"kind object form", R"({"kind":{"file":null}})",

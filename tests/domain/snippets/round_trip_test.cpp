@@ -41,6 +41,10 @@ TEST(CurlRoundTrip, Options) {
         {"curl -X PATCH https://h.test/p -H 'Content-Type: application/xml' -d '<a/>'",
          "curl -X PATCH \"https://h.test/p\" -H \"Content-Type: application/xml\" -d \"<a/>\""},
         {"curl -X 'MY VERB' https://h.test/", "curl -X \"MY VERB\" \"https://h.test/\""},
+        {"curl https://h.test/up -F 'f=@rows.csv;filename=\"r;1.csv\"' -F 'g=@a.png;filename=b.png'",
+         "curl -X POST \"https://h.test/up\" -F "
+         "\"f=@rows.csv;type=application/octet-stream;filename=\\\"r;1.csv\\\"\" -F "
+         "\"g=@a.png;filename=b.png\""},
         {"curl --url https://h.test/x -H 'X-Empty;' -H 'X-Q: `id` \\\\ end'",
          "curl -X GET \"https://h.test/x\" -H \"X-Empty;\" -H \"X-Q: \\`id\\` \\\\\\\\ end\""},
     };

@@ -231,8 +231,13 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
     out.items = walk.run(array_field(document, "items"), defaults);
     if (walk.headers_copied()) result.add_note(name, std::string(kHeadersCopied));
 
-    for (auto const& e : array_field(document, "environments"))
+    // The environment the export was made with stays the chosen one.
+    auto const active_uid = text_field(document, "activeEnvironmentUid");
+    for (auto const& e : array_field(document, "environments")) {
         out.environments.push_back(convert_environment(e, ids, result.notes));
+        if (is_filled(active_uid) && text_field(e, "uid") == active_uid)
+            out.active_environment_id = out.environments.back().id;
+    }
 
     note_dynamic_variables(out.items, name, result);
     if (auto const* block = request_block(root)) {

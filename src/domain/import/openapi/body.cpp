@@ -59,7 +59,21 @@ struct FormField {
     std::string_view name;
     JsonValue const* property;
     bool required;
+    JsonValue const* example;  // the value the document gives, or null
 };
+
+// What the document gives a form property: a member of the media type's or
+// the schema's example object, else the property's own example or default.
+JsonValue const* property_example(JsonValue const& media_type, JsonValue const& schema, std::string_view name,
+                                  JsonValue const& property, JsonValue const& document) {
+    for (auto const* example : {object_member(&media_type, "example"), first_named_example(media_type),
+                                object_member(&schema, "example")})
+        if (example && example->is_object())
+            if (auto const* v = member(*example, name)) return v;
+    auto const& resolved = resolve_ref(property, document);
+    if (auto const* v = member(resolved, "example")) return v;
+    return member(resolved, "default");
+}
 
 // The properties of the media type's schema, in document order.
 std::vector<FormField> form_fields(JsonValue const& media_type, JsonValue const& document) {
@@ -70,16 +84,19 @@ std::vector<FormField> form_fields(JsonValue const& media_type, JsonValue const&
     auto required = required_names(resolved);
     if (auto const* properties = object_member(&resolved, "properties"))
         for (auto const& [name, property] : properties->as_object())
-            fields.push_back({name, &property, required.contains(name)});
+            fields.push_back({name, &property, required.contains(name),
+                              property_example(media_type, resolved, name, property, document)});
     return fields;
 }
 
+// A row with a value from the document goes out as a JSON body's member
+// would; one the user must fill only when it is required.
 BodyFields form_body(JsonValue const& media_type, JsonValue const& document) {
     BodyFields out;
     out.body_mode = BodyMode::form_url_encoded;
     for (auto const& f : form_fields(media_type, document))
-        out.form_params.push_back(
-            {std::string(f.name), std::string(), text_field(*f.property, "description"), f.required});
+        out.form_params.push_back({std::string(f.name), value_to_string(f.example),
+                                   text_field(*f.property, "description"), f.required || f.example});
     return out;
 }
 
@@ -96,6 +113,9 @@ BodyFields multipart_body(JsonValue const& media_type, JsonValue const& document
         if (text_field(part, "format") == "binary") {
             row.kind = request::MultipartKind::file;
             result.add_note(location, fmt::format(kMultipartFileNote, f.name));
+        } else if (f.example) {
+            row.value = value_to_string(f.example);
+            row.enabled = true;
         }
         out.multipart_params.push_back(std::move(row));
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "domain/import/map_auth.h"
@@ -173,7 +175,7 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
     collection::RequestCollection out;
     out.name = name;
     out.items = Walk(name, ids, result).run(array_field(*collection, "item"), auth, settings);
-    out.variables = read_variables(array_field(*collection, "variable"));
+    out.variables = as_postman_reads(read_variables(array_field(*collection, "variable")));
     out.runtime = std::move(scripts.runtime);
     note_dynamic_variables(out.items, name, result);
     out.id = ids.next("collection");
@@ -215,6 +217,30 @@ std::vector<request::EnvVar> read_variables(JsonElements elements) {
     return out;
 }
 
+std::vector<request::EnvVar> as_postman_reads(std::vector<request::EnvVar> variables) {
+    // Postman takes the last enabled entry of a key, and the enabled entries
+    // it passes over go. A switched-off one stays, to be switched on again,
+    // after the enabled one: lookups and merges here take the first.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> by_key;
+    std::vector<std::string_view> keys;
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        auto& entries = by_key[variables[i].key];
+        if (entries.empty()) keys.push_back(variables[i].key);
+        entries.push_back(i);
+    }
+    std::vector<request::EnvVar> out;
+    out.reserve(variables.size());
+    for (auto key : keys) {
+        auto const& entries = by_key[key];
+        auto read = std::find_if(entries.rbegin(), entries.rend(),
+                                 [&](std::size_t i) { return variables[i].enabled; });
+        if (read != entries.rend()) out.push_back(variables[*read]);
+        for (auto i : entries)
+            if (!variables[i].enabled) out.push_back(variables[i]);
+    }
+    return out;
+}
+
 bool is_legacy_globals(JsonValue const& document) {
     if (!document.is_array() || document.as_array().empty()) return false;
     return std::all_of(document.as_array().begin(), document.as_array().end(),
@@ -227,7 +253,7 @@ ImportResult import_environment(JsonValue const& document) {
         variables::Environment globals;
         globals.id = "import-env-1";
         globals.name = "Globals";
-        globals.variables = read_variables(elements_of(&document));
+        globals.variables = as_postman_reads(read_variables(elements_of(&document)));
         result.globals = std::move(globals);
         return result;
     }
@@ -237,13 +263,7 @@ ImportResult import_environment(JsonValue const& document) {
     variables::Environment env;
     env.id = "import-env-1";
     env.name = std::move(name);
-    env.variables = read_variables(array_field(document, "values"));
-    // A key written twice takes its last value, as Postman reads the file.
-    std::vector<request::EnvVar> kept;
-    for (auto it = env.variables.rbegin(); it != env.variables.rend(); ++it)
-        if (std::none_of(kept.begin(), kept.end(), [&](auto const& k) { return k.key == it->key; }))
-            kept.push_back(std::move(*it));
-    env.variables.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
+    env.variables = as_postman_reads(read_variables(array_field(document, "values")));
     if (platform::ascii::equals_ignoring_case(scope, "globals"))
         result.globals = std::move(env);
     else

@@ -35,5 +35,8 @@ request::RequestSettings apply_protocol_profile(JsonValue const& item, request::
 
 std::optional<request::EnvVar> variable_row(JsonValue const& element);
 std::vector<request::EnvVar> read_variables(JsonElements elements);
+// One enabled entry per key, the one Postman reads (the last enabled), with
+// the switched-off entries; the order is kept.
+std::vector<request::EnvVar> as_postman_reads(std::vector<request::EnvVar> variables);
 
 }  // namespace domain::import::postman

@@ -221,6 +221,30 @@ TEST(BrunoEnvironment, OnItsOwn) {
                           false}));
 }
 
+// The environment the export names as active is the collection's chosen one.
+TEST(BrunoEnvironment, TheExportsActiveEnvironmentIsChosen) {
+    struct Case {
+        char const* active;  // the member's value as JSON, or none
+        std::optional<std::size_t> chosen;
+    } const cases[] = {
+        {R"("u2")", 1},          {R"("u1")", 0},         {R"("gone")", std::nullopt},
+        {R"("")", std::nullopt}, {"null", std::nullopt}, {nullptr, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.active ? c.active : "missing");
+        std::string doc = R"({"name": "C", "environments": [{"uid": "u1", "name": "Local"},
+                                 {"uid": "u2", "name": "Prod"}, {"name": "No uid"}])";
+        if (c.active) doc += std::string(R"(, "activeEnvironmentUid": )") + c.active;
+        auto r = imported(doc + "}");
+        auto const& col = r.collections.at(0);
+        ASSERT_EQ(col.environments.size(), 3u);
+        if (c.chosen)
+            EXPECT_EQ(col.active_environment_id, col.environments[*c.chosen].id);
+        else
+            EXPECT_FALSE(col.active_environment_id);
+    }
+}
+
 TEST(BrunoEnvironment, ALoneDocumentImportsAsOneEnvironment) {
     auto staging = import_environment(js(R"({"name": "Staging", "variables": [
         {"name": "host", "value": "s.test"}, {"name": "port", "value": 8080}]})"));

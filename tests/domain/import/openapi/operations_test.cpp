@@ -216,6 +216,61 @@ TEST(OpenApiBody, MediaTypeChoice) {
     EXPECT_EQ(body(R"({"requestBody": {"content": []}})").fields.body, "");
 }
 
+// Form and multipart rows carry the values the document gives, as a JSON
+// body does, and go out when they have one; a row without is switched on
+// only when the property is required.
+TEST(OpenApiBody, FormRowsCarryTheDocumentsValues) {
+    struct Row {
+        std::string key;
+        std::string value;
+        bool enabled;
+        bool operator==(Row const&) const = default;
+    };
+    struct Case {
+        char const* media_type;
+        std::vector<Row> rows;
+    } const cases[] = {
+        {R"({"schema": {"type": "object", "required": ["name"], "properties": {
+              "name": {"type": "string"}, "tag": {"type": "string", "example": "dog"},
+              "age": {"type": "integer", "default": 3}, "note": {"type": "string"}}}})",
+         {{"name", "", true}, {"tag", "dog", true}, {"age", "3", true}, {"note", "", false}}},
+        // The media type's example object, then the schema's, then the property's own.
+        {R"({"example": {"tag": "cat"}, "schema": {"example": {"tag": "owl", "age": 9},
+              "properties": {"tag": {"example": "dog"}, "age": {}, "tags": {"example": ["a", "b"]}}}})",
+         {{"tag", "cat", true}, {"age", "9", true}, {"tags", "[\"a\",\"b\"]", true}}},
+        {R"({"examples": {"first": {"value": {"tag": "elk"}}},
+              "schema": {"properties": {"tag": {"example": "dog"}}}})",
+         {{"tag", "elk", true}}},
+        {R"({"schema": {"$ref": "#/components/schemas/Pet"}})", {{"tag", "ref", true}}},
+    };
+    auto const document = parse_json(R"({"components": {"schemas": {
+        "Pet": {"properties": {"tag": {"$ref": "#/components/schemas/Tag"}}},
+        "Tag": {"type": "string", "example": "ref"}}}})");
+    for (auto const& c : cases) {
+        for (auto const* type : {"application/x-www-form-urlencoded", "multipart/form-data"}) {
+            std::vector<KeyValue> headers;
+            domain::import::ImportResult result;
+            auto fields =
+                request_body(parse_json(fmt::format(R"({{"requestBody": {{"content": {{"{}": {}}}}}}})", type,
+                                                    c.media_type)),
+                             document, headers, "L", result);
+            std::vector<Row> rows;
+            for (auto const& r : fields.form_params) rows.push_back({r.key, r.value, r.enabled});
+            for (auto const& r : fields.multipart_params) rows.push_back({r.key, r.value, r.enabled});
+            EXPECT_EQ(rows, c.rows) << type << " " << c.media_type;
+        }
+    }
+    // A file part takes no value from an example, and is chosen by the user.
+    std::vector<KeyValue> headers;
+    domain::import::ImportResult result;
+    auto upload = request_body(parse_json(R"({"requestBody": {"content": {"multipart/form-data": {"schema": {
+        "properties": {"file": {"type": "string", "format": "binary", "example": "x.png"}}}}}}})"),
+                               kEmpty, headers, "L", result);
+    ASSERT_EQ(upload.multipart_params.size(), 1u);
+    EXPECT_EQ(upload.multipart_params[0].value, "");
+    EXPECT_FALSE(upload.multipart_params[0].enabled);
+}
+
 TEST(OpenApiBody, ContentTypeHeaders) {
     auto json = R"({"requestBody": {"content": {"application/json": {"example": 1}}}})";
     EXPECT_EQ(body(json).headers, (std::vector<KeyValue>{{"Content-Type", "application/json", "", true}}));

@@ -5,6 +5,7 @@
 #include "domain/import/map_auth.h"
 #include "domain/import/postman/auth.h"
 #include "domain/import/tree.h"
+#include "domain/variables/variable_context.h"
 #include "json_text.h"
 
 namespace domain::import::postman {
@@ -179,6 +180,60 @@ TEST(PostmanCollection, VariablesAndEnvironments) {
     EXPECT_FALSE(env.globals);
     auto none = import_environment(js("[]"));
     EXPECT_EQ(none.environments.at(0).name, "Imported");
+}
+
+// A key written more than once resolves to the value Postman and newman
+// give it, the last enabled one, in an environment, the globals and a
+// collection alike; the switched-off entries stay, after the enabled one.
+TEST(PostmanCollection, RepeatedKeysResolveAsPostmanReadsThem) {
+    struct Case {
+        char const* name;
+        char const* values;
+        std::optional<std::string> resolved;
+        std::vector<std::string> kept;  // the values left, in order
+    } const cases[] = {
+        {"the later one is disabled",
+         R"([{"key": "k", "value": "on"}, {"key": "k", "value": "off", "enabled": false}])",
+         "on",
+         {"on", "off"}},
+        {"the earlier one is disabled",
+         R"([{"key": "k", "value": "off", "enabled": false}, {"key": "k", "value": "on"}])",
+         "on",
+         {"on", "off"}},
+        {"an older export's flag",
+         R"([{"key": "k", "value": "on"}, {"key": "k", "value": "off", "disabled": true}])",
+         "on",
+         {"on", "off"}},
+        {"both enabled", R"([{"key": "k", "value": "1"}, {"key": "k", "value": "2"}])", "2", {"2"}},
+        {"enabled around a disabled one",
+         R"([{"key": "k", "value": "1"}, {"key": "k", "value": "2", "enabled": false}, {"key": "k", "value": "3"}])",
+         "3",
+         {"3", "2"}},
+        {"none enabled",
+         R"([{"key": "k", "value": "1", "enabled": false}, {"key": "k", "value": "2", "enabled": false}])",
+         std::nullopt,
+         {"1", "2"}},
+        {"other keys keep their places",
+         R"([{"key": "a", "value": "x"}, {"key": "k", "value": "off", "enabled": false}, {"key": "b", "value": "y"},
+             {"key": "k", "value": "on"}])",
+         "on",
+         {"x", "on", "off", "y"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto env = import_environment(js(std::string(R"({"name": "E", "values": )") + c.values + "}"));
+        auto globals = import_environment(js(c.values));
+        auto coll = imported(std::string(R"({"info": {"name": "C"}, "variable": )") + c.values + "}");
+        ASSERT_TRUE(globals.globals);
+        for (auto const* list : {&env.environments.at(0).variables, &globals.globals->variables,
+                                 &coll.collections.at(0).variables}) {
+            auto found = variables::find_in_list(*list, "k");
+            EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, c.resolved);
+            std::vector<std::string> kept;
+            for (auto const& v : *list) kept.push_back(v.value);
+            EXPECT_EQ(kept, c.kept);
+        }
+    }
 }
 
 TEST(PostmanCollection, NestingLimitSkipsDeeperFolders) {

@@ -1,0 +1,86 @@
+// A curl command pasted with Ctrl+V into the URL field becomes the request,
+// and F5 sends what curl sends: the first URL of its globbing pattern (the
+// status line says so), the typed Accept-Encoding once in place of the one
+// --compressed asks for, and "-F name=<file" as a text field holding the
+// file's text.
+#include <SDL.h>
+
+#include <mutex>
+
+#include "platform/ascii.h"
+#include "real_steps.h"
+
+namespace real_input {
+namespace {
+
+class PasteServer : public journeys::LoopbackServer {
+public:
+    PasteServer() {
+        http.Post(".*", [this](httplib::Request const& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex);
+                paths.push_back(req.path);
+                for (auto const& [name, value] : req.headers)
+                    if (platform::ascii::equals_ignoring_case(name, "Accept-Encoding"))
+                        encodings.push_back(value);
+                bio = req.get_file_value("bio");
+            }
+            res.set_content("ok", "text/plain");
+        });
+        start();
+    }
+    ~PasteServer() { stop(); }
+
+    std::mutex mutex;
+    std::vector<std::string> paths;
+    std::vector<std::string> encodings;
+    httplib::MultipartFormData bio;
+};
+
+TEST_F(RealInput, PastedCurlCommandSendsWhatCurlSends) {
+    PasteServer server;
+    auto const note = root.path() / "note.txt";
+    put_file(note, "Line one\nline two\n");
+    auto const typed = server.url("/notes/{a,b}");
+    std::string const command = "curl '" + typed +
+                                "' --compressed -H 'Accept-Encoding: gzip' \\\n  -F 'bio=<" + note.string() +
+                                "' -F kind=memo";
+
+    ASSERT_TRUE(w->click(request_row(*w, "List orders")));
+    auto method = w->bounds("method-selector");
+    auto send = w->bounds("send-button");
+    ASSERT_TRUE(method && send);
+    w->click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
+    ASSERT_TRUE(w->wait_for([&] { return w->model().focus.focused_field.has_value(); }, 5s));
+    ASSERT_EQ(SDL_SetClipboardText(command.c_str()), 0) << SDL_GetError();
+    ASSERT_TRUE(w->tap("ctrl+v"));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.method == "POST"; }, 10s))
+        << "status: " << w->model().status.text;
+
+    auto const& request = w->model().active_tab().request;
+    EXPECT_EQ(request.url, server.url("/notes/a"));
+    EXPECT_EQ(w->model().status.text,
+              "curl command parsed · URL globbing is not expanded: the request takes the first of 2 "
+              "URLs of " +
+                  typed);
+    ASSERT_EQ(request.multipart_params.size(), 2u);
+    EXPECT_EQ(request.multipart_params[0].value, "Line one\nline two\n");
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-pasted-curl", *img);
+
+    ASSERT_TRUE(w->tap("F5"));
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            auto const& r = w->model().active_tab().response;
+            return r && r->status.has_value() && !w->model().active_tab_sending();
+        },
+        20s))
+        << "status: " << w->model().status.text;
+    std::lock_guard lock(server.mutex);
+    EXPECT_EQ(server.paths, (std::vector<std::string>{"/notes/a"}));
+    EXPECT_EQ(server.encodings, (std::vector<std::string>{"gzip"}));
+    EXPECT_EQ(server.bio.content, "Line one\nline two\n");
+    EXPECT_EQ(server.bio.filename, "") << "sent as a file";
+}
+
+}  // namespace
+}  // namespace real_input
