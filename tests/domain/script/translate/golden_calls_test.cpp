@@ -336,9 +336,10 @@ TEST(TranslateCalls, RequiredModules) {
          "moment.unix(5);\nx = moment().isBefore();\nconst m = require('moment');\nx = m(d).format();",
          "let moment = ();\nlet x = moment_from(());\nx = "
          "moment_format(moment_add(moment_from_format(\"2020-01-01\", "
-         "js_string(\"YYYY-MM-DD\")), 1, \"days\", 1), \"L\");\nx = moment_component(moment_from(()), "
-         "\"hour\", ());\n"
-         "x = moment_from(()).isValid(1);\nx = ((5) * 1000);\nx = (moment_from(()) < moment_from(()));\nlet "
+         "\"YYYY-MM-DD\"), 1, \"days\", 1), \"L\");\nx = moment_field(moment_from(()), "
+         "\"hours\", ());\n"
+         "x = moment_from(()).isValid(1);\nx = ((5) * 1000);\nx = moment_is(moment_from(()), \"isBefore\", "
+         "moment_from(()), ());\nlet "
          "m = ();\n"
          "x = moment_format(moment_from(d), ());\n"},
         {"node assert",
