@@ -79,7 +79,8 @@ json::Value tv4_error_object(ValidationError const& error, bool marked) {
     o.set("code", error.tv4_code);
     o.set("dataPath", std::move(data_path));
     o.set("schemaPath", std::move(schema_path));
-    if (error.sub_errors.empty() && error.keyword != "anyOf" && error.keyword != "oneOf") {
+    bool lists_branches = error.keyword == "anyOf" || (error.keyword == "oneOf" && error.tv4_code == 11);
+    if (error.sub_errors.empty() && !lists_branches) {
         o.set("subErrors", nullptr);
     } else {
         json::Array subs;
@@ -377,19 +378,30 @@ bool tv4_valid(rhai::Value const& data, rhai::Value const& schema) {
 rhai::Value tv4_validate_result(rhai::Value const& data, rhai::Value const& schema, bool multiple) {
     std::vector<std::string> missing;
     auto errors = tv4_order(validate_and_remember(data, schema, Dialect::tv4, &missing));
-    json::Object result;
-    result.set("valid", errors.empty());
     json::Array missing_list;
     for (auto& m : missing) missing_list.push_back(json::Value(std::move(m)));
-    result.set("missing", std::move(missing_list));
+    std::string text;
+    json::Value found;
     if (multiple) {
         json::Array list;
         for (auto const& e : errors) list.push_back(tv4_error_object(e, true));
-        result.set("errors", std::move(list));
+        text = errors.empty() ? "valid" : std::to_string(errors.size()) + " errors";
+        found = json::Value(std::move(list));
     } else {
-        result.set("error", errors.empty() ? json::Value(nullptr) : tv4_error_object(errors.front(), true));
+        text = errors.empty() ? "valid" : errors.front().tv4_message;
+        found = errors.empty() ? json::Value(nullptr) : tv4_error_object(errors.front(), true);
     }
-    return js::json_to_script_value(std::move(result));
+    // tv4's result is a plain object with its own toString, first.
+    rhai::Map result;
+    result.set("toString", rhai::native_fn_ptr("toString",
+                                               [text](rhai::CallContext&,
+                                                      std::span<rhai::Value* const>) -> rhai::NativeResult {
+                                                   return rhai::Value::string(text);
+                                               }));
+    result.set(multiple ? "errors" : "error", js::json_to_js_value(std::move(found)));
+    result.set("missing", js::json_to_js_value(json::Value(std::move(missing_list))));
+    result.set("valid", rhai::Value::boolean(errors.empty()));
+    return rhai::Value::map(std::move(result));
 }
 
 }  // namespace domain::script::schema

@@ -517,6 +517,7 @@ Text lower_other(std::string_view root, Links links) {
     if (root == "tv4") {
         if (!f) return std::nullopt;
         if (f->is_property("error")) return tail("tv4_error()");
+        if (f->is_property("valid")) return tail("(tv4_error() == js_null())");
         if (!f->call || f->args.size() < 2) return std::nullopt;
         auto const& a = f->args;
         if (f->name == "validate") return tail("tv4_validate(" + a[0] + ", " + a[1] + ")");

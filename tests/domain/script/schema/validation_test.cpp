@@ -186,7 +186,7 @@ TEST(ScriptSchemaValidation, KeywordsAndWordings) {
         {"oneOf with two passing",
          "1",
          R"({"oneOf":[{},true]})",
-         {R"(oneOf |  | /oneOf | {"passingSchemas":[0,1]} | must match exactly one schema in oneOf | 12 | Data is valid against more than one schema from "oneOf")"}},
+         {R"(oneOf |  | /oneOf | {"passingSchemas":[0,1]} | must match exactly one schema in oneOf | 12 | Data is valid against more than one schema from "oneOf": indices 0 and 1)"}},
         {"an empty oneOf rejects",
          "1",
          R"({"oneOf":[]})",
