@@ -207,7 +207,25 @@ void Walker::node(json::Value const& instance, json::Value const& schema) {
                 --depth_;
                 return;
             }
-            descend(instance, *target, std::nullopt, {"$ref"});
+            // ajv names the failure by where the schema referred to stands.
+            auto saved = schema_path_;
+            if (text.starts_with("#/")) {
+                schema_path_.clear();
+                std::string_view rest = std::string_view(text).substr(2);
+                while (true) {
+                    auto slash = rest.find('/');
+                    std::string seg(rest.substr(0, slash));
+                    for (std::size_t k; (k = seg.find("~1")) != std::string::npos;) seg.replace(k, 2, "/");
+                    for (std::size_t k; (k = seg.find("~0")) != std::string::npos;) seg.replace(k, 2, "~");
+                    schema_path_.push_back(std::move(seg));
+                    if (slash == std::string_view::npos) break;
+                    rest.remove_prefix(slash + 1);
+                }
+                descend(instance, *target, std::nullopt, {});
+            } else {
+                descend(instance, *target, std::nullopt, {"$ref"});
+            }
+            schema_path_ = std::move(saved);
         } else if (tv4()) {
             if (context_.missing && !text.starts_with("#")) {
                 std::string url = text.substr(0, text.find('#'));
@@ -252,7 +270,8 @@ bool Walker::check_type(json::Value const& instance, json::Object const& s) {
         commas += (i ? "," : "") + names[i];
         slashes += (i ? "/" : "") + names[i];
     }
-    push_error("type", "type", params_of({{"type", commas}}), "must be " + commas, 0,
+    json::Value type_param = t->is_array() ? deep_copy(*t) : json::Value(commas);
+    push_error("type", "type", params_of({{"type", type_param}}), "must be " + commas, 0,
                "Invalid type: " + std::string(json_type_name(instance)) + " (expected " + slashes + ")");
     tv4_params(params_of({{"type", std::string(json_type_name(instance))}, {"expected", slashes}}));
     return false;
@@ -362,13 +381,20 @@ void Walker::arrays(json::Value const& instance, json::Object const& s) {
                 descend(items[j], *it, std::to_string(j), {"items"});
         }
     }
+    if (auto const* c = s.find("contains"); c && !tv4()) {
+        bool any = false;
+        for (auto const& item : items) any = any || passes(item, *c);
+        if (!any)
+            push_error("contains", "contains", params_of({{"minContains", std::uint64_t{1}}}),
+                       "must contain at least 1 valid item(s)", 0, "");
+    }
     if (auto const* u = s.find("uniqueItems"); u && u->is_bool() && u->as_bool()) {
         if (auto pair = find_duplicate_items(items)) {
             auto [i, j] = *pair;
             push_error("uniqueItems", "uniqueItems",
-                       params_of({{"i", std::uint64_t{i}}, {"j", std::uint64_t{j}}}),
-                       "must NOT have duplicate items (items ## " + std::to_string(j) + " and " +
-                           std::to_string(i) + " are identical)",
+                       params_of({{"i", std::uint64_t{j}}, {"j", std::uint64_t{i}}}),
+                       "must NOT have duplicate items (items ## " + std::to_string(i) + " and " +
+                           std::to_string(j) + " are identical)",
                        402,
                        "Array items are not unique (indices " + std::to_string(i) + " and " +
                            std::to_string(j) + ")");
@@ -452,8 +478,10 @@ void Walker::objects(json::Value const& instance, json::Object const& s) {
                             "must have property " + list + " when property " + d.key + " is present", 304,
                             "Dependency failed - key must exist: " + name + " (due to key: " + d.key + ")");
                         auto& e = errors_.back();
-                        e.schema_path.push_back(d.key);
-                        if (tv4()) e.schema_path.push_back(std::to_string(index));
+                        if (tv4()) {
+                            e.schema_path.push_back(d.key);
+                            e.schema_path.push_back(std::to_string(index));
+                        }
                         tv4_params(params_of({{"key", d.key}, {"missing", name}}));
                     }
                     ++index;
@@ -531,6 +559,17 @@ void Walker::combinators(json::Value const& instance, json::Object const& s) {
             tv4_params(std::move(tv4_indices));
             // tv4 keeps the branch failures only when none passed.
             if (none || !tv4()) errors_.back().sub_errors = std::move(branches);
+        }
+    }
+    if (auto const* cond = s.find("if"); cond && !tv4()) {
+        bool holds = passes(instance, *cond);
+        char const* branch = holds ? "then" : "else";
+        if (auto const* next = s.find(branch)) {
+            std::size_t before = errors_.size();
+            descend(instance, *next, std::nullopt, {branch});
+            if (errors_.size() > before)
+                push_error("if", "if", params_of({{"failingKeyword", branch}}),
+                           std::string("must match \"") + branch + "\" schema", 0, "");
         }
     }
     if (auto const* all = s.find("allOf"); all && all->is_array()) {

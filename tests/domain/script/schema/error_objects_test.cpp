@@ -34,21 +34,21 @@ TEST(ScriptSchemaErrorObjects, AjvAndTv4Forms) {
         char const* tv4;
     } const cases[] = {
         {"missing required property", "{}", R"j({"required":["a"]})j",
-         R"j({"instancePath":"","dataPath":"","schemaPath":"#/required","keyword":"required","params":{"missingProperty":"a"},"message":"must have required property 'a'"})j",
+         R"j({"instancePath":"","schemaPath":"#/required","keyword":"required","params":{"missingProperty":"a"},"message":"must have required property 'a'"})j",
          R"j({"message":"Missing required property: a","params":{"key":"a"},"code":302,"dataPath":"","schemaPath":"/required/0","subErrors":null})j"},
         {"additional property", R"j({"x":1})j", R"j({"additionalProperties":false})j",
-         R"j({"instancePath":"","dataPath":"","schemaPath":"#/additionalProperties","keyword":"additionalProperties","params":{"additionalProperty":"x"},"message":"must NOT have additional properties"})j",
+         R"j({"instancePath":"","schemaPath":"#/additionalProperties","keyword":"additionalProperties","params":{"additionalProperty":"x"},"message":"must NOT have additional properties"})j",
          R"j({"message":"Additional properties not allowed","params":{"key":"x"},"code":303,"dataPath":"/x","schemaPath":"/additionalProperties","subErrors":null})j"},
         {"escaped pointer and dotted path", R"j({"a/b~c":1})j",
          R"j({"properties":{"a/b~c":{"type":"string"}}})j",
-         R"j({"instancePath":"/a~1b~0c","dataPath":".a/b~c","schemaPath":"#/properties/a~1b~0c/type","keyword":"type","params":{"type":"string"},"message":"must be string"})j",
+         R"j({"instancePath":"/a~1b~0c","schemaPath":"#/properties/a~1b~0c/type","keyword":"type","params":{"type":"string"},"message":"must be string"})j",
          R"j({"message":"Invalid type: number (expected string)","params":{"type":"number","expected":"string"},"code":0,"dataPath":"/a~1b~0c","schemaPath":"/properties/a~1b~0c/type","subErrors":null})j"},
         {"indices in brackets", R"j({"list":[{"name":1}],"7":{}})j",
          R"j({"properties":{"list":{"items":{"properties":{"name":{"type":"string"}}}},"7":{"required":["q"]}}})j",
-         R"j({"instancePath":"/list/0/name","dataPath":".list[0].name","schemaPath":"#/properties/list/items/properties/name/type","keyword":"type","params":{"type":"string"},"message":"must be string"})j",
+         R"j({"instancePath":"/list/0/name","schemaPath":"#/properties/list/items/properties/name/type","keyword":"type","params":{"type":"string"},"message":"must be string"})j",
          nullptr},
         {"false schema at the root", "1", "false",
-         R"j({"instancePath":"","dataPath":"","schemaPath":"#","keyword":"false schema","params":{},"message":"boolean schema is false"})j",
+         R"j({"instancePath":"","schemaPath":"#","keyword":"false schema","params":{},"message":"boolean schema is false"})j",
          R"j({"message":"Schema does not allow any value","params":{},"code":0,"dataPath":"","schemaPath":"","subErrors":null})j"},
     };
     for (auto const& c : cases) {
