@@ -407,7 +407,18 @@ Text lower_cryptojs(Links links) {
             used = 2;
         } else if (name == "enc" && second && !second->call && third && third->call &&
                    (third->name == "stringify" || third->name == "parse") && !third->args.empty()) {
-            v = "crypto_" + third->name + "(" + quote(second->name) + ", " + third->args[0] + ")";
+            // Base64url's second argument says whether it is URL-safe.
+            bool flag = second->name == "Base64url" && third->args.size() >= 2;
+            v = "crypto_" + third->name + "(" + quote(second->name) + ", " + third->args[0] +
+                (flag ? ", " + third->args[1] : std::string()) + ")";
+            used = 3;
+        } else if (name == "format" && second && !second->call && third && third->call &&
+                   third->name == "stringify" && third->args.size() == 1) {
+            v = "(" + third->args[0] + ").to_string(" + quote(second->name) + ")";
+            used = 3;
+        } else if (name == "lib" && second && second->is_property("WordArray") && third && third->call &&
+                   third->name == "create" && third->args.size() <= 2) {
+            v = "crypto_word_array_create(" + arg_or_unit(*third, 0) + ", " + arg_or_unit(*third, 1) + ")";
             used = 3;
         } else if (name == "lib" && second && second->is_property("WordArray") && third && third->call &&
                    third->name == "random" && third->args.size() == 1) {
@@ -424,16 +435,25 @@ Text lower_cryptojs(Links links) {
     // A text (what toString or stringify gives) is no word array: the
     // general rules lower the links after it.
     bool text_value = v.starts_with("crypto_stringify(");
+    // Only the word array and cipher parameter members stay here; anything
+    // else (words.join, a text's methods) goes to the general rules.
+    static constexpr std::string_view kMethods[] = {"toString", "concat", "clone", "clamp"};
+    static constexpr std::string_view kProperties[] = {"words", "sigBytes", "ciphertext",
+                                                       "key",   "iv",       "salt"};
     for (auto const& link : links.subspan(used)) {
         if (text_value) return std::nullopt;
-        if (link.call && !is_method_name(link.name) && link.name != "toString") return std::nullopt;
+        if (link.call && !one_of(link.name, kMethods)) return std::nullopt;
         if (link.call)
             v += "." + std::string(link.name == "toString" ? "to_string" : link.name) + "(" +
                  join_args(link.args) + ")";
+        else if (link.name == "length")
+            v = "js_length(" + v + ")";
         else if (link.name.starts_with('['))
             v += link.name;
-        else
+        else if (one_of(link.name, kProperties))
             v += property_access(link.name);
+        else
+            return std::nullopt;
         text_value = link.call && link.name == "toString";
     }
     return v;

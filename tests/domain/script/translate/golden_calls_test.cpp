@@ -195,7 +195,7 @@ TEST(TranslateCalls, Methods) {
         {"renamed methods", "[text.toUpperCase(), x.toString(), s.trim(), a.join(\"-\")]",
          "[text.to_upper(), x.to_string(), s.js_trim(), a.js_join(\"-\")]"},
         {"other methods", "x.custom(1)", "x.custom(1)"},
-        {"concat of a spread", "a.concat(...b)", "js_concat(a, js_array_extend([], b))"},
+        {"concat of a spread", "a.concat(...b)", "a.js_concat(js_array_extend([], b))"},
     };
     expect_expressions(cases, bruno);
     Golden const scripts[] = {
