@@ -432,6 +432,10 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
             mark_chai_objects(ctx, call.arguments);
         CallArgs marked(ctx, call.arguments, true);
         if (auto text = lower_chai_assert(*method, marked.texts())) return positional(*text, marked);
+        if (!is_chai_assert_name(*method))
+            return "{ throw " +
+                   rhai_string_literal("TypeError: assert." + std::string(*method) + " is not a function") +
+                   " }";
     }
     a.forget_reads();
     if (auto text = static_call(ctx, path, a)) return positional(*text, a);
