@@ -272,18 +272,6 @@ Check Assertion::assert_match(rhai::Value const& pattern) const {
     return check(passed, "expected #{this} to match " + shown, "expected #{this} not to match " + shown);
 }
 
-namespace {
-
-bool is_object_prototype_method(std::string_view key) {
-    static constexpr std::string_view kInherited[] = {
-        "constructor",      "hasOwnProperty",   "isPrototypeOf",   "propertyIsEnumerable",
-        "toLocaleString",   "toString",         "valueOf",         "__defineGetter__",
-        "__defineSetter__", "__lookupGetter__", "__lookupSetter__"};
-    return std::find(std::begin(kInherited), std::end(kInherited), key) != std::end(kInherited);
-}
-
-}  // namespace
-
 Check assert_property(Assertion& a, rhai::Value const& name, std::optional<rhai::Value> const& expected) {
     std::string_view name_type = js::primitive_type_of(name);
     if (a.flags.nested) {
@@ -302,7 +290,7 @@ Check assert_property(Assertion& a, rhai::Value const& name, std::optional<rhai:
         if (auto nested = chai_nested_lookup(a.target, key); nested.exists) found = nested.value;
     } else if (has_property(a.target, key)) {
         found = get_property(a.target, key);
-    } else if (!a.flags.own && is_object_prototype_method(key) &&
+    } else if (!a.flags.own && js::is_object_prototype_name(key) &&
                js::primitive_type_of(a.target) == "object") {
         // chai's `property` counts what an object inherits.
         found = rhai::Value::fn(key);

@@ -92,7 +92,8 @@ Text lodash_direct(std::string_view m, std::span<std::string const> a) {
         }
         return out;
     }
-    if (m == "noop") return "|| ()";
+    // Called, noop gives undefined.
+    if (m == "noop") return "()";
     if (m == "constant") return n == 1 ? Text("|| " + a[0]) : std::nullopt;
     if (m == "join") {
         if (n < 1) return std::nullopt;
@@ -125,7 +126,8 @@ Text lodash_function_value(std::string_view m) {
     std::vector<std::string> params{"__lv"};
     if (one_of(m, kBinary)) params.push_back("__lw");
     Text body;
-    if (m == "noop" || m == "constant") return std::nullopt;
+    if (m == "noop") return "|| ()";
+    if (m == "constant") return std::nullopt;
     if (is_lodash_direct(m)) body = lodash_direct(m, params);
     if (!body) body = "lodash_call(" + quote(m) + ", " + array_of(params) + ")";
     return "|" + join_args(params) + "| " + *body;

@@ -326,7 +326,9 @@ TEST(ChaiValues, ChangeAndBy) {
         {"let o = #{count: 5}; let f = || 1; chai_expect(f).not.to.change(o, \"count\")", "pass"},
         {"let o = #{count: \"5\"}; let f = || 1; chai_expect(f).to.increase(o, \"count\")",
          "AssertionError: expected '5' to be a number"},
-        {"let o = #{list: []}; let f = || 1; chai_expect(f).to.change(o, \"list\")", "pass"},
+        // The same list before and after has not changed, as in chai.
+        {"let o = #{list: []}; let f = || 1; chai_expect(f).to.change(o, \"list\")",
+         "AssertionError: expected .list to change"},
         {"let o = #{}; let f = || 1; chai_expect(f).to.change(o, \"count\")",
          "AssertionError: expected {} to have property 'count'"},
         {"let o = #{count: 1}; chai_expect(5).not.to.change(o, \"count\")",

@@ -322,8 +322,9 @@ TEST(TranslateCalls, RequiredModules) {
         {"a built-in function as a value", "_.groupBy(xs, Math.floor)",
          "lodash_call(\"groupBy\", [xs, |__bv| js_math(\"floor\", [__bv])])"},
         {"the version of required lodash", "require('lodash').VERSION", "\"4.17.21\""},
-        {"noop and constant", "[_.noop(), _.constant(3)]", "[|| (), || 3]"},
-        {"merge is lodash's deep merge", "_.merge(a, b, c)", "lodash_call(\"merge\", [a, b, c])"},
+        {"noop and constant", "[_.noop(), _.constant(3), _.noop]", "[(), || 3, || ()]"},
+        // As an expression the object merged into is changed and is the value.
+        {"merge is lodash's deep merge", "_.merge(a, b, c)", "{ a = lodash_call(\"merge\", [a, b, c]); a }"},
         {"clamp of two", "_.clamp(n, 5)", "lodash_clamp(n, 5, n)"},
         {"isNull", "_.isNull(v)", "(js_nullish(v) && js_type_of(v) == \"object\")"},
         {"join default", "_.join(a)", "js_join(a, \",\")"},
