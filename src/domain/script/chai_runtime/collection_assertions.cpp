@@ -4,6 +4,7 @@
 
 #include "domain/script/chai_runtime/assertion.h"
 #include "domain/script/chai_runtime/display_value.h"
+#include "domain/script/helpers/error_text.h"
 #include "domain/script/js/equality.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/keys.h"
@@ -37,10 +38,17 @@ std::vector<std::string> texts_of(Value const& v) {
 }  // namespace
 
 Check Assertion::assert_keys(std::vector<Value> const& keys) const {
+    // chai takes Object.keys of the target.
+    if (Value const* t = js::read_value(target); !t || t->is_unit() || js::is_js_null(target))
+        return platform::unexpected(
+            helpers::script_error("TypeError", "Cannot convert undefined or null to object"));
     std::vector<std::string> actual;
     if (Value const* t = js::read_value(target); t && !js::is_js_null(target)) {
         if (t->kind() == rhai::Kind::Map) actual = js::js_ordered_keys(t->entries());
-        if (t->kind() == rhai::Kind::Array)
+        // A Set's keys are its members.
+        if (js::is_js_set(target))
+            for (auto const& e : t->items()) actual.push_back(display_value(e));
+        else if (t->kind() == rhai::Kind::Array)
             for (std::size_t i = 0; i < t->items().size(); ++i) actual.push_back(std::to_string(i));
     }
     std::vector<std::string> expected;
@@ -55,6 +63,7 @@ Check Assertion::assert_keys(std::vector<Value> const& keys) const {
                          "Array|Object|String argument or multiple String arguments"));
             expected.push_back(display_value(k));
         }
+        if (expected.empty()) return platform::unexpected(fail("keys required"));
     }
     auto has = [&](std::string const& k) { return std::ranges::find(actual, k) != actual.end(); };
     bool passed;

@@ -114,28 +114,49 @@ bool has_property(Value const& value, std::string_view name) { return probe(valu
 
 namespace {
 
-std::vector<std::string> nested_parts(std::string_view path) {
-    std::vector<std::string> segments(1);
+// chai's path reading: "[" starts a part of its own unless escaped, dots
+// split parts unless escaped, "[digits]" is an index and a backslash before
+// ".", "[" or "]" stands for that character. A part that names the prototype
+// machinery ("constructor", "__proto__", "prototype") finds nothing.
+std::vector<std::optional<std::string>> nested_parts(std::string_view path) {
+    std::string spread;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '.') {
-            segments.back() += '.';
+        if (path[i] == '[' && i > 0 && path[i - 1] != '\\') spread += '.';
+        spread += path[i];
+    }
+    std::vector<std::string> raw(1);
+    for (std::size_t i = 0; i < spread.size(); ++i) {
+        if (spread[i] == '\\' && i + 1 < spread.size() && spread[i + 1] == '.') {
+            raw.back() += "\\.";
             ++i;
-        } else if (path[i] == '.') {
-            segments.emplace_back();
+        } else if (spread[i] == '.') {
+            raw.emplace_back();
         } else {
-            segments.back() += path[i];
+            raw.back() += spread[i];
         }
     }
-    std::vector<std::string> parts;
-    for (auto const& segment : segments) {
-        std::size_t open = segment.find('[');
-        if (open != 0) parts.push_back(segment.substr(0, open));
-        while (open < segment.size() && segment[open] == '[') {
-            std::size_t close = segment.find(']', open + 1);
-            if (close == std::string::npos) break;
-            parts.push_back(segment.substr(open + 1, close - open - 1));
-            open = close + 1;
+    std::vector<std::optional<std::string>> parts;
+    for (auto const& part : raw) {
+        if (part.empty()) continue;
+        if (part == "constructor" || part == "__proto__" || part == "prototype") {
+            parts.emplace_back();
+            continue;
         }
+        if (part.size() > 2 && part.front() == '[' && part.back() == ']' &&
+            part.find_first_not_of("0123456789", 1) == part.size() - 1) {
+            std::string digits = part.substr(1, part.size() - 2);
+            digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+            parts.emplace_back(digits);
+            continue;
+        }
+        std::string name;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            if (part[i] == '\\' && i + 1 < part.size() &&
+                (part[i + 1] == '.' || part[i + 1] == '[' || part[i + 1] == ']'))
+                ++i;
+            name += part[i];
+        }
+        parts.emplace_back(std::move(name));
     }
     return parts;
 }
@@ -146,8 +167,10 @@ NestedLookup chai_nested_lookup(Value const& value, std::string_view path) {
     auto parts = nested_parts(path);
     Value current = value;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i + 1 == parts.size()) return {has_property(current, parts[i]), get_property(current, parts[i])};
-        current = get_property(current, parts[i]);
+        if (!parts[i]) return {};
+        if (i + 1 == parts.size())
+            return {has_property(current, *parts[i]), get_property(current, *parts[i])};
+        current = get_property(current, *parts[i]);
         if (is_nullish(current)) return {};
     }
     return {};

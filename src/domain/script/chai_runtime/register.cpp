@@ -134,11 +134,13 @@ std::string invalid_chai_property(std::string_view name) {
 // Whether the target is empty, or the failure text for one that cannot be.
 std::variant<bool, std::string> emptiness(Value const& target) {
     std::string type = chai_type_name(target);
-    if (type == "string" || type == "array") return chai_length_of(target).value_or(0) <= 0;
+    if (type == "string" || type == "array" || type == "set" || type == "map")
+        return chai_length_of(target).value_or(0) <= 0;
     Value const* v = js::read_value(target);
     if (type == "function") {
         std::string name = v ? v->fn_ptr().name : std::string();
-        return ".empty was passed a function " + (name.starts_with("anon$") ? std::string() : name);
+        if (name.empty() || name.starts_with("anon$")) return ".empty was passed a function";
+        return ".empty was passed a function " + name;
     }
     if (js::primitive_type_of(target) == "object" && !js::is_js_null(target)) {
         if (v && v->kind() == rhai::Kind::Map) return js::js_ordered_keys(v->entries()).empty();
@@ -292,7 +294,7 @@ void register_methods(rhai::Engine& engine) {
     }
     js::register_all(engine, js_ops::assertion_property_registrations());
     for (char const* name : {"keys", "key"})
-        for (std::size_t n = 1; n <= 4; ++n)
+        for (std::size_t n = 0; n <= 4; ++n)
             register_step(engine, name, n, false, [n](rhai::CallContext&, Assertion& a, Args x) {
                 std::vector<Value> keys;
                 for (std::size_t i = 1; i <= n; ++i) keys.push_back(arg(x, i));
@@ -345,7 +347,9 @@ void register_methods(rhai::Engine& engine) {
             Assertion copy = *x[0]->deref().custom_as<Assertion>();
             copy.flags.negate = false;
             bool negated = x[2]->deref().as_bool();
-            bool equal = helpers::values_equal(copy.target, *x[1]);
+            // NaN == NaN is false.
+            bool equal = !js::is_nan_float(copy.target) && !js::is_nan_float(*x[1]) &&
+                         helpers::values_equal(copy.target, *x[1]);
             (void)ctx;
             if (auto c = copy.check(
                     equal != negated,

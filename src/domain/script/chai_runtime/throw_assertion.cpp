@@ -10,6 +10,7 @@
 #include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/ops.h"
+#include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/objects/object_access.h"
 
@@ -68,18 +69,23 @@ Check assert_throws(rhai::CallContext& ctx, Assertion& a, Value expected, Value 
         caught_text = Value::string(caught->name ? *caught->name + ": " + caught->message : caught->message);
     bool thrown = caught.has_value();
     if ((is_undefined(expected) && is_undefined(matcher)) || !a.flags.negate) {
-        std::string what = is_undefined(expected) ? "an error" : constructor_name(expected);
+        // A falsy expected error (null) is none.
+        std::string what = js::is_js_truthy(expected) ? constructor_name(expected) : "an error";
         if (auto r = a.check(thrown, "expected #{this} to throw " + what,
                              "expected #{this} to not throw an error but #{act} was thrown", std::nullopt,
                              caught_text);
             !r)
             return r;
     }
-    if (!is_undefined(expected) && thrown) {
+    if (js::is_js_truthy(expected) && thrown) {
         std::string want = constructor_name(expected);
-        std::string got = caught->name.value_or("Error");
+        // chai shows a caught error as its toString(), anything else thrown
+        // (a text) as it is.
+        std::string got = !caught->name             ? caught->message
+                          : caught->message.empty() ? *caught->name
+                                                    : *caught->name + ": " + caught->message;
         bool compatible =
-            caught->name && (*caught->name == want || (want == "Error" && got.ends_with("Error")));
+            caught->name && (*caught->name == want || (want == "Error" && caught->name->ends_with("Error")));
         if (!caught->name) compatible = false;
         bool fails = caught->name ? compatible == a.flags.negate : !a.flags.negate;
         if (fails)

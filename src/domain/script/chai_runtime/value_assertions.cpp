@@ -53,9 +53,19 @@ std::string target_type_failure(rhai::Value const& target) {
     return "expected " + shown + " to be a number or a date";
 }
 
+bool sized(rhai::Value const& target) { return js::is_js_set(target) || js::is_js_map(target); }
+
+// A Map or a Set has a size; anything else must have a length.
 Check length_precheck(Assertion const& a) {
+    if (sized(a.target)) return {};
     Assertion probe = a.inner(a.target);
     return assert_property(probe, rhai::Value::string("length"), std::nullopt);
+}
+
+std::string length_word(rhai::Value const& target) { return sized(target) ? "size" : "length"; }
+
+bool same_value_zero(rhai::Value const& a, rhai::Value const& b) {
+    return js::js_strict_equals(a, b) || (js::is_nan_float(a) && js::is_nan_float(b));
 }
 
 }  // namespace
@@ -64,6 +74,7 @@ std::optional<double> chai_length_of(rhai::Value const& value) {
     if (auto text = string_like_text(value)) return static_cast<double>(utf16_units(*text));
     rhai::Value const* v = js::read_value(value);
     if (!v) return std::nullopt;
+    if (js::is_js_map(value)) return static_cast<double>(js::js_ordered_keys(v->entries()).size());
     if (v->kind() == rhai::Kind::Array) return static_cast<double>(v->items().size());
     if (v->kind() == rhai::Kind::Blob) return static_cast<double>(v->bytes().size());
     if (v->kind() == rhai::Kind::Map) {
@@ -90,10 +101,22 @@ Check Assertion::assert_include(rhai::Value const& value) const {
         return check(passed, "expected #{this} to " + descriptor + "include " + shown,
                      "expected #{this} to not " + descriptor + "include " + shown);
     };
-    if (kind == "array") {
+    if (kind == "array" || kind == "set") {
         bool found = false;
         for (auto const& e : js::read_value(target)->items())
-            found = found || (flags.deep ? js::js_deep_equals(e, value) : js::js_strict_equals(e, value));
+            found = found || (flags.deep      ? js::js_deep_equals(e, value)
+                              : kind == "set" ? same_value_zero(e, value)
+                                              : js::js_strict_equals(e, value));
+        return templates(found);
+    }
+    // A Map includes its values.
+    if (js::is_js_map(target)) {
+        bool found = false;
+        rhai::Map const& entries = js::read_value(target)->entries();
+        for (auto const& key : js::js_ordered_keys(entries)) {
+            rhai::Value const& e = *entries.find(key);
+            found = found || (flags.deep ? js::js_deep_equals(e, value) : same_value_zero(e, value));
+        }
         return templates(found);
     }
     if (kind == "string")
@@ -163,8 +186,9 @@ Check Assertion::assert_length(rhai::Value const& n) const {
     auto length = chai_length_of(target);
     rhai::Value const* v = js::read_value(n);
     bool passed = v && js::is_number_kind(v->kind()) && length && js::number_of(*v) == *length;
-    return check(passed, "expected #{this} to have a length of #{exp} but got #{act}",
-                 "expected #{this} to not have a length of #{act}", n, length_value(length));
+    std::string word = length_word(target);
+    return check(passed, "expected #{this} to have a " + word + " of #{exp} but got #{act}",
+                 "expected #{this} to not have a " + word + " of #{act}", n, length_value(length));
 }
 
 Check Assertion::assert_within(rhai::Value const& start, rhai::Value const& finish) const {
@@ -176,8 +200,9 @@ Check Assertion::assert_within(rhai::Value const& start, rhai::Value const& fini
         double lo = number_or_nan(start), hi = number_or_nan(finish);
         if (flags.do_length) {
             double x = chai_length_of(target).value_or(std::nan(""));
-            return check(lo <= x && x <= hi, "expected #{this} to have a length within " + range,
-                         "expected #{this} to not have a length within " + range);
+            std::string word = length_word(target);
+            return check(lo <= x && x <= hi, "expected #{this} to have a " + word + " within " + range,
+                         "expected #{this} to not have a " + word + " within " + range);
         }
         if (target_number) {
             double x = number_or_nan(target);
@@ -221,9 +246,12 @@ Check Assertion::assert_compare(std::string_view op, rhai::Value const& n) const
     };
     if (flags.do_length) {
         auto length = chai_length_of(target);
+        std::string negated(row->length_negated);
+        if (sized(target)) negated.replace(negated.find("length"), 6, "size");
         return check(passes(length.value_or(std::nan(""))),
-                     "expected #{this} to have a length " + std::string(row->word) + " #{exp} but got #{act}",
-                     row->length_negated, n, length_value(length));
+                     "expected #{this} to have a " + length_word(target) + " " + std::string(row->word) +
+                         " #{exp} but got #{act}",
+                     negated, n, length_value(length));
     }
     if (!target_number) return platform::unexpected(fail(target_type_failure(target)));
     return check(passes(number_or_nan(target)),
@@ -244,17 +272,6 @@ Check Assertion::assert_match(rhai::Value const& pattern) const {
     return check(passed, "expected #{this} to match " + shown, "expected #{this} not to match " + shown);
 }
 
-namespace {
-
-bool is_object_prototype_method(std::string_view key) {
-    static constexpr std::string_view kInherited[] = {
-        "constructor",    "hasOwnProperty", "isPrototypeOf", "propertyIsEnumerable",
-        "toLocaleString", "toString",       "valueOf"};
-    return std::find(std::begin(kInherited), std::end(kInherited), key) != std::end(kInherited);
-}
-
-}  // namespace
-
 Check assert_property(Assertion& a, rhai::Value const& name, std::optional<rhai::Value> const& expected) {
     std::string_view name_type = js::primitive_type_of(name);
     if (a.flags.nested) {
@@ -273,10 +290,12 @@ Check assert_property(Assertion& a, rhai::Value const& name, std::optional<rhai:
         if (auto nested = chai_nested_lookup(a.target, key); nested.exists) found = nested.value;
     } else if (has_property(a.target, key)) {
         found = get_property(a.target, key);
-    } else if (!a.flags.own && is_object_prototype_method(key) &&
+    } else if (!a.flags.own && js::is_object_prototype_name(key) &&
                js::primitive_type_of(a.target) == "object") {
         // chai's `property` counts what an object inherits.
         found = rhai::Value::fn(key);
+    } else if (!a.flags.own && key == "__proto__" && js::primitive_type_of(a.target) == "object") {
+        found = rhai::Value::map();
     }
     std::string descriptor = std::string(a.flags.deep ? "deep " : "") + (a.flags.own ? "own " : "") +
                              (a.flags.nested ? "nested " : "") + "property " + shown_name(name);

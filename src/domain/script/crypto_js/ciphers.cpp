@@ -3,6 +3,7 @@
 
 #include <openssl/evp.h>
 
+#include "domain/script/crypto_js/aes_any_key.h"
 #include "domain/script/helpers/error_text.h"
 #include "platform/result.h"
 
@@ -34,11 +35,24 @@ void run(EVP_CIPHER_CTX* ctx, unsigned char* block, std::size_t size) {
 
 platform::rhai::EvalError failure(std::string text) { return crypto_error(text); }
 
+platform::rhai::EvalError type_error(std::string text) { return helpers::script_error("TypeError", text); }
+
+bool is_mode(std::string_view mode) {
+    return mode == "ECB" || mode == "CBC" || mode == "CFB" || mode == "OFB" || mode == "CTR";
+}
+
+bool is_padding(std::string_view padding) {
+    return padding == "Pkcs7" || padding == "AnsiX923" || padding == "Iso97971" || padding == "ZeroPadding" ||
+           padding == "NoPadding";
+}
+
 }  // namespace
 
 struct BlockCipher::Contexts {
     Ctx encrypt;
     Ctx decrypt;
+    // AES keys of other sizes than 16, 24 and 32 bytes.
+    std::optional<AesAnyKey> any;
 };
 
 BlockCipher::BlockCipher(std::unique_ptr<Contexts> contexts, std::size_t block_size)
@@ -48,60 +62,85 @@ BlockCipher& BlockCipher::operator=(BlockCipher&&) noexcept = default;
 BlockCipher::~BlockCipher() = default;
 
 void BlockCipher::encrypt_block(unsigned char* block) const {
+    if (contexts_->any) return contexts_->any->encrypt_block(block);
     run(contexts_->encrypt.get(), block, block_size_);
 }
 void BlockCipher::decrypt_block(unsigned char* block) const {
+    if (contexts_->any) return contexts_->any->decrypt_block(block);
     run(contexts_->decrypt.get(), block, block_size_);
 }
 
-CryptoResult<BlockCipher> make_cipher(std::string_view algorithm, std::string_view key) {
+CryptoResult<BlockCipher> make_cipher(std::string_view algorithm, std::optional<std::string_view> key) {
     EVP_CIPHER const* cipher = nullptr;
-    std::string key_bytes(key);
+    auto contexts = std::make_unique<BlockCipher::Contexts>();
+    std::string key_bytes;
     std::size_t block = 16;
     if (algorithm == "AES") {
-        if (key.size() == 16)
+        std::size_t n = key ? key->size() : 0;
+        if (key && n == 16)
             cipher = EVP_aes_128_ecb();
-        else if (key.size() == 24)
+        else if (key && n == 24)
             cipher = EVP_aes_192_ecb();
-        else if (key.size() == 32)
+        else if (key && n == 32)
             cipher = EVP_aes_256_ecb();
         else
-            return platform::unexpected(
-                failure("AES key must be 16, 24, or 32 bytes, not " + std::to_string(key.size())));
+            contexts->any.emplace(key.value_or(std::string_view()),
+                                  key ? std::optional<double>(static_cast<double>(n)) : std::nullopt);
+        if (key) key_bytes = std::string(*key);
     } else if (algorithm == "DES" || algorithm == "TripleDES") {
-        std::size_t n = key.size();
-        bool ok = algorithm == "DES" ? n >= 8 : (n == 8 || n == 16 || n >= 24);
-        if (!ok) return platform::unexpected(failure(std::string(algorithm) + " key is too short"));
+        bool triple = algorithm == "TripleDES";
+        if (!key)
+            return platform::unexpected(
+                type_error(triple ? "Cannot read properties of undefined (reading 'length')"
+                                  : "Cannot read properties of undefined (reading '1')"));
+        // Key words missing from a short key count as zero bits.
+        auto part = [&](std::size_t from) {
+            std::string k = from < key->size() ? std::string(key->substr(from, 8)) : std::string();
+            k.resize(8, '\0');
+            return k;
+        };
+        std::size_t words = (key->size() + 3) / 4;
+        if (triple && words != 2 && words != 4 && words < 6)
+            return platform::unexpected(
+                failure("Invalid key length - 3DES requires the key length to be 64, 128, 192 or >192."));
         // Single DES is triple DES with one key three times (encrypt,
         // decrypt, encrypt cancel to one encryption); OpenSSL keeps plain
         // DES in its legacy provider.
-        if (algorithm == "DES" || n == 8)
-            key_bytes =
-                std::string(key.substr(0, 8)) + std::string(key.substr(0, 8)) + std::string(key.substr(0, 8));
-        else if (n == 16)
-            key_bytes = std::string(key) + std::string(key.substr(0, 8));
+        if (!triple || words == 2)
+            key_bytes = part(0) + part(0) + part(0);
+        else if (words < 6)
+            key_bytes = part(0) + part(8) + part(0);
         else
-            key_bytes = std::string(key.substr(0, 24));
+            key_bytes = part(0) + part(8) + part(16);
         cipher = EVP_des_ede3_ecb();
         block = 8;
     } else {
         return platform::unexpected(failure("CryptoJS." + std::string(algorithm) + " is not supported"));
     }
-    auto contexts = std::make_unique<BlockCipher::Contexts>();
-    contexts->encrypt = keyed(cipher, key_bytes, true);
-    contexts->decrypt = keyed(cipher, key_bytes, false);
+    if (cipher) {
+        contexts->encrypt = keyed(cipher, key_bytes, true);
+        contexts->decrypt = keyed(cipher, key_bytes, false);
+    }
     return BlockCipher(std::move(contexts), block);
+}
+
+CryptoResult<void> check_mode(std::string_view mode, Direction direction) {
+    if (is_mode(mode)) return {};
+    return platform::unexpected(type_error(
+        direction == Direction::encrypt ? "Cannot read properties of undefined (reading 'createEncryptor')"
+                                        : "Cannot read properties of undefined (reading 'createDecryptor')"));
 }
 
 CryptoResult<std::string> apply_mode(BlockCipher const& cipher, std::string_view mode,
                                      std::optional<std::string_view> iv, std::string_view data,
                                      Direction direction) {
     std::size_t b = cipher.block_size();
-    if (!iv && mode != "ECB")
-        return platform::unexpected(failure("CryptoJS.mode." + std::string(mode) + " needs an iv"));
-    bool known = mode == "ECB" || mode == "CBC" || mode == "CFB" || mode == "OFB" || mode == "CTR";
-    if (!known)
-        return platform::unexpected(failure("CryptoJS.mode." + std::string(mode) + " is not supported"));
+    if (auto known = check_mode(mode, direction); !known) return platform::unexpected(known.error());
+    // crypto-js reads the IV's words when it runs the first block.
+    if (!iv && mode != "ECB" && !data.empty())
+        return platform::unexpected(type_error(mode == "CTR"
+                                                   ? "Cannot read properties of undefined (reading 'slice')"
+                                                   : "Cannot read properties of undefined (reading '0')"));
     std::string reg(b, '\0');
     if (iv) reg.replace(0, std::min(b, iv->size()), iv->substr(0, b));
     auto* r = reinterpret_cast<unsigned char*>(reg.data());
@@ -148,6 +187,7 @@ CryptoResult<std::string> apply_mode(BlockCipher const& cipher, std::string_view
         r = reinterpret_cast<unsigned char*>(reg.data());
         out += piece;
     }
+    out.resize(data.size());
     return out;
 }
 
@@ -164,12 +204,14 @@ CryptoResult<std::string> pad(std::string data, std::string_view padding, std::s
     } else if (padding == "ZeroPadding") {
         if (n != b) data.append(n, '\0');
     } else if (padding != "NoPadding") {
-        return platform::unexpected(failure("CryptoJS.pad." + std::string(padding) + " is not supported"));
+        return platform::unexpected(type_error("Cannot read properties of undefined (reading 'pad')"));
     }
     return data;
 }
 
-std::string unpad(std::string data, std::string_view padding) {
+CryptoResult<std::string> unpad(std::string data, std::string_view padding) {
+    if (!is_padding(padding))
+        return platform::unexpected(type_error("Cannot read properties of undefined (reading 'unpad')"));
     if (data.empty()) return data;
     if (padding == "Pkcs7" || padding == "AnsiX923") {
         auto v = static_cast<unsigned char>(data.back());

@@ -1,6 +1,8 @@
 #include "domain/script/crypto_js/codec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "domain/script/js/error.h"
@@ -8,7 +10,6 @@
 #include "platform/encoding/base64.h"
 #include "platform/encoding/hex.h"
 #include "platform/rhai/format.h"
-#include "platform/text/white_space.h"
 
 namespace domain::script::crypto_js {
 
@@ -23,23 +24,36 @@ int hex_digit(char c) {
     return -1;
 }
 
-// Each pair read as JavaScript's parseInt(pair, 16) reads it (a leading
-// digit alone counts, a bad start is 0); an odd last digit is a byte of its
+// parseInt(pair, 16): leading blanks, a sign and a "0x" are skipped and
+// the hex digits after them read; none is NaN (here nothing).
+std::optional<int> pair_value(std::string_view pair) {
+    std::size_t i = 0;
+    while (i < pair.size() && (pair[i] == ' ' || (pair[i] >= '\t' && pair[i] <= '\r'))) ++i;
+    int sign = 1;
+    if (i < pair.size() && (pair[i] == '+' || pair[i] == '-')) sign = pair[i++] == '-' ? -1 : 1;
+    if (i + 1 < pair.size() && pair[i] == '0' && (pair[i + 1] == 'x' || pair[i + 1] == 'X')) i += 2;
+    int value = 0;
+    bool any = false;
+    for (; i < pair.size() && hex_digit(pair[i]) >= 0; ++i, any = true)
+        value = value * 16 + hex_digit(pair[i]);
+    if (!any) return std::nullopt;
+    return sign * value;
+}
+
+// crypto-js ORs each pair's value into its 32-bit word, so a negative one
+// ("-1") sets the bits above it too; an odd last digit is a byte of its
 // own, as crypto-js reads "abc" as ab 0c.
 std::string lax_hex(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        int hi = hex_digit(text[i]), lo = hex_digit(text[i + 1]);
-        if (hi >= 0 && lo >= 0)
-            out += static_cast<char>(hi * 16 + lo);
-        else if (text[i] == '+' && lo >= 0)
-            out += static_cast<char>(lo);
-        else if (hi >= 0)
-            out += static_cast<char>(hi);
-        else
-            out += '\0';
+    std::vector<std::uint32_t> words((text.size() + 7) / 8, 0);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        auto v = pair_value(text.substr(i, 2));
+        if (!v) continue;
+        auto shift = static_cast<unsigned>(24 - (i % 8) * 4);
+        words[i / 8] |= static_cast<std::uint32_t>(*v) << shift;
     }
-    if (text.size() % 2 == 1) out += static_cast<char>(std::max(0, hex_digit(text.back())));
+    std::string out((text.size() + 1) / 2, '\0');
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>((words[i / 4] >> (24 - (i % 4) * 8)) & 0xFF);
     return out;
 }
 
@@ -60,16 +74,18 @@ std::string latin1_text(std::string_view bytes) {
 // outside the alphabet (a blank, a line break) counts as the digit 0, and
 // the bits are ORed into 32-bit words, so what spills over a byte lands in
 // the one before it.
-std::string base64_lax(std::string_view text) {
-    auto digit = [](char c) -> std::uint32_t {
+// The URL-safe alphabet has no padding character: there "=" is a 0 digit
+// like any other stranger.
+std::string base64_lax(std::string_view text, bool url) {
+    auto digit = [url](char c) -> std::uint32_t {
         if (c >= 'A' && c <= 'Z') return static_cast<std::uint32_t>(c - 'A');
         if (c >= 'a' && c <= 'z') return static_cast<std::uint32_t>(c - 'a' + 26);
         if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0' + 52);
-        if (c == '+') return 62;
-        if (c == '/') return 63;
+        if (c == (url ? '-' : '+')) return 62;
+        if (c == (url ? '_' : '/')) return 63;
         return 0;
     };
-    std::size_t length = std::min(text.find('='), text.size());
+    std::size_t length = url ? text.size() : std::min(text.find('='), text.size());
     std::vector<std::uint32_t> words;
     std::size_t n = 0;
     for (std::size_t i = 0; i < length; ++i) {
@@ -84,13 +100,6 @@ std::string base64_lax(std::string_view text) {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = static_cast<char>((words[i / 4] >> (24 - (i % 4) * 8)) & 0xFF);
     return out;
-}
-
-std::string base64url_lax(std::string_view text) {
-    std::string_view t = platform::text::trim(text);
-    while (t.ends_with('=')) t.remove_suffix(1);
-    auto bytes = enc::base64_decode(t, enc::Base64Alphabet::url_safe, enc::Base64Padding::unpadded);
-    return bytes ? *bytes : std::string();
 }
 
 platform::rhai::EvalError unknown_encoder(std::string_view name) {
@@ -132,12 +141,16 @@ bool is_valid_utf8(std::string_view s) {
     return true;
 }
 
+std::string params_text(CipherParams const& params) {
+    return params.format == "Hex" ? enc::hex_encode(params.ciphertext) : openssl_text(params);
+}
+
 CryptoResult<std::string> decode(std::string_view text, std::string_view encoder) {
     if (encoder == "Hex") return lax_hex(text);
     if (encoder == "Utf8") return std::string(text);
     if (encoder == "Latin1") return latin1_bytes(text);
-    if (encoder == "Base64") return base64_lax(text);
-    if (encoder == "Base64url") return base64url_lax(text);
+    if (encoder == "Base64") return base64_lax(text, false);
+    if (encoder == "Base64url") return base64_lax(text, true);
     return platform::unexpected(unknown_encoder(encoder));
 }
 

@@ -24,6 +24,9 @@ std::string byte_form(platform::rhai::Value const& value);
 
 // Base64 of "Salted__", salt and ciphertext, or of the ciphertext alone.
 std::string openssl_text(CipherParams const& params);
+// The text of the format the parameters were made with: "Hex" the
+// ciphertext alone in hex, else the OpenSSL form.
+std::string params_text(CipherParams const& params);
 
 // Fails only for an unknown encoder name.
 CryptoResult<std::string> decode(std::string_view text, std::string_view encoder);

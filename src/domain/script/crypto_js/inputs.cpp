@@ -84,7 +84,8 @@ CryptoResult<std::string> digest_of(std::string_view name, rhai::Value const& me
         case Input::nan: return crypto::unpadded_digest(*h, nan_block(*h));
         case Input::bytes: break;
     }
-    if (auto const* w = word_array_of(message); w && w->half) return half_byte_digest(*h, "", w->bytes);
+    if (auto const* w = word_array_of(message); w && w->fractional())
+        return half_byte_digest(*h, "", w->bytes);
     return crypto::digest(*h, byte_form(message));
 }
 
@@ -94,8 +95,8 @@ CryptoResult<std::string> hmac_of(std::string_view name, rhai::Value const& mess
     if (auto problem = key_problem(key)) return platform::unexpected(std::move(*problem));
     WordArray const* key_array = word_array_of(key);
     WordArray const* message_array = word_array_of(message);
-    bool half_key = key_array && key_array->half;
-    bool half_message = message_array && message_array->half;
+    bool half_key = key_array && key_array->fractional();
+    bool half_message = message_array && message_array->fractional();
     std::string k = half_key ? clamped(*key_array).bytes : byte_form(key);
     Input input = input_kind(message);
     std::size_t block = crypto::block_size(*h);

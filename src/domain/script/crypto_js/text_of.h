@@ -14,4 +14,8 @@ namespace domain::script::crypto_js {
 // cell; none for every other value.
 std::optional<std::string> text_of(platform::rhai::Value const& value);
 
+// What JSON.stringify writes for them: a word array as {words, sigBytes},
+// cipher parameters as their text; none for every other value.
+std::optional<platform::rhai::Value> json_form_of(platform::rhai::Value const& value);
+
 }  // namespace domain::script::crypto_js

@@ -18,9 +18,11 @@ inline constexpr char kCipherParamsType[] = "CipherParams";
 
 struct WordArray {
     std::string bytes;
-    // Hex.parse of an odd-length text counts half of the last byte:
-    // sigBytes is then bytes.size() - 0.5.
-    bool half = false;
+    // crypto-js sizes need not be whole: Hex.parse of an odd-length text
+    // counts half of the last byte, a PBKDF2 keySize of 2.9 words 11.6
+    // bytes. sigBytes is bytes.size() - short_by (0 <= short_by < 1).
+    double short_by = 0;
+    bool fractional() const { return short_by != 0; }
 };
 
 struct CipherParams {
@@ -28,6 +30,9 @@ struct CipherParams {
     std::string key;
     std::optional<std::string> iv;
     std::optional<std::string> salt;
+    // The "format" option of the encryption: "Hex" writes the ciphertext
+    // alone in hex; anything else is the OpenSSL form.
+    std::string format;
 };
 
 platform::rhai::Value make_word_array(std::string bytes);

@@ -4,6 +4,8 @@
 #include "domain/script/crypto_js/functions.h"
 #include "domain/script/crypto_js/register.h"
 #include "domain/script/crypto_js/word_ops.h"
+#include "domain/script/helpers/error_text.h"
+#include "domain/script/js/truthy.h"
 #include "platform/encoding/hex.h"
 #include "platform/rhai/typed.h"
 
@@ -43,7 +45,7 @@ void register_types(rhai::Engine& engine) {
     engine.register_getter(kWordArrayType, "sigBytes",
                            [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
                                WordArray const& w = array_of(a[0]);
-                               if (w.half) return Value::floating(significant_bytes(w));
+                               if (w.fractional()) return Value::floating(significant_bytes(w));
                                return Value::integer(static_cast<std::int64_t>(w.bytes.size()));
                            });
     engine.register_getter(kWordArrayType, "words",
@@ -57,6 +59,17 @@ void register_types(rhai::Engine& engine) {
     engine.register_fn("to_string", {word_array(), text()},
                        [](rhai::CallContext&, std::span<Value* const> a) {
                            return result_of(stringify(array_of(a[0]), a[1]->deref().text()));
+                       });
+    // toString(encoder || Hex): no encoder (undefined, null) is Hex.
+    engine.register_fn("to_string", {word_array(), any()},
+                       [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                           Value const& encoder = a[1]->deref();
+                           if (encoder.kind() == Kind::String)
+                               return result_of(stringify(array_of(a[0]), encoder.text()));
+                           if (!js::is_js_truthy(encoder))
+                               return text_result(platform::encoding::hex_encode(bytes_of(a[0])));
+                           return platform::unexpected(helpers::script_error(
+                               "TypeError", "(encoder || Hex).stringify is not a function"));
                        });
     engine.register_fn("to_debug", {word_array()}, hex);
     engine.register_fn(
@@ -83,12 +96,12 @@ void register_types(rhai::Engine& engine) {
     engine.register_fn("==", {word_array(), word_array()},
                        [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
                            return Value::boolean(bytes_of(a[0]) == bytes_of(a[1]) &&
-                                                 array_of(a[0]).half == array_of(a[1]).half);
+                                                 array_of(a[0]).short_by == array_of(a[1]).short_by);
                        });
     engine.register_fn("!=", {word_array(), word_array()},
                        [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
                            return Value::boolean(bytes_of(a[0]) != bytes_of(a[1]) ||
-                                                 array_of(a[0]).half != array_of(a[1]).half);
+                                                 array_of(a[0]).short_by != array_of(a[1]).short_by);
                        });
     engine.register_fn("+", {text(), word_array()}, [](rhai::CallContext&, std::span<Value* const> a) {
         return text_result(a[0]->deref().text() + platform::encoding::hex_encode(bytes_of(a[1])));
@@ -115,25 +128,28 @@ void register_types(rhai::Engine& engine) {
                                auto const& salt = params_of(a[0]).salt;
                                return salt ? make_word_array(*salt) : Value();
                            });
-    auto params_text = [](rhai::CallContext&, std::span<Value* const> a) {
-        return text_result(openssl_text(params_of(a[0])));
+    auto text_of_params = [](rhai::CallContext&, std::span<Value* const> a) {
+        return text_result(params_text(params_of(a[0])));
     };
-    engine.register_fn("to_string", {cipher_params()}, params_text);
+    engine.register_fn("to_string", {cipher_params()}, text_of_params);
     // CryptoJS.format.Hex writes the ciphertext alone, in hex; any other
     // format is the OpenSSL one.
     engine.register_fn("to_string", {cipher_params(), any()},
                        [](rhai::CallContext&, std::span<Value* const> a) {
+                           // No format (undefined) is the one the parameters were made with.
                            Value const& format = a[1]->deref();
-                           if (format.kind() == rhai::Kind::String && format.text() == "Hex")
+                           if (format.kind() != rhai::Kind::String)
+                               return text_result(params_text(params_of(a[0])));
+                           if (format.text() == "Hex")
                                return text_result(platform::encoding::hex_encode(params_of(a[0]).ciphertext));
                            return text_result(openssl_text(params_of(a[0])));
                        });
-    engine.register_fn("to_debug", {cipher_params()}, params_text);
+    engine.register_fn("to_debug", {cipher_params()}, text_of_params);
     engine.register_fn("+", {text(), cipher_params()}, [](rhai::CallContext&, std::span<Value* const> a) {
-        return text_result(a[0]->deref().text() + openssl_text(params_of(a[1])));
+        return text_result(a[0]->deref().text() + params_text(params_of(a[1])));
     });
     engine.register_fn("+", {cipher_params(), text()}, [](rhai::CallContext&, std::span<Value* const> a) {
-        return text_result(openssl_text(params_of(a[0])) + a[1]->deref().text());
+        return text_result(params_text(params_of(a[0])) + a[1]->deref().text());
     });
 }
 

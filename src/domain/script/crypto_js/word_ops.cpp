@@ -26,7 +26,7 @@ Words words_of_array(WordArray const& a) {
 WordArray array_of_words(Words const& w) {
     WordArray a;
     auto whole = static_cast<std::size_t>(std::ceil(w.sig));
-    a.half = whole != static_cast<std::size_t>(w.sig);
+    a.short_by = static_cast<double>(whole) - w.sig;
     for (std::size_t i = 0; i < whole; ++i) {
         std::uint32_t word = i / 4 < w.words.size() ? w.words[i / 4] : 0;
         a.bytes += static_cast<char>((word >> (24 - (i % 4) * 8)) & 0xff);
@@ -85,16 +85,19 @@ std::string base64(Words w, bool url) {
 }  // namespace
 
 double significant_bytes(WordArray const& array) {
-    return static_cast<double>(array.bytes.size()) - (array.half ? 0.5 : 0.0);
+    return static_cast<double>(array.bytes.size()) - array.short_by;
 }
 
 WordArray clamped(WordArray array) {
-    if (array.half && !array.bytes.empty()) array.bytes.back() = static_cast<char>(array.bytes.back() & 0xf0);
+    // The bits past the size in the last byte; half a byte keeps 0xf0.
+    auto low = static_cast<int>(array.short_by * 8);
+    if (low > 0 && !array.bytes.empty())
+        array.bytes.back() = static_cast<char>(array.bytes.back() & (0xff << low));
     return array;
 }
 
 WordArray concatenated(WordArray const& first, WordArray const& second) {
-    if (!first.half && !second.half) return WordArray{first.bytes + second.bytes};
+    if (!first.fractional() && !second.fractional()) return WordArray{first.bytes + second.bytes};
     Words a = words_of_array(first);
     Words b = words_of_array(second);
     clamp(a);
@@ -111,8 +114,18 @@ WordArray concatenated(WordArray const& first, WordArray const& second) {
     return array_of_words(a);
 }
 
+std::optional<platform::rhai::Value> concat_into(platform::rhai::Value& receiver,
+                                                 std::vector<platform::rhai::Value> const& args) {
+    WordArray const* a = word_array_of(receiver);
+    WordArray const* b = args.empty() ? nullptr : word_array_of(args[0]);
+    if (!a || !b) return std::nullopt;
+    WordArray joined = concatenated(*a, *b);
+    receiver = make_word_array(joined);
+    return make_word_array(std::move(joined));
+}
+
 CryptoResult<std::string> stringify(WordArray const& array, std::string_view encoder) {
-    if (array.half && (encoder == "Base64" || encoder == "Base64url"))
+    if (array.fractional() && (encoder == "Base64" || encoder == "Base64url"))
         return base64(words_of_array(array), encoder == "Base64url");
     return encode(array.bytes, encoder);
 }

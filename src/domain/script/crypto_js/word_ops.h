@@ -5,8 +5,10 @@
 // as many characters as the fractional size reaches.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/script/crypto_js/codec.h"
 #include "domain/script/crypto_js/types.h"
@@ -18,6 +20,11 @@ double significant_bytes(WordArray const& array);
 
 WordArray clamped(WordArray array);
 WordArray concatenated(WordArray const& first, WordArray const& second);
+
+// a.concat(b) on a word array receiver: a grows in place and the result is
+// a copy of it; none when a or b is no word array.
+std::optional<platform::rhai::Value> concat_into(platform::rhai::Value& receiver,
+                                                 std::vector<platform::rhai::Value> const& args);
 
 // toString(encoder) and CryptoJS.enc.<encoder>.stringify.
 CryptoResult<std::string> stringify(WordArray const& array, std::string_view encoder);

@@ -1,5 +1,6 @@
 #include "domain/script/js/builtin_registry.h"
 
+#include "domain/script/crypto_js/word_ops.h"
 #include "domain/script/helpers/patterns.h"
 #include "domain/script/js/array_builtins.h"
 #include "domain/script/js/inspect.h"
@@ -226,9 +227,13 @@ std::vector<Registration> js_builtin_registrations() {
          }},
         {"js_concat",
          {any(), array()},
-         false,
          true,
-         [](CallContext& c, Args a) { return js_concat(c, arg::any(a, 0), arg::list(a, 1)); }},
+         true,
+         [](CallContext& c, Args a) -> rhai::NativeResult {
+             // A word array receiver grows in place, as crypto-js's does.
+             if (auto joined = crypto_js::concat_into(*a[0], arg::list(a, 1))) return std::move(*joined);
+             return js_concat(c, arg::any(a, 0), arg::list(a, 1));
+         }},
         {"js_array_push",
          {array(), any()},
          false,

@@ -92,7 +92,10 @@ bool strict_pair(rhai::Value const& a, rhai::Value const& b, PairWalk& walk) {
     auto hx = postman::PmObject::host_of(*x);
     auto hy = postman::PmObject::host_of(*y);
     if (hx && hy) return hx == hy;
-    return false;
+    // The same object: two holders of one container that neither has
+    // changed since (o === o).
+    void const* cx = container_identity(*x);
+    return cx && cx == container_identity(*y);
 }
 
 }  // namespace

@@ -241,7 +241,19 @@ std::string Inspector::value(rhai::Value const& raw, double& budget) {
             void const* id = container_identity(*v);
             if (auto stand_in = enter(id, "[Array]")) return *stand_in;
             std::string text;
-            if (v->kind() == rhai::Kind::Array) {
+            if (v->kind() == rhai::Kind::Array && v->tag() == kSetTag) {
+                // chai 4's inspector: "Set{ 1, 2 }", "Set{}".
+                if (v->items().empty()) {
+                    text = "Set{}";
+                } else {
+                    budget -= 7;
+                    text = "Set{ " +
+                           list(
+                               v->items().size(),
+                               [&](size_t i, double& bud) { return value(v->items()[i], bud); }, budget) +
+                           " }";
+                }
+            } else if (v->kind() == rhai::Kind::Array) {
                 text = array(v->items(), budget);
             } else {
                 auto ints = bytes_to_int_values(v->bytes());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "domain/script/crypto_js/text_of.h"
 #include "domain/script/js/keys.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/number_format.h"
@@ -22,6 +23,7 @@ namespace {
 // again is followed a few steps, then taken as an empty object.
 rhai::Value json_form(rhai::Value const& value) {
     rhai::Value v = value;
+    if (auto crypto = crypto_js::json_form_of(v)) return std::move(*crypto);
     for (int step = 0; step < 8; ++step) {
         auto host = postman::PmObject::host_of(v);
         if (!host) return v;

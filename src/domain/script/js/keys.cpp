@@ -72,4 +72,14 @@ std::optional<rhai::Value> next_visible_entry_pair(rhai::Map& map, std::size_t& 
     return std::nullopt;
 }
 
+bool is_object_prototype_name(std::string_view name) {
+    static constexpr std::string_view kInherited[] = {
+        "constructor",      "hasOwnProperty",   "isPrototypeOf",   "propertyIsEnumerable",
+        "toLocaleString",   "toString",         "valueOf",         "__defineGetter__",
+        "__defineSetter__", "__lookupGetter__", "__lookupSetter__"};
+    for (auto k : kInherited)
+        if (k == name) return true;
+    return false;
+}
+
 }  // namespace domain::script::js

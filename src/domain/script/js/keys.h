@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rhai/value.h"
@@ -25,6 +26,10 @@ std::vector<std::string> js_visible_keys(platform::rhai::Map const& map);
 // pointer, directly or in a shared cell); none at the end.
 std::optional<std::string> next_visible_key(platform::rhai::Map const& map, std::size_t& pos,
                                             bool skip_methods);
+
+// The names every object inherits from Object.prototype ("toString",
+// "constructor", "hasOwnProperty", ...; "__proto__" not among them).
+bool is_object_prototype_name(std::string_view name);
 
 // One step of a consuming walk: the next entry that is not hidden, moved out
 // as a two-element array [key, value]; none at the end.

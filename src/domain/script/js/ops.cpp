@@ -234,6 +234,20 @@ std::string_view type_of(rhai::Value const& value) {
     return primitive_type_of(value);
 }
 
+bool is_js_set(rhai::Value const& value) {
+    rhai::Value const* v = read_value(value);
+    return v && v->kind() == rhai::Kind::Array && v->tag() == kSetTag;
+}
+
+bool is_js_map(rhai::Value const& value) {
+    rhai::Value const* v = read_value(value);
+    if (!v || v->kind() != rhai::Kind::Map) return false;
+    if (v->tag() == kMapTag) return true;
+    rhai::Value const* type = v->entries().find("__js_type");
+    rhai::Value const* t = type ? read_value(*type) : nullptr;
+    return t && t->kind() == rhai::Kind::String && t->text() == "Map";
+}
+
 std::string type_label(rhai::Value const& value) {
     rhai::Value const* v = read_value(value);
     if (v && v->is_unit()) return "undefined";
@@ -241,9 +255,10 @@ std::string type_label(rhai::Value const& value) {
     if (primitive != "object") return std::string(primitive);
     if (!v) return "Object";
     switch (v->kind()) {
-        case rhai::Kind::Array:
+        case rhai::Kind::Array: return v->tag() == kSetTag ? "Set" : "Array";
         case rhai::Kind::Blob: return "Array";
         case rhai::Kind::Map: {
+            if (v->tag() == kMapTag) return "Map";
             rhai::Value const* type = v->entries().find("__js_type");
             rhai::Value const* t = type ? read_value(*type) : nullptr;
             if (t && t->kind() == rhai::Kind::String) return t->text();

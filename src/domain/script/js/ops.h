@@ -3,6 +3,7 @@
 // None of these fails or raises a script error.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,15 @@ std::string_view primitive_type_of(platform::rhai::Value const& value);
 // results: "function") first, then `primitive_type_of`.
 std::string_view type_of(platform::rhai::Value const& value);
 
-// "Array" for arrays and blobs, "Promise", "Object" for host objects and
+// Sets are arrays and Maps objects in this value model; the engine value's
+// tag marks those made as a Set or a Map, for what chai and the inspector
+// show of them.
+inline constexpr std::int32_t kSetTag = 0x53657421;
+inline constexpr std::int32_t kMapTag = 0x4d617021;
+bool is_js_set(platform::rhai::Value const& value);
+bool is_js_map(platform::rhai::Value const& value);
+
+// "Set" and "Map" for the tagged ones, "Array" for arrays and blobs, "Promise", "Object" for host objects and
 // assertions, a map's `__js_type` text, else typeof or the engine type name.
 std::string type_label(platform::rhai::Value const& value);
 

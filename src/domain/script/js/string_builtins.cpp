@@ -11,6 +11,7 @@
 #include "domain/script/js/error_instances.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/null.h"
+#include "domain/script/js/number_format.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/utf16.h"
@@ -75,6 +76,10 @@ std::string js_string(rhai::Value const& value) {
     // A function the script wrote is its source text.
     if (rhai::Value const* v = read_value(value); v && v->kind() == rhai::Kind::Fn)
         if (auto source = function_source_text(v->fn_ptr().name)) return *source;
+    // A number as JavaScript writes it (Infinity, 1e+21, -0 as 0), where
+    // the plain text has inf and no exponent.
+    if (rhai::Value const* v = read_value(value); v && v->kind() == rhai::Kind::Float)
+        return js_number_to_string(v->as_float());
     return to_plain_string(value);
 }
 

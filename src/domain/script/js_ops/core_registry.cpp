@@ -115,6 +115,7 @@ std::vector<js::Registration> schema_registrations() {
          false,
          false,
          [](CallContext&, Args) -> rhai::NativeResult { return postman::tv4_error(); }},
+
         {"tv4_validate_result",
          {any(), any(), boolean()},
          false,

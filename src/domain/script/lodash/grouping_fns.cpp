@@ -29,7 +29,8 @@ rhai::NativeResult group(Call const& c) {
     for (auto const& e : collection_entries(c.subject)) {
         auto r = apply(c, it, e);
         if (!r) return r;
-        std::string key = js::to_plain_string(*r);
+        // A property key: String() of the value (undefined is "undefined").
+        std::string key = js::to_js_string(*r);
         Value* slot = out.find(key);
         if (c.name == "keyBy") {
             out.set(key, e.value);
@@ -46,6 +47,41 @@ rhai::NativeResult group(Call const& c) {
         }
     }
     return Value::map(std::move(out));
+}
+
+// V8's sort as it runs for the short arrays scripts sort: one run taken as
+// it comes (a strictly descending one reversed), the rest put in by binary
+// insertion. With values of mixed types JavaScript's < is no order, and
+// what comes out then depends on these steps. Longer arrays are merged
+// stably, which agrees wherever the comparison is an order.
+template <class Compare>
+void v8_sort(std::vector<std::size_t>& a, Compare compare) {
+    std::size_t n = a.size();
+    if (n < 2) return;
+    if (n >= 64) {
+        std::stable_sort(a.begin(), a.end(), [&](std::size_t x, std::size_t y) { return compare(x, y) < 0; });
+        return;
+    }
+    std::size_t run = 2;
+    bool descending = compare(a[1], a[0]) < 0;
+    for (std::size_t i = 2; i < n; ++i, ++run) {
+        int order = compare(a[i], a[i - 1]);
+        if (descending ? order >= 0 : order < 0) break;
+    }
+    if (descending) std::reverse(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(run));
+    for (std::size_t start = run; start < n; ++start) {
+        std::size_t left = 0, right = start;
+        std::size_t pivot = a[start];
+        while (left < right) {
+            std::size_t mid = left + ((right - left) >> 1);
+            if (compare(pivot, a[mid]) < 0)
+                right = mid;
+            else
+                left = mid + 1;
+        }
+        for (std::size_t p = start; p > left; --p) a[p] = a[p - 1];
+        a[left] = pivot;
+    }
 }
 
 rhai::NativeResult sort_by(Call const& c) {
@@ -71,15 +107,17 @@ rhai::NativeResult sort_by(Call const& c) {
         }
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    // lodash's compareMultiple: the first criterion that differs, turned
+    // round for "desc", then the original position.
+    auto compare = [&](std::size_t a, std::size_t b) {
         for (std::size_t k = 0; k < iteratees.size(); ++k) {
-            Order o = compare_values(criteria[a][k], criteria[b][k]);
-            if (o == Order::Equal) continue;
-            bool less = o == Order::Less;
-            return k < descending.size() && descending[k] ? !less : less;
+            int r = compare_ascending(criteria[a][k], criteria[b][k]);
+            if (r == 0) continue;
+            return k < descending.size() && descending[k] ? -r : r;
         }
-        return false;
-    });
+        return a < b ? -1 : a > b ? 1 : 0;
+    };
+    v8_sort(order, compare);
     Values out;
     for (std::size_t i : order) out.push_back(entries[i].value);
     return Value::array(std::move(out));

@@ -1,9 +1,17 @@
 // The iteration functions of the lodash dispatcher: walks over the entries
 // of a collection that call an iteratee per entry.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/deep_equal.h"
+#include "domain/script/js/equality.h"
+#include "domain/script/js/null.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
+#include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js_extras/limits.h"
 #include "domain/script/lodash/families.h"
@@ -72,13 +80,34 @@ rhai::NativeResult select(Call const& c) {
     return Value::array({Value::array(std::move(yes)), Value::array(std::move(no))});
 }
 
+// lodash's toInteger: NaN 0, the infinities the largest numbers.
+double lodash_integer(Value const& v) {
+    double d = js::to_js_number(v);
+    if (std::isnan(d)) return 0;
+    return std::trunc(std::clamp(d, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()));
+}
+
+// The position to start from: fromIndex counts from the end when negative;
+// findLast starts at the last entry and never past it.
 rhai::NativeResult find(Call const& c) {
     Walk w{c};
     bool backwards = c.name == "findLast" || c.name == "findLastIndex";
     bool want_key = c.name == "findIndex" || c.name == "findLastIndex";
-    std::size_t n = w.entries.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        Entry const& e = w.entries[backwards ? n - 1 - k : k];
+    auto n = static_cast<double>(w.entries.size());
+    Value from = c.arg(2);
+    double start;
+    if (!backwards) {
+        start = js::read_value(from)->is_unit() || js::is_js_null(from) ? 0 : lodash_integer(from);
+        if (start < 0) start = std::max(n + start, 0.0);
+    } else {
+        start = n - 1;
+        if (!js::read_value(from)->is_unit()) {
+            double i = lodash_integer(from);
+            start = js::to_js_number(from) < 0 ? std::max(n + i, 0.0) : std::min(i, n - 1);
+        }
+    }
+    for (double k = start; backwards ? k >= 0 : k < n; k += backwards ? -1 : 1) {
+        Entry const& e = w.entries[static_cast<std::size_t>(k)];
         auto r = w.apply(e);
         if (!r) return r;
         if (js::is_js_truthy(*r)) return want_key ? key_value(e.key) : e.value;
@@ -122,13 +151,28 @@ rhai::NativeResult reduce(Call const& c) {
     return acc;
 }
 
+// SameValueZero from fromIndex (counted from the end when negative); a text
+// is searched with indexOf, in UTF-16 units.
 rhai::NativeResult includes(Call const& c) {
     Value target = c.arg(1);
-    if (Value const* v = js::read_value(c.subject); v && v->kind() == Kind::String)
-        return Value::boolean(rhai::string_text::find(v->text(), js::to_plain_string(target)) !=
-                              std::string::npos);
-    for (auto const& v : collection_values(c.subject))
-        if (js::js_deep_equal(v, target)) return Value::boolean(true);
+    Value from = c.arg(2);
+    double start = js::is_js_truthy(from) ? lodash_integer(from) : 0;
+    if (Value const* v = js::read_value(c.subject); v && v->kind() == Kind::String) {
+        std::u16string text = js::to_utf16(v->text());
+        std::u16string needle = js::to_utf16(js::to_js_string(target));
+        auto length = static_cast<double>(text.size());
+        if (start < 0) start = std::max(length + start, 0.0);
+        if (start > length) return Value::boolean(false);
+        return Value::boolean(text.find(needle, static_cast<std::size_t>(start)) != std::u16string::npos);
+    }
+    Values values = collection_values(c.subject);
+    auto length = static_cast<double>(values.size());
+    if (start < 0) start = std::max(length + start, 0.0);
+    for (double i = start; i < length; ++i) {
+        Value const& v = values[static_cast<std::size_t>(i)];
+        if (js::js_strict_equals(v, target) || (js::is_nan_float(v) && js::is_nan_float(target)))
+            return Value::boolean(true);
+    }
     return Value::boolean(false);
 }
 

@@ -1,10 +1,13 @@
 // The object, number and type functions of the lodash dispatcher.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "domain/script/helpers/number_text.h"
+#include "domain/script/js/keys.h"
 #include "domain/script/js/null.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
@@ -23,8 +26,21 @@ using rhai::Value;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// An empty path finds nothing; a missing key that an object inherits is a
+// function.
 rhai::NativeResult get(Call const& c) {
-    auto found = get_path(c.subject, to_path_in(c.subject, c.arg(1)));
+    Path path = to_path_in(c.subject, c.arg(1));
+    if (path.empty()) return c.arg(2);
+    auto found = get_path(c.subject, path);
+    if (!found) {
+        std::string last = path.back();
+        path.pop_back();
+        auto parent = get_path(c.subject, path);
+        Kind k = parent ? js::read_kind(*parent) : Kind::Unit;
+        if (parent && (k == Kind::Map || k == Kind::Array) && !js::is_js_null(*parent) &&
+            js::is_object_prototype_name(last))
+            return Value::fn(last);
+    }
     if (!found || is_undefined(*found)) return c.arg(2);
     return *found;
 }
@@ -39,6 +55,9 @@ rhai::NativeResult has(Call const& c) {
 }
 
 rhai::NativeResult set(Call const& c) {
+    // A value that is no object is given back as it is.
+    Kind k = js::read_kind(c.subject);
+    if ((k != Kind::Map && k != Kind::Array) || js::is_js_null(c.subject)) return c.subject;
     Value copy = c.subject;
     auto ok =
         set_path(copy, to_path_in(copy, c.arg(1)), c.arg(2), js_extras::max_array_items(c.ctx.engine()));
@@ -117,46 +136,67 @@ rhai::NativeResult type_test(Call const& c) {
 
 std::string trimmed_text(Value const& v) { return std::string(platform::text::trim(js::to_plain_string(v))); }
 
-// JavaScript's Number(): null and false are 0, true 1, undefined NaN, and
-// texts may be binary, octal or hexadecimal literals.
-rhai::NativeResult to_number(Call const& c) {
-    if (auto n = as_number(c.subject)) return number_result(*n);
-    Value const* v = js::read_value(c.subject);
-    if (!v || v->is_unit()) return Value::floating(kNaN);
-    if (js::is_js_null(*v)) return Value::integer(0);
-    if (v->kind() == Kind::Bool) return Value::integer(v->as_bool() ? 1 : 0);
-    std::string s = trimmed_text(c.subject);
-    if (s.empty()) return Value::integer(0);
+// lodash's toNumber: null and false are 0, true 1, undefined NaN, an
+// object its String() read as a number, and texts may be binary, octal or
+// hexadecimal literals.
+double lodash_number(Value const& value) {
+    if (auto n = as_number(value)) return *n;
+    Value const* v = js::read_value(value);
+    if (!v || v->is_unit()) return kNaN;
+    if (js::is_js_null(*v)) return 0;
+    if (v->kind() == Kind::Bool) return v->as_bool() ? 1 : 0;
+    std::string s(platform::text::trim(v->kind() == Kind::Array || v->kind() == Kind::Map
+                                           ? js::to_js_string(value)
+                                           : js::to_plain_string(value)));
+    if (s.empty()) return 0;
     if (s.size() > 2 && s[0] == '0' && (s[1] | 0x20) != 'e' &&
         std::isalpha(static_cast<unsigned char>(s[1]))) {
         int base = (s[1] | 0x20) == 'x' ? 16 : (s[1] | 0x20) == 'o' ? 8 : (s[1] | 0x20) == 'b' ? 2 : 0;
-        if (base == 0) return Value::floating(kNaN);
+        if (base == 0) return kNaN;
         double total = 0;
         for (std::size_t i = 2; i < s.size(); ++i) {
             int d = std::isdigit(static_cast<unsigned char>(s[i]))   ? s[i] - '0'
                     : std::isalpha(static_cast<unsigned char>(s[i])) ? (s[i] | 0x20) - 'a' + 10
                                                                      : 99;
-            if (d >= base) return Value::floating(kNaN);
+            if (d >= base) return kNaN;
             total = total * base + d;
         }
-        return number_result(total);
+        return total;
     }
-    auto parsed = helpers::read_decimal_float(s);
-    return parsed ? number_result(*parsed) : Value::floating(kNaN);
+    return js::to_js_number(Value::string(s));
 }
 
+rhai::NativeResult to_number(Call const& c) {
+    double n = lodash_number(c.subject);
+    if (std::isnan(n)) return Value::floating(kNaN);
+    return number_result(n);
+}
+
+// lodash's toInteger: toNumber, NaN 0, the infinities the largest numbers.
 rhai::NativeResult to_integer(Call const& c) {
-    double x = 0;
-    if (auto n = as_number(c.subject))
-        x = *n;
-    else
-        x = helpers::read_decimal_float(trimmed_text(c.subject)).value_or(0.0);
+    double x = lodash_number(c.subject);
+    if (std::isnan(x)) return Value::integer(0);
+    x = std::clamp(x, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
     return number_result(std::trunc(x));
 }
 
+// JavaScript's parseInt: a sign, then no radix (or 0) is 10, or 16 after a
+// "0x"; the digits that read in the radix.
 rhai::NativeResult parse_int(Call const& c) {
-    std::int64_t radix = std::clamp<std::int64_t>(to_integer_or(c.arg(1), 10), 2, 36);
-    std::string s = trimmed_text(c.subject);
+    std::int64_t radix = to_integer_or(c.arg(1), 0);
+    std::string const s = trimmed_text(c.subject);
+    std::string_view rest(s);
+    bool negative = false;
+    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
+        negative = rest[0] == '-';
+        rest.remove_prefix(1);
+    }
+    if ((radix == 0 || radix == 16) && rest.size() >= 2 && rest[0] == '0' && (rest[1] | 0x20) == 'x') {
+        rest.remove_prefix(2);
+        radix = 16;
+    }
+    if (radix == 0) radix = 10;
+    if (radix < 2 || radix > 36) return Value::floating(kNaN);
     auto digit_value = [](char ch) -> int {
         if (ch >= '0' && ch <= '9') return ch - '0';
         if (ch >= 'a' && ch <= 'z') return ch - 'a' + 10;
@@ -164,23 +204,11 @@ rhai::NativeResult parse_int(Call const& c) {
         return 99;
     };
     std::size_t run = 0;
-    while (run < s.size() && (s[run] == '-' || digit_value(s[run]) < radix)) ++run;
-    std::string_view taken(s.data(), run);
-    bool negative = taken.starts_with('-');
-    if (negative) taken.remove_prefix(1);
-    if (taken.empty() || taken.find('-') != std::string_view::npos) return Value::floating(kNaN);
-    // Accumulated negatively so that the smallest integer reads too.
-    std::int64_t value = 0;
-    for (char ch : taken) {
-        if (__builtin_mul_overflow(value, radix, &value) ||
-            __builtin_sub_overflow(value, digit_value(ch), &value))
-            return Value::floating(kNaN);
-    }
-    if (!negative) {
-        if (value == std::numeric_limits<std::int64_t>::min()) return Value::floating(kNaN);
-        value = -value;
-    }
-    return Value::integer(value);
+    while (run < rest.size() && digit_value(rest[run]) < radix) ++run;
+    if (run == 0) return Value::floating(kNaN);
+    double total = 0;
+    for (char ch : rest.substr(0, run)) total = total * static_cast<double>(radix) + digit_value(ch);
+    return number_result(negative ? -total : total);
 }
 
 rhai::NativeResult random(Call const& c) {

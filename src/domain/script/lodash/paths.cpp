@@ -1,5 +1,7 @@
 #include "domain/script/lodash/paths.h"
 
+#include "domain/script/js/utf16.h"
+
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js_extras/limits.h"
@@ -147,8 +149,15 @@ bool has_own(std::string_view segment, Value const& value) {
     if (!v) return false;
     if (v->kind() == Kind::Map) return v->entries().contains(segment);
     if (v->kind() == Kind::Array) {
+        if (segment == "length") return true;
         auto index = decimal_index(segment);
         return index && *index < v->items().size();
+    }
+    // A text owns its length and its indices.
+    if (v->kind() == Kind::String) {
+        if (segment == "length") return true;
+        auto index = decimal_index(segment);
+        return index && *index < js::to_utf16(v->text()).size();
     }
     return false;
 }

@@ -1,11 +1,17 @@
 // The text functions of the lodash dispatcher.
 #include <algorithm>
+#include <cmath>
 
+#include "domain/script/chai_runtime/values.h"
+#include "domain/script/helpers/patterns.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
+#include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js_extras/limits.h"
 #include "domain/script/lodash/families.h"
 #include "domain/script/lodash/text_ops.h"
+#include "domain/script/objects/object_access.h"
 #include "platform/rhai/format.h"
 #include "platform/rhai/std_string_text.h"
 
@@ -17,7 +23,7 @@ using rhai::Kind;
 using rhai::Value;
 namespace text = rhai::string_text;
 
-std::string subject_text(Call const& c) { return js::to_plain_string(c.subject); }
+std::string subject_text(Call const& c) { return lodash_to_string(c.subject); }
 
 rhai::NativeResult text_result(std::string s) { return Value::string(std::move(s)); }
 
@@ -64,10 +70,19 @@ rhai::NativeResult truncate(Call const& c) {
     std::int64_t keep = std::max<std::int64_t>(length - static_cast<std::int64_t>(char_count(omission)), 0);
     std::string kept(first_chars(s, static_cast<std::uint64_t>(keep)));
     if (Value const* sep = map.find("separator")) {
-        std::string separator = js::to_plain_string(*sep);
-        if (!separator.empty()) {
-            std::size_t at = kept.rfind(separator);
-            if (at != std::string::npos) kept.resize(at);
+        rhai::Map const* pattern = objects::read_map(*sep);
+        if (auto parts = pattern ? chai_runtime::regex_parts_of(*pattern) : std::nullopt) {
+            // A RegExp separator cuts at its last match in the kept text.
+            if (auto regex = helpers::build_js_regex(parts->source, parts->flags)) {
+                auto matches = regex->find_all(kept);
+                if (!matches.empty()) kept.resize(matches.back().start);
+            }
+        } else {
+            std::string separator = js::to_plain_string(*sep);
+            if (!separator.empty()) {
+                std::size_t at = kept.rfind(separator);
+                if (at != std::string::npos) kept.resize(at);
+            }
         }
     }
     return text_result(kept + omission);
@@ -110,10 +125,22 @@ rhai::NativeResult trim(Call const& c) {
     return text_result(trim_chars(s, set ? std::optional<std::string_view>(*set) : std::nullopt, start, end));
 }
 
+// The position (in UTF-16 units) is where the target starts (startsWith,
+// default 0) or ends (endsWith, default the end), clamped to the text.
 rhai::NativeResult starts_or_ends_with(Call const& c) {
-    std::string s = subject_text(c);
-    std::string target = js::to_plain_string(c.arg(1));
-    return Value::boolean(c.name == "startsWith" ? s.starts_with(target) : s.ends_with(target));
+    std::u16string s = js::to_utf16(subject_text(c));
+    std::u16string target = js::to_utf16(lodash_to_string(c.arg(1)));
+    auto n = static_cast<double>(s.size());
+    bool starts = c.name == "startsWith";
+    double position = starts ? 0 : n;
+    if (!is_undefined(c.arg(2))) {
+        double p = js::to_js_number(c.arg(2));
+        position = std::isnan(p) ? 0 : std::clamp(std::trunc(p), 0.0, n);
+    }
+    auto at = static_cast<std::size_t>(position);
+    if (starts) return Value::boolean(s.compare(at, target.size(), target) == 0);
+    if (target.size() > at) return Value::boolean(false);
+    return Value::boolean(s.compare(at - target.size(), target.size(), target) == 0);
 }
 
 rhai::NativeResult split(Call const& c) {
@@ -144,14 +171,37 @@ rhai::NativeResult split(Call const& c) {
     return Value::array(std::move(pieces));
 }
 
+// With a pattern: its matches (a RegExp with the g flag all of them).
 rhai::NativeResult words(Call const& c) {
     std::vector<Value> out;
+    Value pattern = c.arg(1);
+    if (!is_undefined(pattern)) {
+        rhai::Map const* m = objects::read_map(pattern);
+        auto parts = m ? chai_runtime::regex_parts_of(*m) : std::nullopt;
+        if (!parts) parts = chai_runtime::RegexParts{js::to_js_string(pattern), ""};
+        auto regex = helpers::build_js_regex(parts->source, parts->flags);
+        if (!regex) return Value::array();
+        std::string s = subject_text(c);
+        if (parts->flags.find('g') == std::string::npos) {
+            auto found = regex->find(s);
+            if (found) out.push_back(Value::string(s.substr(found->start, found->end - found->start)));
+            return Value::array(std::move(out));
+        }
+        for (auto const& found : regex->find_all(s))
+            out.push_back(Value::string(s.substr(found.start, found.end - found.start)));
+        return Value::array(std::move(out));
+    }
     for (auto& w : split_words(subject_text(c))) out.push_back(Value::string(std::move(w)));
     return Value::array(std::move(out));
 }
 
+// The words of the deburred text without its apostrophes, as lodash's
+// case functions take them.
 rhai::NativeResult case_style(Call const& c) {
-    auto ws = split_words(subject_text(c));
+    std::string plain = deburr(subject_text(c));
+    plain = replace_all(std::move(plain), "'", "");
+    plain = replace_all(std::move(plain), "\u2019", "");
+    auto ws = split_words(plain);
     std::string out;
     std::string_view joiner = c.name == "kebabCase"   ? "-"
                               : c.name == "snakeCase" ? "_"
@@ -183,21 +233,7 @@ rhai::NativeResult whole_case(Call const& c) {
     return text_result(c.name == "toUpper" ? text::to_upper(s) : text::to_lower(s));
 }
 
-rhai::NativeResult to_string(Call const& c) {
-    Value const* v = js::read_value(c.subject);
-    if (v && v->is_unit()) return text_result({});
-    if (v && v->kind() == Kind::Array) {
-        std::string out;
-        bool first = true;
-        for (auto const& item : v->items()) {
-            if (!first) out += ',';
-            first = false;
-            out += js::to_plain_string(item);
-        }
-        return text_result(std::move(out));
-    }
-    return text_result(js::to_plain_string(c.subject));
-}
+rhai::NativeResult to_string(Call const& c) { return text_result(lodash_to_string(c.subject)); }
 
 }  // namespace
 

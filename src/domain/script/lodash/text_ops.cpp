@@ -1,7 +1,5 @@
 #include "domain/script/lodash/text_ops.h"
 
-#include <unicode/uchar.h>
-
 #include "platform/rhai/format.h"
 #include "platform/rhai/std_string_text.h"
 #include "platform/text/white_space.h"
@@ -17,13 +15,6 @@ std::vector<char32_t> chars_of(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) out.push_back(rhai::utf8_next(text, i));
     return out;
 }
-
-bool has(char32_t c, UProperty p) { return u_hasBinaryProperty(static_cast<UChar32>(c), p); }
-bool alphanumeric(char32_t c) {
-    return has(c, UCHAR_ALPHABETIC) ||
-           u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
-bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 std::string first_mapped(std::string_view text, bool upper) {
     if (text.empty()) return {};
@@ -73,35 +64,6 @@ std::string trim_chars(std::string_view text, std::optional<std::string_view> se
 
 std::string upper_first(std::string_view text) { return first_mapped(text, true); }
 std::string lower_first(std::string_view text) { return first_mapped(text, false); }
-
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    std::string current;
-    std::vector<char32_t> chars = chars_of(text);
-    for (std::size_t k = 0; k < chars.size(); ++k) {
-        char32_t c = chars[k];
-        if (!alphanumeric(c)) {
-            if (!current.empty()) words.push_back(std::move(current));
-            current.clear();
-            continue;
-        }
-        if (k > 0 && alphanumeric(chars[k - 1])) {
-            char32_t p = chars[k - 1];
-            bool upper = has(c, UCHAR_UPPERCASE);
-            // Digits are words of their own, as in lodash's unicode words.
-            bool boundary = ascii_digit(p) != ascii_digit(c) || (upper && has(p, UCHAR_LOWERCASE)) ||
-                            (upper && has(p, UCHAR_UPPERCASE) && k + 1 < chars.size() &&
-                             has(chars[k + 1], UCHAR_LOWERCASE));
-            if (boundary && !current.empty()) {
-                words.push_back(std::move(current));
-                current.clear();
-            }
-        }
-        rhai::utf8_append(current, c);
-    }
-    if (!current.empty()) words.push_back(std::move(current));
-    return words;
-}
 
 std::string pad_fill(std::string_view pad, std::uint64_t n) {
     std::string out;

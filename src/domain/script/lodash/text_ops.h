@@ -19,9 +19,14 @@ std::string trim_chars(std::string_view text, std::optional<std::string_view> se
 std::string upper_first(std::string_view text);
 std::string lower_first(std::string_view text);
 
-// Words at case changes, digit-to-letter changes and non-alphanumerics
+// lodash's words: runs of lower-case letters with at most one capital
+// before them, runs of capitals, digit runs and ordinals ("1st"), each with
+// an English contraction ("don't"); letters are lodash's Latin-1 classes
 // ("XMLParserError" gives XML, Parser, Error).
 std::vector<std::string> split_words(std::string_view text);
+// lodash's deburr: Latin-1 and Latin Extended-A letters as basic Latin
+// ones, combining marks dropped.
+std::string deburr(std::string_view text);
 
 // Exactly n characters of the pad text repeated; empty for an empty pad.
 std::string pad_fill(std::string_view pad, std::uint64_t n);

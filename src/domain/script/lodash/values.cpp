@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "domain/script/js/equality.h"
+#include "domain/script/js/null.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
+#include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js_extras/limits.h"
 #include "platform/rhai/format.h"
@@ -35,6 +39,81 @@ Order compare_values(Value const& a, Value const& b) {
     }
     int c = js::to_plain_string(a).compare(js::to_plain_string(b));
     return c < 0 ? Order::Less : c > 0 ? Order::Greater : Order::Equal;
+}
+
+namespace {
+
+// ToPrimitive for < and >: a text stays a text (as UTF-16 units), anything
+// else is its number, an object its String() first.
+struct Primitive {
+    bool text = false;
+    std::u16string units;
+    double number = 0;
+};
+
+Primitive primitive(Value const& value) {
+    Value const* v = js::read_value(value);
+    Primitive p;
+    if (v && (v->kind() == Kind::Array || v->kind() == Kind::Map) && !js::is_js_null(value)) {
+        p.text = true;
+        p.units = js::to_utf16(js::to_js_string(value));
+        return p;
+    }
+    if (v && (v->kind() == Kind::String || v->kind() == Kind::Char)) {
+        p.text = true;
+        p.units = js::to_utf16(js::to_plain_string(value));
+        return p;
+    }
+    p.number = js::to_js_number(value);
+    return p;
+}
+
+bool js_less(Value const& a, Value const& b) {
+    Primitive x = primitive(a), y = primitive(b);
+    if (x.text && y.text) return x.units < y.units;
+    double nx = x.text ? js::to_js_number(Value::string(js::from_utf16(x.units))) : x.number;
+    double ny = y.text ? js::to_js_number(Value::string(js::from_utf16(y.units))) : y.number;
+    return nx < ny;
+}
+
+}  // namespace
+
+namespace {
+
+std::string base_to_string(Value const& value) {
+    Value const* v = js::read_value(value);
+    if (v && v->kind() == Kind::Array) {
+        std::string out;
+        for (std::size_t i = 0; i < v->items().size(); ++i) {
+            if (i) out += ',';
+            out += base_to_string(v->items()[i]);
+        }
+        return out;
+    }
+    if (v && v->kind() == Kind::Float && v->as_float() == 0 && std::signbit(v->as_float())) return "-0";
+    return js::to_js_string(value);
+}
+
+}  // namespace
+
+std::string lodash_to_string(Value const& value) {
+    if (is_undefined(value) || js::is_js_null(value)) return {};
+    return base_to_string(value);
+}
+
+int compare_ascending(Value const& value, Value const& other) {
+    if (js::js_strict_equals(value, other)) return 0;
+    bool val_defined = !is_undefined(value), val_null = js::is_js_null(value),
+         val_reflexive = !js::is_nan_float(value);
+    bool oth_defined = !is_undefined(other), oth_null = js::is_js_null(other),
+         oth_reflexive = !js::is_nan_float(other);
+    if ((!oth_null && js_less(other, value)) || (val_null && oth_defined && oth_reflexive) ||
+        (!val_defined && oth_reflexive) || !val_reflexive)
+        return 1;
+    if ((!val_null && js_less(value, other)) || (oth_null && val_defined && val_reflexive) ||
+        (!oth_defined && val_reflexive) || !oth_reflexive)
+        return -1;
+    return 0;
 }
 
 bool is_more_extreme(Value const& candidate, Value const& best, std::string_view mode) {

@@ -28,6 +28,9 @@ enum class Order { Less, Equal, Greater };
 // Undefined after everything; two numbers by value (NaN equal to any);
 // otherwise plain texts byte by byte.
 Order compare_values(rhai::Value const& a, rhai::Value const& b);
+// lodash's compareAscending: JavaScript's < and > on the two values, with
+// null, then undefined, then NaN after every other value; -1, 0 or 1.
+int compare_ascending(rhai::Value const& a, rhai::Value const& b);
 // For a mode beginning with "max" the candidate orders after the best; for
 // any other mode before it.
 bool is_more_extreme(rhai::Value const& candidate, rhai::Value const& best, std::string_view mode);
@@ -62,6 +65,11 @@ rhai::Value number_result(double value);
 // stack-size RangeError when the maps nest too deep.
 platform::expected<rhai::Value, rhai::EvalError> defaults_deep(rhai::Value const& target,
                                                                rhai::Value const& source);
+
+// lodash's toString: null and undefined are "", arrays their elements'
+// texts joined with "," (null and undefined "null" and "undefined" there),
+// -0 is "-0", anything else String().
+std::string lodash_to_string(rhai::Value const& value);
 
 // Whether a value (read through cells) is undefined.
 bool is_undefined(rhai::Value const& value);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "domain/script/moment/arithmetic.h"
+#include "domain/script/moment/fields.h"
 #include "domain/script/moment/functions.h"
 
 namespace domain::script::moment {
@@ -13,11 +14,13 @@ namespace {
 namespace civil = platform::time;
 
 constexpr std::string_view kTokens[] = {
-    "YYYYYY", "YYYY",      "YY",       "Y",       "Qo",     "Q",     "MMMM", "MMM", "MM", "Mo", "M",
-    "DDDD",   "DDDo",      "DDD",      "DD",      "Do",     "D",     "dddd", "ddd", "dd", "do", "d",
-    "E",      "e",         "HH",       "H",       "hh",     "h",     "kk",   "k",   "mm", "m",  "ss",
-    "s",      "SSSSSSSSS", "SSSSSSSS", "SSSSSSS", "SSSSSS", "SSSSS", "SSSS", "SSS", "SS", "S",  "ZZ",
-    "Z",      "X",         "x",        "A",       "a",      "wo",    "ww",   "w",   "Wo", "WW", "W"};
+    "YYYYYY",  "YYYYY",  "YYYY",  "YY",    "Y",    "Qo",   "Q",    "ggggg", "gggg",      "gg",
+    "GGGGG",   "GGGG",   "GG",    "NNNNN", "NNNN", "NNN",  "NN",   "N",     "zz",        "z",
+    "MMMM",    "MMM",    "MM",    "Mo",    "M",    "DDDD", "DDDo", "DDD",   "DD",        "Do",
+    "D",       "dddd",   "ddd",   "dd",    "do",   "d",    "E",    "e",     "HH",        "H",
+    "hh",      "h",      "kk",    "k",     "mm",   "m",    "ss",   "s",     "SSSSSSSSS", "SSSSSSSS",
+    "SSSSSSS", "SSSSSS", "SSSSS", "SSSS",  "SSS",  "SS",   "S",    "ZZ",    "Z",         "X",
+    "x",       "A",      "a",     "wo",    "ww",   "w",    "Wo",   "WW",    "W"};
 
 // The English long date formats, written out before the tokens are read.
 constexpr std::pair<std::string_view, std::string_view> kLongFormats[] = {
@@ -33,27 +36,11 @@ constexpr std::pair<std::string_view, std::string_view> kLongFormats[] = {
     {"l", "M/D/YYYY"},
 };
 
-// The week of the year in the English locale: weeks start on Sunday and the
-// week holding 1 January is the first.
-std::int64_t locale_week(civil::DateTime const& t) {
-    auto weekday_of = [](std::int64_t days) { return civil::floor_mod(days + 4, 7); };
-    auto offset = [&](std::int64_t year) { return -weekday_of(civil::days_from_civil(year, 1, 1)); };
-    auto weeks_in = [&](std::int64_t year) {
-        std::int64_t days_in_year = civil::is_leap_year(year) ? 366 : 365;
-        return (days_in_year - offset(year) + offset(year + 1)) / 7;
-    };
-    std::int64_t year = t.date.year;
-    std::int64_t week = civil::floor_div(static_cast<std::int64_t>(t.day_of_year) - offset(year) - 1, 7) + 1;
-    if (week < 1) return week + weeks_in(year - 1);
-    if (week > weeks_in(year)) return week - weeks_in(year);
-    return week;
-}
-
-std::string padded(std::int64_t n, int width) {
+std::string padded(std::int64_t n, int width, bool force_sign = false) {
     std::string digits = std::to_string(n < 0 ? -n : n);
     if (static_cast<int>(digits.size()) < width)
         digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-    return n < 0 ? "-" + digits : digits;
+    return n < 0 ? "-" + digits : force_sign ? "+" + digits : digits;
 }
 
 }  // namespace
@@ -62,6 +49,12 @@ std::vector<FormatPiece> tokenize_format(std::string_view f) {
     std::vector<FormatPiece> out;
     std::size_t i = 0;
     while (i < f.size()) {
+        // A backslash makes the next character literal.
+        if (f[i] == '\\' && i + 1 < f.size()) {
+            out.push_back({false, std::string(1, f[i + 1])});
+            i += 2;
+            continue;
+        }
         if (f[i] == '[') {
             std::size_t close = f.find(']', i + 1);
             if (close != std::string_view::npos) {
@@ -103,7 +96,7 @@ std::string name_prefix(std::string_view name, std::size_t n) {
     return std::string(n == 0 ? name : name.substr(0, n));
 }
 
-std::string format_token(civil::DateTime const& t, TimeValue time, FormatPiece const& piece) {
+std::string format_token(civil::DateTime const& t, TimeValue time, FormatPiece const& piece, bool utc) {
     if (!piece.token) return piece.text;
     std::string_view k = piece.text;
     std::int64_t year = t.date.year;
@@ -113,10 +106,23 @@ std::string format_token(civil::DateTime const& t, TimeValue time, FormatPiece c
     unsigned iso_weekday = t.weekday == 0 ? 7 : t.weekday;
     std::string_view month_name = MONTH_NAMES[month - 1];
     std::string_view weekday_name = WEEKDAY_NAMES[t.weekday];
-    if (k == "YYYYYY") return (year < 0 ? "-" : "+") + padded(year < 0 ? -year : year, 6);
-    if (k == "YYYY") return year < 0 ? "-" + padded(-year, 3) : padded(year, 4);
-    if (k == "YY") return padded(civil::floor_mod(year, 100), 2);
-    if (k == "Y") return std::to_string(year);
+    if (k == "YYYYYY") return padded(year, 6, true);
+    if (k == "YYYYY") return padded(year, 5);
+    if (k == "YYYY") return padded(year, 4);
+    if (k == "YY") return padded(year % 100, 2);
+    if (k == "Y") return year <= 9999 ? padded(year, 4) : "+" + std::to_string(year);
+    if (k.starts_with("gg") || k.starts_with("GG")) {
+        bool iso = k[0] == 'G';
+        auto week_year = week_of_year(t, iso ? 1 : 0, iso ? 4 : 6).year;
+        return k.size() == 2 ? padded(week_year % 100, 2) : padded(week_year, static_cast<int>(k.size()));
+    }
+    if (k.starts_with('N')) {
+        bool ad = year > 0;
+        if (k == "NNNN") return ad ? "Anno Domini" : "Before Christ";
+        return ad ? "AD" : "BC";
+    }
+    if (k == "z") return utc ? "UTC" : "";
+    if (k == "zz") return utc ? "Coordinated Universal Time" : "";
     if (k == "Qo") return ordinal(quarter);
     if (k == "Q") return std::to_string(quarter);
     if (k == "MMMM") return std::string(month_name);
@@ -149,14 +155,16 @@ std::string format_token(civil::DateTime const& t, TimeValue time, FormatPiece c
     if (k.size() > 3 && k.starts_with("SSS"))
         return padded(t.millisecond, 3) + std::string(k.size() - 3, '0');
     if (k == "w" || k == "ww" || k == "wo") {
-        auto week = locale_week(t);
+        auto week = week_of_year(t, 0, 6).week;
         return k == "w"    ? std::to_string(week)
                : k == "ww" ? padded(week, 2)
                            : ordinal(static_cast<std::uint32_t>(week));
     }
     if (k == "W" || k == "WW" || k == "Wo") {
-        auto week = iso_week(t.days);
-        return k == "W" ? std::to_string(week) : k == "WW" ? padded(week, 2) : ordinal(week);
+        auto week = week_of_year(t, 1, 4).week;
+        return k == "W"    ? std::to_string(week)
+               : k == "WW" ? padded(week, 2)
+                           : ordinal(static_cast<std::uint32_t>(week));
     }
     if (k == "SSS") return padded(t.millisecond, 3);
     if (k == "SS") return padded(t.millisecond / 10, 2);
@@ -171,11 +179,11 @@ std::string format_token(civil::DateTime const& t, TimeValue time, FormatPiece c
     return piece.text;
 }
 
-std::string format_millis(TimeValue time, std::string_view format) {
+std::string format_millis(TimeValue time, std::string_view format, bool utc) {
     auto fields = civil::split_ms(time);
     if (!fields) return std::string(kInvalidDate);
     std::string out;
-    for (auto const& piece : tokenize_format(format)) out += format_token(*fields, time, piece);
+    for (auto const& piece : tokenize_format(format)) out += format_token(*fields, time, piece, utc);
     return out;
 }
 
@@ -233,7 +241,7 @@ std::string relative_text(TimeValue self, TimeValue other, bool without_suffix) 
 }
 
 std::string calendar_text(TimeValue time, TimeValue reference) {
-    if (time == INVALID_TIME) return std::string(kInvalidDate);
+    if (!civil::in_calendar_range(time)) return std::string(kInvalidDate);
     std::int64_t dd = civil::floor_div(time, civil::kDayMs) - civil::floor_div(reference, civil::kDayMs);
     if (dd <= -7 || dd >= 7) return format_millis(time, "MM/DD/YYYY");
     std::string clock = format_millis(time, "h:mm A");

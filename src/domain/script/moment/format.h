@@ -32,8 +32,10 @@ inline constexpr std::string_view kInvalidDate = "Invalid date";
 // Bracketed literals, the longest-first token list, single characters.
 std::vector<FormatPiece> tokenize_format(std::string_view format);
 // "Invalid date" for an invalid or out-of-range time.
-std::string format_millis(TimeValue time, std::string_view format);
-std::string format_token(platform::time::DateTime const& fields, TimeValue time, FormatPiece const& piece);
+// `utc` is a moment in UTC mode, whose zone names are UTC's.
+std::string format_millis(TimeValue time, std::string_view format, bool utc = false);
+std::string format_token(platform::time::DateTime const& fields, TimeValue time, FormatPiece const& piece,
+                         bool utc = false);
 std::string ordinal(std::uint32_t n);
 // `difference` is positive for a time in the future.
 std::string relative_text(TimeValue self, TimeValue other, bool without_suffix);

@@ -3,7 +3,9 @@
 // loudly.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/script/moment/time_value.h"
 #include "platform/rhai/value.h"
@@ -14,6 +16,12 @@ namespace domain::script::moment {
 // A strict parse needs every literal and the tokens' own widths, and the
 // whole text.
 TimeValue from_format(platform::rhai::Value const& input, std::string_view format, bool strict = false);
+// The format may be an array of formats: the best fit wins, as moment picks.
+TimeValue from_format(platform::rhai::Value const& input, platform::rhai::Value const& format, bool strict);
+TimeValue from_formats(std::string_view text, std::vector<std::string> const& formats, bool strict);
+
+// The format text that stands for moment.ISO_8601.
+inline constexpr std::string_view kIsoFormatText = "\x01ISO_8601";
 TimeValue from_format_text(std::string_view text, std::string_view format, bool strict = false);
 
 }  // namespace domain::script::moment

@@ -1,5 +1,8 @@
 #include "domain/script/moment/parse.h"
+#include "domain/script/moment/fields.h"
+#include "domain/script/moment/text_forms.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -116,34 +119,7 @@ std::optional<TimeValue> match_pattern(std::string_view text, std::string_view p
     return compose(year, month, day, hour, minute, second, millis, offset);
 }
 
-TimeValue time_from_text(std::string_view raw) {
-    std::string_view text = platform::text::trim(raw);
-    // ISO 8601's 24:00 (seconds and fraction zero) is the next day's start.
-    if (text.size() >= 16 && (text[10] == 'T' || text[10] == ' ') && text.substr(11, 5) == "24:00") {
-        std::size_t end = 16;
-        while (end < text.size() && (text[end] == ':' || text[end] == '.' || text[end] == '0')) ++end;
-        std::string start_of_day(text);
-        start_of_day.replace(11, 2, "00");
-        TimeValue t = time_from_text(start_of_day);
-        bool zero_rest = end == text.size() || text[end] == 'Z' || text[end] == '+' || text[end] == '-';
-        return t == INVALID_TIME || !zero_rest ? INVALID_TIME : t + civil::kDayMs;
-    }
-    if (auto t = civil::parse_rfc3339(text)) return *t;
-    if (auto t = civil::parse_rfc2822(text)) return *t;
-    static constexpr std::string_view kForms[] = {
-        "%Y-%m-%dT%H:%M:%S%.f%#z", "%Y-%m-%d %H:%M:%S%.f%#z", "%Y-%m-%dT%H:%M%#z", "%Y-%m-%dT%H:%M:%S%.f",
-        "%Y-%m-%d %H:%M:%S%.f",    "%Y-%m-%dT%H:%M",          "%Y-%m-%d %H:%M",
-    };
-    for (auto form : kForms)
-        if (auto t = match_pattern(text, form)) return *t;
-    if (text.size() < 4) return INVALID_TIME;
-    std::string padded(text);
-    for (std::string_view tail : {"", "-01", "-01-01"}) {
-        std::string candidate = padded + std::string(tail);
-        if (auto t = match_pattern(candidate, "%Y-%m-%d")) return *t;
-    }
-    return INVALID_TIME;
-}
+TimeValue time_from_text(std::string_view raw) { return moment_text(raw); }
 
 std::optional<TimeValue> read_date_text(std::string_view raw) {
     std::string_view text = platform::text::trim(raw);
@@ -164,23 +140,50 @@ double number_of(Value const& value) {
     return helpers::read_decimal_float(text).value_or(0.0);
 }
 
-TimeValue time_from_parts(std::vector<Value> const& parts) {
-    double fields[7] = {1970, 0, 1, 0, 0, 0, 0};
-    for (std::size_t i = 0; i < 7 && i < parts.size(); ++i) {
-        double n = std::trunc(number_of(parts[i]));
-        fields[i] = std::isnan(n) ? 0 : n;
+// moment's date parts: missing year, month and day come from today until
+// the first one given; the rest default to their start; nothing carries.
+TimeValue time_from_fields(std::array<std::optional<double>, 7> fields) {
+    auto today = civil::split_ms(js_extras::now_ms());
+    double current[3] = {static_cast<double>(today->date.year), static_cast<double>(today->date.month) - 1,
+                         static_cast<double>(today->date.day)};
+    std::size_t i = 0;
+    for (; i < 3 && !fields[i]; ++i) fields[i] = current[i];
+    for (; i < 7; ++i)
+        if (!fields[i]) fields[i] = i == 2 ? 1.0 : 0.0;
+    std::int64_t f[7];
+    for (std::size_t k = 0; k < 7; ++k) {
+        double x = std::trunc(*fields[k]);
+        if (std::isnan(x) || std::fabs(x) > 1e15) return INVALID_TIME;
+        f[k] = static_cast<std::int64_t>(x);
     }
-    auto in = [](double x, double lo, double hi) { return x >= lo && x <= hi; };
-    double month = fields[1] + 1;
-    if (!in(fields[0], civil::kMinYear, civil::kMaxYear) || !in(month, 1, 12) || !in(fields[2], 1, 31) ||
-        !in(fields[3], 0, 23) || !in(fields[4], 0, 59) || !in(fields[5], 0, 59))
-        return INVALID_TIME;
-    auto base = compose(static_cast<std::int64_t>(fields[0]), static_cast<std::int64_t>(month),
-                        static_cast<std::int64_t>(fields[2]), static_cast<std::int64_t>(fields[3]),
-                        static_cast<std::int64_t>(fields[4]), static_cast<std::int64_t>(fields[5]), 0, 0);
-    if (!base || std::fabs(fields[6]) >= 9223372036854775808.0) return INVALID_TIME;
-    auto sum = js_extras::checked_add(*base, static_cast<std::int64_t>(fields[6]));
-    return sum && *sum != INVALID_TIME ? *sum : INVALID_TIME;
+    int bad = overflow_field(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
+    if (bad >= 0) return invalid_at_field(bad);
+    auto t = make_time(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
+    return t ? *t : INVALID_TIME;
+}
+
+TimeValue time_from_parts(std::vector<Value> const& parts) {
+    std::array<std::optional<double>, 7> fields;
+    for (std::size_t i = 0; i < 7 && i < parts.size(); ++i) fields[i] = number_of(parts[i]);
+    return time_from_fields(fields);
+}
+
+// {year, month, day or date, hour, minute, second, millisecond} under any
+// of moment's unit names.
+TimeValue time_from_object(rhai::Map const& m) {
+    std::array<std::optional<double>, 7> fields;
+    static constexpr std::string_view kOrder[] = {"year",   "month",  "date",       "hour",
+                                                  "minute", "second", "millisecond"};
+    std::optional<double> day;
+    for (auto const& [key, value] : m.items()) {
+        auto unit = moment_unit(key);
+        if (!unit) continue;
+        if (*unit == "day") day = number_of(value);
+        for (std::size_t i = 0; i < 7; ++i)
+            if (*unit == kOrder[i]) fields[i] = number_of(value);
+    }
+    if (day) fields[2] = day;
+    return time_from_fields(fields);
 }
 
 TimeValue to_millis(Value const& value) {
@@ -195,6 +198,7 @@ TimeValue to_millis(Value const& value) {
                 return js_extras::saturating_int(f);
             }
             case Kind::Array: return time_from_parts(v->items());
+            case Kind::Map: return time_from_object(v->entries());
             default: break;
         }
     }

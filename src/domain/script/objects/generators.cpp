@@ -10,6 +10,7 @@
 #include "domain/script/js/callbacks.h"
 #include "domain/script/js/deep_equal.h"
 #include "domain/script/js/error.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js/value_lists.h"
@@ -231,8 +232,17 @@ rhai::NativeResult js_iter(rhai::CallContext& ctx, rhai::Value const& value) {
     return rhai::Value::array(std::move(*items));
 }
 
+namespace {
+
+rhai::Value tagged(rhai::Value v, std::int32_t tag) {
+    v.set_tag(tag);
+    return v;
+}
+
+}  // namespace
+
 rhai::NativeResult js_map_from(rhai::CallContext& ctx, rhai::Value const& source) {
-    if (rhai::Map const* m = read_map(source)) return rhai::Value::map(*m);
+    if (rhai::Map const* m = read_map(source)) return tagged(rhai::Value::map(*m), js::kMapTag);
     auto items = js_iterate_values(ctx, source);
     if (!items) return platform::unexpected(std::move(items.error()));
     rhai::Map out;
@@ -243,7 +253,7 @@ rhai::NativeResult js_map_from(rhai::CallContext& ctx, rhai::Value const& source
         std::string key = parts.empty() ? std::string() : js::to_plain_string(parts[0]);
         out.set(key, parts.size() > 1 ? parts[1] : rhai::Value());
     }
-    return rhai::Value::map(std::move(out));
+    return tagged(rhai::Value::map(std::move(out)), js::kMapTag);
 }
 
 rhai::NativeResult js_set_from(rhai::CallContext& ctx, rhai::Value const& source) {
@@ -277,7 +287,7 @@ rhai::NativeResult js_set_from(rhai::CallContext& ctx, rhai::Value const& source
         bucket.push_back(kept.size());
         kept.push_back(std::move(item));
     }
-    return rhai::Value::array(std::move(kept));
+    return tagged(rhai::Value::array(std::move(kept)), js::kSetTag);
 }
 
 }  // namespace domain::script::objects

@@ -33,6 +33,28 @@ std::string pointer_segment(std::string_view segment) {
 
 }  // namespace
 
+namespace {
+
+// encodeURIComponent of one segment.
+std::string fragment_segment(std::string const& s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     std::string_view("-_.!~*'()$").find(static_cast<char>(c)) != std::string_view::npos;
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string json_pointer(std::vector<std::string> const& segments) {
     std::string out;
     for (auto const& s : segments) out += "/" + pointer_segment(s);
@@ -56,8 +78,11 @@ json::Value ajv_error_object(ValidationError const& error) {
         if (m.key != "tv4Index" && m.key != "tv4Path") params.set(m.key, deep_copy(m.value));
     json::Object o;
     o.set("instancePath", json_pointer(error.instance_path));
-    o.set("dataPath", ajv_data_path(error.instance_path));
-    o.set("schemaPath", "#" + json_pointer(error.schema_path));
+    // ajv writes the schema path as a URI fragment.
+    std::string schema_path = "#";
+    for (auto const& segment : error.schema_path)
+        schema_path += "/" + fragment_segment(pointer_segment(segment));
+    o.set("schemaPath", std::move(schema_path));
     o.set("keyword", error.keyword);
     o.set("params", std::move(params));
     o.set("message", error.message);
@@ -79,7 +104,8 @@ json::Value tv4_error_object(ValidationError const& error, bool marked) {
     o.set("code", error.tv4_code);
     o.set("dataPath", std::move(data_path));
     o.set("schemaPath", std::move(schema_path));
-    if (error.sub_errors.empty() && error.keyword != "anyOf" && error.keyword != "oneOf") {
+    bool lists_branches = error.keyword == "anyOf" || (error.keyword == "oneOf" && error.tv4_code == 11);
+    if (error.sub_errors.empty() && !lists_branches) {
         o.set("subErrors", nullptr);
     } else {
         json::Array subs;
@@ -242,7 +268,33 @@ std::optional<std::string> check_keywords(json::Value const& schema, bool strict
                    ", " + at + " must match a schema in anyOf";
         }
     }
-    for (char const* keyword : {"items", "additionalProperties", "not"}) {
+    // ajv's meta-schema for the keywords of one value.
+    for (auto const& m : o.members()) {
+        static constexpr std::string_view kNumbers[] = {"minimum", "maximum", "exclusiveMinimum",
+                                                        "exclusiveMaximum", "multipleOf"};
+        static constexpr std::string_view kArrays[] = {"required", "enum", "allOf", "anyOf", "oneOf"};
+        static constexpr std::string_view kCounts[] = {"minLength", "maxLength",     "minItems",
+                                                       "maxItems",  "minProperties", "maxProperties"};
+        std::string at = "schema is invalid: data" + path + "/" + m.key;
+        if (std::find(std::begin(kNumbers), std::end(kNumbers), m.key) != std::end(kNumbers) &&
+            !m.value.is_number())
+            return at + " must be number";
+        if (std::find(std::begin(kArrays), std::end(kArrays), m.key) != std::end(kArrays) &&
+            !m.value.is_array())
+            return at + " must be array";
+        if (std::find(std::begin(kCounts), std::end(kCounts), m.key) != std::end(kCounts)) {
+            if (!m.value.is_number() || m.value.to_double() != std::floor(m.value.to_double()))
+                return at + " must be integer";
+            if (m.value.to_double() < 0) return at + " must be >= 0";
+        }
+        if (m.key == "pattern" && !m.value.is_string()) return at + " must be string";
+        if ((m.key == "properties" || m.key == "patternProperties" || m.key == "definitions" ||
+             m.key == "dependencies") &&
+            !m.value.is_object())
+            return at + " must be object";
+    }
+    for (char const* keyword : {"items", "additionalProperties", "not", "if", "then", "else", "contains",
+                                "propertyNames", "additionalItems"}) {
         auto const* v = o.find(keyword);
         if (v && (v->is_object() || v->is_bool()))
             if (auto e = check_keywords(*v, strict, path + "/" + keyword, depth + 1)) return e;
@@ -377,19 +429,30 @@ bool tv4_valid(rhai::Value const& data, rhai::Value const& schema) {
 rhai::Value tv4_validate_result(rhai::Value const& data, rhai::Value const& schema, bool multiple) {
     std::vector<std::string> missing;
     auto errors = tv4_order(validate_and_remember(data, schema, Dialect::tv4, &missing));
-    json::Object result;
-    result.set("valid", errors.empty());
     json::Array missing_list;
     for (auto& m : missing) missing_list.push_back(json::Value(std::move(m)));
-    result.set("missing", std::move(missing_list));
+    std::string text;
+    json::Value found;
     if (multiple) {
         json::Array list;
         for (auto const& e : errors) list.push_back(tv4_error_object(e, true));
-        result.set("errors", std::move(list));
+        text = errors.empty() ? "valid" : std::to_string(errors.size()) + " errors";
+        found = json::Value(std::move(list));
     } else {
-        result.set("error", errors.empty() ? json::Value(nullptr) : tv4_error_object(errors.front(), true));
+        text = errors.empty() ? "valid" : errors.front().tv4_message;
+        found = errors.empty() ? json::Value(nullptr) : tv4_error_object(errors.front(), true);
     }
-    return js::json_to_script_value(std::move(result));
+    // tv4's result is a plain object with its own toString, first.
+    rhai::Map result;
+    result.set("toString", rhai::native_fn_ptr("toString",
+                                               [text](rhai::CallContext&,
+                                                      std::span<rhai::Value* const>) -> rhai::NativeResult {
+                                                   return rhai::Value::string(text);
+                                               }));
+    result.set(multiple ? "errors" : "error", js::json_to_js_value(std::move(found)));
+    result.set("missing", js::json_to_js_value(json::Value(std::move(missing_list))));
+    result.set("valid", rhai::Value::boolean(errors.empty()));
+    return rhai::Value::map(std::move(result));
 }
 
 }  // namespace domain::script::schema

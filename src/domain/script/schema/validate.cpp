@@ -200,11 +200,40 @@ void Walker::node(json::Value const& instance, json::Value const& schema) {
     if (auto const* ref = s.find("$ref"); ref && ref->is_string() && context_.root) {
         auto const& text = ref->as_string();
         if (auto const* target = resolve_reference(*context_.root, text)) {
-            descend(instance, *target, std::nullopt, {"$ref"});
-        } else if (tv4() && context_.missing && !text.starts_with("#")) {
-            std::string url = text.substr(0, text.find('#'));
-            if (std::find(context_.missing->begin(), context_.missing->end(), url) == context_.missing->end())
-                context_.missing->push_back(url);
+            // tv4 validates against the schema referred to in place of this one, on the same path.
+            if (tv4()) {
+                ++depth_;
+                node(instance, *target);
+                --depth_;
+                return;
+            }
+            // ajv names the failure by where the schema referred to stands.
+            auto saved = schema_path_;
+            if (text.starts_with("#/")) {
+                schema_path_.clear();
+                std::string_view rest = std::string_view(text).substr(2);
+                while (true) {
+                    auto slash = rest.find('/');
+                    std::string seg(rest.substr(0, slash));
+                    for (std::size_t k; (k = seg.find("~1")) != std::string::npos;) seg.replace(k, 2, "/");
+                    for (std::size_t k; (k = seg.find("~0")) != std::string::npos;) seg.replace(k, 2, "~");
+                    schema_path_.push_back(std::move(seg));
+                    if (slash == std::string_view::npos) break;
+                    rest.remove_prefix(slash + 1);
+                }
+                descend(instance, *target, std::nullopt, {});
+            } else {
+                descend(instance, *target, std::nullopt, {"$ref"});
+            }
+            schema_path_ = std::move(saved);
+        } else if (tv4()) {
+            if (context_.missing && !text.starts_with("#")) {
+                std::string url = text.substr(0, text.find('#'));
+                if (std::find(context_.missing->begin(), context_.missing->end(), url) ==
+                    context_.missing->end())
+                    context_.missing->push_back(url);
+            }
+            return;
         }
     }
     if (!check_type(instance, s)) return;
@@ -241,7 +270,8 @@ bool Walker::check_type(json::Value const& instance, json::Object const& s) {
         commas += (i ? "," : "") + names[i];
         slashes += (i ? "/" : "") + names[i];
     }
-    push_error("type", "type", params_of({{"type", commas}}), "must be " + commas, 0,
+    json::Value type_param = t->is_array() ? deep_copy(*t) : json::Value(commas);
+    push_error("type", "type", params_of({{"type", type_param}}), "must be " + commas, 0,
                "Invalid type: " + std::string(json_type_name(instance)) + " (expected " + slashes + ")");
     tv4_params(params_of({{"type", std::string(json_type_name(instance))}, {"expected", slashes}}));
     return false;
@@ -267,6 +297,8 @@ void Walker::numbers(json::Value const& instance, json::Object const& s) {
     for (auto const& b : bounds) {
         auto const* m = s.find(b.keyword);
         if (!m || !m->is_number() || !b.fails(x, m->to_double())) continue;
+        // Draft 4 has only the boolean form of the exclusive bounds.
+        if (tv4() && std::string_view(b.keyword).starts_with("exclusive")) continue;
         std::string limit = compact(*m);
         push_error(b.keyword, b.keyword, params_of({{"comparison", b.comparison}, {"limit", *m}}),
                    std::string("must be ") + b.comparison + " " + limit, b.code,
@@ -288,7 +320,10 @@ void Walker::numbers(json::Value const& instance, json::Object const& s) {
                        limit);
         tv4_params(params_of({{"value", instance}, {lower ? "minimum" : "maximum", *m}}));
     }
-    if (auto const* d = s.find("multipleOf"); d && d->is_number() && d->to_double() != 0) {
+    auto const* d = s.find("multipleOf");
+    // tv4 also reads draft 3's divisibleBy.
+    if (!d && tv4()) d = s.find("divisibleBy");
+    if (d && d->is_number() && d->to_double() != 0) {
         double divisor = d->to_double();
         double q = x / divisor;
         if (std::fabs(q - std::round(q)) > 1e-9) {
@@ -297,6 +332,8 @@ void Walker::numbers(json::Value const& instance, json::Object const& s) {
                        "must be multiple of " + text, 100,
                        "Value " + compact(instance) + " is not a multiple of " + text);
             tv4_params(params_of({{"value", instance}, {"multipleOf", *d}}));
+            // tv4 gives this failure the path of the schema itself.
+            if (tv4()) errors_.back().schema_path = schema_path_;
         }
     }
 }
@@ -324,21 +361,44 @@ void Walker::arrays(json::Value const& instance, json::Object const& s) {
             auto const& tuple = it->as_array();
             for (std::size_t j = 0; j < std::min(tuple.size(), items.size()); ++j)
                 descend(items[j], tuple[j], std::to_string(j), {"items", std::to_string(j)});
+            if (auto const* more = s.find("additionalItems")) {
+                for (std::size_t j = tuple.size(); j < items.size(); ++j) {
+                    if (more->is_bool() && !more->as_bool()) {
+                        instance_path_.push_back(std::to_string(j));
+                        push_error("additionalItems", "additionalItems",
+                                   params_of({{"limit", std::uint64_t{tuple.size()}}}),
+                                   "must NOT have more than " + std::to_string(tuple.size()) + " items", 403,
+                                   "Additional items not allowed");
+                        instance_path_.pop_back();
+                        if (!tv4()) break;
+                    } else if (more->is_object()) {
+                        descend(items[j], *more, std::to_string(j), {"additionalItems"});
+                    }
+                }
+            }
         } else {
             for (std::size_t j = 0; j < items.size(); ++j)
                 descend(items[j], *it, std::to_string(j), {"items"});
         }
     }
+    if (auto const* c = s.find("contains"); c && !tv4()) {
+        bool any = false;
+        for (auto const& item : items) any = any || passes(item, *c);
+        if (!any)
+            push_error("contains", "contains", params_of({{"minContains", std::uint64_t{1}}}),
+                       "must contain at least 1 valid item(s)", 0, "");
+    }
     if (auto const* u = s.find("uniqueItems"); u && u->is_bool() && u->as_bool()) {
         if (auto pair = find_duplicate_items(items)) {
             auto [i, j] = *pair;
             push_error("uniqueItems", "uniqueItems",
-                       params_of({{"i", std::uint64_t{i}}, {"j", std::uint64_t{j}}}),
-                       "must NOT have duplicate items (items ## " + std::to_string(j) + " and " +
-                           std::to_string(i) + " are identical)",
+                       params_of({{"i", std::uint64_t{j}}, {"j", std::uint64_t{i}}}),
+                       "must NOT have duplicate items (items ## " + std::to_string(i) + " and " +
+                           std::to_string(j) + " are identical)",
                        402,
                        "Array items are not unique (indices " + std::to_string(i) + " and " +
                            std::to_string(j) + ")");
+            tv4_params(params_of({{"match1", std::uint64_t{i}}, {"match2", std::uint64_t{j}}}));
         }
     }
 }
@@ -398,8 +458,10 @@ void Walker::objects(json::Value const& instance, json::Object const& s) {
     if (auto const* deps = s.find("dependencies"); deps && deps->is_object()) {
         for (auto const& d : deps->as_object().members()) {
             if (!members.contains(d.key)) continue;
-            if (d.value.is_array()) {
-                auto const& needed = d.value.as_array();
+            if (d.value.is_array() || (tv4() && d.value.is_string())) {
+                json::Array one;
+                if (d.value.is_string()) one.push_back(d.value);
+                auto const& needed = d.value.is_string() ? one : d.value.as_array();
                 std::string list;
                 for (std::size_t i = 0; i < needed.size(); ++i)
                     if (needed[i].is_string()) list += (list.empty() ? "" : ", ") + needed[i].as_string();
@@ -416,8 +478,10 @@ void Walker::objects(json::Value const& instance, json::Object const& s) {
                             "must have property " + list + " when property " + d.key + " is present", 304,
                             "Dependency failed - key must exist: " + name + " (due to key: " + d.key + ")");
                         auto& e = errors_.back();
-                        e.schema_path.push_back(d.key);
-                        if (tv4()) e.schema_path.push_back(std::to_string(index));
+                        if (tv4()) {
+                            e.schema_path.push_back(d.key);
+                            e.schema_path.push_back(std::to_string(index));
+                        }
                         tv4_params(params_of({{"key", d.key}, {"missing", name}}));
                     }
                     ++index;
@@ -438,6 +502,8 @@ void Walker::combinators(json::Value const& instance, json::Object const& s) {
                        "must be equal to one of the allowed values", 1,
                        "No enum match for: " + compact(instance));
             tv4_params(params_of({{"value", compact(instance)}}));
+            // tv4 names the type keyword's path for this failure.
+            if (tv4()) errors_.back().schema_path.back() = "type";
         }
     }
     // tv4 reads draft 4, which has no const.
@@ -477,13 +543,33 @@ void Walker::combinators(json::Value const& instance, json::Object const& s) {
             bool none = passing.empty();
             if (none && !tv4())
                 for (auto const& b : branches) errors_.push_back(branch_copy(b));
+            std::string indices;
+            json::Object tv4_indices;
+            if (!none) {
+                auto first = passing[0].as_uint(), second = passing[1].as_uint();
+                indices = ": indices " + std::to_string(first) + " and " + std::to_string(second);
+                tv4_indices = params_of({{"index1", first}, {"index2", second}});
+            }
             json::Value passing_value = none ? json::Value(nullptr) : json::Value(std::move(passing));
-            push_error("oneOf", "oneOf", params_of({{"passingSchemas", passing_value}}),
-                       "must match exactly one schema in oneOf", none ? 11 : 12,
-                       (none ? "Data does not match any schemas from "
-                             : "Data is valid against more than one schema from ") +
-                           quoted("oneOf"));
-            errors_.back().sub_errors = std::move(branches);
+            push_error(
+                "oneOf", "oneOf", params_of({{"passingSchemas", passing_value}}),
+                "must match exactly one schema in oneOf", none ? 11 : 12,
+                (none ? "Data does not match any schemas from " + quoted("oneOf")
+                      : "Data is valid against more than one schema from " + quoted("oneOf") + indices));
+            tv4_params(std::move(tv4_indices));
+            // tv4 keeps the branch failures only when none passed.
+            if (none || !tv4()) errors_.back().sub_errors = std::move(branches);
+        }
+    }
+    if (auto const* cond = s.find("if"); cond && !tv4()) {
+        bool holds = passes(instance, *cond);
+        char const* branch = holds ? "then" : "else";
+        if (auto const* next = s.find(branch)) {
+            std::size_t before = errors_.size();
+            descend(instance, *next, std::nullopt, {branch});
+            if (errors_.size() > before)
+                push_error("if", "if", params_of({{"failingKeyword", branch}}),
+                           std::string("must match \"") + branch + "\" schema", 0, "");
         }
     }
     if (auto const* all = s.find("allOf"); all && all->is_array()) {

@@ -360,7 +360,27 @@ void mark_json_dates(LowerContext& ctx, js::Node const* root) {
     }
 }
 
+namespace {
+
+std::string lower_call_text(LowerContext& ctx, js::Call const& call);
+
+}  // namespace
+
 std::string lower_call(LowerContext& ctx, js::Call const& call) {
+    auto text = lower_call_text(ctx, call);
+    if (ctx.statement_call == &call) return text;
+    // _.set(o, ...) and the other mutators change o and return it; unset
+    // returns true.
+    if (auto target = lodash_mutator_target(ctx, call)) {
+        bool unset = member_path(call.callee).back() == "unset";
+        return "{ " + *target + " = " + text + "; " + (unset ? std::string("true") : *target) + " }";
+    }
+    return text;
+}
+
+namespace {
+
+std::string lower_call_text(LowerContext& ctx, js::Call const& call) {
     auto path = member_path(call.callee);
     auto const* callee = call.callee;
     bool spread = std::any_of(call.arguments.begin(), call.arguments.end(),
@@ -432,6 +452,10 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
             mark_chai_objects(ctx, call.arguments);
         CallArgs marked(ctx, call.arguments, true);
         if (auto text = lower_chai_assert(*method, marked.texts())) return positional(*text, marked);
+        if (!is_chai_assert_name(*method))
+            return "{ throw " +
+                   rhai_string_literal("TypeError: assert." + std::string(*method) + " is not a function") +
+                   " }";
     }
     a.forget_reads();
     if (auto text = static_call(ctx, path, a)) return positional(*text, a);
@@ -501,5 +525,7 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
     auto f = lower_expression(ctx, *callee);
     return "js_call(" + f + ", " + a.array() + ")";
 }
+
+}  // namespace
 
 }  // namespace domain::script::translate

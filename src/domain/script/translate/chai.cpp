@@ -38,9 +38,9 @@ constexpr AssertTemplate kAssertTemplates[] = {
     {"notDeepEqual", "to.not.eql(%0)", 1},
     {"notDeepStrictEqual", "to.not.eql(%0)", 1},
     {"isTrue", "to.be.true_", 0},
-    {"isNotTrue", "to.not.be.true_", 0},
+    {"isNotTrue", "to.not.equal(true)", 0},
     {"isFalse", "to.be.false_", 0},
-    {"isNotFalse", "to.not.be.false_", 0},
+    {"isNotFalse", "to.not.equal(false)", 0},
     {"isNull", "to.equal(js_null())", 0},
     {"isNotNull", "to.not.equal(js_null())", 0},
     {"isUndefined", "to.equal(())", 0},
@@ -76,6 +76,14 @@ constexpr AssertTemplate kAssertTemplates[] = {
     {"notInclude", "to.not.include(%0)", 1},
     {"deepInclude", "to.deep.include(%0)", 1},
     {"notDeepInclude", "to.not.deep.include(%0)", 1},
+    {"nestedInclude", "to.nested.include(%0)", 1},
+    {"notNestedInclude", "to.not.nested.include(%0)", 1},
+    {"deepNestedInclude", "to.deep.nested.include(%0)", 1},
+    {"notDeepNestedInclude", "to.not.deep.nested.include(%0)", 1},
+    {"ownInclude", "to.own.include(%0)", 1},
+    {"notOwnInclude", "to.not.own.include(%0)", 1},
+    {"deepOwnInclude", "to.deep.own.include(%0)", 1},
+    {"notDeepOwnInclude", "to.not.deep.own.include(%0)", 1},
     // `match` is a Rhai keyword; chai's runtime answers to "match_".
     {"match", "to.match_(%0)", 1},
     {"notMatch", "to.not.match_(%0)", 1},
@@ -83,14 +91,59 @@ constexpr AssertTemplate kAssertTemplates[] = {
     {"notProperty", "to.not.have.property(%0)", 1},
     {"propertyVal", "to.have.property(%0, %1)", 2},
     {"propertyNotVal", "to.not.have.property(%0, %1)", 2},
+    {"notPropertyVal", "to.not.have.property(%0, %1)", 2},
+    {"deepPropertyVal", "to.have.deep.property(%0, %1)", 2},
+    {"notDeepPropertyVal", "to.not.have.deep.property(%0, %1)", 2},
+    {"ownProperty", "to.have.own.property(%0)", 1},
+    {"notOwnProperty", "to.not.have.own.property(%0)", 1},
+    {"ownPropertyVal", "to.have.own.property(%0, %1)", 2},
+    {"notOwnPropertyVal", "to.not.have.own.property(%0, %1)", 2},
+    {"deepOwnPropertyVal", "to.have.deep.own.property(%0, %1)", 2},
+    {"notDeepOwnPropertyVal", "to.not.have.deep.own.property(%0, %1)", 2},
+    {"nestedProperty", "to.have.nested.property(%0)", 1},
+    {"notNestedProperty", "to.not.have.nested.property(%0)", 1},
+    {"nestedPropertyVal", "to.have.nested.property(%0, %1)", 2},
+    {"notNestedPropertyVal", "to.not.have.nested.property(%0, %1)", 2},
+    {"deepNestedPropertyVal", "to.have.deep.nested.property(%0, %1)", 2},
+    {"notDeepNestedPropertyVal", "to.not.have.deep.nested.property(%0, %1)", 2},
+    {"hasAnyKeys", "to.have.any.keys(%0)", 1},
+    {"hasAllKeys", "to.have.all.keys(%0)", 1},
+    {"containsAllKeys", "to.contain.all.keys(%0)", 1},
+    {"doesNotHaveAnyKeys", "to.not.have.any.keys(%0)", 1},
+    {"doesNotHaveAllKeys", "to.not.have.all.keys(%0)", 1},
+    {"hasAnyDeepKeys", "to.have.any.deep.keys(%0)", 1},
+    {"hasAllDeepKeys", "to.have.all.deep.keys(%0)", 1},
+    {"containsAllDeepKeys", "to.contain.all.deep.keys(%0)", 1},
+    {"doesNotHaveAnyDeepKeys", "to.not.have.any.deep.keys(%0)", 1},
+    {"doesNotHaveAllDeepKeys", "to.not.have.all.deep.keys(%0)", 1},
+    {"oneOf", "to.be.oneOf(%0)", 1},
+    {"isExtensible", "to.be.extensible", 0},
+    {"isNotExtensible", "to.not.be.extensible", 0},
+    {"isSealed", "to.be.sealed", 0},
+    {"isNotSealed", "to.not.be.sealed", 0},
+    {"isFrozen", "to.be.frozen", 0},
+    {"isNotFrozen", "to.not.be.frozen", 0},
     {"lengthOf", "to.have.lengthOf(%0)", 1},
     {"empty", "to.be.empty", 0},
     {"isEmpty", "to.be.empty", 0},
     {"notEmpty", "to.not.be.empty", 0},
     {"isNotEmpty", "to.not.be.empty", 0},
     {"sameMembers", "to.have.same.members(%0)", 1},
+    {"notSameMembers", "to.not.have.same.members(%0)", 1},
+    {"sameDeepMembers", "to.have.same.deep.members(%0)", 1},
+    {"notSameDeepMembers", "to.not.have.same.deep.members(%0)", 1},
+    {"sameOrderedMembers", "to.have.same.ordered.members(%0)", 1},
+    {"notSameOrderedMembers", "to.not.have.same.ordered.members(%0)", 1},
+    {"sameDeepOrderedMembers", "to.have.same.deep.ordered.members(%0)", 1},
+    {"notSameDeepOrderedMembers", "to.not.have.same.deep.ordered.members(%0)", 1},
     {"includeMembers", "to.include.members(%0)", 1},
     {"notIncludeMembers", "to.not.include.members(%0)", 1},
+    {"includeDeepMembers", "to.include.deep.members(%0)", 1},
+    {"notIncludeDeepMembers", "to.not.include.deep.members(%0)", 1},
+    {"includeOrderedMembers", "to.include.ordered.members(%0)", 1},
+    {"notIncludeOrderedMembers", "to.not.include.ordered.members(%0)", 1},
+    {"includeDeepOrderedMembers", "to.include.deep.ordered.members(%0)", 1},
+    {"notIncludeDeepOrderedMembers", "to.not.include.deep.ordered.members(%0)", 1},
 };
 
 // chai's own words (properties, methods and chainable methods), in the
@@ -368,16 +421,61 @@ std::optional<std::string> lower_expect_chain(LowerContext& ctx, std::vector<Cha
     return text;
 }
 
+namespace {
+
+// chai 4's assert functions that have no lowering above: they are left to
+// the general rules.
+constexpr std::string_view kOtherAssertNames[] = {"operator",          "changes",
+                                                  "changesBy",         "doesNotChange",
+                                                  "changesButNotBy",   "increases",
+                                                  "increasesBy",       "doesNotIncrease",
+                                                  "increasesButNotBy", "decreases",
+                                                  "decreasesBy",       "doesNotDecrease",
+                                                  "doesNotDecreaseBy", "decreasesButNotBy",
+                                                  "ifError",           "extensible",
+                                                  "notExtensible",     "sealed",
+                                                  "notSealed",         "frozen",
+                                                  "notFrozen"};
+
+}  // namespace
+
+bool is_chai_assert_name(std::string_view method) {
+    if (method.empty() || method == "fail" || method == "throws" || method == "throw" || method == "Throw" ||
+        method == "doesNotThrow" || one_of(method, kOtherAssertNames))
+        return true;
+    for (auto const& t : kAssertTemplates)
+        if (t.method == method) return true;
+    return false;
+}
+
 std::optional<std::string> lower_chai_assert(std::string_view method, std::span<std::string const> args) {
-    // chai's assert(expression, message) and assert.fail(message).
+    // chai's assert(expression, message).
     if (method.empty() && (args.size() == 1 || args.size() == 2))
         return "chai_assert_check(js_truthy(" + regex_marker_value(args[0]) + "), " +
                (args.size() == 2 ? "js_string(" + args[1] + ")"
                                  : std::string("\"Unspecified AssertionError\"")) +
                ")";
-    if (method == "fail" && args.size() <= 1)
-        return "chai_assert_check(false, " +
-               (args.empty() ? std::string("\"assert.fail()\"") : "js_string(" + args[0] + ")") + ")";
+    // assert.fail(message) and assert.fail(actual, expected, message,
+    // operator): a falsy message is chai's default.
+    if (method == "fail" && args.size() <= 4) {
+        auto const* message = args.size() == 1 ? &args[0] : args.size() >= 3 ? &args[2] : nullptr;
+        std::string text = message ? "{ let __m = " + *message +
+                                         "; if js_truthy(__m) { js_string(__m) } else { \"assert.fail()\" } }"
+                                   : std::string("\"assert.fail()\"");
+        return "chai_assert_check(false, " + text + ")";
+    }
+    // assert.throws(fn, errorLike, errMsgMatcher, message) is expect(fn,
+    // message).to.throw(errorLike, errMsgMatcher); doesNotThrow the same
+    // with not.
+    if ((method == "throws" || method == "throw" || method == "Throw" || method == "doesNotThrow") &&
+        !args.empty() && args.size() <= 4) {
+        std::vector<std::string> matchers;
+        for (std::size_t i = 1; i < std::min<std::size_t>(args.size(), 3); ++i)
+            matchers.push_back(regex_marker_value(args[i]));
+        std::string message = args.size() == 4 ? ", " + args[3] : std::string();
+        return "chai_expect(" + args[0] + message + ")." + (method == "doesNotThrow" ? "to.not." : "to.") +
+               "throw_(" + join_args(matchers) + ")";
+    }
     for (auto const& t : kAssertTemplates) {
         if (t.method != method) continue;
         if (args.size() != t.placeholders + 1 && args.size() != t.placeholders + 2) return std::nullopt;

@@ -46,6 +46,9 @@ std::optional<std::string> lower_expect_chain(LowerContext& ctx, std::vector<Cha
 
 // The already lowered arguments of `assert.<method>(...)`; none for an
 // unknown method or a count that does not fit.
+// Whether chai 4's assert has a function of that name (the empty name is
+// assert itself).
+bool is_chai_assert_name(std::string_view method);
 std::optional<std::string> lower_chai_assert(std::string_view method, std::span<std::string const> args);
 
 // Whether chai itself has the word (a property or method).

@@ -36,7 +36,9 @@ std::optional<std::string> builtin(LowerContext& ctx, js::Call const& call, std:
         return k == 0 ? std::string("#{__js_type: \"Map\"}")
                       : "object_assign(#{__js_type: \"Map\"}, [js_map_from(" + a.at(0) + ")])";
     if (name == "Map" || name == "Set") {
-        if (k == 0) return name == "Map" ? "#{}" : "[]";
+        // The undeclared ones are made by the functions that mark them as a Map or a Set.
+        if (k == 0 && declared) return name == "Map" ? "#{}" : "[]";
+        if (k == 0) return name == "Map" ? "js_map_from(#{})" : "js_set_from([])";
         if (declared) return std::nullopt;
         return (name == "Map" ? "js_map_from(" : "js_set_from(") + a.at(0) + ")";
     }

@@ -71,6 +71,9 @@ public:
     NameSet assigned_postman_globals;
     unsigned indent = 0;
     std::size_t warning_mark = 0;
+    // The call that is a whole expression statement, which writes back the
+    // object a lodash mutator changes itself.
+    js::Node const* statement_call = nullptr;
     unsigned loop_depth = 0;
     unsigned unique = 0;
     bool bruno = false;

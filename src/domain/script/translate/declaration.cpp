@@ -158,7 +158,9 @@ void record_binding(LowerContext& ctx, js::VariableDeclarator const& d, std::str
         ctx.warnings.resize(mark);
         resolve_module_root(ctx, chain);
         if (is_moment_chain(chain)) {
-            ctx.bindings[std::string(name)] = std::string(kMomentValuePrefix) + rhai_identifier(name);
+            ctx.bindings[std::string(name)] = std::string(kMomentValuePrefix) +
+                                              std::string(is_utc_moment_chain(chain) ? kMomentUtcMark : "") +
+                                              rhai_identifier(name);
             return;
         }
     }

@@ -101,6 +101,10 @@ std::optional<std::string> lower_module_call(MemberChain const& chain);
 // The binding of a variable that holds a moment: the prefix and the
 // variable's Rhai name; its methods lower as those of a moment chain.
 inline constexpr std::string_view kMomentValuePrefix = "moment_value:";
+// After the prefix, the mark of a moment in UTC mode.
+inline constexpr std::string_view kMomentUtcMark = "u:";
+// The text that moment.ISO_8601 lowers to, as a format.
+inline constexpr std::string_view kMomentIsoFormat = "\x01ISO_8601";
 // The key under which a compiled ajv validator's name finds the options
 // of the ajv instance that compiled it.
 inline constexpr std::string_view kAjvOptionsOf = "ajv_options_of:";
@@ -108,6 +112,8 @@ inline constexpr std::string_view kAjvOptionsOf = "ajv_options_of:";
 inline constexpr std::string_view kDateValueBinding = "date_value";
 // Whether the chain (its root resolved) gives a moment.
 bool is_moment_chain(MemberChain const& chain);
+// Whether the moment that chain gives is in UTC mode.
+bool is_utc_moment_chain(MemberChain const& chain);
 // `new Ajv(options).compile(schema)` in one expression: the lowered schema
 // and options, and whether the options ask for all errors.
 struct AjvCompile {

@@ -118,7 +118,8 @@ std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs&
     if (m == "slice" || m == "substr" || m == "substring")
         return "js_slice(" + obj() + ", " + quote(m) + ", " + (n() >= 1 ? a.at(0) : std::string("0")) + ", " +
                a.or_unit(1) + ")";
-    if (m == "concat") return "js_concat(" + obj() + ", " + a.array() + ")";
+    // As a method, so that a word array receiver can grow in place.
+    if (m == "concat") return obj() + ".js_concat(" + a.array() + ")";
     if (m == "charAt")
         return "js_string_char_at(" + obj() + ", " + (n() >= 1 ? a.at(0) : std::string("0")) + ")";
     if (m == "repeat") return "js_string_repeat(" + obj() + ", " + a.or_unit(0) + ")";

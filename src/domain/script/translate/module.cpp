@@ -92,7 +92,8 @@ Text lodash_direct(std::string_view m, std::span<std::string const> a) {
         }
         return out;
     }
-    if (m == "noop") return "|| ()";
+    // Called, noop gives undefined.
+    if (m == "noop") return "()";
     if (m == "constant") return n == 1 ? Text("|| " + a[0]) : std::nullopt;
     if (m == "join") {
         if (n < 1) return std::nullopt;
@@ -125,7 +126,8 @@ Text lodash_function_value(std::string_view m) {
     std::vector<std::string> params{"__lv"};
     if (one_of(m, kBinary)) params.push_back("__lw");
     Text body;
-    if (m == "noop" || m == "constant") return std::nullopt;
+    if (m == "noop") return "|| ()";
+    if (m == "constant") return std::nullopt;
     if (is_lodash_direct(m)) body = lodash_direct(m, params);
     if (!body) body = "lodash_call(" + quote(m) + ", " + array_of(params) + ")";
     return "|" + join_args(params) + "| " + *body;
@@ -240,31 +242,47 @@ Text lower_assert(Links links) {
     return std::nullopt;
 }
 
-constexpr std::string_view kMomentSame[] = {"utc", "local", "clone", "toDate", "startOfDay"};
-constexpr std::string_view kMomentGet[] = {"day",     "weekday",   "isoWeek",     "isoWeekday",
-                                           "quarter", "dayOfYear", "daysInMonth", "isLeapYear"};
-constexpr std::string_view kMomentComponent[] = {"year",   "month",  "date",       "hour",
-                                                 "minute", "second", "millisecond"};
-constexpr std::string_view kMomentPlural[] = {"years",   "months",  "hours",
-                                              "minutes", "seconds", "milliseconds"};
+constexpr std::string_view kMomentSame[] = {"clone", "toDate", "startOfDay"};
+// Getters and setters read and written by their moment unit name.
+constexpr std::string_view kMomentFields[] = {
+    "year",        "years",        "month",    "months",     "date",     "dates",      "day",
+    "days",        "hour",         "hours",    "minute",     "minutes",  "second",     "seconds",
+    "millisecond", "milliseconds", "weekday",  "isoWeekday", "isoWeek",  "isoWeeks",   "week",
+    "weeks",       "quarter",      "quarters", "dayOfYear",  "weekYear", "isoWeekYear"};
+constexpr std::string_view kMomentGet[] = {"daysInMonth", "isLeapYear", "weeksInYear", "isoWeeksInYear"};
 
-// The links of a moment chain applied to V, the moment so far.
-Text apply_moment_links(std::string v, Links links) {
+// The links of a moment chain applied to V, the moment so far; `utc` is
+// whether the moment is in UTC mode (moment.utc(), .utc()), which only
+// changes how it is written out.
+Text apply_moment_links(std::string v, Links links, bool utc) {
     for (auto const& link : links) {
         if (!link.call) return std::nullopt;
         auto m = std::string_view(link.name);
         auto const& x = link.args;
         auto n = x.size();
         if (one_of(m, kMomentSame) && n == 0) continue;
-        if (m == "valueOf" && n == 0) {
+        if ((m == "utc" || m == "local") && n <= 1) {
+            utc = m == "utc";
+            continue;
+        }
+        if ((m == "isUTC" || m == "isUtc") && n == 0) {
+            v = utc ? "true" : "false";
+        } else if (m == "isDST" && n == 0) {
+            v = "false";
+        } else if (m == "locale" && n == 0) {
+            v = "\"en\"";
+        } else if (m == "valueOf" && n == 0) {
             v = "moment_value_of(" + v + ")";
         } else if (one_of(m, kMomentGet) && n == 0) {
-            v = "moment_get(" + v + ", " + quote(m) + ")";
-        } else if (one_of(m, kMomentComponent)) {
-            v = "moment_component(" + v + ", " + quote(m) + ", " + arg_or_unit(link, 0) + ")";
-        } else if (one_of(m, kMomentPlural)) {
-            v = "moment_component(" + v + ", " + quote(m.substr(0, m.size() - 1)) + ", " +
-                arg_or_unit(link, 0) + ")";
+            v = "moment_field(" + v + ", " + quote(m) + ", ())";
+        } else if (one_of(m, kMomentFields)) {
+            v = "moment_field(" + v + ", " + quote(m) + ", " + arg_or_unit(link, 0) + ")";
+        } else if (m == "get" && n == 1) {
+            v = "moment_field(" + v + ", " + x[0] + ", ())";
+        } else if (m == "set" && n >= 1) {
+            v = "moment_set(" + v + ", " + x[0] + ", " + arg_or_unit(link, 1) + ")";
+        } else if ((m == "toArray" || m == "toObject") && n == 0) {
+            v = std::string(m == "toArray" ? "moment_to_array(" : "moment_to_object(") + v + ")";
         } else if (m == "unix") {
             v = "((" + v + ") / 1000)";
         } else if ((m == "add" || m == "subtract") && n >= 1) {
@@ -280,20 +298,26 @@ Text apply_moment_links(std::string v, Links links) {
         } else if (m == "diff" && n >= 1) {
             v = "moment_diff(" + v + ", moment_from(" + x[0] + "), " + arg_or_unit(link, 1) + ", " +
                 arg_or_unit(link, 2) + ")";
-        } else if (m == "isBefore" || m == "isAfter") {
-            v = "(" + v + (m == "isBefore" ? " < " : " > ") + "moment_from(" + arg_or_unit(link, 0) + "))";
-        } else if ((m == "isSame" || m == "isSameOrAfter" || m == "isSameOrBefore") && n >= 1) {
-            v = "moment_compare(" + v + ", " + quote(m) + ", moment_from(" + x[0] + "), " +
+        } else if (m == "isBefore" || m == "isAfter" || m == "isSame" || m == "isSameOrAfter" ||
+                   m == "isSameOrBefore") {
+            v = "moment_is(" + v + ", " + quote(m) + ", moment_from(" + arg_or_unit(link, 0) + "), " +
                 arg_or_unit(link, 1) + ")";
         } else if (m == "isBetween" && n >= 2) {
             v = "moment_between(" + v + ", moment_from(" + x[0] + "), moment_from(" + x[1] + "), " +
-                arg_or_unit(link, 3) + ")";
+                arg_or_unit(link, 2) + ", " + arg_or_unit(link, 3) + ")";
         } else if ((m == "startOf" || m == "endOf") && n >= 1) {
             v = std::string(m == "startOf" ? "moment_start_of(" : "moment_end_of(") + v + ", " + x[0] + ")";
         } else if (m == "format") {
-            v = "moment_format(" + v + ", " + arg_or_unit(link, 0) + ")";
-        } else if (m == "toISOString" || m == "toJSON") {
+            v = std::string(utc ? "moment_format_utc(" : "moment_format(") + v + ", " + arg_or_unit(link, 0) +
+                ")";
+        } else if (m == "toString" && n == 0) {
+            v = "moment_format(" + v + ", \"ddd MMM DD YYYY HH:mm:ss [GMT]ZZ\")";
+        } else if ((m == "toISOString" || m == "toJSON") && n == 0) {
             v = "moment_iso(" + v + ")";
+        } else if (m == "toISOString" && n == 1) {
+            v = "moment_iso(" + v + ", " + x[0] + ")";
+        } else if (m == "invalidAt" && n == 0) {
+            v = "moment_invalid_at(" + v + ")";
         } else if (m == "isValid" && n == 0) {
             v = "moment_is_valid(" + v + ")";
         } else if (m == "calendar") {
@@ -305,11 +329,19 @@ Text apply_moment_links(std::string v, Links links) {
     return v;
 }
 
+// Whether the moment a chain gives is in UTC mode.
+bool moment_links_utc(Links links, bool utc) {
+    for (auto const& link : links)
+        if (link.call && (link.name == "utc" || link.name == "local")) utc = link.name == "utc";
+    return utc;
+}
+
 Text lower_moment(Links links) {
     if (links.empty()) return std::nullopt;
     auto const& head = links[0];
     auto const& a = head.args;
     bool creates = head.name.empty() || head.name == "utc" || head.name == "moment";
+    if (!head.call && head.name == "ISO_8601" && links.size() == 1) return Text(quote(kMomentIsoFormat));
     // moment.utc passed as a function.
     if (!head.call) return creates && links.size() == 1 ? Text("|__mv| moment_from(__mv)") : std::nullopt;
     std::string v;
@@ -321,12 +353,18 @@ Text lower_moment(Links links) {
         else if (a.size() == 1)
             v = "moment_from(" + a[0] + ")";
         else if (a.size() == 2)
-            v = "moment_from_format(" + a[0] + ", js_string(" + a[1] + "))";
+            v = "moment_from_format(" + a[0] + ", " + a[1] + ")";
         else
-            v = "moment_from_format(" + a[0] + ", js_string(" + a[1] + "), " +
+            v = "moment_from_format(" + a[0] + ", " + a[1] + ", " +
                 join_args(std::span(a).subspan(2, std::min<std::size_t>(a.size() - 2, 2))) + ")";
     } else if (head.name == "unix" && a.size() == 1) {
         v = "((" + a[0] + ") * 1000)";
+    } else if ((head.name == "max" || head.name == "min") && !a.empty()) {
+        v = "moment_extreme(" + quote(head.name) + ", " + (a.size() == 1 ? a[0] : array_of(a)) + ")";
+    } else if (head.name == "max" || head.name == "min") {
+        v = "moment_from(())";
+    } else if ((head.name == "isMoment" || head.name == "isDate") && a.size() == 1) {
+        v = "moment_is_time(" + a[0] + ")";
     } else if (head.name == "locale") {
         v = "\"en\"";
     } else if (one_of(head.name, kNames)) {
@@ -334,7 +372,7 @@ Text lower_moment(Links links) {
     } else {
         return std::nullopt;
     }
-    return apply_moment_links(std::move(v), links.subspan(1));
+    return apply_moment_links(std::move(v), links.subspan(1), head.name == "utc");
 }
 
 Text lower_cryptojs(Links links) {
@@ -371,7 +409,18 @@ Text lower_cryptojs(Links links) {
             used = 2;
         } else if (name == "enc" && second && !second->call && third && third->call &&
                    (third->name == "stringify" || third->name == "parse") && !third->args.empty()) {
-            v = "crypto_" + third->name + "(" + quote(second->name) + ", " + third->args[0] + ")";
+            // Base64url's second argument says whether it is URL-safe.
+            bool flag = second->name == "Base64url" && third->args.size() >= 2;
+            v = "crypto_" + third->name + "(" + quote(second->name) + ", " + third->args[0] +
+                (flag ? ", " + third->args[1] : std::string()) + ")";
+            used = 3;
+        } else if (name == "format" && second && !second->call && third && third->call &&
+                   third->name == "stringify" && third->args.size() == 1) {
+            v = "(" + third->args[0] + ").to_string(" + quote(second->name) + ")";
+            used = 3;
+        } else if (name == "lib" && second && second->is_property("WordArray") && third && third->call &&
+                   third->name == "create" && third->args.size() <= 2) {
+            v = "crypto_word_array_create(" + arg_or_unit(*third, 0) + ", " + arg_or_unit(*third, 1) + ")";
             used = 3;
         } else if (name == "lib" && second && second->is_property("WordArray") && third && third->call &&
                    third->name == "random" && third->args.size() == 1) {
@@ -388,16 +437,25 @@ Text lower_cryptojs(Links links) {
     // A text (what toString or stringify gives) is no word array: the
     // general rules lower the links after it.
     bool text_value = v.starts_with("crypto_stringify(");
+    // Only the word array and cipher parameter members stay here; anything
+    // else (words.join, a text's methods) goes to the general rules.
+    static constexpr std::string_view kMethods[] = {"toString", "concat", "clone", "clamp"};
+    static constexpr std::string_view kProperties[] = {"words", "sigBytes", "ciphertext",
+                                                       "key",   "iv",       "salt"};
     for (auto const& link : links.subspan(used)) {
         if (text_value) return std::nullopt;
-        if (link.call && !is_method_name(link.name) && link.name != "toString") return std::nullopt;
+        if (link.call && !one_of(link.name, kMethods)) return std::nullopt;
         if (link.call)
             v += "." + std::string(link.name == "toString" ? "to_string" : link.name) + "(" +
                  join_args(link.args) + ")";
+        else if (link.name == "length")
+            v = "js_length(" + v + ")";
         else if (link.name.starts_with('['))
             v += link.name;
-        else
+        else if (one_of(link.name, kProperties))
             v += property_access(link.name);
+        else
+            return std::nullopt;
         text_value = link.call && link.name == "toString";
     }
     return v;
@@ -481,6 +539,7 @@ Text lower_other(std::string_view root, Links links) {
     if (root == "tv4") {
         if (!f) return std::nullopt;
         if (f->is_property("error")) return tail("tv4_error()");
+        if (f->is_property("valid")) return tail("(tv4_error() == js_null())");
         if (!f->call || f->args.size() < 2) return std::nullopt;
         auto const& a = f->args;
         if (f->name == "validate") return tail("tv4_validate(" + a[0] + ", " + a[1] + ")");
@@ -523,18 +582,30 @@ bool is_moment_chain(MemberChain const& chain) {
     std::size_t from = 1;
     if (links[0].name == "moment") {
         auto const& head = links[1].name;
-        if (!(head.empty() || head == "utc" || head == "moment" || head == "unix")) return false;
+        if (!(head.empty() || head == "utc" || head == "moment" || head == "unix" || head == "max" ||
+              head == "min"))
+            return false;
         from = 2;
     }
     for (auto const& link : Links(links).subspan(from)) {
         if (!link.call) return false;
         auto m = std::string_view(link.name);
         bool moves = one_of(m, kMomentSame) || m == "add" || m == "subtract" || m == "startOf" ||
-                     m == "endOf" ||
-                     ((one_of(m, kMomentComponent) || one_of(m, kMomentPlural)) && !link.args.empty());
+                     m == "endOf" || m == "utc" || m == "local" || (m == "set" && !link.args.empty()) ||
+                     (one_of(m, kMomentFields) && !link.args.empty());
         if (!moves) return false;
     }
     return true;
+}
+
+bool is_utc_moment_chain(MemberChain const& chain) {
+    auto const& links = chain.links;
+    if (links.size() < 2) return false;
+    bool utc =
+        links[0].name == "moment"
+            ? links[1].name == "utc"
+            : std::string_view(links[0].name).substr(kMomentValuePrefix.size()).starts_with(kMomentUtcMark);
+    return moment_links_utc(Links(links).subspan(links[0].name == "moment" ? 2 : 1), utc);
 }
 
 void resolve_module_root(LowerContext const& ctx, MemberChain& chain) {
@@ -560,8 +631,12 @@ std::optional<std::string> lower_module_call(MemberChain const& chain) {
     Links rest = Links(chain.links).subspan(1);
     if (root == "_" || root == "lodash") return lower_lodash(rest, root == "lodash");
     if (root == "moment") return lower_moment(rest);
-    if (root.starts_with(kMomentValuePrefix))
-        return apply_moment_links(root.substr(kMomentValuePrefix.size()), rest);
+    if (root.starts_with(kMomentValuePrefix)) {
+        std::string_view name = std::string_view(root).substr(kMomentValuePrefix.size());
+        bool utc = name.starts_with(kMomentUtcMark);
+        if (utc) name.remove_prefix(kMomentUtcMark.size());
+        return apply_moment_links(std::string(name), rest, utc);
+    }
     if (root == "assert") return lower_assert(rest);
     if (root == "CryptoJS") return lower_cryptojs(rest);
     return lower_other(root, rest);

@@ -314,7 +314,9 @@ void lower_expression_statement(LowerContext& ctx, js::Node const& expr, std::st
             ctx.emit(out, "// TODO (script): " + ctx.snippet(expr.span));
         return;
     }
+    ctx.statement_call = &expr;
     auto text = lower_expression_as_statement(ctx, expr);
+    ctx.statement_call = nullptr;
     if (auto target = lodash_mutator_target(ctx, expr))
         ctx.emit(out, *target + " = " + text + ";");
     else

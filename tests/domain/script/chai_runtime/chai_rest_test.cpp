@@ -264,8 +264,8 @@ TEST(ChaiRegistration, CountsAndBrunoOverride) {
     std::size_t bruno_forms = size_of([](rhai::Engine& e) { chai::register_bruno_body_assertions(e); });
     std::size_t with_bruno = size_of([](rhai::Engine& e) { chai::register_chai(e, true); });
     EXPECT_EQ(response, 39u);
-    EXPECT_EQ(chai_only - response, 174u);
-    EXPECT_EQ(chai_only - response + bruno_forms, 180u);
+    EXPECT_EQ(chai_only - response, 176u);
+    EXPECT_EQ(chai_only - response + bruno_forms, 182u);
     // The Bruno forms take the place of response forms of the same names and
     // counts instead of adding entries.
     EXPECT_EQ(with_bruno, chai_only);
@@ -326,7 +326,9 @@ TEST(ChaiValues, ChangeAndBy) {
         {"let o = #{count: 5}; let f = || 1; chai_expect(f).not.to.change(o, \"count\")", "pass"},
         {"let o = #{count: \"5\"}; let f = || 1; chai_expect(f).to.increase(o, \"count\")",
          "AssertionError: expected '5' to be a number"},
-        {"let o = #{list: []}; let f = || 1; chai_expect(f).to.change(o, \"list\")", "pass"},
+        // The same list before and after has not changed, as in chai.
+        {"let o = #{list: []}; let f = || 1; chai_expect(f).to.change(o, \"list\")",
+         "AssertionError: expected .list to change"},
         {"let o = #{}; let f = || 1; chai_expect(f).to.change(o, \"count\")",
          "AssertionError: expected {} to have property 'count'"},
         {"let o = #{count: 1}; chai_expect(5).not.to.change(o, \"count\")",
@@ -347,18 +349,20 @@ TEST(ChaiValues, ThrowOfObjectsAndEngineErrors) {
          "pass"},
         {"fn f() { throw #{name: \"TypeError\", message: \"bad id\"} } "
          "chai_expect(Fn(\"f\")).to.throw_(\"RangeError\")",
-         "AssertionError: expected [Function f] to throw 'RangeError' but 'TypeError' was thrown"},
+         "AssertionError: expected [Function f] to throw 'RangeError' but 'TypeError: bad id' was thrown"},
         {"fn f() { no_such_fn() } chai_expect(Fn(\"f\")).to.throw_(\"Error\")", "pass"},
         {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_(\"Error\")",
-         "AssertionError: expected [Function f] to throw 'Error' but 'Error' was thrown"},
+         "AssertionError: expected [Function f] to throw 'Error' but 'boom' was thrown"},
         {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).not.to.throw_(\"Error\")", "pass"},
         {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_(js_regexp(#{pattern: \"(?<=b)o\"}))",
          "AssertionError: expected [Function f] to throw error matching /(?<=b)o/ but got 'boom'"},
         {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_().and.equal(\"boom\")", "pass"},
         {"fn f() { 1 } chai_expect(Fn(\"f\")).not.to.throw_().and.equal(())",
          "AssertionError: expected undefined to not equal undefined"},
-        {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_(js_null())",
-         "AssertionError: expected [Function f] to throw 'an unnamed constructor' but 'Error' was thrown"},
+        // A null expected error is none, as in chai.
+        {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_(js_null())", "pass"},
+        {"fn f() { 1 } chai_expect(Fn(\"f\")).to.throw_(js_null())",
+         "AssertionError: expected [Function f] to throw an error"},
     });
 }
 

@@ -297,7 +297,7 @@ TEST(ChaiValues, KeysMembersClosenessAndThrows) {
         {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_()", "pass"},
         {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_(\"TypeError\")", "pass"},
         {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_(\"RangeError\")",
-         "AssertionError: expected [Function f] to throw 'RangeError' but 'TypeError' was thrown"},
+         "AssertionError: expected [Function f] to throw 'RangeError' but 'TypeError: bad id' was thrown"},
         {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_(\"Error\", \"bad\")",
          "pass"},
         {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_(\"nope\")",

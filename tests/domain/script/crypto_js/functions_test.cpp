@@ -99,14 +99,16 @@ TEST(CryptoJsFunctions, Pbkdf2Options) {
          R"("0c60c80f961f0e71f3a9b524af6012062fe037a6")"},
         {R"(crypto_pbkdf2("p", "s", #{keySize: 8, iterations: 1}).sigBytes)", "32"},
         {R"(crypto_pbkdf2("p", "s", #{keySize: 0, hasher: "nope"}).sigBytes)", "0"},
-        {R"(crypto_pbkdf2("p", "s", #{keySize: 2.9, iterations: 1}).sigBytes)", "8"},
-        {R"(crypto_pbkdf2("p", "s", #{keySize: "8", iterations: 1}).sigBytes)", "16"},
+        // keySize counts words as a number: 2.9 words are 11.6 bytes, the text "8" 32.
+        {R"(crypto_pbkdf2("p", "s", #{keySize: 2.9, iterations: 1}).sigBytes)", "11.6"},
+        {R"(crypto_pbkdf2("p", "s", #{keySize: 0.5, iterations: 1}).to_string())", R"("372c")"},
+        {R"(crypto_pbkdf2("p", "s", #{keySize: "8", iterations: 1}).sigBytes)", "32"},
         {R"(crypto_pbkdf2("p", "s", #{keySize: 1, iterations: 1, hasher: "MD4"}))",
          "error: Error: CryptoJS.HmacMD4 is not supported"},
         {R"(crypto_pbkdf2("p", "s", #{iterations: 1, hasher: "SHA256"}) == crypto_pbkdf2("p", "s", #{keySize: 4, iterations: 1}))",
          "true"},
         {R"(crypto_pbkdf2("p", "s", #{keySize: 1e300, iterations: 1}))",
-         "error: Error: PBKDF2 keySize 9223372036854775807 is above the limit of 268435456 words"},
+         "error: Error: PBKDF2 keySize 1e+300 is above the limit of 268435456 words"},
     });
     auto engine = library_test::library_engine();
     // The default: 250000 iterations of HMAC-SHA256, 16 bytes.
@@ -138,40 +140,52 @@ TEST(CryptoJsFunctions, EncryptsAndDecrypts) {
          "[8, 24]"},
         {R"(crypto_encrypt("AES", "m", "pass", ()).to_string() != crypto_encrypt("AES", "m", "pass", ()).to_string())",
          "true"},
+        // crypto-js's own failures when a mode reads the words of a missing IV.
         {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, ()))",
-         "error: Error: CryptoJS.mode.CBC needs an iv"},
+         "error: TypeError: Cannot read properties of undefined (reading '0')"},
+        {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, #{mode: "CTR"}))",
+         "error: TypeError: Cannot read properties of undefined (reading 'slice')"},
+        {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, #{iv: "12345678"}))",
+         "error: TypeError: Cannot read properties of undefined (reading '0')"},
+        {R"(crypto_encrypt("AES", "", )" + key16 + R"(, #{padding: "NoPadding"}).to_string())", R"("")"},
         {R"(let p = crypto_encrypt("AES", "m", )" + key16 +
              R"(, #{mode: "ECB"}); [p.iv, p.salt, crypto_decrypt("AES", p, )" + key16 +
              R"(, #{mode: "ECB"}).to_string("Utf8")])",
          R"([(), (), "m"])"},
         {R"(let p = crypto_encrypt("AES", "m", )" + key16 +
-             R"(, #{iv: "12345678"}); [p.iv.to_string("Utf8"), crypto_decrypt("AES", p, )" + key16 +
-             R"(, #{iv: "12345678"}).to_string("Utf8")])",
+             R"(, #{iv: crypto_parse("Utf8", "12345678")}); [p.iv.to_string("Utf8"), crypto_decrypt("AES", p, )" +
+             key16 + R"(, #{iv: crypto_parse("Utf8", "12345678")}).to_string("Utf8")])",
          R"(["12345678", "m"])"},
-        {R"(crypto_encrypt("AES", "m", crypto_parse("Hex", "00112233445566778899"), ()))",
-         "error: Error: AES key must be 16, 24, or 32 bytes, not 10"},
-        {R"(crypto_encrypt("DES", "m", crypto_parse("Hex", "00112233445566"), ()))",
-         "error: Error: DES key is too short"},
+        // Keys of any size: AES as crypto-js schedules them, DES zero-filled.
+        {R"(crypto_encrypt("AES", "m", crypto_parse("Hex", "00112233445566778899"), #{mode: "ECB"}).to_string())",
+         R"("2zFJYMHGWJPYOz5hvXOurA==")"},
+        {R"(crypto_encrypt("AES", "m", crypto_parse("Hex", "00"), #{mode: "ECB"}).to_string())",
+         R"("zKJ0IlHM/+eblpsXyETAdQ==")"},
+        {R"(crypto_encrypt("DES", "m", crypto_parse("Hex", "00112233445566"), #{mode: "ECB"}).to_string())",
+         R"("hITfZLFoGPE=")"},
         {R"(crypto_encrypt("RC4", "m", crypto_parse("Hex", "00"), #{padding: "bad", mode: "bad"}))",
          "error: Error: CryptoJS.RC4 is not supported"},
+        // An unknown mode or padding is undefined to crypto-js; the mode is read first.
         {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, #{padding: "pkcs7", mode: "bad"}))",
-         "error: Error: CryptoJS.pad.pkcs7 is not supported"},
+         "error: TypeError: Cannot read properties of undefined (reading 'createEncryptor')"},
+        {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, #{padding: "pkcs7", mode: "ECB"}))",
+         "error: TypeError: Cannot read properties of undefined (reading 'pad')"},
         {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, #{mode: "GCM", iv: "x"}))",
-         "error: Error: CryptoJS.mode.GCM is not supported"},
+         "error: TypeError: Cannot read properties of undefined (reading 'createEncryptor')"},
         {R"(let p = crypto_encrypt("AES", "m", )" + key16 + R"(, #{mode: "ECB", padding: "NoPadding"});
             crypto_decrypt("AES", p, )" +
              key16 + R"(, #{mode: "ECB", padding: "pkcs7"}).sigBytes)",
-         "16"},
+         "error: TypeError: Cannot read properties of undefined (reading 'unpad')"},
         {R"(crypto_encrypt("AES", "0123456789abcdef", )" + key16 + R"(, #{mode: "ECB"}).ciphertext.sigBytes)",
          "32"},
         {R"(crypto_encrypt("AES", "0123456789abcdef", )" + key16 +
              R"(, #{mode: "ECB", padding: "ZeroPadding"}).ciphertext.sigBytes)",
          "16"},
         {R"(crypto_encrypt("AES", "0123456789abcdefg", )" + key16 +
-             R"(, #{iv: "x", padding: "NoPadding"}).ciphertext.sigBytes)",
-         "32"},
+             R"(, #{iv: crypto_parse("Utf8", "x"), padding: "NoPadding"}).ciphertext.sigBytes)",
+         "17"},
         {R"(crypto_encrypt("AES", "0123456789abcdefg", )" + key16 +
-             R"(, #{iv: "x", mode: "CTR", padding: "NoPadding"}).ciphertext.sigBytes)",
+             R"(, #{iv: crypto_parse("Utf8", "x"), mode: "CTR", padding: "NoPadding"}).ciphertext.sigBytes)",
          "17"},
         {R"(crypto_decrypt("Nope", "bm8gc2FsdA==", "pass", ()).sigBytes)", "0"},
         {R"(crypto_decrypt("AES", #{salt: ()}, )" + key16 + R"(, #{mode: "ECB"}).sigBytes)", "0"},
@@ -179,9 +193,9 @@ TEST(CryptoJsFunctions, EncryptsAndDecrypts) {
          R"("m")"},
         {R"(crypto_decrypt("AES", "not base64 at all!", )" + key16 + R"(, #{mode: "ECB"}).sigBytes)", "0"},
         {R"(crypto_decrypt("AES", "x", )" + key16 + R"(, #{mode: "nope", iv: "1"}))",
-         "error: Error: CryptoJS.mode.nope is not supported"},
-        {R"(let r = ""; try { crypto_encrypt("AES", "m", crypto_parse("Hex", "00"), ()) } catch (e) { r = e } r)",
-         R"("Error: AES key must be 16, 24, or 32 bytes, not 1")"},
+         "error: TypeError: Cannot read properties of undefined (reading 'createDecryptor')"},
+        {R"(let r = ""; try { crypto_encrypt("AES", "m", )" + key16 + R"(, ()) } catch (e) { r = e } r)",
+         R"x("TypeError: Cannot read properties of undefined (reading '0')")x"},
     });
     // The salt of a passphrase encryption is drawn from the generator.
     domain::script::js_extras::ScopedLibrarySources fresh(counting_generator());

@@ -3,6 +3,8 @@
 // vectors.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "domain/script/crypto_js/ciphers.h"
 #include "domain/script/crypto_js/codec.h"
 #include "domain/script/crypto_js/keys.h"
@@ -16,11 +18,12 @@ namespace {
 
 std::string unhex(std::string_view hex) { return *platform::encoding::hex_decode(hex); }
 
-// The message of the Error thrown.
-std::string thrown(platform::rhai::EvalError const& e) {
+// The message of the error of that kind thrown.
+std::string thrown(platform::rhai::EvalError const& e, std::string const& kind = "Error") {
     std::string text = platform::rhai::display_text(e.value);
-    EXPECT_TRUE(text.starts_with("Error: ")) << text;
-    return text.starts_with("Error: ") ? text.substr(7) : text;
+    std::string prefix = kind + ": ";
+    EXPECT_TRUE(text.starts_with(prefix)) << text;
+    return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
 }
 
 }  // namespace
@@ -46,8 +49,9 @@ TEST(CryptoJsCodec, DecodesLeniently) {
         {" SGVsbG8= \n", "Base64", "012195b1b1bc"},
         {"SGVs\nbG8=", "Base64", "48656c01b1bc"},
         {"-_8", "Base64url", "fbff"},
-        {"-_8===", "Base64url", "fbff"},
-        {"+/8", "Base64url", ""},
+        // The URL-safe alphabet has no padding: "=", "+" and "/" are digits 0.
+        {"-_8===", "Base64url", "fbff0000"},
+        {"+/8", "Base64url", "000f"},
         {"\xC3\xA9\xE2\x82\xAC", "Latin1", "e9ac"},
         {"\xC3\xA9", "Utf8", "c3a9"},
     };
@@ -183,7 +187,7 @@ TEST(CryptoJsCiphers, KnownAnswers) {
         {"TripleDES", "0123456789abcdef", "4e6f772069732074", "3fa40e8a984d4815"},
     };
     for (auto const& r : rows) {
-        auto cipher = cj::make_cipher(r.algorithm, unhex(r.key));
+        auto cipher = cj::make_cipher(r.algorithm, std::string_view(unhex(r.key)));
         ASSERT_TRUE(cipher) << r.key;
         std::string block = unhex(r.plain);
         cipher->encrypt_block(reinterpret_cast<unsigned char*>(block.data()));
@@ -201,6 +205,35 @@ TEST(CryptoJsCiphers, KnownAnswers) {
     EXPECT_EQ(a, b);
 }
 
+// crypto-js schedules an AES key of any size (the round count follows it);
+// a key that is no word array has no size and no round keys. Values from
+// crypto-js 4.2.
+TEST(CryptoJsCiphers, AesKeysOfAnySize) {
+    struct Row {
+        std::optional<std::string> key;
+        char const* cipher;
+        char const* decrypted;
+    };
+    std::string const plain = "00112233445566778899aabbccddeeff";
+    Row const rows[] = {
+        {std::string(20, 'k'), "bc89239ccad3c1c1de965424ee199393", "00112233445566778899aabbccddeeff"},
+        {std::string(), "fd5a3f25db04f9ea59b6319e7b3c8e54", "00112233445566778899aabbccddeeff"},
+        {std::string(36, 'k'), "c4e908ac9399d82415c206b8c9823f94", "00112233445566778899aabbccddeeff"},
+        // 1.25 words: the rounds that decryption undoes are not those of encryption.
+        {std::string(5, 'k'), "802e287496ea7ae7436fa0f201480b01", "a3904a76cd70ac5ddfc51b30b2d2e86b"},
+        {std::nullopt, "63fcac161bee28c3c4c193f54b8233ea", "00112233445566778899aabbccddeeff"},
+    };
+    for (auto const& r : rows) {
+        auto cipher = cj::make_cipher("AES", r.key ? std::optional<std::string_view>(*r.key) : std::nullopt);
+        ASSERT_TRUE(cipher);
+        std::string block = unhex(plain);
+        cipher->encrypt_block(reinterpret_cast<unsigned char*>(block.data()));
+        EXPECT_EQ(hex_encode(block), r.cipher) << (r.key ? r.key->size() : 0);
+        cipher->decrypt_block(reinterpret_cast<unsigned char*>(block.data()));
+        EXPECT_EQ(hex_encode(block), r.decrypted);
+    }
+}
+
 TEST(CryptoJsCiphers, RefusesKeysAndModes) {
     struct Row {
         char const* algorithm;
@@ -208,28 +241,46 @@ TEST(CryptoJsCiphers, RefusesKeysAndModes) {
         char const* message;
     };
     Row const rows[] = {
-        {"AES", 20, "AES key must be 16, 24, or 32 bytes, not 20"},
-        {"AES", 0, "AES key must be 16, 24, or 32 bytes, not 0"},
         {"aes", 16, "CryptoJS.aes is not supported"},
-        {"DES", 7, "DES key is too short"},
-        {"TripleDES", 12, "TripleDES key is too short"},
-        {"TripleDES", 23, "TripleDES key is too short"},
+        {"TripleDES", 12, "Invalid key length - 3DES requires the key length to be 64, 128, 192 or >192."},
+        {"TripleDES", 20, "Invalid key length - 3DES requires the key length to be 64, 128, 192 or >192."},
+        {"TripleDES", 4, "Invalid key length - 3DES requires the key length to be 64, 128, 192 or >192."},
     };
     for (auto const& r : rows)
-        EXPECT_EQ(thrown(cj::make_cipher(r.algorithm, std::string(r.key_length, 'k')).error()), r.message);
-    EXPECT_TRUE(cj::make_cipher("TripleDES", std::string(30, 'k')));
-    auto aes = cj::make_cipher("AES", std::string(16, 'k'));
-    EXPECT_EQ(thrown(cj::apply_mode(*aes, "CBC", std::nullopt, "x", cj::Direction::encrypt).error()),
-              "CryptoJS.mode.CBC needs an iv");
-    EXPECT_EQ(thrown(cj::apply_mode(*aes, "xyz", std::nullopt, "", cj::Direction::encrypt).error()),
-              "CryptoJS.mode.xyz needs an iv");
-    EXPECT_EQ(thrown(cj::apply_mode(*aes, "xyz", std::string_view("iv"), "", cj::Direction::encrypt).error()),
-              "CryptoJS.mode.xyz is not supported");
+        EXPECT_EQ(
+            thrown(cj::make_cipher(r.algorithm, std::string_view(std::string(r.key_length, 'k'))).error()),
+            r.message);
+    // 3DES counts the key in 32-bit words: 2, 4 or 6 and more.
+    for (std::size_t n : {5u, 8u, 13u, 16u, 23u, 30u})
+        EXPECT_TRUE(cj::make_cipher("TripleDES", std::string_view(std::string(n, 'k')))) << n;
+    EXPECT_EQ(thrown(cj::make_cipher("DES", std::nullopt).error(), "TypeError"),
+              "Cannot read properties of undefined (reading '1')");
+    // A short DES key counts its missing bits as zero.
+    std::string a = "12345678", b = a;
+    cj::make_cipher("DES", std::string_view("1234567"))
+        ->encrypt_block(reinterpret_cast<unsigned char*>(a.data()));
+    cj::make_cipher("DES", std::string_view(std::string("1234567\0", 8)))
+        ->encrypt_block(reinterpret_cast<unsigned char*>(b.data()));
+    EXPECT_EQ(a, b);
+    auto aes = cj::make_cipher("AES", std::string_view(std::string(16, 'k')));
+    EXPECT_EQ(
+        thrown(cj::apply_mode(*aes, "CBC", std::nullopt, "x", cj::Direction::encrypt).error(), "TypeError"),
+        "Cannot read properties of undefined (reading '0')");
+    EXPECT_EQ(
+        thrown(cj::apply_mode(*aes, "CTR", std::nullopt, "x", cj::Direction::decrypt).error(), "TypeError"),
+        "Cannot read properties of undefined (reading 'slice')");
+    EXPECT_EQ(*cj::apply_mode(*aes, "CBC", std::nullopt, "", cj::Direction::encrypt), "");
+    EXPECT_EQ(
+        thrown(cj::apply_mode(*aes, "xyz", std::nullopt, "", cj::Direction::encrypt).error(), "TypeError"),
+        "Cannot read properties of undefined (reading 'createEncryptor')");
+    EXPECT_EQ(thrown(cj::apply_mode(*aes, "xyz", std::string_view("iv"), "", cj::Direction::decrypt).error(),
+                     "TypeError"),
+              "Cannot read properties of undefined (reading 'createDecryptor')");
     EXPECT_EQ(*cj::apply_mode(*aes, "ECB", std::nullopt, "", cj::Direction::encrypt), "");
 }
 
 TEST(CryptoJsCiphers, ModesRoundTripAndShape) {
-    auto aes = cj::make_cipher("AES", unhex("000102030405060708090a0b0c0d0e0f"));
+    auto aes = cj::make_cipher("AES", std::string_view(unhex("000102030405060708090a0b0c0d0e0f")));
     std::string iv = unhex("0f0e0d0c0b0a09080706050403020100");
     std::string data = "seventeen bytes!!";
     ASSERT_EQ(data.size(), 17u);
@@ -239,12 +290,14 @@ TEST(CryptoJsCiphers, ModesRoundTripAndShape) {
     auto dec = [&](char const* mode, std::string_view bytes, std::optional<std::string_view> v) {
         return *cj::apply_mode(*aes, mode, v, bytes, cj::Direction::decrypt);
     };
-    // CBC completes the last block with zeros before chaining.
+    // CBC runs a short last block filled with zeros and keeps as many bytes
+    // as came in.
     std::string cbc = enc("CBC", data, iv);
-    ASSERT_EQ(cbc.size(), 32u);
+    ASSERT_EQ(cbc.size(), 17u);
     std::string second = data.substr(16) + std::string(15, '\0');
-    EXPECT_EQ(cbc.substr(16), enc("CBC", second, cbc.substr(0, 16)));
-    EXPECT_EQ(dec("CBC", cbc, iv), data + std::string(15, '\0'));
+    EXPECT_EQ(cbc.substr(16), enc("CBC", second, cbc.substr(0, 16)).substr(0, 1));
+    EXPECT_EQ(dec("CBC", cbc, iv).substr(0, 16), data.substr(0, 16));
+    EXPECT_EQ(dec("CBC", cbc, iv).size(), 17u);
     for (auto mode : {"CFB", "OFB", "CTR"})
         for (std::size_t n : {0u, 1u, 16u, 17u, 40u}) {
             std::string piece = std::string(data + data + data).substr(0, n);
@@ -279,15 +332,17 @@ TEST(CryptoJsCiphers, Paddings) {
     EXPECT_EQ(*cj::pad("abc", "ZeroPadding", 8), std::string("abc\0\0\0\0\0", 8));
     EXPECT_EQ(*cj::pad(sixteen, "ZeroPadding", 16), sixteen);
     EXPECT_EQ(*cj::pad("abc", "NoPadding", 8), "abc");
-    EXPECT_EQ(thrown(cj::pad("abc", "pkcs7", 8).error()), "CryptoJS.pad.pkcs7 is not supported");
+    EXPECT_EQ(thrown(cj::pad("abc", "pkcs7", 8).error(), "TypeError"),
+              "Cannot read properties of undefined (reading 'pad')");
 
-    EXPECT_EQ(cj::unpad("abc\x05\x05\x05\x05\x05", "Pkcs7"), "abc");
-    EXPECT_EQ(cj::unpad("ab\x09", "Pkcs7"), "");
-    EXPECT_EQ(cj::unpad("", "Pkcs7"), "");
-    EXPECT_EQ(cj::unpad(std::string("abc\0\0\0\0\x05", 8), "AnsiX923"), "abc");
-    EXPECT_EQ(cj::unpad(std::string("abc\x80\0\0", 6), "Iso97971"), "abc");
-    EXPECT_EQ(cj::unpad(std::string("\0\0", 2), "Iso97971"), "");
-    EXPECT_EQ(cj::unpad(std::string("ab\0\0", 4), "ZeroPadding"), "ab");
-    EXPECT_EQ(cj::unpad("abc\x01", "NoPadding"), "abc\x01");
-    EXPECT_EQ(cj::unpad("abc\x01", "pkcs7"), "abc\x01");
+    EXPECT_EQ(*cj::unpad("abc\x05\x05\x05\x05\x05", "Pkcs7"), "abc");
+    EXPECT_EQ(*cj::unpad("ab\x09", "Pkcs7"), "");
+    EXPECT_EQ(*cj::unpad("", "Pkcs7"), "");
+    EXPECT_EQ(*cj::unpad(std::string("abc\0\0\0\0\x05", 8), "AnsiX923"), "abc");
+    EXPECT_EQ(*cj::unpad(std::string("abc\x80\0\0", 6), "Iso97971"), "abc");
+    EXPECT_EQ(*cj::unpad(std::string("\0\0", 2), "Iso97971"), "");
+    EXPECT_EQ(*cj::unpad(std::string("ab\0\0", 4), "ZeroPadding"), "ab");
+    EXPECT_EQ(*cj::unpad("abc\x01", "NoPadding"), "abc\x01");
+    EXPECT_EQ(thrown(cj::unpad("abc\x01", "pkcs7").error(), "TypeError"),
+              "Cannot read properties of undefined (reading 'unpad')");
 }

@@ -31,7 +31,9 @@ TEST(ScriptValueEquality, Strict) {
         {"undefined and null", undef(), null(), false},
         {"null and null", null(), null(), true},
         {"undefined and undefined", undef(), undef(), true},
-        {"same array", list, list, false},
+        // One container held twice is the same object; equal contents are not.
+        {"same array", list, list, true},
+        {"two equal arrays", arr({num(1)}), arr({num(1)}), false},
         {"named functions", fn("f"), fn("f"), true},
         {"named functions, other curried", fn("f", {num(1)}), fn("f", {num(2)}), false},
         {"named functions, equal curried", fn("f", {num(1)}), fn("f", {flt(1)}), true},

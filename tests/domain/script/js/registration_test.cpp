@@ -69,7 +69,7 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_slice(any, string, any, any)",
         "js_search(any, string, any, any)",
         "js_replace(any, any, any, bool)",
-        "js_concat(any, array) context",
+        "js_concat(any, array) method context",
         "js_array_push(array, any)",
         "js_array_extend(array, any) context",
         "js_array_slice(array, any, any)",

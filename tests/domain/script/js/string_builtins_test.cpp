@@ -35,6 +35,11 @@ TEST(ScriptValueStrings, Conversions) {
     EXPECT_EQ(js_string(cell(undef())), "null");
     EXPECT_EQ(js_string(null()), "null");
     EXPECT_EQ(js_string(flt(3.0)), "3");
+    // Numbers as String() writes them, not as plain texts.
+    EXPECT_EQ(js_string(flt(1.0 / 0.0)), "Infinity");
+    EXPECT_EQ(js_string(flt(-1.0 / 0.0)), "-Infinity");
+    EXPECT_EQ(js_string(flt(1e21)), "1e+21");
+    EXPECT_EQ(js_string(flt(-0.0)), "0");
     EXPECT_EQ(js_string_char_at(undef(), num(0)), "");
     EXPECT_EQ(js_trim("\u0085 \t\n a b \uFEFF\u3000"), "a b");
     EXPECT_EQ(js_trim_start("\uFEFF x "), "x ");

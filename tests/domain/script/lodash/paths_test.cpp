@@ -77,7 +77,9 @@ TEST(LodashPaths, ReadsArraysTextsAndMaps) {
     EXPECT_FALSE(lodash::get_path(num(5), {"x"}));
     EXPECT_TRUE(lodash::has_own("1", array));
     EXPECT_FALSE(lodash::has_own("2", array));
-    EXPECT_FALSE(lodash::has_own("0", text));
+    // A text owns its indices and its length.
+    EXPECT_TRUE(lodash::has_own("0", text));
+    EXPECT_TRUE(lodash::has_own("length", text));
     EXPECT_TRUE(lodash::has_own("length", map));
 }
 

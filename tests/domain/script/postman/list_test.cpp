@@ -169,7 +169,7 @@ TEST(PmPropertyList, IterationInsertionAndAssimilation) {
         {"h.has(\"x\", \"1\")", "false"},
         {"h.has(\"x\", ())", "false"},
         {"h.has(5)", "false"},
-        {"h.indexOf(h.idx(2))", "-1"},
+        {"h.indexOf(h.idx(2))", "2"},
         {"h.idx(1.9).key", "\"X\""},
         {"[h.idx(-1), h.idx(\"1\")]", "[(), ()]"},
         {"h.remove(|m| m.value == \"0\" || m.value == \"9\"); h.map(\"key\")",

@@ -195,7 +195,7 @@ TEST(TranslateCalls, Methods) {
         {"renamed methods", "[text.toUpperCase(), x.toString(), s.trim(), a.join(\"-\")]",
          "[text.to_upper(), x.to_string(), s.js_trim(), a.js_join(\"-\")]"},
         {"other methods", "x.custom(1)", "x.custom(1)"},
-        {"concat of a spread", "a.concat(...b)", "js_concat(a, js_array_extend([], b))"},
+        {"concat of a spread", "a.concat(...b)", "a.js_concat(js_array_extend([], b))"},
     };
     expect_expressions(cases, bruno);
     Golden const scripts[] = {
@@ -322,8 +322,9 @@ TEST(TranslateCalls, RequiredModules) {
         {"a built-in function as a value", "_.groupBy(xs, Math.floor)",
          "lodash_call(\"groupBy\", [xs, |__bv| js_math(\"floor\", [__bv])])"},
         {"the version of required lodash", "require('lodash').VERSION", "\"4.17.21\""},
-        {"noop and constant", "[_.noop(), _.constant(3)]", "[|| (), || 3]"},
-        {"merge is lodash's deep merge", "_.merge(a, b, c)", "lodash_call(\"merge\", [a, b, c])"},
+        {"noop and constant", "[_.noop(), _.constant(3), _.noop]", "[(), || 3, || ()]"},
+        // As an expression the object merged into is changed and is the value.
+        {"merge is lodash's deep merge", "_.merge(a, b, c)", "{ a = lodash_call(\"merge\", [a, b, c]); a }"},
         {"clamp of two", "_.clamp(n, 5)", "lodash_clamp(n, 5, n)"},
         {"isNull", "_.isNull(v)", "(js_nullish(v) && js_type_of(v) == \"object\")"},
         {"join default", "_.join(a)", "js_join(a, \",\")"},
@@ -336,9 +337,10 @@ TEST(TranslateCalls, RequiredModules) {
          "moment.unix(5);\nx = moment().isBefore();\nconst m = require('moment');\nx = m(d).format();",
          "let moment = ();\nlet x = moment_from(());\nx = "
          "moment_format(moment_add(moment_from_format(\"2020-01-01\", "
-         "js_string(\"YYYY-MM-DD\")), 1, \"days\", 1), \"L\");\nx = moment_component(moment_from(()), "
-         "\"hour\", ());\n"
-         "x = moment_from(()).isValid(1);\nx = ((5) * 1000);\nx = (moment_from(()) < moment_from(()));\nlet "
+         "\"YYYY-MM-DD\"), 1, \"days\", 1), \"L\");\nx = moment_field(moment_from(()), "
+         "\"hours\", ());\n"
+         "x = moment_from(()).isValid(1);\nx = ((5) * 1000);\nx = moment_is(moment_from(()), \"isBefore\", "
+         "moment_from(()), ());\nlet "
          "m = ();\n"
          "x = moment_format(moment_from(d), ());\n"},
         {"node assert",
