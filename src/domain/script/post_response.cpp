@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "domain/auth/outgoing.h"
+#include "domain/request/body.h"
 #include "domain/request_url/query.h"
 #include "domain/response/stored.h"
+#include "domain/script/body_text.h"
 #include "domain/script/engine_build.h"
 #include "domain/script/helpers/error_text.h"
 #include "domain/script/js/convert.h"
@@ -26,6 +28,20 @@ namespace rhai = platform::rhai;
 using bruno_objects::JsResponseState;
 using rhai::Value;
 
+// After the send a Bruno script reads a url-encoded body as the text that
+// went out.
+request::RequestState with_sent_form_body(request::RequestState request) {
+    if (request.body_mode != request::BodyMode::form_url_encoded) return request;
+    bool const typed =
+        std::any_of(request.headers.begin(), request.headers.end(), [](request::KeyValue const& row) {
+            return row.enabled && platform::ascii::equals_ignoring_case(row.key, "content-type");
+        });
+    if (!typed) request.headers.push_back({"content-type", "application/x-www-form-urlencoded", "", true});
+    request.body = request::form_urlencoded_body(request);
+    request.body_mode = request::BodyMode::raw;
+    return request;
+}
+
 // Postman's request after the response carries the headers the send added:
 // the auth's header and Host.
 request::RequestState with_sent_headers(request::RequestState request) {
@@ -44,46 +60,10 @@ request::RequestState with_sent_headers(request::RequestState request) {
     return request;
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 std::string script_row_name(ScriptKind kind) { return std::string(script_kind_name(kind)) + " script"; }
 
 bool is_script_row(std::string_view name) {
     return name == "before-request script" || name == "after-response script" || name == "tests script";
-}
-
-// Which UTF-16 a body is in: its byte-order mark, else its Content-Type
-// charset; none for any other body.
-std::optional<bool> utf16_little_endian(std::string_view raw, response::ResponseRecord const& record) {
-    if (raw.starts_with("\xFF\xFE")) return true;
-    if (raw.starts_with("\xFE\xFF")) return false;
-    auto const* type = response::find_header(record.headers, "content-type");
-    if (!type) return std::nullopt;
-    auto lowered = platform::ascii::lowered(type->second);
-    if (lowered.find("charset=utf-16le") != std::string::npos) return true;
-    if (lowered.find("charset=utf-16") != std::string::npos) return false;
-    return std::nullopt;
-}
-
-// The body text as scripts read it: a UTF-16 body decoded, and a leading
-// byte-order mark dropped.
-std::string script_body_text(response::ResponseRecord const& record) {
-    auto raw = record.view.raw_bytes().value_or(std::string_view(record.view.body));
-    if (auto little = utf16_little_endian(raw, record); little && raw.size() % 2 == 0) {
-        std::u16string units;
-        units.reserve(raw.size() / 2);
-        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-            auto lo = static_cast<unsigned char>(raw[*little ? i : i + 1]);
-            auto hi = static_cast<unsigned char>(raw[*little ? i + 1 : i]);
-            units.push_back(static_cast<char16_t>(hi << 8 | lo));
-        }
-        if (!units.empty() && units.front() == 0xFEFF) units.erase(0, 1);
-        return js::from_utf16(units);
-    }
-    response::SharedBody const decoded = record.view.text();
-    std::string_view text = decoded;
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    return std::string(text);
 }
 
 Value bruno_body(std::string text) {
@@ -91,10 +71,14 @@ Value bruno_body(std::string text) {
     return Value::string(std::move(text));
 }
 
-Value bruno_url(ScriptRunState const& state) {
+// Where the exchange ended: after a redirect, the last hop's URL.
+Value bruno_url(response::ResponseRecord const& record, ScriptRunState const& state) {
     if (!state.sent_request) return js::js_null();
     auto const& sent = *state.sent_request;
-    auto text = request_url::full_url(sent.url, sent.params, sent.path_params, sent.settings.encode_url);
+    auto text =
+        record.final_url && !record.final_url->empty()
+            ? *record.final_url
+            : request_url::full_url(sent.url, sent.params, sent.path_params, sent.settings.encode_url);
     // The parsed form: scheme and host in lower case, the port kept.
     auto parsed = platform::url::parse(text);
     if (!parsed) return Value::string(std::move(text));
@@ -149,7 +133,7 @@ JsResponseState bruno_response_state(response::ResponseRecord const& record, Scr
         s.raw_body = std::string(*raw);
     else if (s.status_present)
         s.raw_body = record.view.body;
-    s.url = bruno_url(state);
+    s.url = bruno_url(record, state);
     return s;
 }
 
@@ -187,7 +171,7 @@ PostResponseScriptResult run_post_response_script(opencollection::RuntimeScript 
         if (!sandbox) {
             SharedBrunoRequest bruno_req;
             if (script.syntax == ScriptSyntax::bruno)
-                bruno_req = groups.bruno_request(request, run.label, run.tags);
+                bruno_req = groups.bruno_request(with_sent_form_body(request), run.label, run.tags);
             rhai::Map map;
             if (bruno_req) {
                 bruno_res = std::make_shared<bruno_objects::JsResponse>();
