@@ -204,6 +204,8 @@ void substitute_script_values(RequestState& request, ScriptSetValues const& valu
     fill(request.body);
     for (auto* rows : {&request.params, &request.headers, &request.path_params, &request.form_params})
         for (auto& row : *rows) fill(row.value);
+    for (auto& row : request.multipart_params)
+        if (row.kind == request::MultipartKind::text) fill(row.value);
     fill(request.auth.token);
     fill(request.auth.api_key_value);
 }

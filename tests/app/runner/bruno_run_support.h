@@ -36,10 +36,41 @@ class EchoPeer {
 public:
     EchoPeer() {
         auto any = [this](httplib::Request const& req, httplib::Response& res) { answer(req, res); };
+        // Bodies as they came; a multipart one written out again in its
+        // parts' order with their names, file names and content types.
+        auto raw = [](httplib::Request const& req, httplib::Response& res,
+                      httplib::ContentReader const& read) {
+            httplib::Request copy = req;
+            auto append = [&](char const* data, std::size_t n) {
+                copy.body.append(data, n);
+                return true;
+            };
+            if (!req.is_multipart_form_data()) {
+                read(append);
+                answer(copy, res);
+                return;
+            }
+            auto const type = req.get_header_value("Content-Type");
+            auto const boundary = "--" + type.substr(type.find("boundary=") + 9);
+            read(
+                [&](httplib::MultipartFormData const& part) {
+                    if (!copy.body.empty()) copy.body += "\r\n";
+                    copy.body += boundary + "\r\nContent-Disposition: form-data; name=\"" + part.name + "\"";
+                    if (!part.filename.empty()) copy.body += "; filename=\"" + part.filename + "\"";
+                    copy.body += "\r\n";
+                    if (!part.content_type.empty())
+                        copy.body += "Content-Type: " + part.content_type + "\r\n";
+                    copy.body += "\r\n";
+                    return true;
+                },
+                append);
+            copy.body += "\r\n" + boundary + "--\r\n";
+            answer(copy, res);
+        };
         http.Get(".*", any);
-        http.Post(".*", any);
-        http.Put(".*", any);
-        http.Patch(".*", any);
+        http.Post(".*", raw);
+        http.Put(".*", raw);
+        http.Patch(".*", raw);
         http.Delete(".*", any);
         // One exchange per connection: a pooled connection of the scripts'
         // own sends would otherwise hold the peer's stop for seconds.
