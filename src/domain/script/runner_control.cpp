@@ -114,8 +114,10 @@ rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequest
         std::lock_guard lock(journal.journal_lock);
         auto& j = journal.contents;
         for (auto const& change : record.variable_changes) {
-            if (change.value_tag != 0 || change.unset || change.scope != variables::VarScope::Request)
-                continue;
+            // The ran request's own values, also those it carried over to
+            // the run, are the caller's from here on.
+            bool const own = change.scope == variables::VarScope::Request || change.runtime;
+            if (change.value_tag != 0 || change.unset || !own) continue;
             merge_runtime_values(j.runtime.values, {{change.name, change.value}});
             if (change.kind == variables::VariableKind::Plain)
                 j.runtime.kinds.erase(change.name);

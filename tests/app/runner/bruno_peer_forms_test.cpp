@@ -118,10 +118,8 @@ TEST(BrunoPeerForms, RunRequestGivesTheResponseAndItsVariables) {
     // The nested run's own rows come with the caller's; the scripts' rows
     // are what the CLI lists.
     std::erase_if(rows, [](std::string const& r) { return r.ends_with("after-response script ok"); });
-    // What the nested run set reaches the requests after the caller. (The
-    // caller's own read right after the call still sees the older value.)
-    std::erase_if(rows, [](std::string const& r) { return r.starts_with("caller: seen "); });
-    EXPECT_EQ(rows, joined({with("caller", {R"(got [200,"OK","foo",null,"object"] ok)"}),
+    // What the nested run set is the caller's at once, and the run's after.
+    EXPECT_EQ(rows, joined({with("caller", {R"(got [200,"OK","foo",null,"object"] ok)", "seen 2 number ok"}),
                             with("after", {"later 2 ok"})}));
 }
 
@@ -155,6 +153,14 @@ TEST(BrunoPeerForms, RedirectedUrlKeepsItsPortAndAnUndefinedBearerTokenGoesAsWri
     EXPECT_EQ(outcomes(run),
               joined({with("redirect", {"url HOST/json ok", "res.url HOST/json ok", "status 200 ok"}),
                       with("bearer", {"auth Bearer {{undefinedToken}} ok"})}));
+}
+
+TEST(BrunoPeerForms, CryptoGivesRandomValuesAndBytes) {
+    auto run = run_both("crypto");
+    EXPECT_EQ(outcomes(run),
+              with("random", {"type object function function ok", "bytes 8 true true ok", "wide 4 true ok",
+                              "buffer 16 32 24 ok", "differ true ok",
+                              "big getRandomValues: ArrayBufferView byte length exceeds 65536 ok"}));
 }
 
 }  // namespace
