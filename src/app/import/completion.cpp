@@ -46,6 +46,7 @@ struct Gathered {
     std::uint64_t collections = 0;
     std::vector<ImportNote> notes;
     std::vector<ScriptSummary> scripts;
+    domain::script::translate::ConversionCounts conversion;
 };
 
 void merge_success(ImportHost& host, ImportResult result, Gathered& g) {
@@ -55,6 +56,7 @@ void merge_success(ImportHost& host, ImportResult result, Gathered& g) {
     g.collections += result.collections.size();
     auto report = apply_import_result(host, std::move(result));
     append_scripts_prefixed(g.scripts, report.title, report.scripts);
+    g.conversion += report.conversion;
     append_notes_prefixed(g.notes, report.title, report.notes);
 }
 
@@ -65,6 +67,7 @@ void store_dialog_report(ImportHost& host, std::size_t outcomes, std::string_vie
                    std::string(suffix);
     report.notes = std::move(g.notes);
     report.scripts = std::move(g.scripts);
+    report.conversion = std::move(g.conversion);
     report.request_count = g.requests;
     report.environment_count = g.environments;
     report.kind = kind;

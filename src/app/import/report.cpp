@@ -60,11 +60,39 @@ std::string report_notes_text(ImportReport const& report) {
     return domain::import::format_pair_lines(pairs);
 }
 
-std::string conversion_summary(domain::script::translate::ConversionCounts const& counts) {
-    if (counts.converted == 0 && counts.unchanged == 0 && counts.kept == 0) return {};
-    return "Script conversion: " + std::to_string(counts.converted) + " converted, " +
-           std::to_string(counts.unchanged) + " kept in their dialect, " + std::to_string(counts.kept) +
-           " refused";
+ScriptTotals script_totals(ImportReport const& report) {
+    ScriptTotals t;
+    std::uint64_t listed = 0;
+    for (auto const& s : report.scripts) {
+        listed += s.scripts;
+        t.attention_lines += s.attention;
+    }
+    auto const& c = report.conversion;
+    t.converted = c.converted;
+    // Scripts that took no part (Rhai ones) stay as they are, too.
+    t.total = std::max<std::uint64_t>(listed, c.converted + c.kept + c.unchanged);
+    t.kept = t.total - t.converted;
+    return t;
+}
+
+std::string script_summary(ImportReport const& report) {
+    auto const t = script_totals(report);
+    if (t.total == 0) return {};
+    auto const converted =
+        "converted to " + std::string(domain::script::translate::syntax_name(report.conversion.target));
+    auto const kept = std::string(t.kept == 1 ? "kept in its dialect" : "kept in their dialect");
+    std::string out = plural(t.total, "script");
+    if (t.kept == 0)
+        out += " " + converted;
+    else if (t.converted == 0)
+        out += " " + kept;
+    else
+        out +=
+            ": " + std::to_string(t.converted) + " " + converted + ", " + std::to_string(t.kept) + " " + kept;
+    if (t.attention_lines != 0)
+        out += "; " + plural(t.attention_lines, "line") + (t.attention_lines == 1 ? " needs" : " need") +
+               " attention";
+    return out;
 }
 
 std::string_view script_kind_label(domain::opencollection::ScriptKind kind) {
@@ -79,24 +107,13 @@ std::string_view script_kind_label(domain::opencollection::ScriptKind kind) {
 
 std::string report_text(ImportReport const& report) {
     auto out = report_notes_text(report);
-    if (auto line = conversion_summary(report.conversion); !line.empty()) out += line + "\n";
+    if (auto line = script_summary(report); !line.empty()) out += line + "\n";
     for (auto const& s : report.conversion.refused)
         out += s.location + " — " + std::string(script_kind_label(s.kind)) + " " + s.reason + "\n";
-    if (report.scripts.empty()) return out;
-    std::uint64_t total = 0, clean = 0, attention = 0;
     for (auto const& s : report.scripts) {
-        total += s.scripts;
-        (s.attention == 0 ? clean : attention) += s.scripts;
-    }
-    out += "Scripts: " + std::to_string(total) + " total, " + std::to_string(clean) + " converted cleanly, " +
-           std::to_string(attention) + " need attention\n";
-    for (auto const& s : report.scripts) {
-        auto word = s.scripts == 1 ? "script" : "scripts";
-        out += s.location + " — " + std::to_string(s.scripts) + " " + word;
-        if (s.attention != 0)
-            out += ", " + std::to_string(s.attention) + " line(s) need attention\n";
-        else
-            out += " converted\n";
+        out += s.location + " — " + plural(s.scripts, "script");
+        if (s.attention != 0) out += ", " + std::to_string(s.attention) + " line(s) need attention";
+        out += "\n";
     }
     return out;
 }

@@ -26,12 +26,24 @@ std::string report_header(ImportReport const& report);
 // "<subject> — <message>" per note.
 std::string report_notes_text(ImportReport const& report);
 
-// The note lines, then the script summary and one line per script line.
+// The note lines, then the script summary, the scripts kept
+// in their dialect with the reason, and one line per script line.
 std::string report_text(ImportReport const& report);
 
-// "Script conversion: <n> converted, <m> kept in their dialect, <k> refused";
-// empty when the import brought no script of another syntax.
-std::string conversion_summary(domain::script::translate::ConversionCounts const& counts);
+// The imported scripts counted once: all of them, those converted to the
+// script syntax setting and those kept in their dialect, and the lines that
+// need attention.
+struct ScriptTotals {
+    std::uint64_t total = 0;
+    std::uint64_t converted = 0;
+    std::uint64_t kept = 0;
+    std::uint64_t attention_lines = 0;
+};
+ScriptTotals script_totals(ImportReport const& report);
+
+// "3 scripts: 1 converted to Rhai, 2 kept in their dialect; 4 lines need
+// attention", without the parts that count nothing; empty without scripts.
+std::string script_summary(ImportReport const& report);
 
 // "Pre-request script", "Post-response script" or "Tests script".
 std::string_view script_kind_label(domain::opencollection::ScriptKind kind);

@@ -172,7 +172,9 @@ std::string script_syntax_status(ScriptSyntax syntax, std::size_t converted, std
     auto const label = std::string(script_syntax_label(syntax));
     std::string out = "Scripts: " + label;
     if (converted > 0) out += ", converted " + std::to_string(converted);
-    if (kept > 0) out += ", " + std::to_string(kept) + " kept as written (no " + label + " equivalent)";
+    if (kept > 0)
+        out +=
+            ", " + std::to_string(kept) + " kept as written (no " + label + " form known to behave the same)";
     return out;
 }
 

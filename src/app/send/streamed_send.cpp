@@ -41,6 +41,7 @@ ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
         record.status_text = head->status_text;
         record.headers = head->headers;
         record.ok = head->status >= 200 && head->status <= 299;
+        if (!head->url.empty()) record.final_url = head->url;
     }
     record.duration_ms = done.elapsed_ms;
     // The size figure is what crossed the wire; a decoded body is longer.

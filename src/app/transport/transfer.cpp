@@ -245,6 +245,7 @@ ResponseRecord perform_transfer(domain::request::RequestState const& request,
     record.size = response->wire_bytes();
     record.duration_ms = duration;
     record.precise_duration_ms = std::chrono::duration<double, std::milli>(end - start).count();
+    record.final_url = response->url();
     if (jar) record.cookie_lines_after = cookie_jar_snapshot(*jar);
     return record;
 }

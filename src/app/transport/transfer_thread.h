@@ -35,6 +35,8 @@ struct TransferEvent {
         std::uint16_t status = 0;
         std::string status_text;
         std::vector<domain::response::HeaderPair> headers;
+        // Of the last hop, after the redirects followed.
+        std::string url;
     };
     // The bytes of one read: 1 to 65536 of them.
     struct Chunk {

@@ -94,11 +94,9 @@ void note_scripts(std::span<std::string const> path, std::size_t scripts, std::s
     auto location = join_path(path);
     result.script_summaries.push_back({location, scripts, std::max(attention, warnings.size())});
     if (attention == 0 && warnings.empty()) return;
-    std::string message = std::to_string(scripts);
-    if (attention != 0)
-        message += " script(s) translated, " + std::to_string(attention) + " line(s) need attention";
-    else
-        message += " script(s) translated to Rhai";
+    auto const lines = std::max(attention, warnings.size());
+    std::string message =
+        std::to_string(scripts) + " script(s), " + std::to_string(lines) + " line(s) need attention";
     result.add_note(location, std::move(message));
     for (auto const& w : warnings) result.add_note(location, w);
 }

@@ -62,6 +62,8 @@ struct ResponseRecord {
     bool stop_requested = false;
     // The URL the request went out to, after its scripts ran.
     std::optional<std::string> sent_url;
+    // The URL of the exchange's last hop, after the redirects it followed.
+    std::optional<std::string> final_url;
     // The transfer jar's Netscape cookie lines after the exchange.
     std::optional<std::vector<std::string>> cookie_lines_after;
 };

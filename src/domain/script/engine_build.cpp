@@ -34,7 +34,8 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
     if (groups.core) groups.core(engine, state);
     event_loop::register_event_loop_fns(engine, loop);
     if (state.syntax == ScriptSyntax::bruno) event_loop::register_immediate_send_request(engine, loop);
-    register_run_request_fns(engine, journal, state.run_request, state.stop);
+    register_run_request_fns(engine, journal, state.run_request, state.stop,
+                             state.syntax == ScriptSyntax::bruno);
     register_runner_control_fns(engine, journal,
                                 phase == Phase::after_response ? results : SharedTestResults(), state.stop);
     if (sender) register_http_fns(engine, sender, state.stop);

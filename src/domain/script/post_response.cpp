@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "domain/auth/outgoing.h"
+#include "domain/request/body.h"
 #include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
 #include "domain/response/stored.h"
+#include "domain/script/body_text.h"
 #include "domain/script/engine_build.h"
 #include "domain/script/helpers/error_text.h"
 #include "domain/script/js/convert.h"
@@ -34,6 +36,17 @@ bool has_row(std::vector<request::KeyValue> const& rows, std::string_view name) 
     });
 }
 
+// After the send a Bruno script reads a url-encoded body as the text that
+// went out.
+request::RequestState with_sent_form_body(request::RequestState request) {
+    if (request.body_mode != request::BodyMode::form_url_encoded) return request;
+    if (!has_row(request.headers, "content-type"))
+        request.headers.push_back({"content-type", "application/x-www-form-urlencoded", "", true});
+    request.body = request::form_urlencoded_body(request);
+    request.body_mode = request::BodyMode::raw;
+    return request;
+}
+
 // Postman's request after the response is the one that went out: the URL as
 // sent (scheme, escapes, the auth's query pair) and the headers the send
 // added (the auth's, the user agent, cookies, Host).
@@ -55,46 +68,10 @@ request::RequestState as_sent(request::RequestState request, std::vector<request
     return request;
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 std::string script_row_name(ScriptKind kind) { return std::string(script_kind_name(kind)) + " script"; }
 
 bool is_script_row(std::string_view name) {
     return name == "before-request script" || name == "after-response script" || name == "tests script";
-}
-
-// Which UTF-16 a body is in: its byte-order mark, else its Content-Type
-// charset; none for any other body.
-std::optional<bool> utf16_little_endian(std::string_view raw, response::ResponseRecord const& record) {
-    if (raw.starts_with("\xFF\xFE")) return true;
-    if (raw.starts_with("\xFE\xFF")) return false;
-    auto const* type = response::find_header(record.headers, "content-type");
-    if (!type) return std::nullopt;
-    auto lowered = platform::ascii::lowered(type->second);
-    if (lowered.find("charset=utf-16le") != std::string::npos) return true;
-    if (lowered.find("charset=utf-16") != std::string::npos) return false;
-    return std::nullopt;
-}
-
-// The body text as scripts read it: a UTF-16 body decoded, and a leading
-// byte-order mark dropped.
-std::string script_body_text(response::ResponseRecord const& record) {
-    auto raw = record.view.raw_bytes().value_or(std::string_view(record.view.body));
-    if (auto little = utf16_little_endian(raw, record); little && raw.size() % 2 == 0) {
-        std::u16string units;
-        units.reserve(raw.size() / 2);
-        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-            auto lo = static_cast<unsigned char>(raw[*little ? i : i + 1]);
-            auto hi = static_cast<unsigned char>(raw[*little ? i + 1 : i]);
-            units.push_back(static_cast<char16_t>(hi << 8 | lo));
-        }
-        if (!units.empty() && units.front() == 0xFEFF) units.erase(0, 1);
-        return js::from_utf16(units);
-    }
-    response::SharedBody const decoded = record.view.text();
-    std::string_view text = decoded;
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    return std::string(text);
 }
 
 Value bruno_body(std::string text) {
@@ -102,10 +79,14 @@ Value bruno_body(std::string text) {
     return Value::string(std::move(text));
 }
 
-Value bruno_url(ScriptRunState const& state) {
+// Where the exchange ended: after a redirect, the last hop's URL.
+Value bruno_url(response::ResponseRecord const& record, ScriptRunState const& state) {
     if (!state.sent_request) return js::js_null();
     auto const& sent = *state.sent_request;
-    auto text = request_url::full_url(sent.url, sent.params, sent.path_params, sent.settings.encode_url);
+    auto text =
+        record.final_url && !record.final_url->empty()
+            ? *record.final_url
+            : request_url::full_url(sent.url, sent.params, sent.path_params, sent.settings.encode_url);
     // The parsed form: scheme and host in lower case, the port kept.
     auto parsed = platform::url::parse(text);
     if (!parsed) return Value::string(std::move(text));
@@ -160,7 +141,7 @@ JsResponseState bruno_response_state(response::ResponseRecord const& record, Scr
         s.raw_body = std::string(*raw);
     else if (s.status_present)
         s.raw_body = record.view.body;
-    s.url = bruno_url(state);
+    s.url = bruno_url(record, state);
     return s;
 }
 
@@ -198,7 +179,7 @@ PostResponseScriptResult run_post_response_script(opencollection::RuntimeScript 
         if (!sandbox) {
             SharedBrunoRequest bruno_req;
             if (script.syntax == ScriptSyntax::bruno)
-                bruno_req = groups.bruno_request(request, run.label, run.tags);
+                bruno_req = groups.bruno_request(with_sent_form_body(request), run.label, run.tags);
             rhai::Map map;
             if (bruno_req) {
                 bruno_res = std::make_shared<bruno_objects::JsResponse>();

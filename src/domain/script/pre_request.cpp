@@ -53,6 +53,32 @@ std::string encode_component(std::string_view text) {
     return platform::url::percent_encode_unreserved(text, "!*'()");
 }
 
+// An object body as Bruno sends it on a url-encoded request: members as
+// URI components, arrays as repeated keys, objects as key[member], null as
+// an empty value and undefined left out.
+void append_form_field(std::string& out, std::string const& key, rhai::Value const& value) {
+    rhai::Value const* v = rhai::readable(value);
+    if (!v || v->is_unit()) return;
+    if (v->kind() == rhai::Kind::Array) {
+        for (auto const& item : v->items()) append_form_field(out, key, item);
+        return;
+    }
+    if (v->kind() == rhai::Kind::Map) {
+        for (auto const& [member, entry] : v->entries().items())
+            append_form_field(out, key + "[" + member + "]", entry);
+        return;
+    }
+    if (!out.empty()) out += '&';
+    out +=
+        encode_component(key) + "=" + (js::is_js_null(*v) ? "" : encode_component(js::to_plain_string(*v)));
+}
+
+std::string form_text_of(rhai::Value const& object) {
+    std::string out;
+    for (auto const& [key, entry] : object.entries().items()) append_form_field(out, key, entry);
+    return out;
+}
+
 void write_back_bruno(RequestState& request, BrunoRequest const& object) {
     BrunoRequestState state = object.state();
     request.method = platform::ascii::uppered(platform::text::trim(state.method));
@@ -77,7 +103,13 @@ void write_back_bruno(RequestState& request, BrunoRequest const& object) {
     if (!state.body_changed) return;
     rhai::Value const& body = state.body;
     if (request.body_mode == request::BodyMode::form_url_encoded && is_object_or_array(body)) {
-        request.form_params = object.rows_of(body);
+        rhai::Value const* fields = rhai::readable(body);
+        if (fields->kind() == rhai::Kind::Array) {
+            request.form_params = object.rows_of(body);
+            return;
+        }
+        request.body_mode = request::BodyMode::raw;
+        request.body = form_text_of(*fields);
         return;
     }
     request.body_mode = request::BodyMode::raw;
@@ -172,6 +204,8 @@ void substitute_script_values(RequestState& request, ScriptSetValues const& valu
     fill(request.body);
     for (auto* rows : {&request.params, &request.headers, &request.path_params, &request.form_params})
         for (auto& row : *rows) fill(row.value);
+    for (auto& row : request.multipart_params)
+        if (row.kind == request::MultipartKind::text) fill(row.value);
     fill(request.auth.token);
     fill(request.auth.api_key_value);
 }

@@ -72,6 +72,7 @@ std::vector<variables::VariableChange> promoted_runtime_changes(
         auto kind = values.kinds.find(name);
         change.kind = kind == values.kinds.end() ? variables::VariableKind::Plain : kind->second;
         change.scope = variables::VarScope::Environment;
+        change.runtime = true;
         out.push_back(std::move(change));
     }
     return out;

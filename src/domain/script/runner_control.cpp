@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <thread>
 
+#include "domain/script/body_text.h"
 #include "domain/script/event_loop/event_loop.h"
+#include "domain/script/js/convert.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/registration.h"
 #include "domain/script/script_maps.h"
 #include "domain/script/test_functions.h"
+#include "platform/json/parse.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script {
@@ -88,7 +91,8 @@ void register_runner_control_fns(rhai::Engine& engine, SharedJournal const& jour
 }
 
 rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequestResolver const* hook,
-                                           std::string_view name, platform::http::StopFlag const& stop) {
+                                           std::string_view name, platform::http::StopFlag const& stop,
+                                           bool bruno) {
     if (!hook) return platform::unexpected(script_error_from_text(kNoRunRequest));
     std::vector<variables::VariableChange> handed;
     {
@@ -110,8 +114,10 @@ rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequest
         std::lock_guard lock(journal.journal_lock);
         auto& j = journal.contents;
         for (auto const& change : record.variable_changes) {
-            if (change.value_tag != 0 || change.unset || change.scope != variables::VarScope::Request)
-                continue;
+            // The ran request's own values, also those it carried over to
+            // the run, are the caller's from here on.
+            bool const own = change.scope == variables::VarScope::Request || change.runtime;
+            if (change.value_tag != 0 || change.unset || !own) continue;
             merge_runtime_values(j.runtime.values, {{change.name, change.value}});
             if (change.kind == variables::VariableKind::Plain)
                 j.runtime.kinds.erase(change.name);
@@ -128,15 +134,22 @@ rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequest
     if (!record.status) return Value();
     auto map = script_response_map(record);
     map.set("code", Value::integer(*record.status));
+    if (bruno) {
+        auto text = script_body_text(record);
+        Value body = Value::string(text);
+        if (auto parsed = platform::json::parse(text)) body = js::json_to_js_value(std::move(*parsed));
+        map.set("body", body);
+        map.set("data", std::move(body));
+    }
     return Value::map(std::move(map));
 }
 
 void register_run_request_fns(rhai::Engine& engine, SharedJournal const& journal,
                               std::shared_ptr<RunRequestResolver const> const& hook,
-                              platform::http::StopFlag const& stop) {
+                              platform::http::StopFlag const& stop, bool bruno) {
     using namespace js::param;
-    auto run = [journal, hook, stop](rhai::CallContext&, Args a) {
-        return run_request_from_script(*journal, hook.get(), a[0]->deref().text(), stop);
+    auto run = [journal, hook, stop, bruno](rhai::CallContext&, Args a) {
+        return run_request_from_script(*journal, hook.get(), a[0]->deref().text(), stop, bruno);
     };
     engine.register_fn("run_request", {text()}, run);
     engine.register_fn("run_request", {text(), map()}, run);

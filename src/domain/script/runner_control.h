@@ -28,17 +28,19 @@ inline constexpr std::chrono::milliseconds kStopWaitSlice{20};
 void register_runner_control_fns(platform::rhai::Engine& engine, SharedJournal const& journal,
                                  SharedTestResults const& results, platform::http::StopFlag const& stop);
 
-// `run_request` (name) and (name, options).
+// `run_request` (name) and (name, options); for a Bruno script the body
+// and data are the decoded body as Bruno reads it (JSON null kept).
 void register_run_request_fns(platform::rhai::Engine& engine, SharedJournal const& journal,
                               std::shared_ptr<RunRequestResolver const> const& hook,
-                              platform::http::StopFlag const& stop);
+                              platform::http::StopFlag const& stop, bool bruno = false);
 
 // Hands the level's variables to the hook, runs the named request, takes
 // its variables and rows into the journal and gives its response map (with
 // "code"), unit when it has no status, or the failure as a script error.
 platform::rhai::NativeResult run_request_from_script(ScriptVarJournal& journal,
                                                      RunRequestResolver const* hook, std::string_view name,
-                                                     platform::http::StopFlag const& stop = {});
+                                                     platform::http::StopFlag const& stop = {},
+                                                     bool bruno = false);
 
 // A run-time error whose value is the text itself, without a kind word.
 platform::rhai::EvalError script_error_from_text(std::string_view text);

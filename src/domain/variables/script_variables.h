@@ -46,6 +46,8 @@ struct VariableChange {
     bool unset = false;
     VariableKind kind = VariableKind::Plain;
     VarScope scope = VarScope::Request;
+    // A script's runtime value carried over to the rest of the run.
+    bool runtime = false;
 };
 
 struct ScriptVariables {

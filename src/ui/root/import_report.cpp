@@ -42,7 +42,7 @@ std::string_view empty_text(ReportTab tab) {
 AnyElement script_row(ScriptSummary const& s, Roles const& r) {
     bool const attention = s.attention > 0;
     std::string message = counted(s.scripts, "script");
-    message += attention ? ", " + std::to_string(s.attention) + " line(s) need attention" : " converted";
+    if (attention) message += ", " + std::to_string(s.attention) + " line(s) need attention";
     return dialogs::render_flagged_line(r, attention ? "○" : "●", attention ? r.warning : r.success,
                                         s.location, std::move(message));
 }
@@ -60,10 +60,7 @@ ImportReportCounts import_report_counts(app::import::ImportReport const& report)
     c.skipped = static_cast<std::uint64_t>(
         std::count_if(report.notes.begin(), report.notes.end(), [](auto const& n) { return n.skipped; }));
     c.warnings = c.issues - c.skipped;
-    for (auto const& s : report.scripts) {
-        c.scripts += s.scripts;
-        (s.attention == 0 ? c.clean : c.attention) += s.scripts;
-    }
+    c.scripts = app::import::script_totals(report).total;
     return c;
 }
 
@@ -72,10 +69,9 @@ std::string import_report_title(ImportReportCounts const& c) {
     return "Import finished with " + counted(c.issues, "issue");
 }
 
-std::string import_report_script_summary(ImportReportCounts const& c) {
-    if (c.scripts == 0) return {};
-    return counted(c.scripts, "script") + " translated to Rhai: " + std::to_string(c.clean) +
-           " converted cleanly, " + std::to_string(c.attention) + " need attention.";
+std::string import_report_script_summary(app::import::ImportReport const& report) {
+    auto line = app::import::script_summary(report);
+    return line.empty() ? line : line + ".";
 }
 
 AnyElement render_import_report(ViewContext const& cx) {
@@ -88,10 +84,8 @@ AnyElement render_import_report(ViewContext const& cx) {
 
     auto card = modal_card(560, cx, 12).id("import-report-card");
     card.child(modal_title(import_report_title(counts), r));
-    if (auto summary = import_report_script_summary(counts); !summary.empty())
+    if (auto summary = import_report_script_summary(report); !summary.empty())
         card.child(pui::div().text_size(12.5f).text_color(r.text).child(pui::text(std::move(summary))));
-    if (auto line = app::import::conversion_summary(report.conversion); !line.empty())
-        card.child(pui::div().text_size(12.5f).text_color(r.text).child(pui::text(std::move(line))));
     card.child(pui::div()
                    .text_size(12.5f)
                    .text_color(r.text_placeholder)

@@ -13,14 +13,16 @@ namespace ui::root {
 
 struct ImportReportCounts {
     std::uint64_t issues = 0, skipped = 0, warnings = 0;
-    std::uint64_t scripts = 0, clean = 0, attention = 0;
+    // Every imported script, counted once.
+    std::uint64_t scripts = 0;
 };
 ImportReportCounts import_report_counts(app::import::ImportReport const& report);
 
 // "Import finished with {} issue(s)", or "Import finished".
 std::string import_report_title(ImportReportCounts const& counts);
-// The line over the tabs when scripts were translated; empty otherwise.
-std::string import_report_script_summary(ImportReportCounts const& counts);
+// The line over the tabs when scripts were imported: how many, how many
+// converted and kept in their dialect; empty otherwise.
+std::string import_report_script_summary(app::import::ImportReport const& report);
 
 chrome::AnyElement render_import_report(chrome::ViewContext const& cx);
 

@@ -239,7 +239,7 @@ TEST(ImportMerge, ScriptsToConvertAreTheForeignNonBlankOnes) {
     namespace translate = domain::script::translate;
     auto req = request("R");
     req.request()->request.runtime.scripts = {
-        {ScriptKind::before_request, "pm.test()", ScriptSyntax::postman},
+        {ScriptKind::tests, "pm.environment.set('a', 1)", ScriptSyntax::postman},
         {ScriptKind::tests, "  \n", ScriptSyntax::postman},
         {ScriptKind::tests, "x", ScriptSyntax::rhai},
         {ScriptKind::tests, "bru.x()", ScriptSyntax::bruno},
@@ -253,25 +253,24 @@ TEST(ImportMerge, ScriptsToConvertAreTheForeignNonBlankOnes) {
     EXPECT_EQ(counts.converted, 1u);
     EXPECT_EQ(counts.kept, 0u);
     auto const& scripts = items[0].folder()->children[0].request()->request.runtime.scripts;
-    EXPECT_EQ(scripts[0].syntax, ScriptSyntax::bruno);
+    EXPECT_EQ(scripts[0], (RuntimeScript{ScriptKind::tests, "bru.setEnvVar('a', 1)", ScriptSyntax::bruno}));
     EXPECT_EQ(scripts[1], before[0].folder()->children[0].request()->request.runtime.scripts[1]);
     EXPECT_EQ(scripts[2], before[0].folder()->children[0].request()->request.runtime.scripts[2]);
 }
 
-TEST(ImportMerge, ScriptsARhaiRunCannotRunStayInTheirDialectAndSayWhy) {
+TEST(ImportMerge, OnlyScriptsKnownToBehaveTheSameConvertAndTheRestSayWhy) {
     using domain::opencollection::RuntimeScript;
     using domain::opencollection::ScriptKind;
-    // Only a Postman run has the legacy globals; a plain Rhai-able Bruno
-    // test converts.
     RuntimeScript const legacy{ScriptKind::tests, R"(tests["ok"] = responseCode.code === 200;)",
                                ScriptSyntax::postman};
     RuntimeScript const bruno{ScriptKind::tests,
                               R"(test("s", function () { expect(res.status).to.equal(200); });)",
                               ScriptSyntax::bruno};
+    RuntimeScript const exact{ScriptKind::tests, R"(bru.setVar("who", "Ada");)", ScriptSyntax::bruno};
     auto make = [&] {
         auto req = request("Get user");
         req.request()->request.runtime.scripts = {
-            legacy, bruno, {ScriptKind::tests, "x", ScriptSyntax::rhai}};
+            legacy, bruno, exact, {ScriptKind::tests, "x", ScriptSyntax::rhai}};
         ImportResult r(ImportFormat::postman_collection);
         r.collections.push_back(collection("Shop", {folder("Users", {req})}));
         r.request_count = 1;
@@ -286,26 +285,30 @@ TEST(ImportMerge, ScriptsARhaiRunCannotRunStayInTheirDialectAndSayWhy) {
     fx.edit([&](FakeHost& h) { report = apply_import_result(h, make()); });
     auto scripts = scripts_of(fx.host());
     EXPECT_EQ(scripts[0], legacy);
-    EXPECT_EQ(scripts[1].syntax, ScriptSyntax::rhai);
-    EXPECT_EQ(scripts[2].code, "x");
+    EXPECT_EQ(scripts[1], bruno);
+    EXPECT_EQ(scripts[2],
+              (RuntimeScript{ScriptKind::tests, "bru_set_var(\"who\", \"Ada\");\n", ScriptSyntax::rhai}));
+    EXPECT_EQ(scripts[3].code, "x");
     EXPECT_EQ(report.conversion.converted, 1u);
-    EXPECT_EQ(report.conversion.kept, 1u);
+    EXPECT_EQ(report.conversion.kept, 2u);
     EXPECT_EQ(report.conversion.unchanged, 0u);
-    ASSERT_EQ(report.conversion.refused.size(), 1u);
+    ASSERT_EQ(report.conversion.refused.size(), 2u);
     EXPECT_EQ(report.conversion.refused[0].location, "Shop / Users / Get user");
-    auto const reason = "kept as Postman: its Rhai form uses tests, which a Rhai script does not have";
+    auto const reason =
+        "kept as Postman: line 1, \"tests[\"ok\"] = responseCode.code === 200;\", has no "
+        "conversion known to behave the same";
     EXPECT_EQ(report.conversion.refused[0].reason, reason);
     // A kept script goes on working: it is no issue of the import.
     EXPECT_TRUE(report.notes.empty());
     auto const text = report_text(report);
-    EXPECT_NE(text.find("Script conversion: 1 converted, 0 kept in their dialect, 1 refused\n"
+    EXPECT_NE(text.find("3 scripts: 1 converted to Rhai, 2 kept in their dialect\n"
                         "Shop / Users / Get user — Tests script " +
                         std::string(reason) + "\n"),
               std::string::npos)
         << text;
 
-    // Under the Postman setting the Postman script is already in it, and
-    // the Bruno one, still naming `res`, has no Postman form.
+    // Under the Postman setting the Postman script is already in it, the
+    // listed Bruno call converts and the test stays.
     fx.edit([&](FakeHost& h) {
         h.syntax = ScriptSyntax::postman;
         report = apply_import_result(h, make());
@@ -313,12 +316,14 @@ TEST(ImportMerge, ScriptsARhaiRunCannotRunStayInTheirDialectAndSayWhy) {
     scripts = scripts_of(fx.host());
     EXPECT_EQ(scripts[0], legacy);
     EXPECT_EQ(scripts[1], bruno);
-    EXPECT_EQ(report.conversion.converted, 0u);
+    EXPECT_EQ(scripts[2], (RuntimeScript{ScriptKind::tests, R"(pm.variables.set("who", "Ada");)",
+                                         ScriptSyntax::postman}));
+    EXPECT_EQ(report.conversion.converted, 1u);
     EXPECT_EQ(report.conversion.unchanged, 1u);
     EXPECT_EQ(report.conversion.kept, 1u);
     ASSERT_EQ(report.conversion.refused.size(), 1u);
-    EXPECT_EQ(report.conversion.refused[0].reason,
-              "kept as Bruno: it uses Bruno objects that have no Postman form");
+    EXPECT_TRUE(report.conversion.refused[0].reason.starts_with("kept as Bruno: line 1, "));
+    EXPECT_EQ(script_summary(report), "3 scripts: 1 converted to Postman, 2 kept in their dialect");
 }
 
 }  // namespace

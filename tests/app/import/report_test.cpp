@@ -84,12 +84,25 @@ TEST(ImportReport, FullText) {
     EXPECT_EQ(report_text(r),
               "Shop / a — skipped it\n"
               "Shop — warned\n"
-              "Scripts: 6 total, 4 converted cleanly, 2 need attention\n"
-              "Shop / Users — 3 scripts converted\n"
+              "6 scripts kept in their dialect; 4 lines need attention\n"
+              "Shop / Users — 3 scripts\n"
               "Shop / Admin — 2 scripts, 4 line(s) need attention\n"
-              "Shop / One — 1 script converted\n");
-    EXPECT_EQ(report_text(report_with({}, {})), "");
+              "Shop / One — 1 script\n");
     EXPECT_EQ(report_notes_text(r), "Shop / a — skipped it\nShop — warned\n");
+    // What the conversion did is the count: the ones it converted, and the
+    // ones it kept with the reason.
+    r.notes.clear();
+    r.conversion.converted = 2;
+    r.conversion.kept = 4;
+    r.conversion.refused = {{"Shop / Admin", domain::opencollection::ScriptKind::tests,
+                             domain::opencollection::ScriptSyntax::bruno, "kept as Bruno: why"}};
+    EXPECT_EQ(report_text(r),
+              "6 scripts: 2 converted to Rhai, 4 kept in their dialect; 4 lines need attention\n"
+              "Shop / Admin — Tests script kept as Bruno: why\n"
+              "Shop / Users — 3 scripts\n"
+              "Shop / Admin — 2 scripts, 4 line(s) need attention\n"
+              "Shop / One — 1 script\n");
+    EXPECT_EQ(report_text(report_with({}, {})), "");
 }
 
 }  // namespace

@@ -32,17 +32,18 @@ assert {
 }
 )")}});
     auto run = c.run();
-    EXPECT_EQ(run.rows("values"),
-              (Rows{R"(res.body.string eq "foo")", R"(res.body.string eq "foo")", "res.body.string eq foo",
-                    R"(res.body.string neq "bar")", "res.body.num eq 42",
-                    // A quoted number or boolean is a text, as in Bruno.
-                    R"(res.body.num eq "42" -> expected res.body.num eq "42")",
-                    R"(res.body.bool eq "true" -> expected res.body.bool eq "true")",
-                    R"(res.body.text eq "hello\n\tworld")", R"(res.body.text eq "hello\n\tworld")",
-                    "res.body.text contains \tworld", "res.body.string startsWith fo",
-                    R"(res.body.quoted eq "'x'")", R"(res.body.string in ["foo", "bar"])",
-                    "res.body.num in [41, 42]", "res.status between 200 299",
-                    "res.headers.content-type contains json"}));
+    // Each row is named as Bruno names it: the operand as written.
+    EXPECT_EQ(
+        run.rows("values"),
+        (Rows{"res.body.string eq 'foo'", R"(res.body.string eq "foo")", "res.body.string eq foo",
+              "res.body.string neq 'bar'", "res.body.num eq 42",
+              // A quoted number or boolean is a text, as in Bruno.
+              R"(res.body.num eq '42' -> expected res.body.num eq "42")",
+              R"(res.body.bool eq 'true' -> expected res.body.bool eq "true")",
+              R"(res.body.text eq "hello\n\tworld")", R"(res.body.text eq hello\n\tworld)",
+              R"(res.body.text contains "\tworld")", "res.body.string startsWith 'fo'",
+              R"(res.body.quoted eq "'x'")", "res.body.string in 'foo', 'bar'", "res.body.num in [41, 42]",
+              "res.status between 200 299", "res.headers.content-type contains json"}));
 }
 
 TEST(BrunoRunAssertions, RequestTargetsReadTheRequestAsSent) {

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "../shell/shell_support.h"
+#include "app/import/app_host.h"
+#include "app/import/flow.h"
+#include "app/library/app_state.h"
 #include "app/runner/run_state.h"
 #include "app/runner/runner_ops.h"
 #include "domain/import/bru/folder.h"
@@ -37,10 +40,41 @@ class EchoPeer {
 public:
     EchoPeer() {
         auto any = [this](httplib::Request const& req, httplib::Response& res) { answer(req, res); };
+        // Bodies as they came; a multipart one written out again in its
+        // parts' order with their names, file names and content types.
+        auto raw = [](httplib::Request const& req, httplib::Response& res,
+                      httplib::ContentReader const& read) {
+            httplib::Request copy = req;
+            auto append = [&](char const* data, std::size_t n) {
+                copy.body.append(data, n);
+                return true;
+            };
+            if (!req.is_multipart_form_data()) {
+                read(append);
+                answer(copy, res);
+                return;
+            }
+            auto const type = req.get_header_value("Content-Type");
+            auto const boundary = "--" + type.substr(type.find("boundary=") + 9);
+            read(
+                [&](httplib::MultipartFormData const& part) {
+                    if (!copy.body.empty()) copy.body += "\r\n";
+                    copy.body += boundary + "\r\nContent-Disposition: form-data; name=\"" + part.name + "\"";
+                    if (!part.filename.empty()) copy.body += "; filename=\"" + part.filename + "\"";
+                    copy.body += "\r\n";
+                    if (!part.content_type.empty())
+                        copy.body += "Content-Type: " + part.content_type + "\r\n";
+                    copy.body += "\r\n";
+                    return true;
+                },
+                append);
+            copy.body += "\r\n" + boundary + "--\r\n";
+            answer(copy, res);
+        };
         http.Get(".*", any);
-        http.Post(".*", any);
-        http.Put(".*", any);
-        http.Patch(".*", any);
+        http.Post(".*", raw);
+        http.Put(".*", raw);
+        http.Patch(".*", raw);
         http.Delete(".*", any);
         // One exchange per connection: a pooled connection of the scripts'
         // own sends would otherwise hold the peer's stop for seconds.
@@ -166,6 +200,8 @@ inline void write_files(fs::path const& folder, std::map<std::string, std::strin
 
 struct BruRun {
     std::vector<runner::RunResult> results;
+    // The import's report, when the run came through the Import command.
+    std::optional<app::import::ImportReport> report;
 
     // The result of the request with this name; fails the test when absent.
     runner::RunResult const& result(std::string_view name) const {
@@ -226,6 +262,47 @@ inline BruRun run_bru_folder(fs::path const& folder, std::string const& environm
     if (auto const* tab = runner::active_runner_tab(app); tab && tab->run) {
         out.results = tab->run->results;
     }
+    return out;
+}
+
+// Imports the folder as the Import command does, with the script syntax
+// setting at `syntax` (the default converts to Rhai), selects the named
+// collection environment, and runs the collection in a runner tab.
+inline BruRun run_bru_import(fs::path const& folder, domain::opencollection::ScriptSyntax syntax,
+                             std::string const& environment = "") {
+    Shell shell;
+    shell.with([&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
+        v.settings.script_syntax = syntax;
+        v.tabs.tabs.clear();
+        v.tabs.active_id.reset();
+        app::import::AppImportHost host(v);
+        app::import::begin_import(host, app::import::app_import_context(v, cx.app(), cx.weak_entity()),
+                                  folder);
+    });
+    BruRun out;
+    for (int i = 0; i < 2000 && app::library::library_state(shell.get()).imports.import_flow; ++i) {
+        shell.ui.run_until_parked();
+        shell.ui.advance_clock(std::chrono::milliseconds(20));
+    }
+    auto const& list = shell.get().profile.collection_list();
+    EXPECT_FALSE(list.empty()) << shell.get().status.text;
+    if (list.empty()) return out;
+    std::string const id = list.back().id;
+    shell.with([&](VelmorApp& v) {
+        auto collections = v.profile.collection_list();
+        for (auto& c : collections)
+            if (c.id == id)
+                for (auto const& e : c.environments)
+                    if (e.name == environment) c.active_environment_id = e.id;
+        set_collections(v, {collections.begin(), collections.end()});
+        runner::open_runner_tab(v, id, std::nullopt);
+    });
+    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
+    shell.ui.run_until_parked();
+    if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run)
+        out.results = tab->run->results;
+    if (auto const& report = app::library::library_state(shell.get()).imports.import_report)
+        out.report = *report;
     return out;
 }
 

@@ -248,7 +248,7 @@ TEST(NoteScripts, SummaryAndNotes) {
     std::vector<std::string> const warnings = {"w1", "w2", "w3"};
     note_scripts(path, 2, 1, warnings, result);
     EXPECT_EQ(result.script_summaries[1], (ScriptSummary{"C / F / R", 2, 3}));
-    std::vector<ImportNote> const notes = {{"C / F / R", "2 script(s) translated, 1 line(s) need attention"},
+    std::vector<ImportNote> const notes = {{"C / F / R", "2 script(s), 3 line(s) need attention"},
                                            {"C / F / R", "w1"},
                                            {"C / F / R", "w2"},
                                            {"C / F / R", "w3"}};
@@ -256,7 +256,8 @@ TEST(NoteScripts, SummaryAndNotes) {
 
     ImportResult only_warnings;
     note_scripts(path, 1, 0, std::vector<std::string>{"w"}, only_warnings);
-    EXPECT_EQ(only_warnings.notes[0].message, "1 script(s) translated to Rhai");
+    // The note counts what the summary counts.
+    EXPECT_EQ(only_warnings.notes[0].message, "1 script(s), 1 line(s) need attention");
 }
 
 TEST(FormatLabel, EveryFormat) {

@@ -80,6 +80,8 @@ test("var", function () { expect(bru.getVar("who")).to.equal("Ada"); });)"},
          R"(test("status", function () { expect(res.status).to.equal(200); });
 test("not found", function () { expect(res.status).to.equal(404); });)"},
         {"top-level expect", ScriptSyntax::bruno, "expect(res.status).to.equal(200);"},
+        {"Bruno variables and console lines", ScriptSyntax::bruno,
+         "bru.setVar(\"who\", \"Ada\");\nconsole.log(\"set\", 1);\nbru.setEnvVar(\"n\", 2);"},
     };
     std::size_t converted = 0;
     for (auto const& shape : shapes) {

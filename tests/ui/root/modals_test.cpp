@@ -221,30 +221,48 @@ app::import::ImportReport sample_report() {
 }
 
 TEST(RootViewImportReport, TitlesAndSummaries) {
+    using domain::script::translate::ConversionCounts;
+    using S = domain::opencollection::ScriptSyntax;
     struct Case {
         std::size_t issues;
         std::vector<domain::import::ScriptSummary> scripts;
+        ConversionCounts conversion;
         char const* title;
         char const* summary;
     };
     for (auto const& c : std::vector<Case>{
-             {0, {}, "Import finished", ""},
-             {1, {}, "Import finished with 1 issue", ""},
+             {0, {}, {}, "Import finished", ""},
+             {1, {}, {}, "Import finished with 1 issue", ""},
+             // One count: the script the summary lists is the one kept.
              {3,
               {{"x", 1, 0}},
+              {S::rhai, 0, 1, 0, {}},
               "Import finished with 3 issues",
-              "1 script translated to Rhai: 1 converted cleanly, 0 need attention."},
+              "1 script kept in its dialect."},
              {0,
               {{"x", 2, 0}, {"y", 3, 5}},
+              {S::rhai, 2, 3, 0, {}},
               "Import finished",
-              "5 scripts translated to Rhai: 2 converted cleanly, 3 need attention."},
+              "5 scripts: 2 converted to Rhai, 3 kept in their dialect; 5 lines need attention."},
+             {0,
+              {{"x", 2, 1}},
+              {S::bruno, 2, 0, 0, {}},
+              "Import finished",
+              "2 scripts converted to Bruno; 1 line needs attention."},
+             // Already in the setting's syntax.
+             {0,
+              {{"x", 4, 0}},
+              {S::bruno, 0, 0, 4, {}},
+              "Import finished",
+              "4 scripts kept in their dialect."},
          }) {
         app::import::ImportReport r;
         for (std::size_t i = 0; i < c.issues; ++i) r.notes.push_back({"i", "m", i == 0});
         r.scripts = c.scripts;
+        r.conversion = c.conversion;
         auto const counts = import_report_counts(r);
         EXPECT_EQ(import_report_title(counts), c.title);
-        EXPECT_EQ(import_report_script_summary(counts), c.summary);
+        EXPECT_EQ(import_report_script_summary(r), c.summary);
     }
 }
 
@@ -306,14 +324,15 @@ TEST(RootViewImportReport, ScriptsTabPutsAttentionFirstAndCopyTakesTheWholeRepor
     EXPECT_LT(at("needs work"), at("clean one"));
     EXPECT_LT(at("clean one"), at("clean two"));
     EXPECT_TRUE(shows(f.w, "2 scripts, 3 line(s) need attention"));
-    EXPECT_TRUE(shows(f.w, "1 script converted"));
+    EXPECT_TRUE(shows(f.w, "1 script"));
+    EXPECT_TRUE(shows(f.w, "7 scripts kept in their dialect; 3 lines need attention."));
 
     EXPECT_TRUE(f.w.click_on("import-report-copy"));
     EXPECT_EQ(f.t.platform->clipboard,
-              "Scripts: 7 total, 5 converted cleanly, 2 need attention\n"
-              "clean one — 1 script converted\n"
+              "7 scripts kept in their dialect; 3 lines need attention\n"
+              "clean one — 1 script\n"
               "needs work — 2 scripts, 3 line(s) need attention\n"
-              "clean two — 4 scripts converted\n");
+              "clean two — 4 scripts\n");
     EXPECT_EQ(f.read().status.text, "Copied import report");
     EXPECT_FALSE(f.read().status.is_error);
     EXPECT_TRUE(f.imports().import_report_open);

@@ -282,6 +282,10 @@ private:
         if (line.front() == '@') {
             if (auto a = read_annotation(line, following, closing_after(i))) {
                 if (a->name == "description") pending_description_ = std::move(a->argument);
+                // The last type annotation holds; string is the plain default.
+                if (a->name == "number" || a->name == "boolean" || a->name == "object")
+                    pending_type_ = a->name;
+                if (a->name == "string") pending_type_.reset();
                 return a->consumed;
             }
         }
@@ -300,6 +304,7 @@ private:
         entry.key = std::string(key);
         auto consumed = read_value(trim(kv->value), following, i, entry);
         entry.description = std::exchange(pending_description_, std::nullopt);
+        entry.data_type = std::exchange(pending_type_, std::nullopt);
         entries_.push_back(std::move(entry));
         return consumed;
     }
@@ -336,6 +341,7 @@ private:
     std::vector<std::size_t> next_closing_;
     BruDictionary entries_;
     std::optional<std::string> pending_description_;
+    std::optional<std::string> pending_type_;
 };
 
 }  // namespace

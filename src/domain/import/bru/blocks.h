@@ -23,6 +23,8 @@ struct BruEntry {
     std::optional<std::vector<std::string>> list;
     // From a description annotation written before the entry.
     std::optional<std::string> description;
+    // From a number, boolean or object annotation written before it.
+    std::optional<std::string> data_type;
     // False when the key was written with a leading "~".
     bool enabled = true;
 

@@ -12,6 +12,7 @@ Object entry_object(BruEntry const& entry) {
     o.set("value", entry.value);
     o.set("enabled", entry.enabled);
     if (entry.description) o.set("description", *entry.description);
+    if (entry.data_type) o.set("dataType", *entry.data_type);
     return o;
 }
 

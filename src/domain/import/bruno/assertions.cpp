@@ -120,6 +120,19 @@ std::optional<opencollection::RuntimeAssertion> convert_assertion(JsonValue cons
         out.operator_ = "eq";
         out.value = operand("eq", text);
     }
+    // Bruno's undefined is a missing value, not a text.
+    if ((out.operator_ == "eq" || out.operator_ == "neq") && out.value &&
+        platform::text::trim(*out.value) == "undefined") {
+        out.operator_ = out.operator_ == "eq" ? "isUndefined" : "isDefined";
+        out.value.reset();
+    }
+    // The row keeps the name Bruno gives it, the operand as written, when
+    // the stored form reads differently.
+    auto const written = std::string(name) + " " + std::string(platform::text::trim(text));
+    auto const stored = std::string(
+        platform::text::trim(out.expression + " " + out.operator_ + " " + out.value.value_or("")));
+    if (platform::text::is_blank(out.description) && !platform::text::is_blank(text) && written != stored)
+        out.description = written;
     return out;
 }
 

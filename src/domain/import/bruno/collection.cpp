@@ -323,6 +323,7 @@ variables::Environment convert_environment(JsonValue const& environment, IdCount
                  false});
         v.enabled = flag_field(e, "enabled").value_or(true);
         v.local = flag_field(e, "local").value_or(false);
+        apply_data_type(e, v);
         env.variables.push_back(std::move(v));
     }
     auto const* secrets = array_member(object_member(&environment, "externalSecrets"), "variables");

@@ -13,6 +13,7 @@
 #include "domain/script/translate/lower.h"
 #include "domain/script/translate/native_rewrites.h"
 #include "platform/ascii.h"
+#include "platform/json/parse.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
 
@@ -266,6 +267,24 @@ std::vector<response::HeaderPair> header_pairs(JsonElements elements) {
     return pairs;
 }
 
+void apply_data_type(JsonValue const& element, request::EnvVar& v) {
+    auto const type = text_field(element, "dataType");
+    auto const trimmed = std::string(platform::text::trim(v.value));
+    if (type == "boolean" && (v.value == "true" || v.value == "false")) {
+        v.kind = request::EnvVarKind::boolean;
+    } else if (type == "number" || type == "object") {
+        auto parsed = platform::json::parse(trimmed);
+        if (!parsed) return;
+        if (type == "number" && parsed->is_number()) {
+            v.kind = request::EnvVarKind::number;
+            v.value = trimmed;
+        } else if (type == "object" && (parsed->is_object() || parsed->is_array())) {
+            v.kind = request::EnvVarKind::json;
+            v.value = platform::json::write_compact(*parsed);
+        }
+    }
+}
+
 std::optional<request::EnvVar> request_var(JsonValue const& element) {
     if (!element.is_object()) return std::nullopt;
     auto name_text = text_field(element, "name");
@@ -275,6 +294,7 @@ std::optional<request::EnvVar> request_var(JsonValue const& element) {
     v.key = std::string(name);
     v.value = text_field(element, "value");
     v.enabled = enabled(element);
+    apply_data_type(element, v);
     return v;
 }
 

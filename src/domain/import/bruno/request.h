@@ -35,6 +35,11 @@ std::vector<request::KeyValue> read_rows(JsonElements elements);
 // Enabled rows with a key, as (key, value).
 std::vector<response::HeaderPair> header_pairs(JsonElements elements);
 
+// A typed variable ("dataType" number, boolean or object) whose value
+// reads as that type gets the kind, and the value in the form Bruno reads
+// it (objects as compact JSON); any other value stays plain text.
+void apply_data_type(JsonValue const& element, request::EnvVar& v);
+
 std::optional<request::EnvVar> request_var(JsonValue const& element);
 std::vector<request::EnvVar> read_variables(JsonElements elements);
 std::optional<request::PostResponseVar> response_var(JsonValue const& element);

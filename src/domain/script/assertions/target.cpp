@@ -3,6 +3,8 @@
 #include "domain/request_url/query.h"
 #include "domain/response/stored.h"
 #include "domain/script/assertions/assertions.h"
+#include "domain/script/assertions/target_calls.h"
+#include "domain/script/body_text.h"
 #include "domain/script/js/utf16.h"
 #include "platform/ascii.h"
 #include "platform/json/parse.h"
@@ -179,10 +181,14 @@ platform::Result<Value> request_target(std::string const& expression, request::R
 
 platform::Result<Value> resolve_assertion_target(std::string_view raw, response::ResponseRecord const& record,
                                                  request::RequestState const* sent) {
-    std::string expression(trim(raw));
+    auto [path, calls] = split_target_calls(trim(raw));
+    std::string expression(trim(path));
     std::string_view e = expression;
-    if (sent && e.substr(0, e.find_first_of(".[")) == "req") return request_target(expression, *sent);
-    return resolve_response_target(expression, record);
+    auto value = sent && e.substr(0, e.find_first_of(".[")) == "req"
+                     ? request_target(expression, *sent)
+                     : resolve_response_target(expression, record);
+    if (!value || calls.empty()) return value;
+    return apply_target_calls(std::move(*value), calls);
 }
 
 platform::Result<Value> resolve_response_target(std::string_view raw,
@@ -206,7 +212,8 @@ platform::Result<Value> resolve_response_target(std::string_view raw,
     if (field == "responseTime" || field == "response_time" || field == "time")
         return scalar(Value(static_cast<std::uint64_t>(record.duration_ms)));
     if (field == "size") return scalar(Value(static_cast<std::uint64_t>(record.size)));
-    if (field == "body") return body_value_at_path(json_or_text(record.view.text()), join(*segments, 1));
+    if (field == "body")
+        return body_value_at_path(json_or_text(script_body_text(record)), join(*segments, 1));
     if (field == "headers") {
         if (!more) {
             platform::json::Object all;
@@ -231,7 +238,7 @@ std::vector<TargetSuggestion> assertion_target_suggestions(response::ResponseRec
         if (out.size() >= kMaxSuggestions) return out;
         out.push_back({"res.headers." + name, assertion_value_preview(Value(value))});
     }
-    collect_body(json_or_text(record.view.text()), "res.body", 0, out);
+    collect_body(json_or_text(script_body_text(record)), "res.body", 0, out);
     return out;
 }
 

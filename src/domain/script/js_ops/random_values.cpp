@@ -27,6 +27,61 @@ rhai::EvalError random_source_error() {
     return js::make_js_error("Error", "the system's random generator is not available");
 }
 
+// Random bytes in [0, 255] as numbers; a Buffer in this runtime.
+constexpr double kMaxRandomBytes = 1 << 20;
+// What the sandbox's getRandomValues fills at most, in bytes.
+constexpr std::size_t kMaxRandomFill = 65536;
+// A typed array's length at most.
+constexpr double kMaxTypedArray = 1 << 24;
+
+std::optional<std::size_t> count_of(Value const& value, double limit) {
+    Value const* v = js::read_value(value);
+    if (!v) return std::nullopt;
+    double n = helpers::value_to_number(*v);
+    if (std::isnan(n) || n < 0 || n > limit || n != std::floor(n)) return std::nullopt;
+    return static_cast<std::size_t>(n);
+}
+
+rhai::NativeResult random_numbers(std::size_t count, int bits) {
+    std::vector<std::uint8_t> bytes(count * static_cast<std::size_t>(bits / 8));
+    if (!platform::random::fill_random(bytes)) return platform::unexpected(random_source_error());
+    std::vector<Value> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int64_t n = 0;
+        for (int b = 0; b < bits / 8; ++b) n = n << 8 | bytes[i * static_cast<std::size_t>(bits / 8) + b];
+        out.push_back(Value::integer(n));
+    }
+    return Value::array(std::move(out));
+}
+
+rhai::NativeResult crypto_random_bytes(Value const& size) {
+    auto count = count_of(size, kMaxRandomBytes);
+    if (!count)
+        return platform::unexpected(js::make_js_error("RangeError", "The \"size\" argument is out of range"));
+    return random_numbers(*count, 8);
+}
+
+rhai::NativeResult crypto_random_fill(Value const& target, std::int64_t bits) {
+    Value const* v = js::read_value(target);
+    if (!v || v->kind() != rhai::Kind::Array || (bits != 8 && bits != 16 && bits != 32))
+        return platform::unexpected(
+            js::make_js_error("TypeError", "getRandomValues: Invalid typed array object"));
+    auto const count = v->items().size();
+    if (count * static_cast<std::size_t>(bits / 8) > kMaxRandomFill)
+        return platform::unexpected(
+            js::make_js_error("Error", "getRandomValues: ArrayBufferView byte length exceeds 65536"));
+    return random_numbers(count, static_cast<int>(bits));
+}
+
+rhai::NativeResult typed_array(Value const& source) {
+    Value const* v = js::read_value(source);
+    if (v && v->kind() == rhai::Kind::Array) return *v;
+    auto length = count_of(source, kMaxTypedArray);
+    if (!length) return platform::unexpected(js::make_js_error("RangeError", "Invalid typed array length"));
+    return Value::array(std::vector<Value>(*length, Value::integer(0)));
+}
+
 }  // namespace
 
 rhai::NativeResult random_int(std::int64_t a, std::int64_t b) {
@@ -113,6 +168,23 @@ std::vector<js::Registration> random_registrations(std::shared_ptr<Interpolator 
          false,
          false,
          [](CallContext& ctx, Args a) -> rhai::NativeResult { return nanoid_id(ctx, js::arg::any(a, 0)); }},
+        {"crypto_random_bytes",
+         {any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult { return crypto_random_bytes(js::arg::any(a, 0)); }},
+        {"crypto_random_fill",
+         {any(), integer()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return crypto_random_fill(js::arg::any(a, 0), js::arg::integer(a, 1));
+         }},
+        {"js_typed_array",
+         {any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult { return typed_array(js::arg::any(a, 0)); }},
         dynamic_registration(std::move(resolver)),
     };
 }

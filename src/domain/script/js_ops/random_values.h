@@ -1,7 +1,7 @@
-// Random texts, integers and identifiers for scripts (each value drawn
-// afresh from the system's random generator), dynamic-variable values, and
-// the request description of an axios call. Rows 104 to 109 of the core
-// registry.
+// Random texts, integers, identifiers and bytes for scripts (each value
+// drawn afresh from the system's random generator), the sandbox crypto's
+// random bytes and typed-array fill with the typed arrays they fill,
+// dynamic-variable values, and the request description of an axios call.
 #pragma once
 
 #include <cstdint>

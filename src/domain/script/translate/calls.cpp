@@ -37,6 +37,28 @@ Text timer_call(std::string_view name, CallArgs& a) {
     return std::nullopt;
 }
 
+// The sandbox's crypto: random bytes as a Buffer, and a typed array filled
+// in place, its element size taken from its binding or constructor.
+Text crypto_call(LowerContext& ctx, js::Call const& call, std::vector<std::string_view> const& path,
+                 CallArgs& a) {
+    if (path.size() != 2 || path[0] != "crypto" || ctx.is_declared("crypto")) return std::nullopt;
+    if (path[1] == "randomBytes" && a.n() == 1) return "crypto_random_bytes(" + a.at(0) + ")";
+    if (path[1] != "getRandomValues" || a.n() != 1) return std::nullopt;
+    auto const* target = unparenthesized(call.arguments[0]);
+    std::string bits = "8";
+    if (target->kind == js::Kind::identifier) {
+        auto name = js::as<js::Identifier>(*target).name;
+        if (auto it = ctx.bindings.find(name);
+            it != ctx.bindings.end() && it->second.starts_with(kTypedArrayBinding))
+            bits = it->second.substr(kTypedArrayBinding.size());
+        auto const var = a.at(0);
+        return "{ " + var + " = crypto_random_fill(" + var + ", " + bits + "); " + var + " }";
+    }
+    if (target->kind == js::Kind::new_expression)
+        if (auto b = typed_array_bits(js::as<js::Call>(*target).callee)) bits = std::to_string(*b);
+    return "crypto_random_fill(" + a.at(0) + ", " + bits + ")";
+}
+
 Text static_call(LowerContext& ctx, std::vector<std::string_view> const& path, CallArgs& a) {
     if (path.size() == 3 && path[0] == "pm" && path[1] == "test" && ctx.postman && !ctx.is_declared("pm")) {
         if (path[2] == "skip")
@@ -458,6 +480,8 @@ std::string lower_call_text(LowerContext& ctx, js::Call const& call) {
                    " }";
     }
     a.forget_reads();
+    if (auto text = crypto_call(ctx, call, path, a)) return positional(*text, a);
+    a.forget_reads();
     if (auto text = static_call(ctx, path, a)) return positional(*text, a);
     if (path.size() == 1 && path[0] == "String" && call.arguments.size() == 1 &&
         unparenthesized(call.arguments[0])->kind == js::Kind::regexp_literal)
@@ -486,6 +510,19 @@ std::string lower_call_text(LowerContext& ctx, js::Call const& call) {
         } else {
             if (chain.dropped_spread) return unsupported();
             return *text;
+        }
+    }
+    // A Buffer of random bytes, as text.
+    if (callee->kind == js::Kind::static_member && !ctx.is_declared("crypto")) {
+        auto const& member = js::as<js::Member>(*callee);
+        auto const* inner = unparenthesized(member.object);
+        if (js::as<js::Identifier>(*member.property).name == "toString" && inner->kind == js::Kind::call &&
+            member_path(js::as<js::Call>(*inner).callee) ==
+                std::vector<std::string_view>{"crypto", "randomBytes"}) {
+            a.forget_reads();
+            return positional("buffer_to_string(" + lower_expression(ctx, *inner) + ", " +
+                                  (a.n() == 0 ? std::string("\"utf8\"") : a.at(0)) + ")",
+                              a);
         }
     }
     {

@@ -53,6 +53,8 @@ std::optional<std::string> builtin(LowerContext& ctx, js::Call const& call, std:
         return "js_date_local(" + a.array() + ")";
     }
     if (name == "Array") return "[" + a.all() + "]";
+    // A typed array is an array of numbers: zeros of a length, or a copy.
+    if (typed_array_bits(call.callee) && !declared && k == 1) return "js_typed_array(" + a.at(0) + ")";
     if (name == "RegExp") return "/*re*/" + (k == 0 ? std::string("\"\"") : a.at(0));
     if (name == "String") return k == 0 ? std::string("\"\"") : "js_string(" + a.at(0) + ")";
     if (name == "Boolean") return k == 0 ? std::string("false") : "js_truthy(" + a.at(0) + ")";

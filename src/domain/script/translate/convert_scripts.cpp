@@ -1,6 +1,7 @@
 #include "domain/script/translate/convert_scripts.h"
 
 #include "domain/script/translate/bruno_to_postman.h"
+#include "domain/script/translate/exact_conversions.h"
 #include "domain/script/translate/pm_paths.h"
 #include "domain/script/translate/postman_to_bruno.h"
 #include "domain/script/translate/translate.h"
@@ -18,6 +19,8 @@ std::string joined(std::string_view location, std::string_view name) {
     return out;
 }
 
+}  // namespace
+
 std::string_view syntax_name(ScriptSyntax syntax) {
     switch (syntax) {
         case ScriptSyntax::rhai: return "Rhai";
@@ -27,9 +30,8 @@ std::string_view syntax_name(ScriptSyntax syntax) {
     return "";
 }
 
-}  // namespace
-
 ConversionCounts& ConversionCounts::operator+=(ConversionCounts const& other) {
+    if (converted + kept + unchanged == 0) target = other.target;
     converted += other.converted;
     kept += other.kept;
     unchanged += other.unchanged;
@@ -40,35 +42,32 @@ ConversionCounts& ConversionCounts::operator+=(ConversionCounts const& other) {
 std::optional<std::string> ScriptConverter::convert(RuntimeScript& script) {
     auto const from = script.syntax;
     if (target_ == from || from == ScriptSyntax::rhai) return std::string();
-    if (from == ScriptSyntax::postman && target_ == ScriptSyntax::bruno) {
-        script.code = rewrite_postman_to_bruno(script.code);
-        script.syntax = target_;
-        return std::nullopt;
-    }
-    if (from == ScriptSyntax::bruno && target_ == ScriptSyntax::postman) {
-        auto converted = convert_bruno_to_postman(script.code);
-        if (!converted) return "it uses Bruno objects that have no Postman form";
-        script.code = std::move(*converted);
-        script.syntax = target_;
-        return std::nullopt;
-    }
-    // To Rhai: the translation, unless it leans on what only a run in the
-    // script's own dialect provides. Kept, the script goes on working.
+    // Collections repeat the same script across many requests.
     std::string key;
     key += static_cast<char>('0' + static_cast<int>(from));
     key += static_cast<char>('0' + static_cast<int>(script.kind));
     key += script.code;
-    auto known = rhai_outcomes_.find(key);
-    if (known == rhai_outcomes_.end()) known = rhai_outcomes_.emplace(std::move(key), to_rhai(script)).first;
+    auto known = outcomes_.find(key);
+    if (known == outcomes_.end()) known = outcomes_.emplace(std::move(key), outcome(script)).first;
     auto const& outcome = known->second;
     if (!outcome.code) return outcome.refusal;
     script.code = *outcome.code;
-    script.syntax = ScriptSyntax::rhai;
+    script.syntax = target_;
     return std::nullopt;
 }
 
-ScriptConverter::Outcome ScriptConverter::to_rhai(RuntimeScript const& script) {
+ScriptConverter::Outcome ScriptConverter::outcome(RuntimeScript const& script) {
     auto const from = script.syntax;
+    // Only what is known to run as it does in its dialect converts; the rest
+    // stays there, where it keeps working.
+    if (auto inexact = inexact_part(from, target_, script.kind, script.code)) return {std::nullopt, *inexact};
+    if (from == ScriptSyntax::postman && target_ == ScriptSyntax::bruno)
+        return {rewrite_postman_to_bruno(script.code), {}};
+    if (from == ScriptSyntax::bruno && target_ == ScriptSyntax::postman) {
+        auto converted = convert_bruno_to_postman(script.code);
+        if (!converted) return {std::nullopt, "it uses Bruno objects that have no Postman form"};
+        return {std::move(*converted), {}};
+    }
     auto translated = translate_script_cached(from, script.kind, script.code);
     std::optional<std::string> refusal;
     if (from == ScriptSyntax::postman) {

@@ -2,9 +2,10 @@
 // Postman to the Bruno dialect by the rewrite rules, Bruno to Postman, or
 // either to Rhai by translation), a list of scripts, and every script of an
 // item tree (`convert_item_scripts`). A script that does not convert keeps
-// its code and syntax, and the counts say why. A conversion to Rhai is only
-// made when the translation runs where a Rhai script runs; otherwise the
-// script stays in its dialect, where it keeps working. Safe on any thread.
+// its code and syntax, and the counts say why. A script converts only when
+// it is made wholly of calls whose conversion is known to behave as its
+// dialect does (exact_conversions.h); otherwise it stays in its dialect,
+// where it keeps working. Safe on any thread.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,8 @@ struct RefusedScript {
 };
 
 struct ConversionCounts {
+    // The syntax the scripts were brought to.
+    ScriptSyntax target = ScriptSyntax::rhai;
     std::size_t converted = 0;
     // Left as written: the conversion was refused.
     std::size_t kept = 0;
@@ -52,7 +55,7 @@ struct ConversionCounts {
 // checks of a conversion to Rhai need are built once per converter.
 class ScriptConverter {
 public:
-    explicit ScriptConverter(ScriptSyntax target) : target_(target) {}
+    explicit ScriptConverter(ScriptSyntax target) : target_(target) { counts_.target = target; }
 
     // Converts one script; none when it was converted, else why not
     // (empty when it takes no part in a conversion).
@@ -64,7 +67,12 @@ public:
     void convert_items(std::vector<collection::CollectionItem>& items, std::string_view location);
 
     ConversionCounts const& counts() const { return counts_; }
-    ConversionCounts take_counts() { return std::move(counts_); }
+    ConversionCounts take_counts() {
+        auto out = std::move(counts_);
+        counts_ = {};
+        counts_.target = target_;
+        return out;
+    }
 
 private:
     // The new code, or why there is none.
@@ -72,19 +80,22 @@ private:
         std::optional<std::string> code;
         std::string refusal;
     };
-    Outcome to_rhai(RuntimeScript const& script);
+    Outcome outcome(RuntimeScript const& script);
 
     ScriptSyntax target_;
     RhaiRunCheck check_;
     ConversionCounts counts_;
     // Collections repeat the same script across many requests.
-    std::unordered_map<std::string, Outcome> rhai_outcomes_;
+    std::unordered_map<std::string, Outcome> outcomes_;
 };
 
 // Whether the script was converted to `target` (its code and syntax
 // replaced); false when it already is in that syntax, is Rhai, or the
 // conversion was refused, and then the script is untouched.
 bool convert_syntax(RuntimeScript& script, ScriptSyntax target);
+
+// "Rhai", "Postman" or "Bruno".
+std::string_view syntax_name(ScriptSyntax syntax);
 
 // Whether the script is one a conversion to `target` applies to: not Rhai,
 // not already in the target syntax, and not blank.

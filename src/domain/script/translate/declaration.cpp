@@ -188,7 +188,9 @@ void record_binding(LowerContext& ctx, js::VariableDeclarator const& d, std::str
         auto const& n = js::as<js::Call>(init);
         auto path = member_path(n.callee);
         if (path.size() == 1) {
-            if (path[0] == "URLSearchParams") {
+            if (auto bits = typed_array_bits(n.callee); bits && !ctx.is_declared(path[0])) {
+                ctx.bindings[std::string(name)] = std::string(kTypedArrayBinding) + std::to_string(*bits);
+            } else if (path[0] == "URLSearchParams") {
                 ctx.bindings[std::string(name)] = "URLSearchParams";
             } else if (path[0] == "Date" && !ctx.is_declared("Date")) {
                 ctx.bindings[std::string(name)] = std::string(kDateValueBinding);
@@ -220,7 +222,9 @@ void record_binding(LowerContext& ctx, js::VariableDeclarator const& d, std::str
         auto it = ctx.bindings.find(path[0]);
         if (it != ctx.bindings.end() && it->second == "chai") note_chai_expect_name(name);
     }
-    if (path.size() == 2 && path[0] == "Buffer" && path[1] == "from") {
+    if ((path.size() == 2 && path[0] == "Buffer" && path[1] == "from") ||
+        (init.kind == js::Kind::call && path.size() == 2 && path[0] == "crypto" && path[1] == "randomBytes" &&
+         !ctx.is_declared("crypto"))) {
         ctx.bindings[std::string(name)] = "Buffer";
         return;
     }

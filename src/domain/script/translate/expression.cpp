@@ -90,6 +90,9 @@ std::string identifier_text(LowerContext& ctx, std::string_view name) {
     if (name == "NaN") return "js_number_constant(\"NaN\")";
     if (name == "Infinity") return "js_number_constant(\"POSITIVE_INFINITY\")";
     if (one_of(name, kErrorNames) && !ctx.is_declared(name)) return rhai_string_literal(name);
+    // The Bruno sandbox's crypto as a value; its calls are lowered directly.
+    if (name == "crypto" && ctx.bruno && !ctx.is_declared(name))
+        return "#{getRandomValues: Fn(\"crypto_random_fill\"), randomBytes: Fn(\"crypto_random_bytes\")}";
     return rhai_identifier(name);
 }
 
@@ -165,6 +168,9 @@ std::string binary_text(LowerContext& ctx, js::Binary const& b) {
     auto a = lower_expression(ctx, *b.left);
     if (b.op == js::Op::instance_of) {
         auto const& right = *b.right;
+        // Typed arrays are arrays of numbers here.
+        if (typed_array_bits(&right) && !ctx.is_declared(js::as<js::Identifier>(right).name))
+            return "(type_of(" + a + ") == \"array\")";
         std::string c;
         if (right.kind == js::Kind::identifier && !ctx.is_declared(js::as<js::Identifier>(right).name) &&
             is_global_constructor(js::as<js::Identifier>(right).name))

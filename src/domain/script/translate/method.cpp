@@ -26,6 +26,14 @@ std::size_t declared_params(js::Node const* node) {
     return count;
 }
 
+// A call of crypto.randomBytes gives a Buffer.
+bool is_random_bytes_call(LowerContext const& ctx, js::Node const& node) {
+    auto const* n = unparenthesized(&node);
+    if (n->kind != js::Kind::call || ctx.is_declared("crypto")) return false;
+    auto path = member_path(js::as<js::Call>(*n).callee);
+    return path.size() == 2 && path[0] == "crypto" && path[1] == "randomBytes";
+}
+
 }  // namespace
 
 std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs& a,
@@ -47,6 +55,8 @@ std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs&
     if (!path.empty()) {
         auto it = ctx.bindings.find(path[0]);
         receiver = it != ctx.bindings.end() ? it->second : std::string(path[0]);
+    } else if (is_random_bytes_call(ctx, o)) {
+        receiver = "Buffer";
     }
     auto n = [&] { return a.n(); };
 

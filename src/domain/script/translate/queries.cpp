@@ -364,4 +364,14 @@ bool is_function_node(js::Node const* node) {
     return node && (node->kind == js::Kind::function_expression || node->kind == js::Kind::arrow_function);
 }
 
+std::optional<int> typed_array_bits(js::Node const* callee) {
+    callee = unparenthesized(callee);
+    if (!callee || callee->kind != js::Kind::identifier) return std::nullopt;
+    auto name = js::as<js::Identifier>(*callee).name;
+    if (name == "Uint8Array" || name == "Int8Array" || name == "Uint8ClampedArray") return 8;
+    if (name == "Uint16Array" || name == "Int16Array") return 16;
+    if (name == "Uint32Array" || name == "Int32Array") return 32;
+    return std::nullopt;
+}
+
 }  // namespace domain::script::translate

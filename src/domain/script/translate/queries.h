@@ -67,6 +67,13 @@ std::string_view op_without_equals(js::Op op);
 // The node without any parentheses around it.
 js::Node const* unparenthesized(js::Node const* node);
 
+// The binding of a variable that holds a typed array: this prefix and the
+// element size in bits ("typed_array:16").
+inline constexpr std::string_view kTypedArrayBinding = "typed_array:";
+// The element size of a typed-array constructor named by `callee`
+// (Uint8Array 8, Int16Array 16, ...); none for any other callee.
+std::optional<int> typed_array_bits(js::Node const* callee);
+
 bool is_function_node(js::Node const* node);
 
 // `object[key]` for a lowered object and key: a literal key as it is, any

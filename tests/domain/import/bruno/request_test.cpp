@@ -191,10 +191,13 @@ TEST(BrunoScripts, KindsAndAssertions) {
     EXPECT_EQ(s.scripts, 2u);
     EXPECT_EQ(s.attention, 0u);
     using A = opencollection::RuntimeAssertion;
-    std::vector<A> const assertions = {
-        {"res.status", "gte", "200", "ok", false}, {"x", "eq", "5", "", false},
-        {"y", "isNull", std::nullopt, "", false},  {"z", "between", "1 2", "", false},
-        {"w", "eq", "hello world", "", false},     {"v", "eq", "", "", true}};
+    // A row whose stored form reads differently keeps Bruno's name for it.
+    std::vector<A> const assertions = {{"res.status", "gte", "200", "ok", false},
+                                       {"x", "eq", "5", "x equal 5", false},
+                                       {"y", "isNull", std::nullopt, "y isNull ignored", false},
+                                       {"z", "between", "1 2", "", false},
+                                       {"w", "eq", "hello world", "w hello world", false},
+                                       {"v", "eq", "", "", true}};
     EXPECT_EQ(s.runtime.assertions, assertions);
 
     auto split = convert_scripts(js(R"j({"script": {"req": " ", "res": ["after()"]}})j"));

@@ -87,8 +87,10 @@ TEST(BrunoReadBack, BodyWriteBack) {
     binary.body_mode = request::BodyMode::binary_file;
     using M = request::BodyMode;
     for (auto const& c : std::vector<BodyCase>{
-             {"form object", form, "req.setBody({a: 1, b: [2, 3]});", "", "a=1;b=2;b=3;",
-              M::form_url_encoded},
+             // Sent as Bruno sends an object: components, repeated keys,
+             // bracketed members, null empty and undefined left out.
+             {"form object", form, "req.setBody({a: 'x y', b: [2, 3], o: {p: 1}, n: null, u: undefined});",
+              "a=x%20y&b=2&b=3&o%5Bp%5D=1&n=", "old=1;", M::raw},
              {"form rows", form, "req.setBody([{name: 'x', value: 1}, {key: 'y'}, 5]);", "", "x=1;y=;",
               M::form_url_encoded},
              {"form string", form, "req.setBody('raw text');", "raw text", "old=1;", M::raw},

@@ -107,9 +107,14 @@ TEST(ConvertSyntax, Directions) {
         EXPECT_EQ(sandbox, sandbox_before);
     }
 
-    RuntimeScript bruno{K::tests, "let a = 1;", S::bruno};
+    RuntimeScript bruno{K::tests, "bru.setVar('a', 1);", S::bruno};
     EXPECT_TRUE(convert_syntax(bruno, S::rhai));
     EXPECT_EQ(bruno.syntax, S::rhai);
+
+    // Only calls known to behave the same convert; a declaration does not.
+    RuntimeScript declared{K::tests, "let a = 1;", S::bruno};
+    EXPECT_FALSE(convert_syntax(declared, S::rhai));
+    EXPECT_EQ(declared.syntax, S::bruno);
 }
 
 // Postman to Bruno and back on a set of scripts.

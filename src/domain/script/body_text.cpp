@@ -1,0 +1,46 @@
+#include "domain/script/body_text.h"
+
+#include "domain/script/js/utf16.h"
+#include "platform/ascii.h"
+
+namespace domain::script {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Which UTF-16 a body is in: its byte-order mark, else its Content-Type
+// charset; none for any other body.
+std::optional<bool> utf16_little_endian(std::string_view raw, response::ResponseRecord const& record) {
+    if (raw.starts_with("\xFF\xFE")) return true;
+    if (raw.starts_with("\xFE\xFF")) return false;
+    auto const* type = response::find_header(record.headers, "content-type");
+    if (!type) return std::nullopt;
+    auto lowered = platform::ascii::lowered(type->second);
+    if (lowered.find("charset=utf-16le") != std::string::npos) return true;
+    if (lowered.find("charset=utf-16") != std::string::npos) return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string script_body_text(response::ResponseRecord const& record) {
+    auto raw = record.view.raw_bytes().value_or(std::string_view(record.view.body));
+    if (auto little = utf16_little_endian(raw, record); little && raw.size() % 2 == 0) {
+        std::u16string units;
+        units.reserve(raw.size() / 2);
+        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+            auto lo = static_cast<unsigned char>(raw[*little ? i : i + 1]);
+            auto hi = static_cast<unsigned char>(raw[*little ? i + 1 : i]);
+            units.push_back(static_cast<char16_t>(hi << 8 | lo));
+        }
+        if (!units.empty() && units.front() == 0xFEFF) units.erase(0, 1);
+        return js::from_utf16(units);
+    }
+    response::SharedBody const decoded = record.view.text();
+    std::string_view text = decoded;
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    return std::string(text);
+}
+
+}  // namespace domain::script

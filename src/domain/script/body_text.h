@@ -1,0 +1,14 @@
+// A response body as scripts and assertions read it: a UTF-16 body (by its
+// byte-order mark or its Content-Type charset) decoded to UTF-8, and a
+// leading UTF-8 byte-order mark dropped.
+#pragma once
+
+#include <string>
+
+#include "domain/response/record.h"
+
+namespace domain::script {
+
+std::string script_body_text(response::ResponseRecord const& record);
+
+}  // namespace domain::script
