@@ -1,6 +1,7 @@
 #include "domain/script/crypto_js/aes_any_key.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -23,7 +24,7 @@ std::uint8_t times(std::uint8_t a, std::uint8_t b) {
     return r;
 }
 
-std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+std::uint32_t rotr(std::uint32_t x, int n) { return std::rotr(x, n); }
 
 Tables make_tables() {
     Tables t;
