@@ -203,6 +203,7 @@ void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view
     if (app.tabs.tabs.empty()) app.open_request_tab();
     auto& tab = app.active_tab_mut();
     tab.request = record.request;
+    tab.saved_base = record.request;
     tab.response = stored_response_of(app, record);
     tab.response_id = record.response_id;
     tab.collection_id = found.owner;
@@ -228,6 +229,7 @@ std::optional<std::string> open_request_in_tab(VelmorApp& app, std::optional<std
     if (tab.response) prepare_for_display(*tab.response);
     tab.id = std::string(model::kRequestTabPrefix) + std::to_string(app.tabs.counter++);
     tab.request = record.request;
+    tab.saved_base = record.request;
     tab.collection_id = found.owner;
     tab.saved_request_id = record.id;
     auto const id = tab.id;

@@ -357,6 +357,7 @@ void reload_active_request(VelmorApp& app, std::optional<std::string_view> colle
     if (!found) return;
     auto& tab = app.active_tab_mut();
     tab.request = found->request;
+    tab.saved_base = found->request;
     tab.response = found->response;
     if (!tab.response && found->response_id)
         tab.response = storage::tree_write::read_stored_response(app.env.data_root, *found->response_id);
@@ -371,6 +372,8 @@ void dismiss_disk_conflict(VelmorApp& app) { library::linked_state(app).disk_con
 void reload_disk_version(VelmorApp& app) {
     if (!library::linked_state(app).disk_conflict) return;
     auto const conflict = *library::linked_state(app).disk_conflict;
+    // Another tab's save may still be on its way to the file.
+    if (storage::coordinator::save_pending(app.env.data_root)) app.env.storage().flush();
     reload_linked_collection(app, conflict.collection_id);
     reload_active_request(app, conflict.collection_id, conflict.request_id);
     library::linked_state(app).disk_conflict.reset();

@@ -45,7 +45,9 @@ bool maintenance_step(VelmorApp& app, Duration now) {
     // The sync preview and the git status join this tick with profile sync
     // and the git panel.
     bool const linked_changed = linked_watcher::poll_linked_changes(app);
-    if (app.settings.autosave_requests && app.active_request_changed_on_disk()) {
+    // Edits on both sides wait for the user's choice in the disk conflict.
+    if (app.settings.autosave_requests && app.active_request_changed_on_disk() &&
+        app.active_tab_sync() != model::TabSync::BothChanged) {
         if (!app.dirty_since) app.dirty_since = now;
         if (now - *app.dirty_since >= kAutosaveDelay) {
             app.dirty_since.reset();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/git_sync/env_settings.h"
+#include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
 #include "app/startup/reload_tasks.h"
 #include "app/storage/root/file_read.h"
@@ -205,6 +206,7 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
     if (!app.saves.collections_loading &&
         (!app.layout.env_editing_id || !app.scope_exists(*app.layout.env_editing_id)))
         app.layout.env_editing_id = app.active_environment_id();
+    if (!app.saves.collections_loading) linked_watcher::note_saved_bases(app);
 
     // 13-15: the keymap; a reload also writes the file when it is missing,
     // and then no watch follows.
