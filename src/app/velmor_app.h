@@ -439,6 +439,7 @@ public:
     selected_folder() const;
     ScopeKind scope_kind_of(std::string_view id) const;
     ScopeKind scope_kind() const;
+    // The selected scope exists and is of that kind.
     bool selected_scope_is(ScopeKind kind) const;
     std::optional<std::string> scope_id_for_kind(ScopeKind kind) const;
     // The folders around the active tab's saved request, innermost first.

@@ -308,7 +308,8 @@ TEST(ShellEnvironments, ScopeQueriesFollowTheActiveRequest) {
         {"__folder__:c1:f-outer", ScopeKind::Folder, true},
         {"__folder__:c1:f-outer", ScopeKind::Collection, false},
         {"ce", ScopeKind::Collection, true},
-        {"c2-env", ScopeKind::Collection, false},
+        // Another collection's environment, chosen in the panel, stays.
+        {"c2-env", ScopeKind::Collection, true},
         {"we", ScopeKind::Workspace, true},
         {"gone", ScopeKind::Collection, false},
     };
