@@ -411,11 +411,32 @@ void begin_rename_request(VelmorApp& app, std::string_view collection_id, std::s
     if (!c) return;
     auto const* r = domain::collection::find_request_by_id(c->items, request_id);
     if (!r) return;
-    app.boxes.request_rename = r->custom_name().value_or("");
-    sidebar_state(app).request_rename = lib::RenameTarget{c->id, r->id};
+    // What the row shows as its title, so a typed name replaces it and an
+    // unchanged one leaves the request as it was.
+    app.boxes.request_rename = r->custom_name().value_or(r->endpoint_label);
+    sidebar_state(app).request_rename = lib::RenameTarget{c->id, r->id, app.boxes.request_rename};
     app.transient.request_menu.reset();
     app.focus_field(model::InputField(Tag::RequestRename));
     app.select_all();
+}
+
+bool begin_rename_of_selection(VelmorApp& app) {
+    auto const& t = app.transient;
+    if (t.collection_menu) {
+        app.begin_rename_collection(std::string(t.collection_menu->collection_id));
+    } else if (t.folder_menu) {
+        auto const menu = *t.folder_menu;
+        begin_rename_folder(app, menu.collection_id, menu.folder_id);
+    } else if (t.request_menu) {
+        app.root_host->begin_rename_request(app, std::string(t.request_menu->target_id));
+    } else {
+        // The row stays highlighted while its tab is the active one.
+        auto const& tab = app.active_tab();
+        if (!app.sidebar_highlight || tab.saved_request_id != app.sidebar_highlight || !tab.collection_id)
+            return false;
+        begin_rename_request(app, std::string(*tab.collection_id), std::string(*app.sidebar_highlight));
+    }
+    return true;
 }
 
 void cancel_request_rename(VelmorApp& app) {
@@ -427,6 +448,7 @@ void commit_request_rename(VelmorApp& app) {
     if (!sidebar_state(app).request_rename) return;
     auto const target = *std::exchange(sidebar_state(app).request_rename, std::nullopt);
     auto const text = std::exchange(app.boxes.request_rename, std::string());
+    if (text == target.opened_with) return;
     rename_request(app, target.collection_id, target.item_id, text);
 }
 
