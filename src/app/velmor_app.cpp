@@ -439,6 +439,10 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.code_panel_open = layout.code_panel_open;
     s.env_panel_open = layout.env_panel_open;
     s.response_hidden = layout.response_hidden;
+    if (layout.window_size) {
+        s.window_width = layout.window_size->first;
+        s.window_height = layout.window_size->second;
+    }
     return s;
 }
 

@@ -79,8 +79,10 @@ std::string VelmorApp::environment_label_of(domain::collection::RequestCollectio
         if (auto const* e = environments::environment_by_id(c->environments, c->active_environment_id))
             parts.push_back(e->name);
     auto const& ws = profile.environments;
+    // One name on both levels (a switch by name chooses both) is said once.
     if (auto const* e = environments::environment_by_id(ws.environments, ws.active_environment_id))
-        parts.push_back(e->name);
+        if (parts.empty() || !platform::ascii::equals_ignoring_case(parts[0], e->name))
+            parts.push_back(e->name);
     if (parts.empty()) return std::string(kNoEnvironment);
     std::string out = parts[0];
     for (std::size_t i = 1; i < parts.size(); ++i) out += std::string(kEnvironmentSeparator) + parts[i];

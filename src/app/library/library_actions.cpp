@@ -128,6 +128,11 @@ void set_row_hover(VelmorApp& app, std::string_view request_id, bool hovered, pl
     }
 }
 
+bool row_hover_running(VelmorApp const& app, platform::ui::Duration now) {
+    return std::ranges::any_of(sidebar_state(app).row_hover,
+                               [&](auto const& e) { return e.second.running(now); });
+}
+
 float row_hover_progress(VelmorApp const& app, std::string_view request_id, platform::ui::Duration now) {
     auto it = sidebar_state(app).row_hover.find(request_id);
     return it == sidebar_state(app).row_hover.end() ? 0.0f : std::clamp(it->second.value_at(now), 0.0f, 1.0f);

@@ -29,6 +29,8 @@ void open_request_menu(VelmorApp& app, std::optional<std::string_view> collectio
 // hover card, leaving hides it.
 void set_row_hover(VelmorApp& app, std::string_view request_id, bool hovered, platform::ui::Duration now);
 float row_hover_progress(VelmorApp const& app, std::string_view request_id, platform::ui::Duration now);
+// A row's highlight is still fading in or out: the window keeps drawing.
+bool row_hover_running(VelmorApp const& app, platform::ui::Duration now);
 // From the given collection only (ids repeat across linked collections),
 // else the history, the favourites and then every collection.
 void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,

@@ -119,6 +119,8 @@ void VelmorApp::suppress_linked_events(std::string_view collection_id) {
 }
 
 std::move_only_function<void()> VelmorApp::after_save_task() {
+    // The walk of a large folder would keep a quitting window up for nothing.
+    if (saves.quitting) return {};
     return linked_watcher::linked_stamps_task(*this, true);
 }
 

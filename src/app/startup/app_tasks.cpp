@@ -136,10 +136,15 @@ Task<void> sync_preview_completion(TaskHandle<std::shared_ptr<PreviewResult>> jo
 Task<void> quit_flush(AppHandle app, App& ui) {
     storage::coordinator::StorageWriter* writer = nullptr;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+        v.saves.quitting = true;
         v.save();
         writer = &v.env.storage();
     });
     if (!writer) co_return;
+    // The last save renders every linked folder, which takes a while for a
+    // large one: the windows go at once and the process ends once the
+    // files are written.
+    for (auto* w : ui.windows()) ui.close_window(*w);
     co_await ui.background([writer] { writer->flush(); });
 }
 

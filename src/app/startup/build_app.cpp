@@ -91,6 +91,7 @@ model::Layout layout_from_snapshot(storage::ProfileSnapshot const& s) {
     l.code_panel_open = s.code_panel_open;
     l.env_panel_open = s.env_panel_open;
     l.response_hidden = s.response_hidden;
+    if (s.window_width && s.window_height) l.window_size = std::pair{*s.window_width, *s.window_height};
 
     l.project_collection_id = s.project_collection_id;
     if (s.sidebar_view && (*s.sidebar_view != persistence::SidebarView::project || s.project_collection_id))
