@@ -40,6 +40,8 @@ TEST_F(RealInput, TheGitPanelGivesTheCollectionsBack) {
         way.back();
         EXPECT_TRUE(w.wait_for([&] { return collections_shown(w); }, 5s))
             << way.name << " did not bring the collections back";
+        if (std::string_view(way.name) == "the git button")
+            if (auto img = w.read_back()) RealWindow::save_png("real-input-hide-git", *img);
         if (!collections_shown(w)) {
             if (auto img = w.read_back()) RealWindow::save_png("real-input-git-trapped", *img);
             // Out of the trap for the next way, as a user might not be.
