@@ -11,6 +11,7 @@
 #include "app/library/tree_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
+#include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
@@ -194,6 +195,7 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
         saves.save_deferred = true;
     }
     saves.collections_loading = false;
+    linked_watcher::note_saved_bases(*this);
     if (std::exchange(saves.save_deferred, false)) save();
 }
 
@@ -217,8 +219,7 @@ void VelmorApp::ensure_starter_collection() {
     save();
 }
 
-SavedRequest const* VelmorApp::active_linked_saved_request() const {
-    auto const& tab = active_tab();
+SavedRequest const* VelmorApp::linked_saved_request(model::RequestTab const& tab) const {
     if (!tab.collection_id || !tab.saved_request_id) return nullptr;
     for (auto const& c : profile.collection_list()) {
         if (c.id != *tab.collection_id) continue;
@@ -229,6 +230,15 @@ SavedRequest const* VelmorApp::active_linked_saved_request() const {
         return nullptr;
     }
     return nullptr;
+}
+
+SavedRequest const* VelmorApp::active_linked_saved_request() const {
+    return linked_saved_request(active_tab());
+}
+
+model::TabSync VelmorApp::active_tab_sync() const {
+    auto const* saved = active_linked_saved_request();
+    return saved ? model::tab_sync(active_tab(), saved->request) : model::TabSync::InStep;
 }
 
 namespace {
@@ -263,14 +273,23 @@ bool VelmorApp::update_linked_saved_request(std::string_view saved_request_id) {
     auto const request = tab.request;
     auto const collection_id = *tab.collection_id;
     for (auto& c : profile.collections_mut())
-        if (c.id == collection_id && c.source_folder)
-            return copy_into_requests(c.items, saved_request_id, request);
+        if (c.id == collection_id && c.source_folder) {
+            if (!copy_into_requests(c.items, saved_request_id, request)) return false;
+            active_tab_mut().saved_base = request;
+            return true;
+        }
     return false;
 }
 
 void VelmorApp::save_request_to_collection() {
     auto const* saved = active_linked_saved_request();
     if (!saved) return;
+    switch (model::tab_sync(active_tab(), saved->request)) {
+        case model::TabSync::ChangedElsewhere: return linked_watcher::take_newer_version(*this);
+        case model::TabSync::BothChanged: return linked_watcher::open_tab_conflict(*this);
+        case model::TabSync::InStep:
+        case model::TabSync::Edited: break;
+    }
     std::string const id = saved->id;
     std::string const collection_id = *active_tab().collection_id;
     if (update_linked_saved_request(id)) {
@@ -406,6 +425,10 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.code_panel_open = layout.code_panel_open;
     s.env_panel_open = layout.env_panel_open;
     s.response_hidden = layout.response_hidden;
+    if (layout.window_size) {
+        s.window_width = layout.window_size->first;
+        s.window_height = layout.window_size->second;
+    }
     return s;
 }
 

@@ -44,6 +44,7 @@
 #include "app/model/status_line.h"
 #include "app/model/sync_state.h"
 #include "app/model/tab_state.h"
+#include "app/model/tab_sync.h"
 #include "app/model/transient_ui.h"
 #include "app/model/workspace_state.h"
 #include "app/oauth2/runs.h"
@@ -438,6 +439,7 @@ public:
     selected_folder() const;
     ScopeKind scope_kind_of(std::string_view id) const;
     ScopeKind scope_kind() const;
+    // The selected scope exists and is of that kind.
     bool selected_scope_is(ScopeKind kind) const;
     std::optional<std::string> scope_id_for_kind(ScopeKind kind) const;
     // The folders around the active tab's saved request, innermost first.
@@ -493,8 +495,14 @@ public:
     // collections still load; afterwards they are dropped.
     void install_collection_headers(std::vector<domain::collection::RequestCollection> headers);
     void ensure_starter_collection();
-    // The saved request of a linked collection that the active tab came from.
+    // The saved request of a linked collection that the tab came from.
+    domain::collection::SavedRequest const* linked_saved_request(model::RequestTab const& tab) const;
     domain::collection::SavedRequest const* active_linked_saved_request() const;
+    // The active tab against its saved request; in step without one.
+    model::TabSync active_tab_sync() const;
+    // Writes the active tab's own edits; a newer saved version is taken
+    // into an unedited tab instead, and edits on both sides open the disk
+    // conflict. Ctrl+S, the save button and autosave all come here.
     void save_request_to_collection();
     // True when the active tab came from a request of a linked collection
     // that still exists and the tab's request differs from it.

@@ -1,6 +1,7 @@
 // The sidebar under a real pointer and keyboard: the git panel opened from
 // the status bar and left again by each way back to the collections (its
-// own button, the sidebar button, Ctrl+B); and an empty folder made with
+// own button, the sidebar button, Ctrl+B), or to the collapsed sidebar it
+// was opened from; and an empty folder made with
 // New Folder, still in the sidebar after a restart.
 #include <fstream>
 
@@ -26,24 +27,12 @@ TEST_F(RealInput, TheGitPanelGivesTheCollectionsBack) {
         char const* name;
         std::function<void()> back;
     };
-    // The git button pressed again closes the sidebar's place with the
-    // panel; the sidebar button (or its shortcut, Ctrl+B) gives the
-    // collections back, from there or straight from the git panel.
+    // The git button pressed again ("Hide Git") gives the collections back,
+    // as do the sidebar button and its shortcut, Ctrl+B.
     Way const ways[] = {
-        {"the git button, then the sidebar button",
-         [&] {
-             w.click("collection-git-toggle-button");
-             w.wait_for([&] { return w.model().layout.sidebar_collapsed; }, 5s);
-             w.click("sidebar-toggle-button");
-         }},
+        {"the git button", [&] { w.click("collection-git-toggle-button"); }},
         {"the sidebar button", [&] { w.click("sidebar-toggle-button"); }},
         {"Ctrl+B", [&] { w.tap("ctrl+b"); }},
-        {"the git button, then Ctrl+B",
-         [&] {
-             w.click("collection-git-toggle-button");
-             w.wait_for([&] { return w.model().layout.sidebar_collapsed; }, 5s);
-             w.tap("ctrl+b");
-         }},
     };
     for (auto const& way : ways) {
         ASSERT_TRUE(open_git_panel(w))
@@ -51,12 +40,24 @@ TEST_F(RealInput, TheGitPanelGivesTheCollectionsBack) {
         way.back();
         EXPECT_TRUE(w.wait_for([&] { return collections_shown(w); }, 5s))
             << way.name << " did not bring the collections back";
+        if (std::string_view(way.name) == "the git button")
+            if (auto img = w.read_back()) RealWindow::save_png("real-input-hide-git", *img);
         if (!collections_shown(w)) {
             if (auto img = w.read_back()) RealWindow::save_png("real-input-git-trapped", *img);
             // Out of the trap for the next way, as a user might not be.
             return;
         }
     }
+    // Opened from a collapsed sidebar, the git panel goes as it came: the
+    // place closes again, and the sidebar button brings the collections.
+    w.tap("ctrl+b");
+    ASSERT_TRUE(w.wait_for([&] { return w.model().layout.sidebar_collapsed; }, 5s));
+    ASSERT_TRUE(w.click("collection-git-toggle-button"));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().git_panel_visible(); }, 5s));
+    ASSERT_TRUE(w.click("collection-git-toggle-button"));
+    EXPECT_TRUE(w.wait_for([&] { return w.model().layout.sidebar_collapsed; }, 5s));
+    w.click("sidebar-toggle-button");
+    EXPECT_TRUE(w.wait_for([&] { return collections_shown(w); }, 5s));
 }
 
 // The folder made by New Folder and named with Enter has no requests yet;

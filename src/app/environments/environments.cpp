@@ -79,8 +79,10 @@ std::string VelmorApp::environment_label_of(domain::collection::RequestCollectio
         if (auto const* e = environments::environment_by_id(c->environments, c->active_environment_id))
             parts.push_back(e->name);
     auto const& ws = profile.environments;
+    // One name on both levels (a switch by name chooses both) is said once.
     if (auto const* e = environments::environment_by_id(ws.environments, ws.active_environment_id))
-        parts.push_back(e->name);
+        if (parts.empty() || !platform::ascii::equals_ignoring_case(parts[0], e->name))
+            parts.push_back(e->name);
     if (parts.empty()) return std::string(kNoEnvironment);
     std::string out = parts[0];
     for (std::size_t i = 1; i < parts.size(); ++i) out += std::string(kEnvironmentSeparator) + parts[i];
@@ -385,23 +387,11 @@ std::optional<std::pair<RequestCollection const*, CollectionFolder const*>> Velm
     return std::nullopt;
 }
 
+// Any existing scope of the kind holds, not only the active request's: a
+// collection or folder chosen in the panel's picker stays chosen.
 bool VelmorApp::selected_scope_is(ScopeKind kind) const {
     auto const& id = layout.env_editing_id;
-    if (!id || scope_kind_of(*id) != kind || !scope_exists(*id)) return false;
-    switch (kind) {
-        case ScopeKind::Folder: {
-            auto chain = active_folder_chain();
-            return std::any_of(chain.begin(), chain.end(), [&](auto const& p) {
-                return folder_scope_id(p.first->id, p.second->id) == *id;
-            });
-        }
-        case ScopeKind::Collection: {
-            auto const* c = active_collection();
-            return c && (c->id == *id || environments::environment_by_id(c->environments, *id));
-        }
-        case ScopeKind::Workspace: return true;
-    }
-    return false;
+    return id && scope_kind_of(*id) == kind && scope_exists(*id);
 }
 
 std::optional<std::string> VelmorApp::scope_id_for_kind(ScopeKind kind) const {

@@ -5,6 +5,7 @@
 // two seconds later. The same for the collection delete and unlink
 // confirmations.
 #include "app/collection_menu/picker.h"
+#include "app/environments/variable_table.h"
 #include "app/feedback/feedback_ops.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/add_request.h"
@@ -21,6 +22,7 @@
 #include "app/shell/settings_ops.h"
 #include "app/theme_gallery/gallery.h"
 #include "app/workspaces/workspace_ops.h"
+#include "platform/text/white_space.h"
 
 namespace app::keymap_runtime {
 
@@ -335,16 +337,31 @@ constexpr std::pair<Tag, Tag> kKeyValueCells[] = {
     {Tag::EnvVarKey, Tag::EnvVarValue}, {Tag::RequestVarKey, Tag::RequestVarValue},
 };
 
-// Tab from a row's key to its value, shift-tab back, as in any table of
-// fields; other keys and cells are left to the rest of the chain.
+// Tab walks a table row by row: key, value, the next row's key; shift-tab
+// walks back. Past the last variable of the environment panel Tab adds the
+// next one, as "Add variable" does; other keys and cells are left to the
+// rest of the chain.
 bool move_between_cells(KeyCx& k) {
     auto const& m = k.mods();
-    if (m.control || m.alt || m.platform || !k.app.focus.focused_field) return false;
-    auto const field = *k.app.focus.focused_field;
+    auto& app = k.app;
+    if (m.control || m.alt || m.platform || !app.focus.focused_field) return false;
+    auto const field = *app.focus.focused_field;
+    auto const row = field.row();
+    auto const exists = [&](Tag tag, std::size_t r) { return app.field_text(model::InputField(tag, r)); };
     for (auto const& [key, value] : kKeyValueCells) {
-        Tag const from = m.shift ? value : key;
-        if (field.tag() != from) continue;
-        k.app.focus_field(model::InputField(m.shift ? key : value, field.row()));
+        if (field.tag() != key && field.tag() != value) continue;
+        if (!m.shift && field.tag() == key) {
+            app.focus_field(model::InputField(value, row));
+        } else if (m.shift && field.tag() == value) {
+            app.focus_field(model::InputField(key, row));
+        } else if (!m.shift && exists(key, row + 1)) {
+            app.focus_field(model::InputField(key, row + 1));
+        } else if (m.shift && row > 0 && exists(value, row - 1)) {
+            app.focus_field(model::InputField(value, row - 1));
+        } else if (!m.shift && key == Tag::EnvVarKey) {
+            auto const* name = exists(key, row);
+            if (name && !platform::text::is_blank(*name)) environments::add_env_var(app);
+        }
         return true;
     }
     return false;

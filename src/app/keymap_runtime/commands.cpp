@@ -3,6 +3,7 @@
 // does when run.
 #include "app/git_sync/ops/sync_ops.h"
 #include "app/import/app_host.h"
+#include "app/library/library_actions.h"
 #include "app/library/open_folders.h"
 #include "app/response/search_copy.h"
 #include "app/runner/runner_ops.h"
@@ -133,8 +134,8 @@ bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>&
         case Command::SidebarSearch: sidebar_search(*this, window); break;
         case Command::CloneItem: duplicate_active_tab(); break;
         case Command::RenameItem:
-            // Only a sidebar collection selection can be renamed so far.
-            return false;
+            if (!library::begin_rename_of_selection(*this)) return false;
+            break;
         case Command::CollapseSidebar: shell::toggle_sidebar(*this); break;
         case Command::SendRequest: send_active_request(cx, false); break;
         case Command::ChangeLayout:

@@ -9,6 +9,7 @@
 #include "app/editor/text.h"
 #include "app/git_sync/menu_state.h"
 #include "app/keymap_runtime/key_steps.h"
+#include "app/library/library_actions.h"
 #include "app/response/search_copy.h"
 #include "domain/curl/curl_command.h"
 #include "keymap/actions/catalogue.h"
@@ -132,7 +133,8 @@ bool function_keys(KeyCx& k) {
         k.app.send_active_request(k.cx, false);
         return k.took();
     }
-    if (key == "f2") return true;  // only a sidebar selection is renamed; there is none yet
+    // Reached only when the keymap binds F2 elsewhere or not at all.
+    if (key == "f2") return library::begin_rename_of_selection(k.app) && k.took();
     if (key == "f11") {
         k.window.platform_window().toggle_fullscreen();
         return true;

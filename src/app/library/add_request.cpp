@@ -108,6 +108,7 @@ void add_request_to_collection(VelmorApp& app, std::string_view collection_id,
                                            : history::build_active_request_entry(
                                                  app, std::string(kCollectionRequestName), std::nullopt);
     std::string const request_id = entry.id;
+    auto const saved_state = entry.request;
     bool const replaced = domain::collection::upsert_request_front(*it, folder_id, std::move(entry));
     app.set_status(replaced ? updated_request(it->name) : added_request(it->name), false);
     app.layout.expanded_collections.insert(it->id);
@@ -117,6 +118,7 @@ void add_request_to_collection(VelmorApp& app, std::string_view collection_id,
             if (tab.id == *app.tabs.active_id) {
                 tab.collection_id = std::string(collection_id);
                 tab.saved_request_id = request_id;
+                tab.saved_base = saved_state;
             }
     app.save();
 }

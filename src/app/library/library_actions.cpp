@@ -128,6 +128,11 @@ void set_row_hover(VelmorApp& app, std::string_view request_id, bool hovered, pl
     }
 }
 
+bool row_hover_running(VelmorApp const& app, platform::ui::Duration now) {
+    return std::ranges::any_of(sidebar_state(app).row_hover,
+                               [&](auto const& e) { return e.second.running(now); });
+}
+
 float row_hover_progress(VelmorApp const& app, std::string_view request_id, platform::ui::Duration now) {
     auto it = sidebar_state(app).row_hover.find(request_id);
     return it == sidebar_state(app).row_hover.end() ? 0.0f : std::clamp(it->second.value_at(now), 0.0f, 1.0f);
@@ -203,6 +208,7 @@ void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view
     if (app.tabs.tabs.empty()) app.open_request_tab();
     auto& tab = app.active_tab_mut();
     tab.request = record.request;
+    tab.saved_base = record.request;
     tab.response = stored_response_of(app, record);
     tab.response_id = record.response_id;
     tab.collection_id = found.owner;
@@ -228,6 +234,7 @@ std::optional<std::string> open_request_in_tab(VelmorApp& app, std::optional<std
     if (tab.response) prepare_for_display(*tab.response);
     tab.id = std::string(model::kRequestTabPrefix) + std::to_string(app.tabs.counter++);
     tab.request = record.request;
+    tab.saved_base = record.request;
     tab.collection_id = found.owner;
     tab.saved_request_id = record.id;
     auto const id = tab.id;
@@ -409,11 +416,32 @@ void begin_rename_request(VelmorApp& app, std::string_view collection_id, std::s
     if (!c) return;
     auto const* r = domain::collection::find_request_by_id(c->items, request_id);
     if (!r) return;
-    app.boxes.request_rename = r->custom_name().value_or("");
-    sidebar_state(app).request_rename = lib::RenameTarget{c->id, r->id};
+    // What the row shows as its title, so a typed name replaces it and an
+    // unchanged one leaves the request as it was.
+    app.boxes.request_rename = r->custom_name().value_or(r->endpoint_label);
+    sidebar_state(app).request_rename = lib::RenameTarget{c->id, r->id, app.boxes.request_rename};
     app.transient.request_menu.reset();
     app.focus_field(model::InputField(Tag::RequestRename));
     app.select_all();
+}
+
+bool begin_rename_of_selection(VelmorApp& app) {
+    auto const& t = app.transient;
+    if (t.collection_menu) {
+        app.begin_rename_collection(std::string(t.collection_menu->collection_id));
+    } else if (t.folder_menu) {
+        auto const menu = *t.folder_menu;
+        begin_rename_folder(app, menu.collection_id, menu.folder_id);
+    } else if (t.request_menu) {
+        app.root_host->begin_rename_request(app, std::string(t.request_menu->target_id));
+    } else {
+        // The row stays highlighted while its tab is the active one.
+        auto const& tab = app.active_tab();
+        if (!app.sidebar_highlight || tab.saved_request_id != app.sidebar_highlight || !tab.collection_id)
+            return false;
+        begin_rename_request(app, std::string(*tab.collection_id), std::string(*app.sidebar_highlight));
+    }
+    return true;
 }
 
 void cancel_request_rename(VelmorApp& app) {
@@ -425,6 +453,7 @@ void commit_request_rename(VelmorApp& app) {
     if (!sidebar_state(app).request_rename) return;
     auto const target = *std::exchange(sidebar_state(app).request_rename, std::nullopt);
     auto const text = std::exchange(app.boxes.request_rename, std::string());
+    if (text == target.opened_with) return;
     rename_request(app, target.collection_id, target.item_id, text);
 }
 

@@ -29,6 +29,8 @@ void open_request_menu(VelmorApp& app, std::optional<std::string_view> collectio
 // hover card, leaving hides it.
 void set_row_hover(VelmorApp& app, std::string_view request_id, bool hovered, platform::ui::Duration now);
 float row_hover_progress(VelmorApp const& app, std::string_view request_id, platform::ui::Duration now);
+// A row's highlight is still fading in or out: the window keeps drawing.
+bool row_hover_running(VelmorApp const& app, platform::ui::Duration now);
 // From the given collection only (ids repeat across linked collections),
 // else the history, the favourites and then every collection.
 void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
@@ -64,6 +66,9 @@ void commit_folder_rename(VelmorApp& app);
 void cancel_folder_rename(VelmorApp& app);
 void begin_rename_request(VelmorApp& app, std::string_view collection_id, std::string_view request_id);
 void commit_request_rename(VelmorApp& app);
+// F2: the rename of what an open menu names, else of the request opened
+// from the sidebar into the active tab; false when there is none.
+bool begin_rename_of_selection(VelmorApp& app);
 // Renames the requests with the id in the given collection, or in every
 // collection when none is given; an empty text gives the URL's name.
 bool rename_request(VelmorApp& app, std::optional<std::string_view> collection_id,

@@ -29,6 +29,8 @@ using RowBounds = std::map<std::string, std::pair<float, float>, std::less<>>;
 struct RenameTarget {
     std::string collection_id;
     std::string item_id;
+    // The text the request's field opened with; Enter on it changes nothing.
+    std::string opened_with;
 
     bool operator==(RenameTarget const&) const = default;
 };

@@ -119,20 +119,23 @@ void VelmorApp::suppress_linked_events(std::string_view collection_id) {
 }
 
 std::move_only_function<void()> VelmorApp::after_save_task() {
-    return linked_watcher::linked_stamps_task(*this);
+    // The walk of a large folder would keep a quitting window up for nothing.
+    if (saves.quitting) return {};
+    return linked_watcher::linked_stamps_task(*this, true);
 }
 
 namespace linked_watcher {
 
-std::move_only_function<void()> linked_stamps_task(VelmorApp& app) {
+std::move_only_function<void()> linked_stamps_task(VelmorApp& app, bool after_save) {
     std::vector<std::pair<std::string, stdfs::path>> folders;
     for (auto const& c : app.profile.collection_list())
         if (c.source_folder) folders.emplace_back(c.id, *c.source_folder);
-    return stamps_task(app, std::move(folders));
+    return stamps_task(app, std::move(folders), after_save);
 }
 
 std::move_only_function<void()> stamps_task(VelmorApp& app,
-                                            std::vector<std::pair<std::string, stdfs::path>> folders) {
+                                            std::vector<std::pair<std::string, stdfs::path>> folders,
+                                            bool after_save) {
     if (folders.empty()) return {};
     auto& state = library::linked_state(app);
     if (!state.stamp_tx) {
@@ -140,7 +143,7 @@ std::move_only_function<void()> stamps_task(VelmorApp& app,
         state.stamp_tx = std::move(tx);
         state.stamp_rx = std::move(rx);
     }
-    return [folders = std::move(folders), tx = *state.stamp_tx]() mutable {
+    return [folders = std::move(folders), tx = *state.stamp_tx, after_save]() mutable {
         // Each folder is a walk of its own: they run side by side, since the
         // writer's next job (a switch's read waits for it) waits for all.
         std::vector<FileTime> times(folders.size());
@@ -148,16 +151,24 @@ std::move_only_function<void()> stamps_task(VelmorApp& app,
             folders.size(), kStampThreadName,
             [&](std::size_t i) { times[i] = newest_modification_time(folders[i].second); });
         for (std::size_t i = 0; i < folders.size(); ++i)
-            (void)tx.send(LinkedStamp{std::move(folders[i].first), std::move(folders[i].second), times[i]});
+            (void)tx.send(
+                LinkedStamp{std::move(folders[i].first), std::move(folders[i].second), times[i], after_save});
     };
 }
 
 void apply_linked_stamps(VelmorApp& app) {
     auto& state = library::linked_state(app);
     if (!state.stamp_rx) return;
+    auto const now = linked_now(app);
     while (auto stamp = state.stamp_rx->try_recv()) {
         auto const* c = find_collection(app.profile.collection_list(), stamp->collection_id);
-        if (c && c->source_folder == stamp->folder) state.stamps.insert_or_assign(c->id, stamp->time);
+        if (!c || c->source_folder != stamp->folder) continue;
+        state.stamps.insert_or_assign(c->id, stamp->time);
+        if (!stamp->after_save) continue;
+        // A save's stamp follows the writes it measures: their reports arrive now,
+        // however long the writer's queue held them after the save was asked.
+        auto& until = state.suppressed_until[c->id];
+        until = std::max(until, now + lw::kSuppression);
     }
 }
 
@@ -357,6 +368,7 @@ void reload_active_request(VelmorApp& app, std::optional<std::string_view> colle
     if (!found) return;
     auto& tab = app.active_tab_mut();
     tab.request = found->request;
+    tab.saved_base = found->request;
     tab.response = found->response;
     if (!tab.response && found->response_id)
         tab.response = storage::tree_write::read_stored_response(app.env.data_root, *found->response_id);
@@ -371,6 +383,8 @@ void dismiss_disk_conflict(VelmorApp& app) { library::linked_state(app).disk_con
 void reload_disk_version(VelmorApp& app) {
     if (!library::linked_state(app).disk_conflict) return;
     auto const conflict = *library::linked_state(app).disk_conflict;
+    // Another tab's save may still be on its way to the file.
+    if (storage::coordinator::save_pending(app.env.data_root)) app.env.storage().flush();
     reload_linked_collection(app, conflict.collection_id);
     reload_active_request(app, conflict.collection_id, conflict.request_id);
     library::linked_state(app).disk_conflict.reset();

@@ -36,10 +36,13 @@ void post_linked_stamps(VelmorApp& app);
 void record_linked_stamps(VelmorApp& app);
 // The storage writer's task after a save: reads each linked folder's newest
 // modification time and sends it back; empty when nothing is linked.
-std::move_only_function<void()> linked_stamps_task(VelmorApp& app);
+std::move_only_function<void()> linked_stamps_task(VelmorApp& app, bool after_save = false);
 // The same for the given collections' folders.
+// A save's stamps also hide the reports of its writes for a while after
+// they arrive.
 std::move_only_function<void()> stamps_task(
-    VelmorApp& app, std::vector<std::pair<std::string, std::filesystem::path>> folders);
+    VelmorApp& app, std::vector<std::pair<std::string, std::filesystem::path>> folders,
+    bool after_save = false);
 // Takes the baselines the writer has read since, for collections still
 // linked to the same folder.
 void apply_linked_stamps(VelmorApp& app);

@@ -42,6 +42,8 @@ struct LinkedStamp {
     std::string collection_id;
     std::filesystem::path folder;
     FileTime time = 0;
+    // Walked after a save, so its writes are done.
+    bool after_save = false;
 };
 
 // One throttled scan's walk of the linked folders, made on the storage

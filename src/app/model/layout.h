@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "domain/persistence/session.h"
 
@@ -51,6 +52,9 @@ struct Layout {
     // The response's share of the split, 0 to 1.
     float response_split = kDefaultResponseSplit;
     bool response_hidden = false;
+    // The main window's size while it was last neither maximized nor full
+    // screen; the next start opens at it.
+    std::optional<std::pair<float, float>> window_size;
     bool split_ratio_set = false;
     // The response beside the request rather than below it.
     bool response_beside_request = false;

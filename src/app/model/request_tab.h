@@ -24,6 +24,10 @@ struct RequestTab {
     // The saved request of the project collection the tab was opened from;
     // left empty in a copy for saving and in a restored tab.
     std::optional<std::string> project_request_id;
+    // The saved request as this tab last agreed with it (opened, saved or
+    // reloaded): it tells the tab's own edits from a newer version another
+    // tab or program wrote. None until the tab's collection is loaded.
+    std::optional<domain::request::RequestState> saved_base;
 
     bool operator==(RequestTab const&) const = default;
 };

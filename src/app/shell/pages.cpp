@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/history/favorites.h"
+#include "app/linked_watcher/tab_versions.h"
 #include "app/response/body_index.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -348,6 +349,8 @@ void VelmorApp::scroll_active_tab_into_view() {
 
 void VelmorApp::on_active_tab_shown() {
     if (tabs.tabs.empty()) return;
+    // Another tab may have saved a newer version of this one's request.
+    if (linked_watcher::sync_active_tab(*this)) return;
     auto const& tab = active_tab();
     // A parked body is shown once the parking pass has restored it.
     if (!tab.response || parking.parked.contains(tab.id)) {

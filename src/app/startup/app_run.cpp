@@ -1,5 +1,7 @@
 #include "app/startup/app_run.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -62,14 +64,25 @@ WindowBackgroundAppearance window_background(theme::Theme const& palette) {
 }
 
 WindowOptions main_window_options(std::optional<Bounds> primary_display,
-                                  WindowBackgroundAppearance background, ReleaseChannel channel) {
+                                  WindowBackgroundAppearance background, ReleaseChannel channel,
+                                  std::optional<Size> last_size) {
     WindowOptions o;
+    Size size{kMainWindowWidth, kMainWindowHeight};
+    if (last_size && std::isfinite(last_size->width) && std::isfinite(last_size->height)) {
+        // A size saved on a larger screen is held to this one's.
+        float const wide =
+            primary_display ? std::max(primary_display->size.width, kMainWindowMinWidth) : 1e6f;
+        float const tall =
+            primary_display ? std::max(primary_display->size.height, kMainWindowMinHeight) : 1e6f;
+        size = Size{std::round(std::clamp(last_size->width, kMainWindowMinWidth, wide)),
+                    std::round(std::clamp(last_size->height, kMainWindowMinHeight, tall))};
+    }
     Point origin{0, 0};
     if (primary_display) {
-        origin.x = primary_display->origin.x + primary_display->size.width / 2 - kMainWindowWidth / 2;
-        origin.y = primary_display->origin.y + primary_display->size.height / 2 - kMainWindowHeight / 2;
+        origin.x = std::round(primary_display->origin.x + primary_display->size.width / 2 - size.width / 2);
+        origin.y = std::round(primary_display->origin.y + primary_display->size.height / 2 - size.height / 2);
     }
-    o.bounds = Bounds{origin, Size{kMainWindowWidth, kMainWindowHeight}};
+    o.bounds = Bounds{origin, size};
     o.min_size = Size{kMainWindowMinWidth, kMainWindowMinHeight};
     o.app_id = application_id(channel);
     // The title bar is drawn without a title; the name and the logo are for
@@ -100,8 +113,12 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     StartupState state = co_await ui.background([opts] { return run_startup_loader(*opts); });
     startup_trace(kEssentialLoadedMark);
 
-    auto const window_options = main_window_options(
-        ui.platform().primary_display(), WindowBackgroundAppearance::Opaque, current_release_channel());
+    auto const& p = state.profile;
+    std::optional<Size> last_size;
+    if (p.window_width && p.window_height) last_size = Size{*p.window_width, *p.window_height};
+    auto const window_options =
+        main_window_options(ui.platform().primary_display(), WindowBackgroundAppearance::Opaque,
+                            current_release_channel(), last_size);
     // The root view reads the entity that exists once the window does.
     auto root = std::make_shared<Entity<VelmorApp>>();
     auto window = ui.try_open_window(window_options, [root](Window& w, App& a) -> AnyElement {

@@ -58,12 +58,14 @@ struct RunOutcome {
 // The window background appearance a theme asks for.
 platform::ui::WindowBackgroundAppearance window_background(theme::Theme const& palette);
 
-// 1040 by 720 centred on the primary display (at the origin without one),
-// at least 720 by 460, the channel's application id, client-side
+// 1040 by 720, or the size the window had when it was last saved, held
+// between 720 by 460 and the display's size, centred on the primary display
+// (at the origin without one); the channel's application id, client-side
 // decorations with a transparent title bar.
 platform::ui::WindowOptions main_window_options(std::optional<platform::ui::Bounds> primary_display,
                                                 platform::ui::WindowBackgroundAppearance background,
-                                                ReleaseChannel channel);
+                                                ReleaseChannel channel,
+                                                std::optional<platform::ui::Size> last_size = std::nullopt);
 
 // Registers the fonts (a failure ends the program) and starts the start-up
 // task, which reads the profile of `environment`.

@@ -45,7 +45,9 @@ bool maintenance_step(VelmorApp& app, Duration now) {
     // The sync preview and the git status join this tick with profile sync
     // and the git panel.
     bool const linked_changed = linked_watcher::poll_linked_changes(app);
-    if (app.settings.autosave_requests && app.active_request_changed_on_disk()) {
+    // Edits on both sides wait for the user's choice in the disk conflict.
+    if (app.settings.autosave_requests && app.active_request_changed_on_disk() &&
+        app.active_tab_sync() != model::TabSync::BothChanged) {
         if (!app.dirty_since) app.dirty_since = now;
         if (now - *app.dirty_since >= kAutosaveDelay) {
             app.dirty_since.reset();
@@ -134,10 +136,15 @@ Task<void> sync_preview_completion(TaskHandle<std::shared_ptr<PreviewResult>> jo
 Task<void> quit_flush(AppHandle app, App& ui) {
     storage::coordinator::StorageWriter* writer = nullptr;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+        v.saves.quitting = true;
         v.save();
         writer = &v.env.storage();
     });
     if (!writer) co_return;
+    // The last save renders every linked folder, which takes a while for a
+    // large one: the windows go at once and the process ends once the
+    // files are written.
+    for (auto* w : ui.windows()) ui.close_window(*w);
     co_await ui.background([writer] { writer->flush(); });
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/git_sync/env_settings.h"
+#include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
 #include "app/startup/reload_tasks.h"
 #include "app/storage/root/file_read.h"
@@ -90,6 +91,7 @@ model::Layout layout_from_snapshot(storage::ProfileSnapshot const& s) {
     l.code_panel_open = s.code_panel_open;
     l.env_panel_open = s.env_panel_open;
     l.response_hidden = s.response_hidden;
+    if (s.window_width && s.window_height) l.window_size = std::pair{*s.window_width, *s.window_height};
 
     l.project_collection_id = s.project_collection_id;
     if (s.sidebar_view && (*s.sidebar_view != persistence::SidebarView::project || s.project_collection_id))
@@ -205,6 +207,7 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
     if (!app.saves.collections_loading &&
         (!app.layout.env_editing_id || !app.scope_exists(*app.layout.env_editing_id)))
         app.layout.env_editing_id = app.active_environment_id();
+    if (!app.saves.collections_loading) linked_watcher::note_saved_bases(app);
 
     // 13-15: the keymap; a reload also writes the file when it is missing,
     // and then no watch follows.

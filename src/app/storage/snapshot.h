@@ -117,6 +117,8 @@ struct ProfileSnapshot {
     bool code_panel_open = false;
     bool env_panel_open = false;
     bool response_hidden = false;
+    std::optional<float> window_width;
+    std::optional<float> window_height;
 
     // The collections compare as one shared list, by identity; the writer's
     // `same_saved_state` compares them by value.

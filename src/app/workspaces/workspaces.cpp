@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
 #include "app/storage/coordinator/jobs.h"
 #include "app/storage/coordinator/saved_links.h"
@@ -307,6 +308,7 @@ void workspaces::apply_workspace_state(VelmorApp& app, LoadedWorkspace loaded) {
         app.focus_active_page();
     else if (app.focus.focused_field)
         app.clear_focus();
+    linked_watcher::note_saved_bases(app);
     app.on_active_tab_shown();
 }
 

@@ -86,6 +86,9 @@ struct UiDocument {
     std::optional<float> response_split_fraction;
     bool env_panel_open = false;
     bool response_hidden = false;
+    // The main window's size when it was last saved; left out when unknown.
+    std::optional<float> window_width;
+    std::optional<float> window_height;
 
     bool operator==(UiDocument const&) const = default;
 };
@@ -236,6 +239,8 @@ struct platform::records::Record<domain::persistence::UiDocument> {
         field<&T::response_split_fraction>("response_split_fraction"),
         field<&T::env_panel_open>("env_panel_open"),
         field<&T::response_hidden>("response_hidden"),
+        omissible<&T::window_width>("window_width"),
+        omissible<&T::window_height>("window_height"),
     };
 };
 

@@ -66,6 +66,9 @@ public:
     virtual Tiling tiling() const = 0;
     // Space kept around client-side decorations for the resize shadow.
     virtual void set_client_inset(float inset) = 0;
+    // Whether what the window leaves transparent shows what lies behind it:
+    // without a compositor it shows as an opaque band instead.
+    virtual bool shows_transparency() const { return true; }
     // Which edge of a client-decorated window a point resizes from; the
     // window's own band rule applies until one is given.
     virtual void set_resize_hit_test(std::function<std::optional<ResizeEdge>(Point)> fn) { (void)fn; }

@@ -105,6 +105,12 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     app::model::retarget_to_slot(a.three_strip, a.sidebar_view_indicator,
                                  static_cast<std::size_t>(v.layout.sidebar_view), now);
     app::model::retarget_to_slot(a.two_strip, a.sync_form_indicator, v.sync.setup_create_tab ? 1 : 0, now);
+    // The size the next start opens at, kept by the next save; a maximized
+    // or full-screen window keeps the size it had before.
+    if (auto& pw = window.platform_window(); !pw.is_maximized() && !pw.is_fullscreen()) {
+        auto const size = pw.content_size();
+        if (size.width > 0 && size.height > 0) v.layout.window_size = std::pair{size.width, size.height};
+    }
     v.update_field_scroll();
     v.refresh_variables();
     keep_environment_scope(v);
@@ -144,6 +150,7 @@ bool frame_animating(app::VelmorApp const& app, platform::ui::Duration now) {
     };
     if (a.sidebar_view_indicator.running(now) || a.sync_form_indicator.running(now)) return true;
     if (app.hover_animation_running(now) || app.panel_fade_running(now)) return true;
+    if (app::library::row_hover_running(app, now)) return true;
     if (any_running(a.rows) || app.named_animation_running(now)) return true;
     // The send's spinner and elapsed time move while it runs.
     return app.settings.animations && app.active_tab_sending() && app.active_send_started_at().has_value();

@@ -13,6 +13,9 @@ namespace pui = platform::ui;
 namespace {
 
 constexpr float kCornerRadius = 10;
+// Where nothing behind the window shows through, the resize band lies
+// inside the content's edge instead of around it.
+constexpr float kInnerBand = 6;
 
 pui::Corners<float> corners(pui::Tiling t) {
     auto r = [](bool a, bool b) { return !a && !b ? kCornerRadius : 0.f; };
@@ -33,7 +36,10 @@ chrome::AnyElement render_window_frame(chrome::ViewContext const& cx, chrome::An
     auto& pw = cx.window.platform_window();
     bool const client = pw.decorations() == pui::WindowDecorations::Client;
     auto const metrics = frame_metrics(pw.scale_factor());
-    pw.set_client_inset(client ? metrics.margin : 0);
+    // Without a compositor the transparent margin, the rounded corners and
+    // the shadow would show as a plain band around the window.
+    bool const see_through = pw.shows_transparency();
+    pw.set_client_inset(client && see_through ? metrics.margin : 0);
     // The window system resizes from the hit test's answer; without ours it
     // would take a plain band that ignores tiled sides and the corners.
     if (!client) pw.set_resize_hit_test({});
@@ -43,14 +49,16 @@ chrome::AnyElement render_window_frame(chrome::ViewContext const& cx, chrome::An
     if (!client) return std::move(frame).child(std::move(box).child(std::move(content))).into_any();
 
     auto const tiling = pw.tiling();
-    frame.rounded_corners(corners(tiling));
-    if (!tiling.top) frame.pt(metrics.margin);
-    if (!tiling.bottom) frame.pb(metrics.margin);
-    if (!tiling.left) frame.pl(metrics.margin);
-    if (!tiling.right) frame.pr(metrics.margin);
+    // Drawn as a window flush on every side when nothing shows through.
+    auto const look = see_through ? tiling : pui::Tiling{true, true, true, true};
+    frame.rounded_corners(corners(look));
+    if (!look.top) frame.pt(metrics.margin);
+    if (!look.bottom) frame.pb(metrics.margin);
+    if (!look.left) frame.pl(metrics.margin);
+    if (!look.right) frame.pr(metrics.margin);
     // The band's press, its cursor and the redraw when the edge under the
     // pointer changes.
-    chrome::WindowFrame const band{metrics.margin, tiling};
+    chrome::WindowFrame const band{see_through ? metrics.margin : kInnerBand, tiling};
     float const margin = metrics.margin;
     chrome::install_frame_hit_test(cx.window, band);
     frame.on_mouse_move(chrome::frame_move_handler(cx.entity, band))
@@ -58,12 +66,12 @@ chrome::AnyElement render_window_frame(chrome::ViewContext const& cx, chrome::An
         .child(chrome::render_frame_cursor(cx, band));
 
     auto const& r = cx.roles;
-    box.rounded_corners(corners(tiling)).border_color(r.border);
+    box.rounded_corners(corners(look)).border_color(r.border);
     if (!tiling.top) box.border_t(metrics.border);
     if (!tiling.bottom) box.border_b(metrics.border);
     if (!tiling.left) box.border_l(metrics.border);
     if (!tiling.right) box.border_r(metrics.border);
-    if (!tiling.any()) box.shadow(pui::BoxShadow{pui::Hsla{0, 0, 0, 0.4f}, {0, 0}, margin / 2, 0});
+    if (!look.any()) box.shadow(pui::BoxShadow{pui::Hsla{0, 0, 0, 0.4f}, {0, 0}, margin / 2, 0});
     box.overflow_hidden().on_mouse_move(
         [](pui::MouseMoveEvent const&, pui::Window& w, pui::App&) { w.stop_propagation(); });
     return std::move(frame).child(std::move(box).child(std::move(content))).into_any();

@@ -189,10 +189,13 @@ void press_git_toggle(app::VelmorApp& app) {
         app.git.git_panel_open = !app.git.git_panel_open;
         app.git.refresh_requested = true;
     } else if (app.git.git_panel_open && !app.layout.sidebar_collapsed) {
+        // The place shows what it showed before: the collection list, or
+        // nothing when the sidebar was collapsed.
         app.git.git_panel_open = false;
-        app.layout.sidebar_collapsed = true;
+        app.layout.sidebar_collapsed = app.git.sidebar_collapsed_under_git;
     } else {
         app.git.refresh_requested = true;
+        app.git.sidebar_collapsed_under_git = app.layout.sidebar_collapsed;
         app.git.git_panel_open = true;
         app.layout.sidebar_collapsed = false;
     }
@@ -253,7 +256,7 @@ pui::AnyElement render_status_bar_left(ViewContext const& cx, StatusBarInputs co
                    .text_size(11.5f)
                    .text_color(r.text_placeholder);
     auto& pw = cx.window.platform_window();
-    if (pw.decorations() == pui::WindowDecorations::Client) {
+    if (pw.decorations() == pui::WindowDecorations::Client && pw.shows_transparency()) {
         auto const t = pw.tiling();
         if (!t.bottom) bar.rounded_corners({0, 0, t.right ? 0.f : 10.f, t.left ? 0.f : 10.f});
     }

@@ -108,6 +108,22 @@ TEST(LibraryRequestRename, RenamesOnlyTheRowsCollection) {
     EXPECT_FALSE(rename_request(l.app, std::string_view("c3"), "missing", "x"));
 }
 
+// A request whose name is generated shows its endpoint as its title: the
+// rename opens with that, and Enter on it as it opened renames nothing.
+TEST(LibraryRequestRename, OpensWithTheRowsTitleAndAnUnchangedEnterKeepsTheName) {
+    Library l;
+    auto c = collection("c3", "Linked", {CollectionItem(request("oc-get-users.yml", "get users"))});
+    c.source_folder = std::filesystem::path("/tmp/velmor-library-generated");
+    l.app.profile.collections_mut().push_back(c);
+    begin_rename_request(l.app, "c3", "oc-get-users.yml");
+    EXPECT_EQ(l.app.boxes.request_rename, l.c(2).items[0].request()->endpoint_label);
+    l.app.set_status("before");
+    commit_request_rename(l.app);
+    EXPECT_EQ(l.c(2).items[0].name(), "get users");
+    EXPECT_EQ(l.app.status.text, "before");
+    EXPECT_FALSE(sidebar_state(l.app).request_rename);
+}
+
 TEST(LibraryRemove, RequestsHistoryAndFavourites) {
     Library l;
     l.app.open_request_tab();

@@ -258,6 +258,33 @@ TEST(LinkedFoldersTiming, OwnSavesAreSuppressedAndQueuedSavesWait) {
     EXPECT_EQ(linked_state(l.app).pending.size(), 1u);
 }
 
+// A save the writer held back (a queue of saves, one per typed key) is
+// still the application's own: its writes, reported long after the save was
+// asked for, do not reload the collection over the edits in memory.
+TEST(LinkedFoldersTiming, WritesOfASaveHeldInTheQueueAreItsOwn) {
+    Linked l;
+    l.at(1000ms);
+    std::promise<void> release;
+    std::shared_future<void> held = release.get_future().share();
+    ASSERT_TRUE(l.app.env.storage().post(storage::coordinator::RunJob{[held] { held.wait(); }}));
+    l.app.save();
+    l.at(3000ms);
+    release.set_value();
+    l.app.env.storage().flush();
+    (void)l.reports.send("api");
+    poll_linked_changes(l.app);
+    l.at(3250ms);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_TRUE(l.api().items.empty()) << "the collection was reloaded over its own save";
+    // An outside edit after that window still reloads.
+    l.at(4000ms);
+    (void)l.reports.send("api");
+    poll_linked_changes(l.app);
+    l.at(4250ms);
+    EXPECT_TRUE(poll_linked_changes(l.app));
+    EXPECT_EQ(l.api().items.size(), 1u);
+}
+
 TEST(LinkedFoldersTiming, ScansEveryThirtyOrTwoSeconds) {
     Linked l;
     l.at(0ms);

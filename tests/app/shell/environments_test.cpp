@@ -107,7 +107,8 @@ TEST(ShellEnvironments, CreatingWithAnEmptyQueryAsksForTheName) {
     ASSERT_EQ(c.environments.size(), 1u);
     EXPECT_EQ(c.environments[0].id, domain::opencollection::environment_id("c1", "Stage"));
     EXPECT_EQ(c.active_environment_id, c.environments[0].id);
-    EXPECT_EQ(app.active_environment_label(), "Stage \xC2\xB7 Stage");
+    // The same name on both levels is said once.
+    EXPECT_EQ(app.active_environment_label(), "Stage");
     EXPECT_GT(s.saves(), before);
 }
 
@@ -308,7 +309,8 @@ TEST(ShellEnvironments, ScopeQueriesFollowTheActiveRequest) {
         {"__folder__:c1:f-outer", ScopeKind::Folder, true},
         {"__folder__:c1:f-outer", ScopeKind::Collection, false},
         {"ce", ScopeKind::Collection, true},
-        {"c2-env", ScopeKind::Collection, false},
+        // Another collection's environment, chosen in the panel, stays.
+        {"c2-env", ScopeKind::Collection, true},
         {"we", ScopeKind::Workspace, true},
         {"gone", ScopeKind::Collection, false},
     };
@@ -321,6 +323,33 @@ TEST(ShellEnvironments, ScopeQueriesFollowTheActiveRequest) {
     EXPECT_EQ(s.get().selected_scope_collection()->id, "c2");
     s.with([](VelmorApp& a) { a.layout.env_editing_id = "__folder__:c2:x"; });
     EXPECT_EQ(s.get().selected_scope_collection()->id, "c1");
+}
+
+// The status bar's label: the collection's environment, then the
+// workspace's, a name chosen on both levels said once.
+TEST(ShellEnvironments, TheLabelSaysEachNameOnce) {
+    struct Case {
+        char const* collection;
+        char const* workspace;
+        char const* label;
+    } const cases[] = {
+        {"Dev", "W", "Dev \xC2\xB7 W"},
+        {"Local Dev", "Local Dev", "Local Dev"},
+        {"Local Dev", "local dev", "Local Dev"},
+        {nullptr, "W", "W"},
+        {"Dev", nullptr, "Dev"},
+        {nullptr, nullptr, "No environment"},
+    };
+    for (auto const& c : cases) {
+        Shell s;
+        s.with([&](VelmorApp& app) {
+            with_collection(app, {environment_named("ce", c.collection ? c.collection : "x")},
+                            {environment_named("we", c.workspace ? c.workspace : "y")});
+            if (c.collection) app.set_collection_environment("c1", "ce");
+            if (c.workspace) app.set_workspace_environment("we");
+        });
+        EXPECT_EQ(s.get().active_environment_label(), c.label);
+    }
 }
 
 TEST(ShellEnvironments, ActivationNamesWhatWasChosen) {

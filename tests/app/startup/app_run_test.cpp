@@ -40,6 +40,25 @@ TEST(startup_run, MainWindowOptions) {
                                        ReleaseChannel::dev);
     EXPECT_EQ(nowhere.bounds, (Bounds{{0, 0}, {1040, 720}}));
 
+    // The size the window was left at, held between the minimum and the
+    // display, centred; a size that is no number opens the default one.
+    struct Case {
+        Size last;
+        Size opens;
+    } const sizes[] = {
+        {{1200, 760}, {1200, 760}},
+        {{300, 200}, {720, 460}},
+        {{4000, 3000}, {1920, 1080}},
+        {{std::nanf(""), 700}, {1040, 720}},
+    };
+    for (auto const& c : sizes) {
+        auto o = main_window_options(Bounds{{0, 0}, {1920, 1080}},
+                                     platform::ui::WindowBackgroundAppearance::Opaque, ReleaseChannel::stable,
+                                     c.last);
+        EXPECT_EQ(o.bounds->size, c.opens) << c.last.width << "x" << c.last.height;
+        EXPECT_EQ(o.bounds->origin, (Point{(1920 - c.opens.width) / 2, (1080 - c.opens.height) / 2}));
+    }
+
     // No theme in use: the built-in palette, drawn opaque.
     EXPECT_EQ(window_background(theme::Theme::builtin_light()),
               platform::ui::WindowBackgroundAppearance::Opaque);

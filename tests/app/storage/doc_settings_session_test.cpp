@@ -134,7 +134,24 @@ TEST(UiDocument, GoldenBytesAndWidths) {
     EXPECT_FALSE(read->code_panel_open);
     auto short_array = read_json_bytes<persistence::UiDocument>(R"(["velmor-ui"])");
     ASSERT_FALSE(short_array);
-    EXPECT_NE(short_array.error().message.find("struct UiDocument with 11 elements"), std::string::npos);
+    EXPECT_NE(short_array.error().message.find("struct UiDocument with 13 elements"), std::string::npos);
+}
+
+// The window's size is left out until one is known, and read back as written.
+TEST(UiDocument, TheWindowSizeWhenKnown) {
+    persistence::UiDocument ui{"velmor-ui", 1};
+    ui.window_width = 1200.0f;
+    ui.window_height = 760.0f;
+    auto const text = encode_document(ui);
+    EXPECT_NE(
+        text.find(
+            "  \"response_hidden\": false,\n  \"window_width\": 1200.0,\n  \"window_height\": 760.0\n}"),
+        std::string::npos)
+        << text;
+    auto read = read_json_bytes<persistence::UiDocument>(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->window_width, 1200.0f);
+    EXPECT_EQ(read->window_height, 760.0f);
 }
 
 TEST(LocalSessionDocument, GoldenBytesAndReads) {

@@ -182,6 +182,12 @@ void XInput::place(int x, int y) {
     XFlush(impl_->display);
 }
 
+bool XInput::composited() {
+    auto* d = impl_->display;
+    auto const name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
+    return XGetSelectionOwner(d, XInternAtom(d, name.c_str(), False)) != None;
+}
+
 platform::ui::Size XInput::size() {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(impl_->display, window_, &a)) return {};

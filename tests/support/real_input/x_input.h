@@ -57,6 +57,8 @@ public:
     void place(int x, int y);
     // The window's size as the server has it.
     platform::ui::Size size();
+    // Whether a compositor runs on the screen (it owns "_NET_WM_CM_S<n>").
+    bool composited();
     // The window's pixels as the server holds them (opaque RGBA); the part
     // off the screen is left out.
     platform::Result<platform::ui::image::RgbaImage> read_back();

@@ -146,6 +146,14 @@ TEST(StatusBarHandlers, SidebarAndGitToggles) {
     press_git_toggle(m);
     EXPECT_FALSE(m.git.git_panel_open);
     EXPECT_TRUE(m.layout.sidebar_collapsed);
+    // Opened over the collection list, closing gives the list back.
+    m.layout.sidebar_collapsed = false;
+    press_git_toggle(m);
+    EXPECT_TRUE(m.git.git_panel_open);
+    press_git_toggle(m);
+    EXPECT_FALSE(m.git.git_panel_open);
+    EXPECT_FALSE(m.layout.sidebar_collapsed) << "Hide Git hid the whole left pane";
+    m.layout.sidebar_collapsed = true;
     m.settings.git_panel.dock = GitPanelDock::right;
     m.git.refresh_requested = false;
     press_git_toggle(m);

@@ -507,6 +507,7 @@ void collection_git::panel::restore_selected_hunk(VelmorApp& app, GitContext& cx
 void collection_git::panel::commit_from_toolbar(VelmorApp& app, GitContext& cx) {
     if (!app.git_panel_visible()) {
         app.git_host->panel_shown = true;
+        app.git.sidebar_collapsed_under_git = app.layout.sidebar_collapsed;
         if (!app.git_host->panel_kept) app.layout.sidebar_collapsed = false;
         app.git.git_panel_open = true;
         app.git.refresh_requested = true;

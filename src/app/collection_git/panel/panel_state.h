@@ -245,6 +245,9 @@ struct CollectionGitState {
 
     // ---- status refresh ----
     bool git_panel_open = false;
+    // Whether the sidebar was collapsed when the panel opened in its place:
+    // hiding the panel there gives the sidebar back as it was.
+    bool sidebar_collapsed_under_git = false;
     bool refresh_in_flight = false;
     bool refresh_requested = false;
     bool light_refresh_requested = false;

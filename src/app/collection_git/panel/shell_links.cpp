@@ -1,5 +1,6 @@
 #include "app/collection_git/panel/shell_links.h"
 
+#include "app/linked_watcher/tab_versions.h"
 #include "app/shell/settings_ops.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -59,11 +60,13 @@ bool open_request_in_tab(VelmorApp& app, std::string_view item_id) {
         for (auto const& tab : app.tabs.tabs)
             if (tab.collection_id == c.id && tab.saved_request_id == saved->id) {
                 app.tabs.active_id = tab.id;
+                linked_watcher::sync_active_tab(app);
                 return true;
             }
         model::RequestTab tab;
         tab.id = std::string(model::kRequestTabPrefix) + std::to_string(app.tabs.counter++);
         tab.request = saved->request;
+        tab.saved_base = saved->request;
         tab.response = saved->response;
         tab.collection_id = c.id;
         tab.saved_request_id = saved->id;

@@ -29,6 +29,8 @@ struct SaveCounters {
     bool collections_loading = false;
     // A save was asked for while the collections were loading.
     bool save_deferred = false;
+    // The process is ending: no one will read what a walk after a save finds.
+    bool quitting = false;
 };
 
 // What the save path needs of the application.

@@ -63,6 +63,8 @@ void apply_layout(persistence::UiDocument const& d, ProfileSnapshot& s) {
     s.response_split_fraction = d.response_split_fraction;
     s.env_panel_open = d.env_panel_open;
     s.response_hidden = d.response_hidden;
+    s.window_width = d.window_width;
+    s.window_height = d.window_height;
 }
 
 struct ListedWorkspace {

@@ -88,7 +88,9 @@ persistence::UiDocument ui_for(ProfileSnapshot const& s) {
                                    s.sync_panel_width,
                                    s.response_split_fraction,
                                    s.env_panel_open,
-                                   s.response_hidden};
+                                   s.response_hidden,
+                                   s.window_width,
+                                   s.window_height};
 }
 
 struct TreeWriter {

@@ -248,6 +248,7 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                 case SDL_WINDOWEVENT_CLOSE: w->request_close(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     platform_->clipboard_changed();
+                    if (sw) sw->recheck_transparency();
                     w->refresh();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

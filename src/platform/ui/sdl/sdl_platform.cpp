@@ -202,6 +202,22 @@ void SdlWindow::request_decorations(WindowDecorations d) {
     SDL_SetWindowBordered(window_, d == WindowDecorations::Server ? SDL_TRUE : SDL_FALSE);
 }
 
+// An X screen is composited while a client owns its "_NET_WM_CM_S<n>"
+// selection; other window systems always composite.
+bool SdlWindow::shows_transparency() const {
+    if (transparency_) return *transparency_;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    transparency_ = true;
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        ::Display* display = info.info.x11.display;
+        auto const name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+        Atom const selection = XInternAtom(display, name.c_str(), False);
+        transparency_ = XGetSelectionOwner(display, selection) != None;
+    }
+    return *transparency_;
+}
+
 void SdlWindow::play_system_bell() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

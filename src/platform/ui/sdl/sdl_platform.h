@@ -67,6 +67,9 @@ public:
     WindowDecorations decorations() const override { return decorations_; }
     Tiling tiling() const override { return {}; }
     void set_client_inset(float inset) override { inset_ = inset; }
+    bool shows_transparency() const override;
+    // A compositor may have started or stopped since the last look.
+    void recheck_transparency() { transparency_.reset(); }
     void set_resize_hit_test(std::function<std::optional<ResizeEdge>(Point)> fn) override {
         resize_hit_test_ = std::move(fn);
     }
@@ -83,6 +86,7 @@ private:
     WindowDecorations decorations_;
     WindowBackgroundAppearance background_;
     float inset_ = 0;
+    mutable std::optional<bool> transparency_;
     bool closed_ = false;
     bool needs_present_ = false;
     std::function<HitArea(Point)> hit_test_;

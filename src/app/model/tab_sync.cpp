@@ -1,0 +1,11 @@
+#include "app/model/tab_sync.h"
+
+namespace app::model {
+
+TabSync tab_sync(RequestTab const& tab, domain::request::RequestState const& saved) {
+    if (tab.request == saved) return TabSync::InStep;
+    if (!tab.saved_base || *tab.saved_base == saved) return TabSync::Edited;
+    return tab.request == *tab.saved_base ? TabSync::ChangedElsewhere : TabSync::BothChanged;
+}
+
+}  // namespace app::model

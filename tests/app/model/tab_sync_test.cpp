@@ -1,0 +1,41 @@
+// Where a tab stands against its saved request, from the three versions:
+// the tab's, the one it last agreed with, and the saved one now.
+#include "app/model/tab_sync.h"
+
+#include <gtest/gtest.h>
+
+namespace app::model {
+namespace {
+
+domain::request::RequestState at(std::string url) {
+    domain::request::RequestState r;
+    r.url = std::move(url);
+    return r;
+}
+
+TEST(TabSync, TellsTheTabsOwnEditsFromANewerSavedVersion) {
+    struct Case {
+        char const* name;
+        char const* tab;
+        std::optional<char const*> base;
+        char const* saved;
+        TabSync want;
+    } const cases[] = {
+        {"unchanged", "a", "a", "a", TabSync::InStep},
+        {"both made the same edit", "b", "a", "b", TabSync::InStep},
+        {"only the tab edited", "b", "a", "a", TabSync::Edited},
+        {"another tab saved, this one unedited", "a", "a", "b", TabSync::ChangedElsewhere},
+        {"both edited, differently", "b", "a", "c", TabSync::BothChanged},
+        {"a tab without a base owns its difference", "b", std::nullopt, "a", TabSync::Edited},
+        {"a tab without a base in step", "a", std::nullopt, "a", TabSync::InStep},
+    };
+    for (auto const& c : cases) {
+        RequestTab tab;
+        tab.request = at(c.tab);
+        if (c.base) tab.saved_base = at(*c.base);
+        EXPECT_EQ(tab_sync(tab, at(c.saved)), c.want) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace app::model

@@ -1,0 +1,93 @@
+// A request's rename under a real pointer and keyboard: the field opens
+// holding the name its row shows, all of it selected, also for a request
+// whose stored name is a generated one; F2 after a click on a request
+// renames that request, though the click put the keys in the URL field.
+#include "app/library/app_state.h"
+#include "real_steps.h"
+
+namespace real_input {
+namespace {
+
+using app::model::InputField;
+using Tag = app::model::InputFieldTag;
+
+fs::path folder(TempDir const& root) { return root.path() / "user" / "orders-api"; }
+
+bool renaming(RealWindow& w, std::string const& id) {
+    auto const& rename = app::library::sidebar_state(w.model()).request_rename;
+    return rename && rename->item_id == id && w.model().focus.focused_field == InputField(Tag::RequestRename);
+}
+
+// The field holds the text, every byte of it selected.
+void expect_selected(RealWindow& w, std::string const& text) {
+    EXPECT_EQ(w.model().boxes.request_rename, text);
+    auto const sel = w.model().focus.field_selection;
+    ASSERT_TRUE(sel) << "nothing selected in the rename field";
+    EXPECT_EQ(std::min(sel->first, sel->second), 0u);
+    EXPECT_EQ(std::max(sel->first, sel->second), text.size());
+}
+
+TEST_F(RealInput, ARequestRenameOpensWithTheNameItsRowShowsSelected) {
+    // A request whose stored name is the one made from its URL: its row
+    // shows the URL's path as its title.
+    w.reset();
+    put_request(folder(root), "get-orders.yml", "New Request", "http://127.0.0.1:9/orders/open", 3);
+    start();
+    auto& w = *this->w;
+    struct Case {
+        char const* request;
+        char const* shown;
+    } const cases[] = {
+        {"List orders", "List orders"},
+        {"New Request", "/orders/open"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.request);
+        auto const row = request_row(w, c.request);
+        ASSERT_FALSE(row.empty());
+        std::string const id = find_request(w.app, c.request)->id;
+        ASSERT_TRUE(w.click(row, 3));
+        ASSERT_TRUE(w.click("request-menu-rename"));
+        ASSERT_TRUE(w.wait_for([&] { return renaming(w, id); }, 5s));
+        expect_selected(w, c.shown);
+        if (std::string_view(c.request) == "New Request")
+            if (auto img = w.read_back()) RealWindow::save_png("real-input-rename-selected", *img);
+        // Enter on the name as it opened leaves the request as it was.
+        auto const files = journeys::folder_files(folder(root));
+        w.tap("Return");
+        ASSERT_TRUE(w.wait_for([&] { return !app::library::sidebar_state(w.model()).request_rename; }, 5s));
+        EXPECT_NE(find_request(w.app, c.request), nullptr) << "renamed by an unchanged Enter";
+        w.wait_for([&] { return journeys::folder_files(folder(root)) != files; }, 1s);
+        EXPECT_EQ(journeys::folder_files(folder(root)), files);
+    }
+}
+
+TEST_F(RealInput, F2AfterAClickOnARequestRenamesIt) {
+    auto& w = *this->w;
+    auto const row = request_row(w, "Get order");
+    ASSERT_FALSE(row.empty());
+    std::string const id = find_request(w.app, "Get order")->id;
+    ASSERT_TRUE(w.click(row));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().saved_request_id == id; }));
+    auto const url = w.model().active_tab().request.url;
+    ASSERT_EQ(w.model().focus.focused_field, InputField(Tag::Url));
+
+    w.tap("F2");
+    ASSERT_TRUE(w.wait_for([&] { return renaming(w, id); }, 5s)) << "F2 opened no rename";
+    expect_selected(w, "Get order");
+    w.type("Fetch Order");
+    w.tap("Return");
+    EXPECT_TRUE(w.wait_for([&] { return find_request(w.app, "Fetch Order") != nullptr; }, 5s));
+    EXPECT_EQ(w.model().active_tab().request.url, url) << "the name went into the URL";
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-f2-renamed", *img);
+
+    // Without a request of the sidebar in the active tab F2 renames nothing.
+    ASSERT_TRUE(w.click("request-tab-add-button"));
+    ASSERT_TRUE(w.wait_for([&] { return !w.model().active_tab().saved_request_id; }, 5s));
+    w.tap("F2");
+    EXPECT_FALSE(app::library::sidebar_state(w.model()).request_rename);
+    EXPECT_EQ(w.model().focus.focused_field, InputField(Tag::Url));
+}
+
+}  // namespace
+}  // namespace real_input

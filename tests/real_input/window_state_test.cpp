@@ -1,0 +1,135 @@
+// The main window under real X input, across a restart and at its edges:
+// Ctrl+Q closes it and the next start opens at the size it was left at; no
+// band of another colour surrounds it when no compositor shows what lies
+// behind it; a row's highlight and delete mark go when the pointer leaves
+// the row; the status bar names an environment chosen on both levels once.
+#include "app/library/library_actions.h"
+#include "real_steps.h"
+
+namespace real_input {
+namespace {
+
+std::array<int, 3> pixel(RgbaImage const& img, Point p) {
+    auto const* px = img.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    return {px[0], px[1], px[2]};
+}
+
+bool near(std::array<int, 3> a, std::array<int, 3> b) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > 4) return false;
+    return true;
+}
+
+TEST_F(RealInput, CtrlQClosesAndTheNextStartOpensAtTheSizeLeft) {
+    auto& w = *this->w;
+    ASSERT_TRUE(w.resize({1200, 760}));
+    auto const begun = std::chrono::steady_clock::now();
+    w.x->tap("ctrl+q");
+    w.x->sync();
+    ASSERT_TRUE(w.app.runtime->run_until(
+        *w.app.ui, [&] { return w.app.ui->windows().empty(); }, 20s))
+        << "Ctrl+Q did not close the window";
+    auto const gone = std::chrono::steady_clock::now() - begun;
+    ASSERT_TRUE(w.app.runtime->run_until(
+        *w.app.ui, [&] { return w.app.ui->has_quit(); }, 20s));
+    auto const quit = std::chrono::steady_clock::now() - begun;
+    std::cerr << "Ctrl+Q: window gone after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(gone).count() << " ms, quit after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(quit).count() << " ms\n";
+
+    start();
+    EXPECT_EQ(this->w->window().viewport_size(), (Size{1200, 760})) << "the size was not restored";
+}
+
+TEST_F(RealInput, NoBandSurroundsTheWindowWithoutACompositor) {
+    auto& w = *this->w;
+    if (w.x->composited()) GTEST_SKIP() << "a compositor runs on this display";
+    auto const content = w.bounds("window-content");
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->origin, (Point{0, 0}));
+    EXPECT_EQ(content->size, w.window().viewport_size());
+    auto img = w.read_back();
+    ASSERT_TRUE(img);
+    RealWindow::save_png("real-input-window-edges", *img);
+    // The edge pixels are those of what lies just inside them: the sidebar
+    // on the left, the status bar at the bottom, the title bar at the top.
+    auto const h = static_cast<float>(img->height), wd = static_cast<float>(img->width);
+    struct Edge {
+        char const* name;
+        Point at, inside;
+    } const edges[] = {
+        {"left", {1, h / 2}, {30, h / 2}},
+        {"top", {wd / 2, 1}, {wd / 2, 12}},
+        {"bottom", {wd / 2, h - 2}, {wd / 2, h - 8}},
+        {"top-left corner", {1, 1}, {12, 12}},
+    };
+    for (auto const& e : edges)
+        EXPECT_TRUE(near(pixel(*img, e.at), pixel(*img, e.inside)))
+            << e.name << " edge: " << pixel(*img, e.at)[0] << "," << pixel(*img, e.at)[1] << ","
+            << pixel(*img, e.at)[2] << " beside " << pixel(*img, e.inside)[0] << ","
+            << pixel(*img, e.inside)[1] << "," << pixel(*img, e.inside)[2];
+}
+
+TEST_F(RealInput, ARowsHighlightGoesWhenThePointerLeaves) {
+    auto& w = *this->w;
+    auto const row = request_row(w, "List orders");
+    ASSERT_FALSE(row.empty());
+    auto const b = *w.bounds(row);
+    // Where the delete mark shows on a hovered row, and the row's plain look.
+    Point const mark{b.right() - 20, b.origin.y + b.size.height / 2};
+    auto plain = w.read_back();
+    ASSERT_TRUE(plain);
+    struct Exit {
+        char const* name;
+        Point to;
+    } const exits[] = {
+        {"into the editor", {700, 300}},
+        {"onto the next row", {b.origin.x + 40, b.bottom() + 12}},
+        {"out of the window", {-20, b.origin.y + 10}},
+    };
+    for (auto const& e : exits) {
+        w.hover(*w.centre(row));
+        auto hovered = w.read_back();
+        ASSERT_TRUE(hovered);
+        ASSERT_FALSE(near(pixel(*hovered, mark), pixel(*plain, mark))) << "no highlight under the pointer";
+        w.hover(e.to);
+        auto left = w.read_back();
+        ASSERT_TRUE(left);
+        EXPECT_TRUE(near(pixel(*left, mark), pixel(*plain, mark)))
+            << "the highlight stayed after the pointer moved " << e.name;
+        if (!near(pixel(*left, mark), pixel(*plain, mark)))
+            RealWindow::save_png("real-input-hover-left", *left);
+    }
+}
+
+// "Local Dev" chosen for the collection and for the workspace.
+TEST_F(RealInput, TheStatusBarNamesAnEnvironmentChosenOnBothLevelsOnce) {
+    w.reset();
+    auto const folder = root.path() / "user" / "orders-api";
+    put_file(folder / "environments" / "local-dev.yml",
+             "name: Local Dev\nvariables:\n  - name: host\n    value: localhost\n");
+    put_file(app::storage::root::environments_dir(root.path(), "w1") / "local-dev.yml",
+             "name: Local Dev\nvariables:\n  - name: token\n    value: t\n"
+             "extensions:\n  velmor:\n    id: e1\n    order: 0\n");
+    put_file(app::storage::root::session_file_path(root.path(), "w1"),
+             "{" + app::storage::load_testing::header("velmor-session") +
+                 R"(, "active_environment_id": "e1", "collection_environment_ids": {"orders": )"
+                 R"("orders/oc-env-local-dev"}})");
+    start();
+    auto& w = *this->w;
+    auto const row = request_row(w, "List orders");
+    ASSERT_FALSE(row.empty());
+    w.click(row);
+    ASSERT_TRUE(w.wait_for([&] { return w.model().active_collection() != nullptr; }));
+    auto const chip = w.bounds("env-manager-button");
+    ASSERT_TRUE(chip);
+    std::vector<std::string> shown;
+    for (auto const* t : w.window().scene().all<platform::ui::TextPrimitive>())
+        if (chip->contains({t->origin.x + 1, t->origin.y + 1})) shown.push_back(t->text);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Local Dev");
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-status-environment", *img);
+}
+
+}  // namespace
+}  // namespace real_input
