@@ -152,6 +152,31 @@ TEST(EnvPanelView, ADisabledRowIsDimmedUntilFocused) {
     }
 }
 
+// Key cells are sized by the key's characters, not its bytes, within 96
+// and 240 px.
+TEST(EnvPanelView, KeyCellsFollowCharacters) {
+    std::string cyrillic;
+    for (int i = 0; i < 10; ++i) cyrillic += "\u0436";
+    struct Case {
+        std::string key;
+        float width;
+    } const cases[] = {{"", 96}, {cyrillic, (10 * 7.5f + 22) / 0.95f}, {std::string(28, 'k'), 240}};
+    Panel p;
+    p.model().layout.env_editing_id = "c1";
+    auto& vars = p.model().profile.collections_mut()[0].variables;
+    vars.clear();
+    for (auto const& c : cases) vars.push_back({c.key, "v", true, true});
+    p.redraw();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto const row = static_cast<std::int64_t>(i);
+        auto box = p.w.bounds(pui::ElementId("env-var-enabled", row));
+        auto value = p.w.bounds(pui::ElementId("env-var-masked", row));
+        ASSERT_TRUE(box && value) << i;
+        // The box's 4 px margin and the row's 2 px gaps on both sides.
+        EXPECT_NEAR(value->left() - 2 - (box->right() + 4 + 2), cases[i].width, 0.05f) << i;
+    }
+}
+
 TEST(EnvPanelView, EmptyStatesByTab) {
     Panel p;
     auto& m = p.model();
