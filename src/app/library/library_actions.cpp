@@ -77,6 +77,13 @@ void unlink_tabs(model::RequestTabs& open, std::string_view request_id) {
         if (t.saved_request_id == request_id) t.saved_request_id.reset();
 }
 
+// The collection and folder menus open beside an open request menu.
+void reset_all_but_request_menu(VelmorApp& app) {
+    auto const request_menu = app.transient.request_menu;
+    app.reset_transient_ui();
+    app.transient.request_menu = request_menu;
+}
+
 }  // namespace
 
 void select_sidebar_view(VelmorApp& app, SidebarView view) {
@@ -92,15 +99,13 @@ void toggle_expanded(VelmorApp& app, std::string_view id) {
 }
 
 void open_collection_context_menu(VelmorApp& app, std::string_view collection_id, platform::ui::Point at) {
-    app.reset_transient_ui();
+    reset_all_but_request_menu(app);
     app.transient.collection_menu = model::CollectionMenu{std::string(collection_id), at};
 }
 
 void open_folder_menu(VelmorApp& app, std::string_view collection_id, std::string_view folder_id,
                       platform::ui::Point at) {
-    auto const request_menu = app.transient.request_menu;
-    app.reset_transient_ui();
-    app.transient.request_menu = request_menu;
+    reset_all_but_request_menu(app);
     app.transient.folder_menu = model::FolderMenu{std::string(collection_id), std::string(folder_id), at};
 }
 
@@ -308,11 +313,13 @@ void open_runner_result(VelmorApp& app, std::size_t result_index) {
 
 void remove_history_entry(VelmorApp& app, std::string_view request_id) {
     app.profile.history.erase_if([&](auto const& r) { return r.id == request_id; });
+    if (app.sidebar_highlight == request_id) app.sidebar_highlight.reset();
     app.save();
 }
 
 void remove_favorite(VelmorApp& app, std::string_view request_id) {
     app.profile.favorites.erase_if([&](auto const& r) { return r.id == request_id; });
+    if (app.sidebar_highlight == request_id) app.sidebar_highlight.reset();
     app.save();
 }
 

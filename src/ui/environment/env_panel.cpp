@@ -10,6 +10,7 @@
 #include "platform/ui/elements.h"
 #include "ui/chrome/picker_pieces.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/fields/template_field.h"
 #include "ui/request_panels/kit.h"
 #include "ui/widgets/tooltips.h"
 
@@ -224,6 +225,31 @@ pui::AnyElement toggle_button(ViewContext const& cx, pui::ElementId id, char con
         .into_any();
 }
 
+// A press on a masked value puts the caret in its field, which keeps the
+// value masked while it is edited.
+pui::AnyElement value_field_element(ViewContext const& cx, app::model::InputField field,
+                                    domain::request::EnvVar const& var, bool focused, std::int64_t row) {
+    if (!var.secret) return cx.slots.template_field(cx, field, var.value, "value");
+    if (focused)
+        return fields::render_template_field(cx.app, field, var.value, "value",
+                                             fields::FieldLayout::Standalone, true, cx.palette,
+                                             request_panels::field_cx(cx))
+            .size_full()
+            .into_any();
+    return pui::div()
+        .id(pui::ElementId("env-var-masked", row))
+        .px(8)
+        .min_h(26)
+        .flex_row()
+        .items_center()
+        .cursor(pui::CursorStyle::IBeam)
+        .on_mouse_down(
+            pui::MouseButton::Left,
+            chrome::press_action_listener(cx.entity, [field](auto& v, auto&) { v.focus_field(field); }))
+        .child(pui::text(std::string(var.value.size(), '*')).nowrap())
+        .into_any();
+}
+
 pui::AnyElement variable_row(ViewContext const& cx, std::size_t i, domain::request::EnvVar const& var,
                              bool local_shown) {
     auto const& r = cx.roles;
@@ -269,24 +295,7 @@ pui::AnyElement variable_row(ViewContext const& cx, std::size_t i, domain::reque
                         .text_size(12)
                         .text_color(r.text_accent)
                         .child(cx.slots.template_field(cx, key_field, var.key, "key"));
-    // A masked value is edited like any other: a press puts the caret in
-    // its field, which shows the text while it is edited.
-    auto value_inner =
-        var.secret && !focused
-            ? pui::div()
-                  .id(pui::ElementId("env-var-masked", ii))
-                  .px(8)
-                  .min_h(26)
-                  .flex_row()
-                  .items_center()
-                  .cursor(pui::CursorStyle::IBeam)
-                  .on_mouse_down(
-                      pui::MouseButton::Left,
-                      chrome::press_action_listener(
-                          cx.entity, [value_field](auto& v, auto&) { v.focus_field(value_field); }))
-                  .child(pui::text(std::string(var.value.size(), '*')).nowrap())
-                  .into_any()
-            : cx.slots.template_field(cx, value_field, var.value, "value");
+    auto value_inner = value_field_element(cx, value_field, var, focused, ii);
     auto value_cell = pui::div()
                           .relative_position()
                           .flex_grow()

@@ -136,13 +136,26 @@ TEST(LibraryRemove, RequestsHistoryAndFavourites) {
     EXPECT_FALSE(l.app.active_tab().saved_request_id);
     EXPECT_FALSE(l.app.sidebar_highlight);
     EXPECT_EQ(l.app.tabs.tabs.size(), 1u);
+    // Removing the marked entry clears the mark; removing another keeps it.
     l.app.profile.history.push_back(request("h1", "Hist"));
+    l.app.profile.history.push_back(request("h2", "Other"));
     l.app.profile.favorites.push_back(request("h1", "Fav"));
+    l.app.profile.favorites.push_back(request("f2", "Other"));
+    l.app.sidebar_highlight = "h1";
+    remove_history_entry(l.app, "h2");
+    EXPECT_EQ(l.app.sidebar_highlight, "h1");
+    int const saves = l.saves();
     remove_history_entry(l.app, "h1");
     EXPECT_TRUE(l.app.profile.history.empty());
-    EXPECT_EQ(l.app.profile.favorites.size(), 1u);
+    EXPECT_FALSE(l.app.sidebar_highlight);
+    EXPECT_GT(l.saves(), saves);
+    EXPECT_EQ(l.app.profile.favorites.size(), 2u);
+    l.app.sidebar_highlight = "h1";
+    remove_favorite(l.app, "f2");
+    EXPECT_EQ(l.app.sidebar_highlight, "h1");
     remove_favorite(l.app, "h1");
     EXPECT_TRUE(l.app.profile.favorites.empty());
+    EXPECT_FALSE(l.app.sidebar_highlight);
 }
 
 TEST(LibraryDelete, CollectionAndProject) {
@@ -176,6 +189,20 @@ TEST(LibraryTreeState, ToggleMenusAndRecentProjects) {
     open_request_menu(l.app, std::string_view("c2"), "r-plain", {1, 2});
     EXPECT_FALSE(l.app.transient.folder_menu);
     EXPECT_EQ(sidebar_state(l.app).request_menu_collection, "c2");
+    // It survives the collection menu too, which closes the other popups
+    // and the folder menu; opening the request menu closes the collection menu.
+    l.app.transient.app_menu = true;
+    open_collection_context_menu(l.app, "c2", {5, 6});
+    EXPECT_TRUE(l.app.transient.request_menu);
+    ASSERT_TRUE(l.app.transient.collection_menu);
+    EXPECT_EQ(l.app.transient.collection_menu->collection_id, "c2");
+    EXPECT_FALSE(l.app.transient.app_menu);
+    open_folder_menu(l.app, "c2", "f-plain", {3, 4});
+    EXPECT_FALSE(l.app.transient.collection_menu);
+    open_collection_context_menu(l.app, "c2", {5, 6});
+    EXPECT_FALSE(l.app.transient.folder_menu);
+    open_request_menu(l.app, std::string_view("c2"), "r-plain", {1, 2});
+    EXPECT_FALSE(l.app.transient.collection_menu);
     for (int i = 0; i < 13; ++i) push_recent_project(l.app, "p" + std::to_string(i));
     push_recent_project(l.app, "p5");
     auto const& recent = sidebar_state(l.app).recent_projects;

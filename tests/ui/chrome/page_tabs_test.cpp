@@ -176,20 +176,30 @@ TEST(page_tabs, GitPageLabelsAndTooltips) {
     }
 }
 
+// Closing the diff tab shows the page the active-page rule picks and
+// scrolls the strip to it; closed while another page is shown, that page
+// stays and the strip follows it as well.
 TEST(page_tabs, ClosingTheDiffTabFallsBackToTheNextPage) {
-    ChromeFixture f;
-    f.model().settings.animations = false;
-    f.open_tab();
-    f.model().pages.project_diff_open = true;
-    f.model().show_project_diff_tab();
-    auto w = open_strip(f);
-    w.draw();
-    ASSERT_TRUE(w.bounds("git-diff-strip-tab"));
-    EXPECT_EQ(f.read().active_page().kind, Kind::ProjectDiff);
-    EXPECT_TRUE(w.click_on("git-diff-strip-tab-close"));
-    EXPECT_EQ(f.read().active_page().kind, Kind::RequestTab);
-    w.draw();
-    EXPECT_FALSE(w.bounds("git-diff-strip-tab"));
+    for (bool diff_active : {true, false}) {
+        SCOPED_TRACE(diff_active ? "diff active" : "a request active");
+        ChromeFixture f;
+        f.model().settings.animations = false;
+        for (int i = 0; i < 4; ++i) f.open_tab();
+        f.model().select_request_tab("request-tab-2");
+        f.model().pages.project_diff_open = true;
+        if (diff_active) f.model().show_project_diff_tab();
+        auto w = open_strip(f);
+        w.draw();
+        ASSERT_TRUE(w.bounds("git-diff-strip-tab"));
+        EXPECT_EQ(f.read().active_page().kind, diff_active ? Kind::ProjectDiff : Kind::RequestTab);
+        f.model().pages.strip_scroll.state().reveal.reset();
+        EXPECT_TRUE(w.click_on("git-diff-strip-tab-close"));
+        EXPECT_EQ(f.read().active_page().kind, Kind::RequestTab);
+        EXPECT_EQ(f.read().active_page().id, "request-tab-2");
+        EXPECT_EQ(f.read().pages.strip_scroll.state().reveal, 1u);
+        w.draw();
+        EXPECT_FALSE(w.bounds("git-diff-strip-tab"));
+    }
 }
 
 }  // namespace

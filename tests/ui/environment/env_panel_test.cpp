@@ -106,6 +106,77 @@ TEST(EnvPanelView, TableRowsAndLocalToggle) {
     EXPECT_FALSE(p.has(pui::ElementId("env-var-local", 0)));
 }
 
+// A disabled row is drawn at 0.45 until one of its own fields has the
+// focus; the focused row has the focused border.
+TEST(EnvPanelView, ADisabledRowIsDimmedUntilFocused) {
+    Panel p;
+    p.model().layout.env_editing_id = "c1";  // "base" enabled, "off" disabled
+    auto alpha_of = [&](std::string_view text) -> float {
+        for (auto const* t : p.w.scene().all<pui::TextPrimitive>())
+            if (t->text == text && !t->runs.empty()) return t->runs.front().color.a;
+        return -1;
+    };
+    auto border_of = [&](std::size_t row) -> std::optional<pui::Hsla> {
+        auto b = p.w.bounds(pui::ElementId("env-var-row", static_cast<std::int64_t>(row)));
+        if (!b) return std::nullopt;
+        for (auto const* q : p.w.scene().all<pui::QuadPrimitive>())
+            if (q->bounds == *b && q->border_widths.top == 1) return q->border_color;
+        return std::nullopt;
+    };
+    auto const focused_border = chrome::Roles::from(p.read().themes.active_palette()).border_focused;
+    struct Case {
+        char const* name;
+        std::optional<app::model::InputField> focus;
+        float ratio;
+        bool off_row_focused;
+    } const cases[] = {
+        {"nothing focused", std::nullopt, 0.45f, false},
+        {"its key focused", app::model::InputField(Tag::EnvVarKey, 1), 1.f, true},
+        {"its value focused", app::model::InputField(Tag::EnvVarValue, 1), 1.f, true},
+        {"another row focused", app::model::InputField(Tag::EnvVarValue, 0), 0.45f, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.focus)
+            p.model().focus_field(*c.focus);
+        else
+            p.model().clear_focus();
+        p.redraw();
+        float const live = alpha_of("base"), faint = alpha_of("off");
+        ASSERT_GT(live, 0);
+        ASSERT_GT(faint, 0);
+        EXPECT_NEAR(faint / live, c.ratio, 0.01f);
+        auto const border = border_of(1);
+        ASSERT_TRUE(border);
+        EXPECT_EQ(*border == focused_border, c.off_row_focused);
+    }
+}
+
+// Key cells are sized by the key's characters, not its bytes, within 96
+// and 240 px.
+TEST(EnvPanelView, KeyCellsFollowCharacters) {
+    std::string cyrillic;
+    for (int i = 0; i < 10; ++i) cyrillic += "\u0436";
+    struct Case {
+        std::string key;
+        float width;
+    } const cases[] = {{"", 96}, {cyrillic, (10 * 7.5f + 22) / 0.95f}, {std::string(28, 'k'), 240}};
+    Panel p;
+    p.model().layout.env_editing_id = "c1";
+    auto& vars = p.model().profile.collections_mut()[0].variables;
+    vars.clear();
+    for (auto const& c : cases) vars.push_back({c.key, "v", true, true});
+    p.redraw();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto const row = static_cast<std::int64_t>(i);
+        auto box = p.w.bounds(pui::ElementId("env-var-enabled", row));
+        auto value = p.w.bounds(pui::ElementId("env-var-masked", row));
+        ASSERT_TRUE(box && value) << i;
+        // The box's 4 px margin and the row's 2 px gaps on both sides.
+        EXPECT_NEAR(value->left() - 2 - (box->right() + 4 + 2), cases[i].width, 0.05f) << i;
+    }
+}
+
 TEST(EnvPanelView, EmptyStatesByTab) {
     Panel p;
     auto& m = p.model();
@@ -286,8 +357,8 @@ TEST(EnvPanelView, CollectionCountsItsOwnEnabledVariables) {
     EXPECT_FALSE(p.shows("3"));
 }
 
-// A secret value is masked one "*" per byte; a press on it puts the caret in
-// its field; the eye shows it again.
+// A secret value is masked one "*" per byte, also while it is edited; a
+// press on it puts the caret in its field; the eye shows it again.
 TEST(EnvPanelHandlers, SecretValueIsMaskedAndStillEditable) {
     Panel p;
     auto& m = p.model();
@@ -298,7 +369,21 @@ TEST(EnvPanelHandlers, SecretValueIsMaskedAndStillEditable) {
     EXPECT_FALSE(p.shows("s\u00E9cret"));
     ASSERT_TRUE(p.w.click_on(pui::ElementId("env-var-masked", 0)));
     p.redraw();
-    EXPECT_EQ(p.read().focus.focused_field, app::model::InputField(Tag::EnvVarValue, 0));
+    auto const field = app::model::InputField(Tag::EnvVarValue, 0);
+    EXPECT_EQ(p.read().focus.focused_field, field);
+    // Focused, and typed into through its input, it stays masked.
+    EXPECT_TRUE(p.shows("*******"));
+    EXPECT_FALSE(p.shows_wrapped("cret"));
+    p.t.app->update(p.app, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+        v.sync_hosted_inputs(p.w.window(), cx);
+    });
+    auto const* input = p.read().hosted_input(field);
+    ASSERT_TRUE(input);
+    p.t.app->update(*input, [](input::TextInput& t, input::TextInput::Cx& cx) { t.insert_text("!", cx); });
+    p.redraw();
+    EXPECT_EQ(p.vars()[0].value, "s\u00E9cret!");
+    EXPECT_TRUE(p.shows("********"));
+    EXPECT_FALSE(p.shows_wrapped("cret"));
     p.model().clear_focus();
     ASSERT_TRUE(p.w.click_on(pui::ElementId("env-var-secret", 0)));
     p.redraw();

@@ -112,6 +112,9 @@ TEST(fields_rows, KeyWidthsFollowCharacters) {
         {std::string(28, 'k'), 240},
         {std::string(60, 'k'), 240},
         {"\xC3\xA9\xC3\xA9\xC3\xA9", 96},
+        // Ten two-byte letters are ten characters, not twenty.
+        {"\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\xD0\xB8\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\xD0\xB8",
+         (10 * 7.5f + 22) / 0.95f},
     };
     for (auto const& c : cases) EXPECT_NEAR(fields::key_cell_width(c.text), c.width, 0.01f) << c.text;
     EXPECT_NEAR(fields::key_cell_width(std::string(10, 'k')), 102.1f, 0.05f);

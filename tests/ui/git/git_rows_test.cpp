@@ -418,16 +418,22 @@ TEST(GitRowsHistory, KeyboardOutlineAndPresses) {
     EXPECT_EQ(f.read().git.history_menu->sha, f.read().git.history[1].sha);
     EXPECT_FALSE(f.read().git.history_menu_from_graph);
     EXPECT_EQ(f.read().git.history_selection, 0u);
-    // A right press on a row selects it and opens the menu, no diff.
+    // A right press on a row selects it and opens the menu, no diff; a
+    // text field keeps its focus.
+    auto const message = app::model::InputField{app::model::InputFieldTag::GitCommitMessage};
+    f.model().focus_field(message);
     w.mouse_down(*w.center("git-commit-2"), pui::MouseButton::Right);
     EXPECT_EQ(f.read().git.history_selection, 2u);
     EXPECT_EQ(f.read().git.history_menu->sha, f.read().git.history[2].sha);
     EXPECT_FALSE(f.read().git.project_diff);
-    // One left press opens the diff and ends the keyboard look.
+    EXPECT_EQ(f.read().focus.focused_field, message);
+    // One left press opens the diff, ends the keyboard look and drops the
+    // field's focus.
     f.model().git.history_keyboard_nav = true;
     w.click_on("git-commit-0");
     EXPECT_EQ(f.read().git.history_selection, 0u);
     EXPECT_FALSE(f.read().git.history_keyboard_nav);
+    EXPECT_FALSE(f.read().any_field_focused());
     ASSERT_TRUE(f.read().git.project_diff);
     EXPECT_EQ(f.read().git.project_diff->commit, f.read().git.history[0].sha);
 }

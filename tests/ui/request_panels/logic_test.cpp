@@ -127,8 +127,15 @@ TEST(RequestPanelsKvLayout, CellWidths) {
     EXPECT_FLOAT_EQ(kv_row_cell_width(row("", ""), false), 340);
     EXPECT_FLOAT_EQ(kv_row_cell_width(row(std::string(30, 'k'), ""), false), 170 + 74 + 240);
     EXPECT_NEAR(kv_row_cell_width(row("", std::string(30, 'v')), false), 96 + 74 + 260, 0.01);
-    // Code points: "é" counts once.
+    // Code points: "é" counts once, twenty of them twenty times, in the key,
+    // the value and the note alike.
     EXPECT_FLOAT_EQ(kv_row_cell_width(row("\xc3\xa9", ""), false), 340);
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += "\xc3\xa9";
+    float const w20 = (20 * 7.5f + 22) / 0.95f;
+    EXPECT_NEAR(kv_row_cell_width(row(twenty, ""), false), 170 + 74 + w20, 0.01);
+    EXPECT_NEAR(kv_row_cell_width(row("", twenty + twenty), false), 96 + 74 + (40 * 7.5f + 22) / 0.95f, 0.01);
+    EXPECT_NEAR(kv_row_cell_width(row("", "", twenty), true), 340 + 4 + (20 * 7.2f + 22) / 0.95f, 0.01);
     EXPECT_FLOAT_EQ(kv_row_cell_width(row("", "", ""), true), 340 + 4 + 120);
 }
 

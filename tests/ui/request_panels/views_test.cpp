@@ -139,6 +139,7 @@ TEST(RequestEditorViews, TabPressMovesTheUnderlineAndHoverGlides) {
 TEST(RequestEditorViews, ParamsRowsAndGrid) {
     EditorHost h;
     h.with([&](VelmorApp& v) {
+        h.tab(v).request.url = "https://api.test/items?a=1";
         h.tab(v).request.params = {KeyValue{"a", "1", "", true}, KeyValue{"b", "2", "", false}};
         v.settings.show_kv_notes = false;
     });
@@ -149,12 +150,21 @@ TEST(RequestEditorViews, ParamsRowsAndGrid) {
     auto a = *h.bounds(ElementId("kv-delete", 0));
     auto b = *h.bounds(ElementId("kv-delete", 1));
     EXPECT_NEAR(a.top(), b.top(), 0.5);
-    // Pressing the checkbox of the disabled row enables it; delete drops row 0.
+    // Pressing the checkbox of a row turns it on or off in the URL's query
+    // too; delete drops row 0 from both.
+    auto const& request = h.model().tabs.tabs.front().request;
     h.press(ElementId("kv-enabled", 1));
-    EXPECT_TRUE(h.model().tabs.tabs.front().request.params[1].enabled);
+    EXPECT_TRUE(request.params[1].enabled);
+    EXPECT_EQ(request.url, "https://api.test/items?a=1&b=2");
+    h.press(ElementId("kv-enabled", 0));
+    EXPECT_FALSE(request.params[0].enabled);
+    EXPECT_EQ(request.url, "https://api.test/items?b=2");
+    h.press(ElementId("kv-enabled", 0));
+    EXPECT_EQ(request.url, "https://api.test/items?a=1&b=2");
     h.press(ElementId("kv-delete", 0));
-    ASSERT_EQ(h.model().tabs.tabs.front().request.params.size(), 1u);
-    EXPECT_EQ(h.model().tabs.tabs.front().request.params[0].key, "b");
+    ASSERT_EQ(request.params.size(), 1u);
+    EXPECT_EQ(request.params[0].key, "b");
+    EXPECT_EQ(request.url, "https://api.test/items?b=2");
     EXPECT_EQ(h.model().focus.focused_field, app::model::InputField(Tag::Url));
     // Grid off: one row per line.
     h.with([](VelmorApp& v) { v.settings.kv_grid_layout = false; });

@@ -303,6 +303,36 @@ TEST(SidebarView, HistoryRowBadgeAndRightPress) {
     EXPECT_FALSE(s.read().transient.request_menu);
 }
 
+// A press on a history or favourite row marks it; its delete button takes
+// the row and the mark away.
+TEST(SidebarView, DeletingTheMarkedRowClearsTheMark) {
+    struct Case {
+        SidebarView view;
+        char const* prefix;
+    } const cases[] = {{SidebarView::history, "history-item"}, {SidebarView::collections, "favorite-item"}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        Sidebar s;
+        auto& m = s.model();
+        m.profile.history = {request("h1", "A", "https://api.test/a"),
+                             request("h2", "B", "https://api.test/b")};
+        m.profile.favorites = {request("v1", "F", "https://api.test/f"),
+                               request("v2", "G", "https://api.test/g")};
+        m.layout.expanded_collections.insert("__favorites__");
+        m.layout.sidebar_view = c.view;
+        s.redraw();
+        std::string const p = c.prefix;
+        std::string const id = c.view == SidebarView::history ? "h2" : "v2";
+        ASSERT_TRUE(s.w.click_on(p + "-main-" + id));
+        s.redraw();
+        EXPECT_EQ(s.read().sidebar_highlight, id);
+        ASSERT_TRUE(s.w.click_on(p + "-delete-" + id));
+        s.redraw();
+        EXPECT_FALSE(s.shown(p + "-" + id));
+        EXPECT_FALSE(s.read().sidebar_highlight);
+    }
+}
+
 TEST(SidebarView, RowMenusAndRenames) {
     Sidebar s;
     ASSERT_TRUE(s.w.click_on("folder-header-f1", pui::MouseButton::Right));
@@ -322,10 +352,12 @@ TEST(SidebarView, RowMenusAndRenames) {
     s.redraw();
     ASSERT_TRUE(s.read().transient.request_menu);
     EXPECT_EQ(app::library::sidebar_state(s.read()).request_menu_collection, "c1");
-    // The collection menu offers the linked rows only for a linked collection.
+    // The collection menu offers the linked rows only for a linked
+    // collection; it opens beside the request menu.
     ASSERT_TRUE(s.w.click_on("collection-header-c1", pui::MouseButton::Right));
     s.redraw();
     EXPECT_TRUE(s.shown("collection-context-menu"));
+    EXPECT_TRUE(s.read().transient.request_menu);
     EXPECT_FALSE(s.shown("collection-menu-reload"));
     ASSERT_TRUE(s.w.click_on("collection-menu-delete"));
     s.redraw();
