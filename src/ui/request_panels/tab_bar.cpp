@@ -6,6 +6,7 @@
 #include "app/cookies/app_cookies.h"
 #include "app/kv_layout/editor_ops.h"
 #include "platform/text/white_space.h"
+#include "ui/chrome/fold_row.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/request_panels/collection_menu.h"
 #include "ui/request_panels/editor_pieces.h"
@@ -92,13 +93,26 @@ constexpr float kButtonText = 11, kButtonPadding = 9, kPlusIcon = 12, kPlusGap =
 constexpr float kBarGap = 8, kCollectionButton = 32;
 
 float button_label_width(ViewContext const& cx, std::string_view label) {
-    pui::TextRun run;
-    run.len = label.size();
-    return cx.ui.text_system().shape_line(label, kButtonText, std::span(&run, 1)).width;
+    return chrome::text_width(cx, label, kButtonText);
 }
 
 float add_button_width(ViewContext const& cx, std::string_view label) {
     return 2 * kButtonPadding + 2 + kPlusIcon + kPlusGap + button_label_width(cx, label);
+}
+
+// The sizes of `render_request_tab`.
+constexpr float kTabPadding = 12, kTabGap = 6, kBadge = 18, kTabText = 12.5f, kBarPadding = 20;
+
+float tab_width(ViewContext const& cx, std::size_t slot, std::size_t count) {
+    return 2 * kTabPadding + chrome::text_width(cx, kTabLabels[slot], kTabText, pui::FontWeight::Medium) +
+           (count != 0 ? kTabGap + kBadge : 0);
+}
+
+std::array<float, 8> tab_widths(ViewContext const& cx) {
+    auto const counts = request_tab_counts(cx.app);
+    std::array<float, 8> w{};
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = tab_width(cx, i, counts[i]);
+    return w;
 }
 
 std::optional<pui::AnyElement> action_slot(ViewContext const& cx) {
@@ -183,12 +197,12 @@ bool tab_bar_has_room_for_add(ViewContext const& cx) {
             break;
         default: return true;
     }
-    // The tabs keep their widths; until they were laid out once they are
-    // taken to fit.
+    // Until the bar was laid out once, the tabs are taken to fit.
+    float const bar = chrome::fold_room(a, "request-tabs");
+    if (bar <= 0) return true;
     float tabs = 0;
-    for (auto const& slot : a.animations.section_bounds)
-        if (slot.recorded) tabs = std::max(tabs, slot.x + slot.width);
-    return tabs + kBarGap + actions + kBarGap + kCollectionButton <= a.request_editor.panel_width;
+    for (float w : tab_widths(cx)) tabs += w;
+    return 2 * kBarPadding + tabs + kBarGap + actions + kBarGap + kCollectionButton <= bar;
 }
 
 std::size_t changed_settings_count(domain::request::RequestSettings const& s) {
@@ -341,6 +355,7 @@ pui::AnyElement render_request_tabs(ViewContext const& cx) {
                    .flex_row()
                    .items_center()
                    .flex_grow()
+                   .flex_basis(pui::px(0))
                    .min_w_0()
                    .overflow_x_scroll()
                    .track_scroll(a.section_strip_scroll)
@@ -374,11 +389,23 @@ pui::AnyElement render_request_tabs(ViewContext const& cx) {
                   .rounded_corners({999, 999, 0, 0})
                   .bg(r.text_accent)
                   .opacity(std::clamp(line.scalar, 0.f, 1.f)));
-    for (std::size_t i = 0; i < kTabLabels.size(); ++i)
-        row.child(render_request_tab(kTabLabels[i], counts[i], i, selected, cx));
+    // Tabs that do not fit fold into the menu at the row's end; the
+    // selected one is always drawn.
+    auto const widths = tab_widths(cx);
+    auto const plan = components::plan_fold(widths, 0, chrome::fold_room(a, "request-tabs-scroll"),
+                                            chrome::kFoldButtonWidth, selected);
+    for (std::size_t i : plan.shown) row.child(render_request_tab(kTabLabels[i], counts[i], i, selected, cx));
+    std::vector<chrome::FoldEntry> folded;
+    for (std::size_t i : plan.folded)
+        folded.push_back({i, kTabLabels[i], "", counts[i] ? std::to_string(counts[i]) : std::string()});
+    row.child(chrome::render_fold_button(
+        "request-tabs", std::move(folded), 28, cx,
+        [](VelmorApp& v, AppContext&, std::size_t i) { v.select_request_section(i); }));
+    row.child(chrome::fold_room_probe("request-tabs-scroll", cx));
 
     auto bar = pui::div()
                    .id("request-tabs")
+                   .relative_position()
                    .flex_row()
                    .items_center()
                    .gap(8)
@@ -389,6 +416,7 @@ pui::AnyElement render_request_tabs(ViewContext const& cx) {
                    .child(std::move(row));
     if (auto slot = action_slot(cx)) bar.child(std::move(*slot));
     bar.child(collection_button(cx));
+    bar.child(chrome::fold_room_probe("request-tabs", cx));
     return bar.into_any();
 }
 
