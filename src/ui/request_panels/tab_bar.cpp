@@ -151,6 +151,47 @@ std::optional<pui::AnyElement> action_slot(ViewContext const& cx) {
     }
 }
 
+// What the action slot does, when it holds one button: the entry it
+// becomes in the tabs' menu when the bar has no room for it beside the
+// selected tab.
+struct SlotAction {
+    std::string label;
+    Action action;
+};
+
+std::optional<SlotAction> slot_action(ViewContext const& cx) {
+    auto const& a = cx.app;
+    auto const bulk = [&](int table) {
+        return SlotAction{bulk_on(a, table) ? kKeyValueEdit : kBulkEdit, [table](VelmorApp& v, AppContext&) {
+                              app::kv_layout::toggle_bulk_edit(v, bulk_target(table));
+                          }};
+    };
+    switch (a.layout.request_panel) {
+        case RequestPanel::params:
+            if (panel_is_wide(cx)) return std::nullopt;
+            return bulk(0);
+        case RequestPanel::headers:
+            if (panel_is_wide(cx)) return std::nullopt;
+            return bulk(1);
+        case RequestPanel::script:
+            if (a.layout.script_tab != ScriptTab::assert) return std::nullopt;
+            return SlotAction{"Add assertion", [](VelmorApp& v, AppContext&) { v.add_assertion_row(); }};
+        case RequestPanel::settings:
+            if (changed_settings_count(a.active_tab().request.settings) == 0) return std::nullopt;
+            return SlotAction{"Reset to defaults", [](VelmorApp& v, AppContext& c) {
+                                  v.reset_request_settings(c.app().dispatcher().now());
+                              }};
+        case RequestPanel::cookies:
+            if (a.profile.cookie_jar.cookies.empty()) return std::nullopt;
+            return SlotAction{"Clear all cookies",
+                              [](VelmorApp& v, AppContext&) { app::cookies::clear_cookies(v); }};
+        default: return std::nullopt;
+    }
+}
+
+// The menu entry that stands for the action slot.
+constexpr std::size_t kSlotEntry = 100;
+
 pui::AnyElement collection_button(ViewContext const& cx) {
     auto const& r = cx.roles;
     bool const open = cx.app.transient.new_collection_popover;
@@ -390,17 +431,36 @@ pui::AnyElement render_request_tabs(ViewContext const& cx) {
                   .bg(r.text_accent)
                   .opacity(std::clamp(line.scalar, 0.f, 1.f)));
     // Tabs that do not fit fold into the menu at the row's end; the
-    // selected one is always drawn.
+    // selected one is always drawn. When even it and the menu have no room
+    // beside the action slot's one button, that button goes into the menu
+    // too.
     auto const widths = tab_widths(cx);
-    auto const plan = components::plan_fold(widths, 0, chrome::fold_room(a, "request-tabs-scroll"),
-                                            chrome::kFoldButtonWidth, selected);
+    auto slot = action_slot(cx);
+    auto const slot_entry = slot_action(cx);
+    float const bar_width = chrome::fold_room(a, "request-tabs");
+    float const slot_width = chrome::fold_room(a, "request-tabs-action");
+    bool const slot_folds = slot && slot_entry && bar_width > 0 && slot_width > 0 &&
+                            bar_width - 2 * kBarPadding - 2 * kBarGap - kCollectionButton - slot_width <
+                                widths[selected] + chrome::kFoldButtonWidth;
+    float room = chrome::fold_room(a, "request-tabs-scroll");
+    // The menu is drawn whatever folds: the room it takes is kept.
+    if (slot_folds && room > 0) room = std::max(room - chrome::kFoldButtonWidth, 1.f);
+    auto const plan =
+        components::plan_fold(widths, 0, room, slot_folds ? 0 : chrome::kFoldButtonWidth, selected);
     for (std::size_t i : plan.shown) row.child(render_request_tab(kTabLabels[i], counts[i], i, selected, cx));
     std::vector<chrome::FoldEntry> folded;
     for (std::size_t i : plan.folded)
         folded.push_back({i, kTabLabels[i], "", counts[i] ? std::to_string(counts[i]) : std::string()});
+    if (slot_folds) folded.push_back({kSlotEntry, slot_entry->label, "", ""});
     row.child(chrome::render_fold_button(
         "request-tabs", std::move(folded), 28, cx,
-        [](VelmorApp& v, AppContext&, std::size_t i) { v.select_request_section(i); }));
+        [action = slot_folds ? slot_entry->action : Action()](VelmorApp& v, AppContext& c, std::size_t i) {
+            if (i == kSlotEntry) {
+                if (action) action(v, c);
+            } else {
+                v.select_request_section(i);
+            }
+        }));
     row.child(chrome::fold_room_probe("request-tabs-scroll", cx));
 
     auto bar = pui::div()
@@ -414,7 +474,14 @@ pui::AnyElement render_request_tabs(ViewContext const& cx) {
                    .border_color(r.border_variant)
                    .bg(r.editor_background)
                    .child(std::move(row));
-    if (auto slot = action_slot(cx)) bar.child(std::move(*slot));
+    if (slot && !slot_folds)
+        bar.child(pui::div()
+                      .relative_position()
+                      .flex_none()
+                      .flex_row()
+                      .items_center()
+                      .child(std::move(*slot))
+                      .child(chrome::fold_room_probe("request-tabs-action", cx)));
     bar.child(collection_button(cx));
     bar.child(chrome::fold_room_probe("request-tabs", cx));
     return bar.into_any();

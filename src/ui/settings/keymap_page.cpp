@@ -96,32 +96,32 @@ AnyElement search_block(ViewContext const& cx) {
         .px(32)
         .pt(16)
         .pb(4)
-        .child(
-            pui::div()
-                .id("keymap-search")
-                .w_full()
-                .h(28)
-                .pl(8)
-                .rounded(6)
-                .border(1)
-                .border_color(focused ? r.border_focused : r.border)
-                .bg(r.element_background)
-                .flex_row()
-                .items_center()
-                .on_mouse_down(pui::MouseButton::Left,
-                               [weak = cx.entity](pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
-                                   chrome::update_app(
-                                       weak, ui, [](app::VelmorApp& v, auto&) { ks::stop_recording(v); });
-                               })
-                .child(chrome::icon("icons/search.svg", 13, r.text_placeholder))
-                .child(pui::div()
-                           .flex_grow()
-                           .flex_shrink()
-                           .flex_basis(pui::px(0))
-                           .h_full()
-                           .text_size(12.5f)
-                           .child(cx.slots.template_field(cx, app::model::InputFieldTag::KeymapSearch,
-                                                          cx.app.boxes.keymap_search, "Search shortcuts"))))
+        .child(pui::div()
+                   .id("keymap-search")
+                   .w_full()
+                   .h(28)
+                   .pl(8)
+                   .rounded(6)
+                   .border(1)
+                   .border_color(focused ? r.border_focused : r.border)
+                   .bg(r.element_background)
+                   .flex_row()
+                   .items_center()
+                   .on_mouse_down(pui::MouseButton::Left,
+                                  [weak = cx.entity](pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
+                                      chrome::update_app(
+                                          weak, ui, [](app::VelmorApp& v, auto&) { ks::stop_recording(v); });
+                                  })
+                   .child(chrome::icon("icons/search.svg", 13, r.text_placeholder))
+                   .child(pui::div()
+                              .flex_grow()
+                              .flex_shrink()
+                              .flex_basis(pui::px(0))
+                              .h_full()
+                              .text_size(12.5f)
+                              .child(cx.slots.template_field(cx, app::model::InputFieldTag::KeymapSearch,
+                                                             cx.app.boxes.keymap_search,
+                                                             "Search actions or keys"))))
         .into_any();
 }
 
