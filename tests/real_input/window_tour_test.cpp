@@ -1,10 +1,11 @@
 // The window used as a person uses it, at 800x600, 1040x700, 1280x800 and
 // 1440x900 in a dark and a light theme: an empty profile, requests open in
-// several tabs, a response with tests, the variables panel, the sync
-// panel, the settings with their Sync and Keymap pages, the runner before
-// and after a run, and the git panel on a repository made from it. In each
-// state and size no text overlaps another and none is cut or pushed past
-// the end of its strip; each frame is written to a PNG to look at.
+// several tabs, a response with tests, the variables, sync, code and
+// scripts panels, the settings with their Sync and Keymap pages, the runner
+// before and after a run (also beside the variables panel), and the git
+// panel on a repository made from it. In each state and size no text
+// overlaps another and none is cut or pushed past the end of its strip;
+// each frame is written to a PNG to look at.
 #include "served_orders.h"
 
 namespace real_input {
@@ -31,6 +32,9 @@ void check_sizes(RealWindow& w, bool dark, std::string const& state, std::vector
         }
         if (auto shot = w.read_back()) RealWindow::save_png(name, *shot);
     }
+    // Back to a size that fits the smallest test screen, where the pointer
+    // reaches every button.
+    ASSERT_TRUE(w.resize({1280, 800}));
 }
 
 TEST(RealInputWindowTourEmpty, AnEmptyProfileAtCommonSizes) {
@@ -75,6 +79,15 @@ TEST_F(RealInputWindowTour, MainStatesInADarkAndALightTheme) {
         ASSERT_TRUE(v.wait_for([&] { return v.model().layout.sync_panel_open; }));
         check_sizes(v, dark, "sync-panel", kMainStrips);
         ASSERT_TRUE(v.click("sync-panel-toggle-button"));
+
+        ASSERT_TRUE(v.click("code-panel-toggle-button"));
+        ASSERT_TRUE(v.wait_for([&] { return v.model().layout.code_panel_open; }));
+        check_sizes(v, dark, "code-panel", kMainStrips);
+        ASSERT_TRUE(v.click("code-panel-toggle-button"));
+        ASSERT_TRUE(v.click("shared-scripts-chip"));
+        ASSERT_TRUE(v.wait_for([&] { return v.model().layout.scripts_panel_open; }));
+        check_sizes(v, dark, "scripts-panel", kMainStrips);
+        ASSERT_TRUE(v.click("shared-scripts-chip"));
 
         v.tap("ctrl+comma");
         ASSERT_TRUE(v.wait_for([&] { return v.bounds("settings-page").has_value(); }));
