@@ -114,6 +114,7 @@ TEST_F(RealInputNarrowWindow, ALongStatusMessageShowsWholeOnHover) {
         return s;
     };
     EXPECT_EQ(squeezed(shown), squeezed(message));
+    if (auto shot = w->read_back()) RealWindow::save_png("real-input-narrow-status-tip", *shot);
 }
 
 TEST_F(RealInputNarrowWindow, SettingsPagesWrapTheirLines) {
