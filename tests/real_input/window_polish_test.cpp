@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/theme/registry.h"
+#include "layout_check.h"
 #include "real_steps.h"
 #include "support/real_input/xdnd_drag.h"
 
@@ -122,62 +123,23 @@ TEST_F(RealInputWindowPolish, DroppedFilesAndFoldersOpen) {
 
 // ---- texts at common sizes ----
 
-struct PaintedText {
-    std::string text;
-    Bounds box;  // the painted part: the line box cut to its clip
-    bool cut = false;
-};
-
-std::vector<PaintedText> painted_texts(platform::ui::Window& window) {
-    std::vector<PaintedText> out;
-    for (auto const* t : window.scene().all<platform::ui::TextPrimitive>()) {
-        if (t->text.find_first_not_of(" \t") == std::string::npos) continue;
-        Bounds line{t->origin, {t->line.width, t->line_height}};
-        float const left = std::max(line.left(), t->clip.left());
-        float const right = std::min(line.right(), t->clip.right());
-        float const top = std::max(line.top(), t->clip.top());
-        float const bottom = std::min(line.bottom(), t->clip.bottom());
-        if (right <= left || bottom <= top) continue;  // scrolled out of sight
-        PaintedText p{t->text, Bounds{{left, top}, {right - left, bottom - top}}};
-        p.cut = line.right() > t->clip.right() + 0.5f || line.left() < t->clip.left() - 0.5f;
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-
-bool overlap(Bounds const& a, Bounds const& b) {
-    // Glyph boxes of lines that merely touch share a pixel or two.
-    float const w = std::min(a.right(), b.right()) - std::max(a.left(), b.left());
-    float const h = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
-    return w > 1.5f && h > 3;
-}
-
-std::string where(PaintedText const& p) {
-    return "\"" + p.text + "\" at " + std::to_string(static_cast<int>(p.box.left())) + "," +
-           std::to_string(static_cast<int>(p.box.top()));
-}
-
-// Checks the frame: no two texts overlap, the labels a user reads to find
-// their way are whole, and nothing of them is cut at its clip.
-void expect_readable(RealWindow& w, std::string const& label, std::vector<std::string> const& whole) {
-    auto const texts = painted_texts(w.window());
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        for (std::size_t j = i + 1; j < texts.size(); ++j)
-            EXPECT_FALSE(overlap(texts[i].box, texts[j].box))
-                << label << ": " << where(texts[i]) << " overlaps " << where(texts[j]);
-    for (auto const& name : whole) {
-        auto it = std::ranges::find_if(texts, [&](auto const& t) { return t.text == name; });
-        EXPECT_NE(it, texts.end()) << label << ": \"" << name << "\" is not drawn whole";
-        if (it != texts.end()) {
-            EXPECT_FALSE(it->cut) << label << ": " << where(*it) << " is cut";
-        }
-    }
-}
-
+// Several page tabs, the Params tab with its add button, and a failed send
+// filling the response row's figures; at each common size, in a dark and a
+// light theme, no text overlaps another, none is cut or pushed past the
+// end of its strip, and every tab is drawn whole or behind its row's menu.
 TEST_F(RealInputWindowPolish, TextsFitAtCommonSizesInADarkAndALightTheme) {
     OPEN_WINDOW(w, root.path());
+    w.x->place(0, 0);
     ASSERT_TRUE(open_request(w, "List orders"));
-    // A failed send fills the response row's status cluster.
+    auto const get = request_row(w, "Get order");
+    ASSERT_FALSE(get.empty());
+    w.x->key_down("Control_L");
+    w.click(get);
+    w.x->key_up("Control_L");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.click("request-tab-add-button"));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().tabs.tabs.size() >= 5; }));
+    ASSERT_TRUE(w.click(request_row(w, "List orders")));
+    ASSERT_TRUE(w.click("request-tab-params"));
     w.tap("F5");
     ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().response.has_value(); }));
 
@@ -187,9 +149,6 @@ TEST_F(RealInputWindowPolish, TextsFitAtCommonSizesInADarkAndALightTheme) {
         if (!themes.themes[i].dark) light = i;
     ASSERT_TRUE(light) << "no light theme built in";
 
-    std::vector<std::string> const labels = {"Params",   "Headers",  "Auth",       "Body",  "Script",
-                                             "Vars",     "Settings", "Cookies",    "Tests", "Visualizer",
-                                             "Examples", "HISTORY",  "COLLECTIONS"};
     for (bool dark : {true, false}) {
         if (!dark) {
             auto app = w.app.outcome->app.upgrade();
@@ -198,12 +157,21 @@ TEST_F(RealInputWindowPolish, TextsFitAtCommonSizesInADarkAndALightTheme) {
                 cx.notify();
             });
         }
-        for (Size size : {Size{1000, 700}, Size{1280, 800}, Size{1440, 900}}) {
+        for (Size size : {Size{800, 600}, Size{1040, 700}, Size{1280, 800}, Size{1440, 900}}) {
             ASSERT_TRUE(w.resize(size));
             std::string const label = std::string(dark ? "dark " : "light ") +
                                       std::to_string(static_cast<int>(size.width)) + "x" +
                                       std::to_string(static_cast<int>(size.height));
-            expect_readable(w, label, labels);
+            SCOPED_TRACE(label);
+            EXPECT_TRUE(laid_out(w, {"titlebar", "request-tabs", "response-header", "status-bar"}));
+            EXPECT_TRUE(
+                reachable(w, "request-tabs", "request-tabs",
+                          {"Params", "Headers", "Auth", "Body", "Script", "Vars", "Settings", "Cookies"}));
+            EXPECT_TRUE(reachable(w, "response-header", "response-tabs",
+                                  {"Body", "Headers", "Tests", "Visualizer", "Examples"}));
+            for (auto const* name : {"HISTORY", "COLLECTIONS"})
+                EXPECT_TRUE(whole_text_in(w, "segment-1", name) || whole_text_in(w, "segment-0", name))
+                    << name;
             if (auto shot = w.read_back()) RealWindow::save_png("window-texts-" + label, *shot);
         }
     }

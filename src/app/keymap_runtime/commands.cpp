@@ -50,7 +50,11 @@ void sidebar_search(VelmorApp& app, Window& window) {
     if (focused_is(app, {Tag::Body, Tag::BodySearch})) {
         app.select_request_section(kBodySection);
         app.open_body_search();
-    } else if (focused_is(app, {Tag::ResponseSearch})) {
+    } else if (focused_is(app, {Tag::ResponseSearch}) ||
+               // Text selected in the response body: the search is the body's.
+               (!app.focus.focused_field &&
+                app.layout.response_panel == domain::persistence::ResponsePanel::body &&
+                app.response_ui.selection)) {
         app.layout.response_panel = domain::persistence::ResponsePanel::body;
         app.save();
         response::open_response_search(app);

@@ -85,11 +85,8 @@ bool item_matches(CollectionItem const& item, std::string_view query) {
 void push_folder_rows(std::vector<CollectionItem> const& items, std::size_t collection,
                       std::string_view query, std::size_t depth, std::vector<std::size_t>& path,
                       SidebarRows& out, std::set<std::string> const& expanded) {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (item_matches(items[i], query)) order.push_back(i);
-    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return items[i].is_folder(); });
-    for (auto i : order) {
+    for (auto i : domain::collection::listing_order(items)) {
+        if (!item_matches(items[i], query)) continue;
         auto const& item = items[i];
         path.push_back(i);
         std::size_t const begin = out.paths.size();

@@ -1,11 +1,14 @@
 // What the window chrome keeps between frames (`ChromeState`): the measured
 // height of the request/response split, the code viewer's scrollbar fade and
 // drag, the Extensions page's list scroll, the resize edge the frame last
-// showed a cursor for, the window height the menus size against, and the
-// Extensions page's filtered rows. None of it is saved.
+// showed a cursor for, the window height the menus size against, the room
+// each folding row had, and the Extensions page's filtered rows. None of it
+// is saved.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +44,9 @@ struct ChromeState {
     std::optional<platform::ui::ResizeEdge> last_resize_edge;
     // The window's height at the start of the frame; 0 until known.
     float window_height = 0;
+    // The width each folding row (by its element id) was laid out with in
+    // the last frame; a row not yet measured draws all its items.
+    std::map<std::string, float, std::less<>> fold_room;
     // Filled while drawing, so 5,000 rows are not filtered on every frame.
     mutable GalleryRowsMemo gallery_rows;
 };

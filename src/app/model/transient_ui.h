@@ -1,6 +1,6 @@
 // The window's short-lived UI state (`TransientUi`): the drop-down menus and
 // pickers, the context menus of the sidebar and the response viewer, the
-// menu cursor and the secret fields shown unmasked. None of it is saved.
+// menu of a row's folded items, the menu cursor and the secret fields shown unmasked. None of it is saved.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,8 @@ struct TransientUi {
     std::optional<RequestMenu> request_menu;
     std::optional<platform::ui::Point> response_body_menu;
     std::optional<platform::ui::Point> sidebar_menu;
+    // The row (by its element id) whose menu of folded items is open.
+    std::optional<std::string> fold_menu;
 
     // The highlighted entry of the new-collection popover's collection list.
     std::size_t collection_menu_selection = 0;

@@ -25,7 +25,9 @@ std::size_t RunOrderList::selected_in_range(RunOrderRow const& row, IdSet const&
 
 void build_run_order_rows(std::vector<coll::CollectionItem> const& items, std::size_t depth, bool hidden,
                           IdSet const& collapsed, RunOrderList& out) {
-    for (auto const& item : items) {
+    // Listed as the sidebar lists them, and run in that order.
+    for (std::size_t i : coll::listing_order(items)) {
+        auto const& item = items[i];
         if (auto const* folder = item.folder()) {
             bool const closed = collapsed.contains(folder->id);
             if (hidden) {
@@ -102,10 +104,10 @@ platform::Result<RunPlan> build_run_plan(coll::RequestCollection const& collecti
         auto const* folder = coll::find_folder(collection.items, *folder_id);
         if (!folder) return platform::fail(std::string(kFolderNotFound));
         plan.label = scope_label(collection, folder);
-        paths = coll::collect_request_paths(folder->children);
+        paths = coll::collect_request_paths_listed(folder->children);
     } else {
         plan.label = scope_label(collection, nullptr);
-        paths = coll::collect_request_paths(collection.items);
+        paths = coll::collect_request_paths_listed(collection.items);
     }
     plan.entries.reserve(paths.size());
     for (auto& path : paths) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "keymap/command.h"
+#include "keymap/fixed_keys.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
@@ -41,6 +42,9 @@ bool keymap_matches(std::string_view query) {
             if (contains(info.title, query) || contains(info.shown_id, query)) return true;
         }
     }
+    for (auto const& group : keymap::fixed_key_groups())
+        for (auto const& key : group.keys)
+            if (contains(key.title, query)) return true;
     return false;
 }
 

@@ -52,6 +52,15 @@ std::vector<keymap::KeymapCommand> matching_commands(VelmorApp const& app, keyma
     return out;
 }
 
+std::vector<keymap::FixedKey const*> matching_fixed_keys(keymap::FixedKeyGroup const& group,
+                                                         std::string_view query) {
+    std::vector<keymap::FixedKey const*> out;
+    for (auto const& key : group.keys)
+        if (query.empty() || has(key.title, query) || has(key.keys, query) || has(group.title, query))
+            out.push_back(&key);
+    return out;
+}
+
 bool shortcut_modified(VelmorApp const& app, keymap::KeymapCommand command) {
     auto const& t = app.keymap.table;
     auto it = t.overrides.find(command);

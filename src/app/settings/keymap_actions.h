@@ -1,4 +1,5 @@
-// The keymap page's model side: which commands a search keeps, whether a
+// The keymap page's model side: which commands and built-in keys a search
+// keeps, whether a
 // command's shortcut differs from its preset's, whether its row flashes
 // after a rebinding, and the page's presses (preset list and choice, the
 // two resets, starting and stopping a recording).
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "keymap/command.h"
+#include "keymap/fixed_keys.h"
 #include "keymap/preset.h"
 #include "platform/ui/app.h"
 
@@ -28,6 +30,10 @@ std::string keymap_query(std::string_view typed);
 // The group's commands the query keeps, in group order.
 std::vector<keymap::KeymapCommand> matching_commands(VelmorApp const& app, keymap::CommandGroup const& group,
                                                      std::string_view query);
+// The built-in keys of a group the query keeps: by title, keys or the
+// group's title.
+std::vector<keymap::FixedKey const*> matching_fixed_keys(keymap::FixedKeyGroup const& group,
+                                                         std::string_view query);
 bool shortcut_modified(VelmorApp const& app, keymap::KeymapCommand command);
 bool row_flashing(VelmorApp const& app, keymap::KeymapCommand command, platform::ui::Duration now);
 

@@ -15,6 +15,10 @@ namespace {
 
 // Kept free between the sidebar, the content and a right-hand panel.
 constexpr float kGap = 6;
+// What the request editor keeps beside the sidebar and a right-hand panel
+// while the window has room for their minimums: narrower, its rows could
+// show no more than a tab and a button.
+constexpr float kContentMin = 360;
 // Below this split height the handle's margins would cover the whole area.
 constexpr float kSplitMarginHeight = 12;
 constexpr float kSplitMargin = 6;
@@ -32,13 +36,13 @@ float sidebar_space(model::Layout const& l) { return l.sidebar_collapsed ? 0 : l
 std::optional<float> panel_upper_bound(model::Layout const& l, float minimum) {
     if (l.content_width == 0) return std::nullopt;
     float available = std::max(0.0f, l.content_width - sidebar_space(l));
-    return std::max(available - kGap, minimum);
+    return std::max(available - kContentMin, minimum);
 }
 
 std::optional<float> sidebar_upper_bound(model::Layout const& l) {
     if (l.content_width == 0) return std::nullopt;
     float available = std::max(0.0f, l.content_width - open_panel_width(l));
-    return std::max(available - kGap, model::kMinSidebarWidth);
+    return std::max(available - kContentMin, model::kMinSidebarWidth);
 }
 
 // What the git panel may take: the width the sidebar (when the panel is
@@ -47,7 +51,7 @@ std::optional<float> sidebar_upper_bound(model::Layout const& l) {
 std::optional<float> git_panel_upper_bound(model::Layout const& l, bool docked_right, float minimum) {
     if (l.content_width == 0) return std::nullopt;
     float const others = (docked_right ? sidebar_space(l) : 0) + open_panel_width(l);
-    return std::max(std::max(0.0f, l.content_width - others) - kGap, minimum);
+    return std::max(std::max(0.0f, l.content_width - others) - kContentMin, minimum);
 }
 
 float bounded(float width, float minimum, std::optional<float> upper) {
@@ -134,11 +138,14 @@ bool VelmorApp::fit_panels_to_width(float content_width) {
         model::Layout trial = l;
         for (auto const& f : widths) trial.*f.width = f.value;
         float const open = open_panel_width(trial);
-        if (sidebar_space(trial) + open > w - kGap) {
-            if (!l.sidebar_collapsed) widths[0].value = std::max(w - kGap - open, model::kMinSidebarWidth);
+        if (sidebar_space(trial) + open > w - kContentMin) {
+            if (!l.sidebar_collapsed)
+                widths[0].value =
+                    std::max(std::min(widths[0].value, w - kContentMin - open), model::kMinSidebarWidth);
             float const sidebar = l.sidebar_collapsed ? 0 : widths[0].value;
             for (std::size_t i = 1; i < widths.size(); ++i)
-                widths[i].value = std::max(std::min(widths[i].value, w - sidebar - kGap), widths[i].minimum);
+                widths[i].value =
+                    std::max(std::min(widths[i].value, w - sidebar - kContentMin), widths[i].minimum);
         }
     }
     for (auto const& f : widths) {

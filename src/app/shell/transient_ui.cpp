@@ -71,7 +71,7 @@ bool VelmorApp::reset_transient_ui() {
                           t.env_collection_picker || t.env_folder_picker || t.scripts_scope_picker ||
                           t.collection_menu || t.folder_menu || t.request_menu || t.response_body_menu ||
                           t.sidebar_menu || focus.completions.missing_variable || t.sync_push_menu ||
-                          t.sync_first_picker || t.sync_second_picker;
+                          t.sync_first_picker || t.sync_second_picker || t.fold_menu;
     t.method_menu = t.code_language_menu = t.new_collection_popover = false;
     close_new_collection_input();
     t.scripts_scope_picker = false;
@@ -82,6 +82,7 @@ bool VelmorApp::reset_transient_ui() {
     t.request_menu.reset();
     t.response_body_menu.reset();
     t.sidebar_menu.reset();
+    t.fold_menu.reset();
     t.menu_cursor = 0;
     focus.completions.drop_all();
     t.sync_push_menu = t.sync_first_picker = t.sync_second_picker = false;

@@ -87,15 +87,17 @@ bool walk_parent(std::vector<CollectionItem> const& items, std::string_view id, 
 }
 
 void walk_paths(std::vector<CollectionItem> const& items, std::vector<std::string>& names,
-                std::vector<RequestPath>& out) {
-    for (auto const& item : items) {
+                std::vector<RequestPath>& out, bool listed) {
+    auto const order = listed ? listing_order(items) : std::vector<std::size_t>();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto const& item = items[listed ? order[i] : i];
         if (auto const* request = item.request()) {
             out.push_back({names, request});
             continue;
         }
         auto const* folder = item.folder();
         names.push_back(folder->name);
-        walk_paths(folder->children, names, out);
+        walk_paths(folder->children, names, out, listed);
         names.pop_back();
     }
 }
@@ -199,7 +201,21 @@ FolderParent find_parent_folder_id(std::vector<CollectionItem> const& items, std
 std::vector<RequestPath> collect_request_paths(std::vector<CollectionItem> const& items) {
     std::vector<RequestPath> out;
     std::vector<std::string> names;
-    walk_paths(items, names, out);
+    walk_paths(items, names, out, false);
+    return out;
+}
+
+std::vector<std::size_t> listing_order(std::vector<CollectionItem> const& items) {
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return items[i].is_folder(); });
+    return order;
+}
+
+std::vector<RequestPath> collect_request_paths_listed(std::vector<CollectionItem> const& items) {
+    std::vector<RequestPath> out;
+    std::vector<std::string> names;
+    walk_paths(items, names, out, true);
     return out;
 }
 

@@ -116,6 +116,13 @@ struct RequestPath {
 
 std::vector<RequestPath> collect_request_paths(std::vector<CollectionItem> const& items);
 
+// The order the window lists and runs a folder's items in, the sidebar and
+// the runner alike: the folders first, then the requests, each group in
+// stored order. Indices into `items`.
+std::vector<std::size_t> listing_order(std::vector<CollectionItem> const& items);
+// The requests under the items, depth first in that order.
+std::vector<RequestPath> collect_request_paths_listed(std::vector<CollectionItem> const& items);
+
 // Removes every match in the first list (in walk order) that holds one;
 // deeper copies of the id stay.
 bool remove_folder(std::vector<CollectionItem>& items, std::string_view folder_id);

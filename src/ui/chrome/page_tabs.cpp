@@ -216,8 +216,9 @@ std::string project_diff_tab_label(GitPageTexts const& t) {
     return t.diff_commit ? "Commit " + *t.diff_commit : "Uncommitted Changes";
 }
 
-AnyElement render_git_page_tab(bool graph, std::string label, std::vector<std::string> tooltip,
-                               TabFlags flags, ViewContext const& cx) {
+namespace {
+
+TabSpec git_tab_spec(bool graph, std::string label, std::vector<std::string> tooltip, TabFlags flags) {
     TabSpec s;
     s.page = {graph ? Kind::GitGraph : Kind::ProjectDiff, {}};
     s.group = graph ? "graph-tab" : "diff-tab";
@@ -227,55 +228,95 @@ AnyElement render_git_page_tab(bool graph, std::string label, std::vector<std::s
     s.tooltip = std::move(tooltip);
     s.icon = graph ? "icons/zed/git_graph.svg" : "icons/zed/diff.svg";
     s.flags = flags;
-    return reveal(std::move(s), cx);
+    return s;
+}
+
+TabSpec tab_spec(ActivePage const& page, TabFlags flags, ViewContext const& cx) {
+    auto const& app = cx.app;
+    TabSpec s;
+    s.page = page;
+    s.flags = flags;
+    switch (page.kind) {
+        case Kind::RequestTab: {
+            auto const& tab =
+                *std::ranges::find_if(app.tabs.tabs, [&](auto const& t) { return t.id == page.id; });
+            s.group = "request-tab";
+            s.element_id = "page-tab-" + page.id;
+            s.reveal_id = "request-tab-reveal-" + page.id;
+            s.label = app.tab_title(tab);
+            s.method = tab.request.method;
+            break;
+        }
+        case Kind::RunnerTab:
+            s.group = "runner-tab";
+            s.element_id = "page-tab-" + page.id;
+            s.reveal_id = "runner-tab-reveal";
+            s.label = cx.slots.runner_tab_label(app, page.id);
+            s.icon = "icons/play.svg";
+            break;
+        case Kind::Extensions:
+            s.group = "extensions-tab";
+            s.element_id = "extensions-strip-tab";
+            s.reveal_id = "extensions-tab-reveal";
+            s.label = "Extensions";
+            s.icon = "icons/puzzle.svg";
+            break;
+        case Kind::ProjectDiff:
+        case Kind::GitGraph: {
+            auto const texts = cx.slots.git_page_texts(app);
+            bool const graph = page.kind == Kind::GitGraph;
+            return git_tab_spec(graph, graph ? git_graph_tab_label(texts) : project_diff_tab_label(texts),
+                                graph ? git_graph_tab_tooltip(texts) : std::vector<std::string>{}, flags);
+        }
+        case Kind::None: break;
+    }
+    return s;
+}
+
+}  // namespace
+
+AnyElement render_git_page_tab(bool graph, std::string label, std::vector<std::string> tooltip,
+                               TabFlags flags, ViewContext const& cx) {
+    return reveal(git_tab_spec(graph, std::move(label), std::move(tooltip), flags), cx);
 }
 
 std::vector<AnyElement> render_page_tabs(ViewContext const& cx) {
     std::vector<AnyElement> out;
-    auto const& app = cx.app;
-    for (auto const& [page, flags] : drawn_page_tabs(app)) {
-        TabSpec s;
-        s.page = page;
-        s.flags = flags;
-        switch (page.kind) {
-            case Kind::RequestTab: {
-                auto const& tab =
-                    *std::ranges::find_if(app.tabs.tabs, [&](auto const& t) { return t.id == page.id; });
-                s.group = "request-tab";
-                s.element_id = "page-tab-" + page.id;
-                s.reveal_id = "request-tab-reveal-" + page.id;
-                s.label = app.tab_title(tab);
-                s.method = tab.request.method;
-                break;
-            }
-            case Kind::RunnerTab:
-                s.group = "runner-tab";
-                s.element_id = "page-tab-" + page.id;
-                s.reveal_id = "runner-tab-reveal";
-                s.label = cx.slots.runner_tab_label(app, page.id);
-                s.icon = "icons/play.svg";
-                break;
-            case Kind::Extensions:
-                s.group = "extensions-tab";
-                s.element_id = "extensions-strip-tab";
-                s.reveal_id = "extensions-tab-reveal";
-                s.label = "Extensions";
-                s.icon = "icons/puzzle.svg";
-                break;
-            case Kind::ProjectDiff:
-            case Kind::GitGraph: {
-                auto const texts = cx.slots.git_page_texts(app);
-                bool const graph = page.kind == Kind::GitGraph;
-                out.push_back(render_git_page_tab(
-                    graph, graph ? git_graph_tab_label(texts) : project_diff_tab_label(texts),
-                    graph ? git_graph_tab_tooltip(texts) : std::vector<std::string>{}, flags, cx));
-                continue;
-            }
-            case Kind::None: continue;
-        }
-        out.push_back(reveal(std::move(s), cx));
+    for (auto const& [page, flags] : drawn_page_tabs(cx.app))
+        out.push_back(reveal(tab_spec(page, flags, cx), cx));
+    return out;
+}
+
+std::vector<AnyElement> render_page_tabs(ViewContext const& cx, std::span<std::size_t const> shown) {
+    auto const drawn = drawn_page_tabs(cx.app);
+    std::vector<AnyElement> out;
+    // The separators and the first tab's border follow the tabs drawn.
+    TabFlags next;
+    for (std::size_t i : shown) {
+        if (i >= drawn.size()) continue;
+        TabFlags flags = next;
+        flags.is_active = drawn[i].flags.is_active;
+        out.push_back(reveal(tab_spec(drawn[i].page, flags, cx), cx));
+        next.is_first = false;
+        next.after_inactive = !flags.is_active;
     }
     return out;
+}
+
+std::vector<FoldEntry> page_tab_fold_entries(ViewContext const& cx, std::span<std::size_t const> folded) {
+    auto const drawn = drawn_page_tabs(cx.app);
+    std::vector<FoldEntry> out;
+    for (std::size_t i : folded) {
+        if (i >= drawn.size()) continue;
+        auto const s = tab_spec(drawn[i].page, drawn[i].flags, cx);
+        out.push_back({i, s.label, s.method, ""});
+    }
+    return out;
+}
+
+void activate_page_tab(app::VelmorApp& app, std::size_t index) {
+    auto const drawn = drawn_page_tabs(app);
+    if (index < drawn.size()) activate(app, drawn[index].page);
 }
 
 }  // namespace ui::chrome

@@ -2,12 +2,14 @@
 // strip order (request, runner, Extensions, project diff and git graph
 // tabs), each with its badge or icon, label, separator, close button and
 // reveal animation, and `render_git_page_tab` for the two git pages. The
-// strip around them (scrolling, add button) is the root view's.
+// strip around them (folding, add button) is the root view's.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "ui/chrome/fold_row.h"
 #include "ui/chrome/view_context.h"
 
 namespace ui::chrome {
@@ -42,6 +44,12 @@ std::vector<std::string> git_graph_tab_tooltip(GitPageTexts const& t);
 std::string project_diff_tab_label(GitPageTexts const& t);
 
 std::vector<AnyElement> render_page_tabs(ViewContext const& cx);
+// Only the tabs at those places of `drawn_page_tabs`, the others folded
+// into the strip's menu: the menu's entries for them, and what a press on
+// one does.
+std::vector<AnyElement> render_page_tabs(ViewContext const& cx, std::span<std::size_t const> shown);
+std::vector<FoldEntry> page_tab_fold_entries(ViewContext const& cx, std::span<std::size_t const> folded);
+void activate_page_tab(app::VelmorApp& app, std::size_t index);
 AnyElement render_git_page_tab(bool graph, std::string label, std::vector<std::string> tooltip,
                                TabFlags flags, ViewContext const& cx);
 

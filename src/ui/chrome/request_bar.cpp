@@ -3,8 +3,10 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/dropdown.h"
+#include "ui/chrome/fold_row.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/request_panels/editor_pieces.h"
+#include "ui/widgets/tooltips.h"
 
 namespace ui::chrome {
 
@@ -62,8 +64,14 @@ AnyElement method_selector(ViewContext const& cx, std::string const& method) {
     return std::move(selector).into_any();
 }
 
+// Narrower than this, the Send button keeps only its icon, so that the URL
+// keeps some room beside it.
+constexpr float kCompactBar = 340;
+
 AnyElement send_button(ViewContext const& cx) {
     auto const& active = cx.app.active_tab();
+    float const bar = fold_room(cx.app, "request-bar");
+    bool const compact = bar > 0 && bar < kCompactBar;
     bool const running = cx.app.sends.in_flight.contains(active.id);
     Hsla const ink = cx.roles.editor_background;
     Hsla const fill = running ? cx.roles.text_placeholder : cx.roles.text_accent;
@@ -74,7 +82,7 @@ AnyElement send_button(ViewContext const& cx) {
                       .items_center()
                       .justify_center()
                       .gap(6)
-                      .w(78)
+                      .w(compact ? 34 : 78)
                       .h(30)
                       .flex_none()
                       .rounded(6)
@@ -84,8 +92,13 @@ AnyElement send_button(ViewContext const& cx) {
                       .text_size(12.5f)
                       .font_weight(pui::FontWeight::Semibold)
                       .text_color(ink);
-    if (!running) button.child(icon("icons/send.svg", 14, ink));
-    button.child(pui::text(running ? "Cancel" : "Send"));
+    if (compact) {
+        button.child(icon(running ? "icons/x.svg" : "icons/send.svg", 14, ink))
+            .tooltip(widgets::simple_tooltip_builder(running ? "Cancel" : "Send", cx.roles));
+    } else {
+        if (!running) button.child(icon("icons/send.svg", 14, ink));
+        button.child(pui::text(running ? "Cancel" : "Send"));
+    }
     // The press reads the running state again: a send that ended since the
     // frame was drawn is followed by a new one.
     button.on_mouse_down(pui::MouseButton::Left, [weak = cx.entity, slots = &cx.slots](
@@ -139,6 +152,7 @@ AnyElement render_request_bar(ViewContext const& cx) {
     if (auto popup = cx.slots.completion_popup(cx, Tag::Url)) url_box.child(std::move(*popup));
     return pui::div()
         .id("request-bar")
+        .relative_position()
         .flex_row()
         .items_center()
         .gap(8)
@@ -149,6 +163,7 @@ AnyElement render_request_bar(ViewContext const& cx) {
         .child(method_selector(cx, request.method))
         .child(std::move(url_box))
         .child(send_button(cx))
+        .child(fold_room_probe("request-bar", cx))
         .into_any();
 }
 

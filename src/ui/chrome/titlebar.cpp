@@ -3,6 +3,7 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/chrome/widgets.h"
 
 namespace ui::chrome {
 
@@ -55,19 +56,9 @@ AnyElement render_app_menu_item(std::string label, std::optional<std::string> sh
                                 AppWindowOperation action) {
     auto const& r = cx.roles;
     auto row =
-        pui::div()
-            .id(label)
-            .h(28)
-            .flex_row()
-            .items_center()
+        render_menu_row(label, r)
             .justify_between()
-            .px(8)
             .gap(16)
-            .rounded(5)
-            .text_size(12.5f)
-            .text_color(r.text)
-            .cursor_pointer()
-            .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .on_mouse_down(pui::MouseButton::Left,
                            [weak = cx.entity, action = std::move(action)](pui::MouseDownEvent const&,
                                                                           pui::Window& w, pui::App& ui) {

@@ -160,6 +160,20 @@ pui::Div render_menu_surface(Roles const& roles) {
                         .gap(2));
 }
 
+pui::Div render_menu_row(pui::ElementId id, Roles const& roles) {
+    return pui::div()
+        .id(std::move(id))
+        .h(28)
+        .flex_row()
+        .items_center()
+        .px(8)
+        .rounded(5)
+        .text_size(12.5f)
+        .text_color(roles.text)
+        .cursor_pointer()
+        .hover([h = roles.element_hover](pui::StyleRefinement& s) { s.bg(h); });
+}
+
 AnyElement render_note_line(std::string text, Hsla colour) {
     return pui::div()
         .w_full()

@@ -30,6 +30,9 @@ AnyElement render_accent_spinner(platform::ui::ElementId id, bool animate, Roles
 
 // 180 px wide and absolutely placed; presses stop here.
 platform::ui::Div render_menu_surface(Roles const& roles);
+// One row of such a menu: 28 px high, its children in a row, the hover
+// background; the caller adds the children and the press.
+platform::ui::Div render_menu_row(platform::ui::ElementId id, Roles const& roles);
 
 AnyElement render_note_line(std::string text, Hsla colour);
 AnyElement render_note_text(std::string text, Roles const& roles);

@@ -6,6 +6,7 @@
 #include "app/cookies/app_cookies.h"
 #include "app/kv_layout/editor_ops.h"
 #include "platform/text/white_space.h"
+#include "ui/chrome/fold_row.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/request_panels/collection_menu.h"
 #include "ui/request_panels/editor_pieces.h"
@@ -92,13 +93,26 @@ constexpr float kButtonText = 11, kButtonPadding = 9, kPlusIcon = 12, kPlusGap =
 constexpr float kBarGap = 8, kCollectionButton = 32;
 
 float button_label_width(ViewContext const& cx, std::string_view label) {
-    pui::TextRun run;
-    run.len = label.size();
-    return cx.ui.text_system().shape_line(label, kButtonText, std::span(&run, 1)).width;
+    return chrome::text_width(cx, label, kButtonText);
 }
 
 float add_button_width(ViewContext const& cx, std::string_view label) {
     return 2 * kButtonPadding + 2 + kPlusIcon + kPlusGap + button_label_width(cx, label);
+}
+
+// The sizes of `render_request_tab`.
+constexpr float kTabPadding = 12, kTabGap = 6, kBadge = 18, kTabText = 12.5f, kBarPadding = 20;
+
+float tab_width(ViewContext const& cx, std::size_t slot, std::size_t count) {
+    return 2 * kTabPadding + chrome::text_width(cx, kTabLabels[slot], kTabText, pui::FontWeight::Medium) +
+           (count != 0 ? kTabGap + kBadge : 0);
+}
+
+std::array<float, 8> tab_widths(ViewContext const& cx) {
+    auto const counts = request_tab_counts(cx.app);
+    std::array<float, 8> w{};
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = tab_width(cx, i, counts[i]);
+    return w;
 }
 
 std::optional<pui::AnyElement> action_slot(ViewContext const& cx) {
@@ -136,6 +150,47 @@ std::optional<pui::AnyElement> action_slot(ViewContext const& cx) {
         default: return std::nullopt;
     }
 }
+
+// What the action slot does, when it holds one button: the entry it
+// becomes in the tabs' menu when the bar has no room for it beside the
+// selected tab.
+struct SlotAction {
+    std::string label;
+    Action action;
+};
+
+std::optional<SlotAction> slot_action(ViewContext const& cx) {
+    auto const& a = cx.app;
+    auto const bulk = [&](int table) {
+        return SlotAction{bulk_on(a, table) ? kKeyValueEdit : kBulkEdit, [table](VelmorApp& v, AppContext&) {
+                              app::kv_layout::toggle_bulk_edit(v, bulk_target(table));
+                          }};
+    };
+    switch (a.layout.request_panel) {
+        case RequestPanel::params:
+            if (panel_is_wide(cx)) return std::nullopt;
+            return bulk(0);
+        case RequestPanel::headers:
+            if (panel_is_wide(cx)) return std::nullopt;
+            return bulk(1);
+        case RequestPanel::script:
+            if (a.layout.script_tab != ScriptTab::assert) return std::nullopt;
+            return SlotAction{"Add assertion", [](VelmorApp& v, AppContext&) { v.add_assertion_row(); }};
+        case RequestPanel::settings:
+            if (changed_settings_count(a.active_tab().request.settings) == 0) return std::nullopt;
+            return SlotAction{"Reset to defaults", [](VelmorApp& v, AppContext& c) {
+                                  v.reset_request_settings(c.app().dispatcher().now());
+                              }};
+        case RequestPanel::cookies:
+            if (a.profile.cookie_jar.cookies.empty()) return std::nullopt;
+            return SlotAction{"Clear all cookies",
+                              [](VelmorApp& v, AppContext&) { app::cookies::clear_cookies(v); }};
+        default: return std::nullopt;
+    }
+}
+
+// The menu entry that stands for the action slot.
+constexpr std::size_t kSlotEntry = 100;
 
 pui::AnyElement collection_button(ViewContext const& cx) {
     auto const& r = cx.roles;
@@ -183,12 +238,12 @@ bool tab_bar_has_room_for_add(ViewContext const& cx) {
             break;
         default: return true;
     }
-    // The tabs keep their widths; until they were laid out once they are
-    // taken to fit.
+    // Until the bar was laid out once, the tabs are taken to fit.
+    float const bar = chrome::fold_room(a, "request-tabs");
+    if (bar <= 0) return true;
     float tabs = 0;
-    for (auto const& slot : a.animations.section_bounds)
-        if (slot.recorded) tabs = std::max(tabs, slot.x + slot.width);
-    return tabs + kBarGap + actions + kBarGap + kCollectionButton <= a.request_editor.panel_width;
+    for (float w : tab_widths(cx)) tabs += w;
+    return 2 * kBarPadding + tabs + kBarGap + actions + kBarGap + kCollectionButton <= bar;
 }
 
 std::size_t changed_settings_count(domain::request::RequestSettings const& s) {
@@ -341,6 +396,7 @@ pui::AnyElement render_request_tabs(ViewContext const& cx) {
                    .flex_row()
                    .items_center()
                    .flex_grow()
+                   .flex_basis(pui::px(0))
                    .min_w_0()
                    .overflow_x_scroll()
                    .track_scroll(a.section_strip_scroll)
@@ -374,11 +430,42 @@ pui::AnyElement render_request_tabs(ViewContext const& cx) {
                   .rounded_corners({999, 999, 0, 0})
                   .bg(r.text_accent)
                   .opacity(std::clamp(line.scalar, 0.f, 1.f)));
-    for (std::size_t i = 0; i < kTabLabels.size(); ++i)
-        row.child(render_request_tab(kTabLabels[i], counts[i], i, selected, cx));
+    // Tabs that do not fit fold into the menu at the row's end; the
+    // selected one is always drawn. When even it and the menu have no room
+    // beside the action slot's one button, that button goes into the menu
+    // too.
+    auto const widths = tab_widths(cx);
+    auto slot = action_slot(cx);
+    auto const slot_entry = slot_action(cx);
+    float const bar_width = chrome::fold_room(a, "request-tabs");
+    float const slot_width = chrome::fold_room(a, "request-tabs-action");
+    bool const slot_folds = slot && slot_entry && bar_width > 0 && slot_width > 0 &&
+                            bar_width - 2 * kBarPadding - 2 * kBarGap - kCollectionButton - slot_width <
+                                widths[selected] + chrome::kFoldButtonWidth;
+    float room = chrome::fold_room(a, "request-tabs-scroll");
+    // The menu is drawn whatever folds: the room it takes is kept.
+    if (slot_folds && room > 0) room = std::max(room - chrome::kFoldButtonWidth, 1.f);
+    auto const plan =
+        components::plan_fold(widths, 0, room, slot_folds ? 0 : chrome::kFoldButtonWidth, selected);
+    for (std::size_t i : plan.shown) row.child(render_request_tab(kTabLabels[i], counts[i], i, selected, cx));
+    std::vector<chrome::FoldEntry> folded;
+    for (std::size_t i : plan.folded)
+        folded.push_back({i, kTabLabels[i], "", counts[i] ? std::to_string(counts[i]) : std::string()});
+    if (slot_folds) folded.push_back({kSlotEntry, slot_entry->label, "", ""});
+    row.child(chrome::render_fold_button(
+        "request-tabs", std::move(folded), 28, cx,
+        [action = slot_folds ? slot_entry->action : Action()](VelmorApp& v, AppContext& c, std::size_t i) {
+            if (i == kSlotEntry) {
+                if (action) action(v, c);
+            } else {
+                v.select_request_section(i);
+            }
+        }));
+    row.child(chrome::fold_room_probe("request-tabs-scroll", cx));
 
     auto bar = pui::div()
                    .id("request-tabs")
+                   .relative_position()
                    .flex_row()
                    .items_center()
                    .gap(8)
@@ -387,8 +474,16 @@ pui::AnyElement render_request_tabs(ViewContext const& cx) {
                    .border_color(r.border_variant)
                    .bg(r.editor_background)
                    .child(std::move(row));
-    if (auto slot = action_slot(cx)) bar.child(std::move(*slot));
+    if (slot && !slot_folds)
+        bar.child(pui::div()
+                      .relative_position()
+                      .flex_none()
+                      .flex_row()
+                      .items_center()
+                      .child(std::move(*slot))
+                      .child(chrome::fold_room_probe("request-tabs-action", cx)));
     bar.child(collection_button(cx));
+    bar.child(chrome::fold_room_probe("request-tabs", cx));
     return bar.into_any();
 }
 

@@ -17,12 +17,14 @@
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/fold_row.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/response/body_view.h"
 #include "ui/response/labels.h"
 #include "ui/response/lists.h"
 #include "ui/response/visualizer.h"
 #include "ui/widgets/small_widgets.h"
+#include "ui/widgets/tooltips.h"
 
 namespace ui::response {
 
@@ -122,6 +124,12 @@ pui::AnyElement tab(ViewContext const& cx, std::size_t index) {
         .into_any();
 }
 
+constexpr float kTabPadding = 12, kTabText = 12.5f;
+
+float tab_width(ViewContext const& cx, std::size_t index) {
+    return 2 * kTabPadding + chrome::text_width(cx, kTabs[index].label, kTabText, pui::FontWeight::Medium);
+}
+
 pui::AnyElement tab_strip(ViewContext const& cx) {
     auto const& r = cx.roles;
     auto const& bounds = cx.app.animations.response_tab_bounds;
@@ -133,6 +141,8 @@ pui::AnyElement tab_strip(ViewContext const& cx) {
             .relative_position()
             .flex_row()
             .items_center()
+            .flex_grow()
+            .flex_basis(pui::px(0))
             .min_w_0()
             .overflow_x_scroll()
             .track_scroll(cx.app.response_ui.tab_strip_scroll)
@@ -169,7 +179,17 @@ pui::AnyElement tab_strip(ViewContext const& cx) {
                     .rounded(5)
                     .bg(r.element_hover)
                     .opacity(hover.opacity));
-    for (std::size_t i = 0; i < kTabs.size(); ++i) strip.child(tab(cx, i));
+    std::array<float, kTabs.size()> widths{};
+    for (std::size_t i = 0; i < kTabs.size(); ++i) widths[i] = tab_width(cx, i);
+    auto const plan = components::plan_fold(widths, 0, chrome::fold_room(cx.app, "response-tabs-scroll"),
+                                            chrome::kFoldButtonWidth, sel);
+    for (std::size_t i : plan.shown) strip.child(tab(cx, i));
+    std::vector<chrome::FoldEntry> folded;
+    for (std::size_t i : plan.folded) folded.push_back({i, kTabs[i].label, "", ""});
+    strip.child(chrome::render_fold_button(
+        "response-tabs", std::move(folded), 28, cx,
+        [](app::VelmorApp& v, auto&, std::size_t i) { select_response_tab(v, i); }));
+    strip.child(chrome::fold_room_probe("response-tabs-scroll", cx));
     return std::move(strip).into_any();
 }
 
@@ -223,6 +243,48 @@ pui::AnyElement pill_text(std::string text, char const* key, bool animate) {
         }));
 }
 
+// The figures beside the tabs, least needed first: the time, the size and
+// the test summary give way, in that order, when the header has no room for
+// them beside the selected tab; the status pill stays and names them all.
+struct Figures {
+    bool time = true, size = true, tests = true;
+};
+
+Figures fitting_figures(ViewContext const& cx, domain::response::ParkedResponse const& resp) {
+    Figures f;
+    float const header = chrome::fold_room(cx.app, "response-header");
+    if (header <= 0) return f;
+    constexpr float kCode = 12.5f, kGap = 8, kPill = 16, kHeaderGaps = 2 * 20 + 12;
+    auto mono = [&](std::string const& t, pui::FontWeight w = pui::FontWeight::Normal) {
+        return chrome::text_width(cx, t, kCode, w, std::string(ar::kCodeFont));
+    };
+    float const time = mono(std::to_string(resp.time_ms) + "ms") + kGap;
+    float const size = resp.error ? 0 : mono(response_size_text(resp)) + kGap;
+    auto const summary = test_summary(resp.test_results);
+    float const tests =
+        summary ? kPill + chrome::text_width(cx, summary->text, 11.5f, pui::FontWeight::Semibold) + kGap : 0;
+    float const status = kPill + mono(status_pill_text(resp), pui::FontWeight::Semibold);
+    auto const sel = std::min<std::size_t>(static_cast<std::size_t>(cx.app.layout.response_panel), 4);
+    float const tabs = tab_width(cx, sel) + chrome::kFoldButtonWidth;
+    float room = header - kHeaderGaps - tabs - status;
+    for (auto [shown, width] : {std::pair{&f.tests, tests}, {&f.size, size}, {&f.time, time}}) {
+        if (room >= width) {
+            room -= width;
+        } else {
+            *shown = false;
+            room = -1;
+        }
+    }
+    return f;
+}
+
+std::string figures_text(domain::response::ParkedResponse const& resp) {
+    std::string out = std::to_string(resp.time_ms) + " ms";
+    if (!resp.error) out += " \u00b7 " + response_size_text(resp);
+    if (auto s = test_summary(resp.test_results)) out += " \u00b7 " + s->text;
+    return out;
+}
+
 pui::AnyElement status_cluster(ViewContext const& cx) {
     auto const& r = cx.roles;
     auto const& app = cx.app;
@@ -252,9 +314,12 @@ pui::AnyElement status_cluster(ViewContext const& cx) {
             pill_box(r.text_muted, r.elevated_surface).id("response-pill-status").child(pui::text("-")));
     } else {
         auto const& resp = *tab.response;
-        cluster.child(meta_item(std::to_string(resp.time_ms) + "ms", "response-meta-time", animate));
-        if (!resp.error) cluster.child(meta_item(response_size_text(resp), "response-meta-size", animate));
-        if (auto s = test_summary(resp.test_results)) {
+        auto const fits = fitting_figures(cx, resp);
+        if (fits.time)
+            cluster.child(meta_item(std::to_string(resp.time_ms) + "ms", "response-meta-time", animate));
+        if (!resp.error && fits.size)
+            cluster.child(meta_item(response_size_text(resp), "response-meta-size", animate));
+        if (auto s = test_summary(resp.test_results); s && fits.tests) {
             auto const fg = s->failed ? r.error : r.success;
             cluster.child(pui::div()
                               .id("response-test-summary")
@@ -269,6 +334,8 @@ pui::AnyElement status_cluster(ViewContext const& cx) {
         }
         auto [fg, bg] = pill_colours(r, status_pill_kind(resp));
         auto pill = pill_box(fg, bg).id("response-pill-status");
+        if (!fits.time || !fits.size || !fits.tests)
+            pill.tooltip(widgets::simple_tooltip_builder(figures_text(resp), r));
         pill.child(pill_text(status_pill_text(resp), "response-pill-status", animate));
         auto const& mark = app.send_flow.completed_send;
         if (animate && mark && mark->tab_id == tab.id && now - mark->at < std::chrono::milliseconds(220)) {
@@ -516,10 +583,12 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
                       .min_h(kHeaderHeight)
                       .px(20)
                       .flex_none()
+                      .relative_position()
                       .border_b(1)
                       .border_color(r.border_variant)
                       .child(tab_strip(cx))
-                      .child(status_cluster(cx));
+                      .child(status_cluster(cx))
+                      .child(chrome::fold_room_probe("response-header", cx));
     auto root =
         pui::div()
             .id("response-panel")

@@ -98,20 +98,44 @@ AnyElement breadcrumbs(ViewContext const& cx) {
 }
 
 AnyElement tab_strip(ViewContext const& cx) {
+    constexpr float kStripGap = 1, kDropTarget = 6;
     auto strip = pui::div()
                      .id("titlebar-tabs-scroll")
+                     .relative_position()
                      .flex_row()
                      .items_end()
-                     .gap(1)
+                     .gap(kStripGap)
                      .flex_grow()
+                     .flex_basis(pui::px(0))
                      .min_w(0.f)
                      .overflow_x_scroll()
                      .track_scroll(cx.app.pages.strip_scroll)
                      .on_scroll_wheel(chrome::tab_strip_wheel_handler(cx.entity));
-    for (auto& tab : chrome::render_page_tabs(cx)) strip.child(std::move(tab));
+    // Tabs narrow to their least width first; those that still do not fit
+    // fold into the strip's menu, the active one always drawn.
+    auto const drawn = chrome::drawn_page_tabs(cx.app);
+    std::vector<float> const widths(drawn.size(), chrome::kTabMinWidth);
+    std::optional<std::size_t> active;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i].flags.is_active) active = i;
+    float const room = chrome::fold_room(cx.app, "titlebar-tabs-scroll");
+    auto const plan = components::plan_fold(widths, kStripGap, room > 0 ? room - kDropTarget - kStripGap : 0,
+                                            chrome::kFoldButtonWidth, active);
+    for (auto& tab : chrome::render_page_tabs(cx, plan.shown)) strip.child(std::move(tab));
+    if (!plan.folded.empty())
+        strip.child(
+            pui::div()
+                .flex_none()
+                .h(kTitleBarHeight)
+                .flex_row()
+                .items_center()
+                .child(chrome::render_fold_button(
+                    "titlebar-tabs", chrome::page_tab_fold_entries(cx, plan.folded), 24, cx,
+                    [](app::VelmorApp& v, auto&, std::size_t i) { chrome::activate_page_tab(v, i); })));
+    strip.child(chrome::fold_room_probe("titlebar-tabs-scroll", cx));
     strip.child(pui::div()
                     .id("titlebar-tab-drop-target")
-                    .min_w(6)
+                    .min_w(kDropTarget)
                     .h(kTitleBarHeight)
                     .flex_grow()
                     .child(pui::text("")));

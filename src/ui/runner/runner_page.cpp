@@ -10,6 +10,7 @@
 #include "components/scrollbars.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
+#include "ui/chrome/fold_row.h"
 #include "ui/chrome/shared_pieces.h"
 
 namespace ui::runner {
@@ -72,6 +73,7 @@ AnyElement run_button(std::string id, VelmorApp const& app, bool enabled, std::s
                    .gap(6)
                    .w(78)
                    .h(30)
+                   .flex_none()
                    .rounded(6)
                    .text_size(12.5f)
                    .font_weight(pui::FontWeight::Semibold)
@@ -496,8 +498,10 @@ AnyElement render_runner_result_row(VelmorApp const& app, std::size_t position,
                                                          [index = indices[position]](VelmorApp& v, auto&) {
                                                              app::library::open_runner_result(v, index);
                                                          }))
+            // The figures go under the name when the row has no room for both.
             .child(pui::div()
                        .flex_row()
+                       .flex_wrap()
                        .items_center()
                        .gap(8)
                        .flex_none()
@@ -519,12 +523,25 @@ AnyElement render_runner_result_row(VelmorApp const& app, std::size_t position,
     return std::move(row).into_any();
 }
 
+namespace {
+
+constexpr std::pair<char const*, run::RunFilter> kChips[] = {{"All", run::RunFilter::All},
+                                                             {"Passed", run::RunFilter::Passed},
+                                                             {"Failed", run::RunFilter::Failed},
+                                                             {"Skipped", run::RunFilter::Skipped}};
+
+void choose_result_filter(VelmorApp& v, run::RunFilter filter) {
+    auto* tab = app::runner::active_runner_tab_mut(v);
+    if (!tab) return;
+    std::size_t const count = tab->run ? run::count_results(tab->run->results).of(filter) : 0;
+    tab->result_filter = filter;
+    tab->results_list.reset(count);
+}
+
+}  // namespace
+
 std::vector<AnyElement> render_result_filter_chips(run::RunCounts const& counts, run::RunFilter current,
                                                    Roles const& r, pui::WeakEntity<VelmorApp> weak) {
-    static constexpr std::pair<char const*, run::RunFilter> kChips[] = {{"All", run::RunFilter::All},
-                                                                        {"Passed", run::RunFilter::Passed},
-                                                                        {"Failed", run::RunFilter::Failed},
-                                                                        {"Skipped", run::RunFilter::Skipped}};
     std::vector<AnyElement> out;
     for (auto const& [name, filter] : kChips) {
         bool const selected = filter == current;
@@ -546,15 +563,7 @@ std::vector<AnyElement> render_result_filter_chips(run::RunCounts const& counts,
             chip.hover([t = r.text](pui::StyleRefinement& s) { s.text_color(t); });
         chip.on_mouse_down(pui::MouseButton::Left,
                            chrome::press_action_listener(
-                               weak,
-                               [filter](VelmorApp& v, auto&) {
-                                   auto* tab = app::runner::active_runner_tab_mut(v);
-                                   if (!tab) return;
-                                   std::size_t const count =
-                                       tab->run ? run::count_results(tab->run->results).of(filter) : 0;
-                                   tab->result_filter = filter;
-                                   tab->results_list.reset(count);
-                               }))
+                               weak, [filter](VelmorApp& v, auto&) { choose_result_filter(v, filter); }))
             .child(pui::text(name))
             .child(mono(pui::div())
                        .text_size(11.5f)
@@ -574,45 +583,78 @@ AnyElement setup_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles co
     auto const total = list->request_ids.size();
     auto weak = cx.entity;
 
-    auto right = pui::div().flex_row().items_center().gap(4);
+    // The text buttons that do not fit beside the title and Run fold into
+    // a menu; with no room even for the count, it gives way as well.
+    struct TextButton {
+        std::string id, label;
+        Operation op;
+    };
+    std::vector<TextButton> buttons;
     if (list->has_folders) {
         if (list->any_expanded)
-            right.child(text_button("runner-collapse-all", "Collapse all", r, weak,
-                                    [](VelmorApp& v, auto&) { app::runner::runner_collapse_all(v); }));
+            buttons.push_back({"runner-collapse-all", "Collapse all",
+                               [](VelmorApp& v, auto&) { app::runner::runner_collapse_all(v); }});
         else
-            right.child(text_button("runner-expand-all", "Expand all", r, weak,
-                                    [](VelmorApp& v, auto&) { app::runner::runner_expand_all(v); }));
-        right.child(divider(r));
+            buttons.push_back({"runner-expand-all", "Expand all",
+                               [](VelmorApp& v, auto&) { app::runner::runner_expand_all(v); }});
     }
-    right.child(text_button("runner-select-all", "Select all", r, weak,
-                            [](VelmorApp& v, auto&) { app::runner::runner_select_all(v); }));
-    right.child(text_button("runner-deselect-all", "Deselect all", r, weak,
-                            [](VelmorApp& v, auto&) { app::runner::runner_deselect_all(v); }));
+    buttons.push_back(
+        {"runner-select-all", "Select all", [](VelmorApp& v, auto&) { app::runner::runner_select_all(v); }});
+    buttons.push_back({"runner-deselect-all", "Deselect all",
+                       [](VelmorApp& v, auto&) { app::runner::runner_deselect_all(v); }});
+    std::string const count = fmt::format("{} of {} selected", selected, total);
+    constexpr float kPadding = 16, kGap = 8, kTitleGap = 6, kButtonGap = 4, kDivider = 5, kRun = 78;
+    std::vector<float> widths;
+    for (auto const& b : buttons) widths.push_back(2 * 8 + chrome::text_width(cx, b.label, 12));
+    float const header = chrome::fold_room(cx.app, "runner-setup-header");
+    float const title = chrome::text_width(cx, "Run order", 13, pui::FontWeight::Semibold);
+    float const count_width = kTitleGap + chrome::text_width(cx, count, 12);
+    // Room for the buttons: the header less its padding, the title, Run and
+    // the gaps and dividers around them.
+    auto const room_for_buttons = [&](bool with_count) {
+        return header - 2 * kPadding - title - (with_count ? count_width : 0) - kGap - kRun - 2 * kDivider -
+               2 * kButtonGap;
+    };
+    bool const show_count = header <= 0 || room_for_buttons(true) >= chrome::kFoldButtonWidth;
+    auto const plan = components::plan_fold(widths, kButtonGap, header > 0 ? room_for_buttons(show_count) : 0,
+                                            chrome::kFoldButtonWidth);
+    auto right = pui::div().flex_row().items_center().gap(kButtonGap).flex_none();
+    for (std::size_t i : plan.shown) {
+        right.child(text_button(buttons[i].id, buttons[i].label, r, weak, buttons[i].op));
+        // The expand or collapse button stands apart from the selection's.
+        if (i == 0 && list->has_folders && plan.shown.size() > 1) right.child(divider(r));
+    }
+    std::vector<chrome::FoldEntry> folded;
+    for (std::size_t i : plan.folded) folded.push_back({i, buttons[i].label, "", ""});
+    std::vector<Operation> ops;
+    for (auto const& b : buttons) ops.push_back(b.op);
+    right.child(chrome::render_fold_button("runner-setup", std::move(folded), 24, cx,
+                                           [ops](VelmorApp& v, auto& c, std::size_t i) {
+                                               if (i < ops.size()) ops[i](v, c);
+                                           }));
     right.child(divider(r));
     right.child(run_button(
         "runner-start", cx.app, selected > 0, "Run", true,
         [](VelmorApp& v, auto& c) { app::runner::run_collection(v, c); }, r, weak));
 
-    auto header =
-        pui::div()
-            .flex_row()
-            .items_center()
-            .justify_between()
-            .gap(8)
-            .py(12)
-            .px(16)
-            .flex_none()
-            .border_b(1)
-            .border_color(r.border_variant)
-            .child(pui::div()
-                       .flex_row()
-                       .items_center()
-                       .gap(6)
-                       .child(label("Run order").text_size(13).font_weight(pui::FontWeight::Semibold))
-                       .child(label(fmt::format("{} of {} selected", selected, total))
-                                  .text_size(12)
-                                  .text_color(r.text_placeholder)))
-            .child(std::move(right));
+    auto left = pui::div().flex_row().items_center().gap(kTitleGap).min_w_0().child(
+        label("Run order").text_size(13).font_weight(pui::FontWeight::Semibold));
+    if (show_count) left.child(label(count).text_size(12).text_color(r.text_placeholder));
+    auto header_row = pui::div()
+                          .id("runner-setup-header")
+                          .relative_position()
+                          .flex_row()
+                          .items_center()
+                          .justify_between()
+                          .gap(kGap)
+                          .py(12)
+                          .px(kPadding)
+                          .flex_none()
+                          .border_b(1)
+                          .border_color(r.border_variant)
+                          .child(std::move(left))
+                          .child(std::move(right))
+                          .child(chrome::fold_room_probe("runner-setup-header", cx));
 
     auto deselected = std::make_shared<run::IdSet const>(tab.deselected);
     auto rows = pui::uniform_list(
@@ -648,16 +690,24 @@ AnyElement setup_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles co
         .flex_col()
         .flex_grow()
         .min_h(0.f)
-        .child(std::move(header))
+        .child(std::move(header_row))
         .child(std::move(body))
         .into_any();
 }
 
 AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles const& r) {
     auto weak = cx.entity;
-    auto header =
-        pui::div().flex_row().items_center().gap(8).py(12).px(16).flex_none().border_b(1).border_color(
-            r.border_variant);
+    auto header = pui::div()
+                      .id("runner-results-header")
+                      .relative_position()
+                      .flex_row()
+                      .items_center()
+                      .gap(8)
+                      .py(12)
+                      .px(16)
+                      .flex_none()
+                      .border_b(1)
+                      .border_color(r.border_variant);
     header.child(pui::div()
                      .min_w_0()
                      .whitespace_nowrap()
@@ -666,7 +716,14 @@ AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles 
                      .text_size(13.5f)
                      .font_weight(pui::FontWeight::Semibold)
                      .child(pui::text(tab.run ? tab.run->label : app::runner::runner_title(cx.app))));
-    auto status = pui::div().flex_row().items_center().flex_none().min_w(116);
+    // Too narrow for the title's start, the status, New run and Rerun: New
+    // run goes into a menu beside Rerun, and the status takes only its own
+    // width.
+    constexpr float kSome = 60, kStatus = 116, kNewRun = 2 * 12 + 2, kRerun = 78, kGaps = 4 * 8 + 2 * 16;
+    float const room = chrome::fold_room(cx.app, "runner-results-header");
+    bool const fold_new_run =
+        room > 0 && room < kSome + kStatus + kNewRun + chrome::text_width(cx, "New run", 12) + kRerun + kGaps;
+    auto status = pui::div().flex_row().items_center().flex_none().min_w(fold_new_run ? 0 : kStatus);
     std::optional<run::RunCounts> counts;
     if (tab.run) {
         auto const& run_state = *tab.run;
@@ -681,25 +738,31 @@ AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles 
             status.child(badge("Passed", r.success, r.success.opacity(0.1f)));
     }
     header.child(std::move(status)).child(pui::div().flex_grow());
-    header.child(
-        pui::div()
-            .id("runner-new-run")
-            .flex_row()
-            .items_center()
-            .h(28)
-            .px(12)
-            .flex_none()
-            .rounded(6)
-            .border(1)
-            .border_color(r.border)
-            .text_size(12)
-            .text_color(r.text_muted)
-            .cursor_pointer()
-            .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) { s.bg(h).text_color(t); })
-            .on_mouse_down(pui::MouseButton::Left,
-                           chrome::press_action_listener(
-                               weak, [](VelmorApp& v, auto&) { app::runner::show_runner_setup(v); }))
-            .child(pui::text("New run")));
+    header.child(chrome::fold_room_probe("runner-results-header", cx));
+    if (fold_new_run)
+        header.child(chrome::render_fold_button(
+            "runner-results", {{0, "New run", "", ""}}, 28, cx,
+            [](VelmorApp& v, auto&, std::size_t) { app::runner::show_runner_setup(v); }));
+    else
+        header.child(
+            pui::div()
+                .id("runner-new-run")
+                .flex_row()
+                .items_center()
+                .h(28)
+                .px(12)
+                .flex_none()
+                .rounded(6)
+                .border(1)
+                .border_color(r.border)
+                .text_size(12)
+                .text_color(r.text_muted)
+                .cursor_pointer()
+                .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) { s.bg(h).text_color(t); })
+                .on_mouse_down(pui::MouseButton::Left,
+                               chrome::press_action_listener(
+                                   weak, [](VelmorApp& v, auto&) { app::runner::show_runner_setup(v); }))
+                .child(pui::text("New run")));
     header.child(run_button(
         "runner-run-again", cx.app, true, "Rerun", false,
         [](VelmorApp& v, auto& c) { app::runner::rerun_collection(v, c); }, r, weak));
@@ -720,8 +783,10 @@ AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles 
     auto totals =
         pui::div()
             .flex_row()
+            .flex_wrap()
             .items_center()
-            .gap(24)
+            .gap_x(24)
+            .gap_y(8)
             .py(12)
             .px(16)
             .flex_none()
@@ -736,11 +801,44 @@ AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles 
                         r.text, r))
             .child(stat("Avg. resp.", responses ? fmt::format("{} ms", response_ms / responses) : dash,
                         r.text, r));
-    auto filters =
-        pui::div().flex_row().items_center().gap(4).px(12).h(38).flex_none().border_b(1).border_color(
-            r.border_variant);
-    for (auto& chip : render_result_filter_chips(*counts, tab.result_filter, r, weak))
-        filters.child(std::move(chip));
+    auto filters = pui::div()
+                       .id("runner-filters")
+                       .relative_position()
+                       .flex_row()
+                       .items_center()
+                       .gap(4)
+                       .px(12)
+                       .h(38)
+                       .flex_none()
+                       .border_b(1)
+                       .border_color(r.border_variant);
+    // The chips that do not fit fold into a menu, the chosen one drawn.
+    std::vector<float> chip_widths;
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < std::size(kChips); ++i) {
+        bool const selected = kChips[i].second == tab.result_filter;
+        if (selected) chosen = i;
+        chip_widths.push_back(
+            2 * 8 + 6 +
+            chrome::text_width(cx, kChips[i].first, 12.5f,
+                               selected ? pui::FontWeight::Semibold : pui::FontWeight::Normal) +
+            chrome::text_width(cx, std::to_string(counts->of(kChips[i].second)), 11.5f,
+                               pui::FontWeight::Normal, "JetBrains Mono"));
+    }
+    float const chips_room = chrome::fold_room(cx.app, "runner-filters");
+    auto const chip_plan = components::plan_fold(chip_widths, 4, chips_room > 0 ? chips_room - 2 * 12 : 0,
+                                                 chrome::kFoldButtonWidth, chosen);
+    auto chips = render_result_filter_chips(*counts, tab.result_filter, r, weak);
+    for (std::size_t i : chip_plan.shown) filters.child(std::move(chips[i]));
+    std::vector<chrome::FoldEntry> folded_chips;
+    for (std::size_t i : chip_plan.folded)
+        folded_chips.push_back({i, kChips[i].first, "", std::to_string(counts->of(kChips[i].second))});
+    filters.child(chrome::render_fold_button("runner-filters", std::move(folded_chips), 28, cx,
+                                             [](VelmorApp& v, auto&, std::size_t i) {
+                                                 if (i < std::size(kChips))
+                                                     choose_result_filter(v, kChips[i].second);
+                                             }));
+    filters.child(chrome::fold_room_probe("runner-filters", cx));
 
     auto indices = std::make_shared<std::vector<std::size_t> const>(
         run::filtered_result_indices(run_state.results, tab.result_filter));

@@ -87,33 +87,47 @@ AnyElement render_appearance_section(ViewContext const& cx, bool follows_another
     auto const palette = cx.app.themes.active_palette();
     std::string const name = active ? active->name : "One Dark";
     std::string const look = active && active->dark ? "Dark" : "Light";
+    // The two buttons go under the preview when the page is too narrow to
+    // hold them beside the theme's name.
     auto row = pui::div()
                    .mt(12)
                    .flex_row()
+                   .flex_wrap()
                    .items_center()
                    .gap(12)
-                   .child(preview(palette))
                    .child(pui::div()
-                              .flex_col()
+                              .flex_row()
+                              .items_center()
+                              .gap(12)
                               .flex_grow()
-                              .flex_shrink()
-                              .flex_basis(pui::px(0))
                               .min_w_0()
+                              .child(preview(palette))
                               .child(pui::div()
-                                         .id("settings-theme-name")
-                                         .text_size(12.5f)
-                                         .font_weight(Weight::Medium)
-                                         .text_color(r.text)
-                                         .child(pui::text(name)))
-                              .child(pui::div()
-                                         .id("settings-theme-appearance")
-                                         .text_size(10.5f)
-                                         .text_color(r.text_placeholder)
-                                         .child(pui::text(look))))
-                   .child(theme_button("settings-select-theme", "Select Theme\u2026", cx,
-                                       [](app::VelmorApp& v, auto&) { v.open_theme_selector(std::nullopt); }))
-                   .child(theme_button("settings-install-themes", "Install Themes\u2026", cx,
-                                       app::root_handlers::install_themes));
+                                         .flex_col()
+                                         .flex_grow()
+                                         .min_w_0()
+                                         .child(pui::div()
+                                                    .id("settings-theme-name")
+                                                    .text_size(12.5f)
+                                                    .font_weight(Weight::Medium)
+                                                    .text_color(r.text)
+                                                    .overflow_hidden()
+                                                    .child(pui::text(name).nowrap().ellipsis()))
+                                         .child(pui::div()
+                                                    .id("settings-theme-appearance")
+                                                    .text_size(10.5f)
+                                                    .text_color(r.text_placeholder)
+                                                    .child(pui::text(look).nowrap()))))
+                   .child(pui::div()
+                              .flex_none()
+                              .flex_row()
+                              .items_center()
+                              .gap(12)
+                              .child(theme_button(
+                                  "settings-select-theme", "Select Theme\u2026", cx,
+                                  [](app::VelmorApp& v, auto&) { v.open_theme_selector(std::nullopt); }))
+                              .child(theme_button("settings-install-themes", "Install Themes\u2026", cx,
+                                                  app::root_handlers::install_themes)));
     auto column =
         pui::div()
             .flex_col()

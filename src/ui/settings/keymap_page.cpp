@@ -96,39 +96,38 @@ AnyElement search_block(ViewContext const& cx) {
         .px(32)
         .pt(16)
         .pb(4)
-        .child(
-            pui::div()
-                .id("keymap-search")
-                .w_full()
-                .h(28)
-                .pl(8)
-                .rounded(6)
-                .border(1)
-                .border_color(focused ? r.border_focused : r.border)
-                .bg(r.element_background)
-                .flex_row()
-                .items_center()
-                .on_mouse_down(pui::MouseButton::Left,
-                               [weak = cx.entity](pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
-                                   chrome::update_app(
-                                       weak, ui, [](app::VelmorApp& v, auto&) { ks::stop_recording(v); });
-                               })
-                .child(chrome::icon("icons/search.svg", 13, r.text_placeholder))
-                .child(pui::div()
-                           .flex_grow()
-                           .flex_shrink()
-                           .flex_basis(pui::px(0))
-                           .h_full()
-                           .text_size(12.5f)
-                           .child(cx.slots.template_field(cx, app::model::InputFieldTag::KeymapSearch,
-                                                          cx.app.boxes.keymap_search, "Search shortcuts"))))
+        .child(pui::div()
+                   .id("keymap-search")
+                   .w_full()
+                   .h(28)
+                   .pl(8)
+                   .rounded(6)
+                   .border(1)
+                   .border_color(focused ? r.border_focused : r.border)
+                   .bg(r.element_background)
+                   .flex_row()
+                   .items_center()
+                   .on_mouse_down(pui::MouseButton::Left,
+                                  [weak = cx.entity](pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
+                                      chrome::update_app(
+                                          weak, ui, [](app::VelmorApp& v, auto&) { ks::stop_recording(v); });
+                                  })
+                   .child(chrome::icon("icons/search.svg", 13, r.text_placeholder))
+                   .child(pui::div()
+                              .flex_grow()
+                              .flex_shrink()
+                              .flex_basis(pui::px(0))
+                              .h_full()
+                              .text_size(12.5f)
+                              .child(cx.slots.template_field(cx, app::model::InputFieldTag::KeymapSearch,
+                                                             cx.app.boxes.keymap_search,
+                                                             "Search actions or keys"))))
         .into_any();
 }
 
-AnyElement keycaps(keymap::Shortcut const& s, ViewContext const& cx) {
+pui::Div keycap_group(std::vector<std::string> const& labels, ViewContext const& cx) {
     auto const& r = cx.roles;
     auto group = pui::div().flex_row().items_center().gap(3);
-    auto const labels = s.labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
         auto item = pui::div().flex_row().items_center().gap(3);
         if (i > 0)
@@ -150,7 +149,82 @@ AnyElement keycaps(keymap::Shortcut const& s, ViewContext const& cx) {
                        .child(pui::text(labels[i]).nowrap()));
         group.child(std::move(item));
     }
-    return std::move(group).into_any();
+    return group;
+}
+
+AnyElement keycaps(keymap::Shortcut const& s, ViewContext const& cx) {
+    return keycap_group(s.labels(), cx).into_any();
+}
+
+std::vector<std::string_view> split(std::string_view text, std::string_view by) {
+    std::vector<std::string_view> out;
+    for (std::size_t at = 0;;) {
+        auto const next = text.find(by, at);
+        out.push_back(text.substr(at, next == std::string_view::npos ? next : next - at));
+        if (next == std::string_view::npos) return out;
+        at = next + by.size();
+    }
+}
+
+// "Ctrl+G Shift+↑, F7": the alternatives side by side, each a sequence of
+// keystrokes drawn as keycaps.
+AnyElement fixed_keycaps(std::string_view keys, ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto row = pui::div().flex_row().items_center().gap(6);
+    bool first = true;
+    for (auto alternative : split(keys, ", ")) {
+        if (!first)
+            row.child(pui::div().text_size(10.5f).text_color(r.text_placeholder).child(pui::text("or")));
+        first = false;
+        auto sequence = pui::div().flex_row().items_center().gap(4);
+        for (auto stroke : split(alternative, " ")) {
+            std::vector<std::string> labels;
+            // A lone "+" would be the separator; no built-in key uses it.
+            for (auto part : split(stroke, "+")) labels.emplace_back(part);
+            sequence.child(keycap_group(labels, cx));
+        }
+        row.child(std::move(sequence));
+    }
+    return std::move(row).into_any();
+}
+
+// A row of the page: a title at the left, keys at the right.
+pui::Div page_row(pui::ElementId id) {
+    return pui::div().id(std::move(id)).h(34).flex_row().items_center().justify_between().gap(16).px(6);
+}
+
+AnyElement fixed_key_row(keymap::FixedKey const& key, std::int64_t n, bool last, ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto row = page_row(pui::ElementId("fixed-key", n))
+                   .child(pui::div()
+                              .min_w_0()
+                              .overflow_hidden()
+                              .text_size(12.5f)
+                              .text_color(r.text_muted)
+                              .child(pui::text(std::string(key.title)).nowrap().ellipsis()))
+                   .child(pui::div().flex_none().child(fixed_keycaps(key.keys, cx)));
+    if (!last) row.border_b(1).border_color(r.border_variant);
+    return std::move(row).into_any();
+}
+
+pui::Div section_block(std::string_view title, std::size_t count, ViewContext const& cx) {
+    auto const& r = cx.roles;
+    return pui::div().px(32).pt(16).flex_col().child(
+        pui::div()
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .pb(6)
+            .child(pui::div()
+                       .font_family("JetBrains Mono")
+                       .text_size(11)
+                       .font_weight(Weight::Medium)
+                       .text_color(r.text_muted)
+                       .child(pui::text(std::string(title))))
+            .child(pui::div()
+                       .text_size(10.5f)
+                       .text_color(r.text_placeholder)
+                       .child(pui::text(std::to_string(count) + " shortcuts"))));
 }
 
 AnyElement recording_box(ViewContext const& cx) {
@@ -188,14 +262,7 @@ AnyElement command_row(KeymapCommand command, bool last, ViewContext const& cx) 
     bool const recording = app.settings_window.recording == command;
     bool const flashing = ks::row_flashing(app, command, cx.ui.dispatcher().now());
     bool const modified = ks::shortcut_modified(app, command);
-    auto row = pui::div()
-                   .id(pui::ElementId("keybinding-row-" + std::string(info.shown_id)))
-                   .h(34)
-                   .flex_row()
-                   .items_center()
-                   .justify_between()
-                   .gap(16)
-                   .px(6)
+    auto row = page_row(pui::ElementId("keybinding-row-" + std::string(info.shown_id)))
                    .rounded(5)
                    .cursor_pointer()
                    .on_click(click_action(
@@ -277,25 +344,25 @@ AnyElement render_keymap_settings(ViewContext const& cx) {
         auto const commands = ks::matching_commands(cx.app, group, query);
         if (commands.empty()) continue;
         total += commands.size();
-        auto block = pui::div().px(32).pt(16).flex_col().child(
-            pui::div()
-                .flex_row()
-                .items_center()
-                .justify_between()
-                .pb(6)
-                .child(pui::div()
-                           .font_family("JetBrains Mono")
-                           .text_size(11)
-                           .font_weight(Weight::Medium)
-                           .text_color(r.text_muted)
-                           .child(pui::text(std::string(group.title))))
-                .child(pui::div()
-                           .text_size(10.5f)
-                           .text_color(r.text_placeholder)
-                           .child(pui::text(std::to_string(commands.size()) + " shortcuts"))));
+        auto block = section_block(group.title, commands.size(), cx);
         for (std::size_t i = 0; i < commands.size(); ++i)
             block.child(command_row(commands[i], i + 1 == commands.size(), cx));
         page.child(std::move(block));
+    }
+    // The keys the window answers in code, after the commands: listed so
+    // that each one can be looked up here, but not rebound.
+    std::int64_t first = 0;  // rows are numbered across the groups
+    for (auto const& group : keymap::fixed_key_groups()) {
+        auto const keys = ks::matching_fixed_keys(group, query);
+        if (!keys.empty()) {
+            total += keys.size();
+            auto block = section_block(group.title, keys.size(), cx);
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                block.child(
+                    fixed_key_row(*keys[i], first + (keys[i] - group.keys.data()), i + 1 == keys.size(), cx));
+            page.child(std::move(block));
+        }
+        first += static_cast<std::int64_t>(group.keys.size());
     }
     if (total == 0 && !query.empty())
         page.child(pui::div()

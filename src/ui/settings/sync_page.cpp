@@ -104,9 +104,7 @@ AnyElement status_row(ViewContext const& cx) {
                    .text_size(11.5f)
                    .line_height(16.f / 11.5f)
                    .text_color(r.text_placeholder)
-                   .whitespace_nowrap()
-                   .text_ellipsis()
-                   .overflow_hidden()
+                   // Wraps rather than hide the end of the sentence or of the URL.
                    .child(pui::text(std::move(text))))
         .child(std::move(buttons))
         .into_any();

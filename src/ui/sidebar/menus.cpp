@@ -11,6 +11,7 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/chrome/widgets.h"
 #include "ui/sidebar/sidebar.h"
 
 namespace ui::sidebar {
@@ -49,22 +50,9 @@ AnyElement menu_surface(chrome::ViewContext const& cx, std::string id, pui::Poin
                        .on_mouse_down(pui::MouseButton::Right, [](pui::MouseDownEvent const&, pui::Window& w,
                                                                   pui::App&) { w.stop_propagation(); });
     for (auto& e : entries) {
-        auto row =
-            pui::div()
-                .id(e.id)
-                .flex_row()
-                .h(28)
-                .items_center()
-                .justify_between()
-                .gap(16)
-                .px(8)
-                .rounded(5)
-                .text_size(12.5f)
-                .text_color(r.text)
-                .cursor_pointer()
-                .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
-                .child(pui::div().min_w_0().whitespace_nowrap().text_ellipsis().overflow_hidden().child(
-                    pui::text(e.label)));
+        auto row = chrome::render_menu_row(e.id, r).justify_between().gap(16).child(
+            pui::div().min_w_0().whitespace_nowrap().text_ellipsis().overflow_hidden().child(
+                pui::text(e.label)));
         if (!e.shortcut.empty())
             row.child(pui::div()
                           .flex_none()

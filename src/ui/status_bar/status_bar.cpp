@@ -303,9 +303,12 @@ pui::AnyElement render_status_bar_left(ViewContext const& cx, StatusBarInputs co
             left.child(pui::div().flex_none().text_color(r.border).child(pui::text("\u00B7")));
         }
     }
+    // A message longer than the bar ends in "…"; the whole of it shows
+    // while the pointer rests on it.
     auto line = pui::div().id("status-line").min_w_0().overflow_hidden().whitespace_nowrap();
     if (app.status.is_error) line.text_color(r.error);
-    line.child(pui::text(app.status.text));
+    if (!app.status.text.empty()) line.tooltip(widgets::long_text_tooltip_builder(app.status.text, r));
+    line.child(pui::text(app.status.text).nowrap().ellipsis());
     left.child(std::move(line));
     if (app.status.is_error)
         left.child(icon_button("copy-status-message-button", "icons/copy.svg", false, r)

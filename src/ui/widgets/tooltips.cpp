@@ -54,6 +54,13 @@ std::function<pui::AnyElement(pui::Window&, pui::App&)> simple_tooltip_builder(s
     return [text = std::move(text), roles](pui::Window&, pui::App&) { return simple_tooltip(text, roles); };
 }
 
+std::function<pui::AnyElement(pui::Window&, pui::App&)> long_text_tooltip_builder(std::string text,
+                                                                                  chrome::Roles roles) {
+    return [text = std::move(text), roles](pui::Window&, pui::App&) {
+        return tooltip_box(roles).max_w(480).child(pui::text(text)).into_any();
+    };
+}
+
 std::function<pui::AnyElement(pui::Window&, pui::App&)> stack_tooltip(std::string title,
                                                                       std::optional<std::string> key_hint,
                                                                       std::vector<std::string> lines,

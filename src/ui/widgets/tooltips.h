@@ -26,6 +26,9 @@ std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&
     std::optional<std::string> icon, std::optional<std::string> meta, std::string title, chrome::Roles roles);
 std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&)> simple_tooltip_builder(
     std::string text, chrome::Roles roles);
+// The same for a text that may be long (a status message): it wraps.
+std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&)> long_text_tooltip_builder(
+    std::string text, chrome::Roles roles);
 
 // The title with a key hint at its right end, then each further line.
 std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&)> stack_tooltip(

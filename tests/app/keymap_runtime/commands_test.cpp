@@ -82,6 +82,37 @@ TEST(KeyDispatchCommands, RunCommandTable) {
          {},
          true,
          [](Keys& k) { EXPECT_TRUE(k.get().layout.sidebar_collapsed); }},
+        {"SidebarSearch with text selected in the response body searches the body", Command::SidebarSearch,
+         [](VelmorApp& a) {
+             // As a drag in the body leaves it: no field focused.
+             a.clear_focus();
+             a.layout.response_panel = domain::persistence::ResponsePanel::body;
+             a.response_ui.selection = std::pair<std::size_t, std::size_t>{0, 3};
+         },
+         true,
+         [](Keys& k) {
+             EXPECT_TRUE(k.get().response_ui.search_open);
+             EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::ResponseSearch));
+         }},
+        {"SidebarSearch in the response search stays there", Command::SidebarSearch,
+         [](VelmorApp& a) { a.focus_field(Tag::ResponseSearch); }, true,
+         [](Keys& k) { EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::ResponseSearch)); }},
+        {"SidebarSearch in the request body searches it", Command::SidebarSearch,
+         [](VelmorApp& a) { a.focus_field(Tag::Body); }, true,
+         [](Keys& k) { EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::BodySearch)); }},
+        {"SidebarSearch with a selection on the headers tab goes to the sidebar", Command::SidebarSearch,
+         [](VelmorApp& a) {
+             a.clear_focus();
+             a.layout.response_panel = domain::persistence::ResponsePanel::headers;
+             a.response_ui.selection = std::pair<std::size_t, std::size_t>{0, 3};
+         },
+         true, [](Keys& k) { EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::SidebarSearch)); }},
+        {"SidebarSearch without a selection goes to the sidebar, opened", Command::SidebarSearch,
+         [](VelmorApp& a) { a.layout.sidebar_collapsed = true; }, true,
+         [](Keys& k) {
+             EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::SidebarSearch));
+             EXPECT_FALSE(k.get().layout.sidebar_collapsed);
+         }},
         {"OpenPreferences opens the settings window",
          Command::OpenPreferences,
          {},

@@ -228,7 +228,11 @@ TEST(KeyDispatch, TypedCharactersAndKeysNoStageTakes) {
 TEST(KeyDispatch, FunctionKeys) {
     Keys k;
     EXPECT_EQ(k.press("f2"), 0);
-    EXPECT_EQ(k.press("f11"), 0);
+    // Straight into the dispatcher: the title bar that full screen changes
+    // measures itself again when it is next drawn.
+    k.redraws = 0;
+    k.dispatch("f11", false);
+    EXPECT_EQ(k.redraws, 0);
     EXPECT_TRUE(k.ui.platform->windows.back()->fullscreen);
     EXPECT_GT(k.press("ctrl-f5"), 0);
     EXPECT_TRUE(k.sent());

@@ -1,7 +1,7 @@
-// The collection runner's model: run order, plans and selection over the
-// tree A, F(B, G(C)), D; runner tabs restored and pruned; result classes,
-// progress and the finish summary; and runs end to end through the
-// ordinary execution against a loopback peer with scripted outcomes.
+// The collection runner's model: run order (folders first, as the sidebar
+// lists them), plans and selection over the tree A, F(B, G(C)), D; runner tabs restored and pruned; result
+// classes, progress and the finish summary; and runs end to end through the ordinary execution against a
+// loopback peer with scripted outcomes.
 #include <gtest/gtest.h>
 
 #include "app/runner/runner_ops.h"
@@ -25,16 +25,17 @@ TEST(RunnerOrder, PlansListsAndSelectionOverTheTree) {
     auto plan = build_run_plan(c, std::nullopt, {}, nullptr);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->label, "Coll");
-    EXPECT_EQ(names_of(plan->entries), (std::vector<std::string>{"A", "B", "C", "D"}));
+    // In the order the sidebar lists them: each folder's folders first.
+    EXPECT_EQ(names_of(plan->entries), (std::vector<std::string>{"C", "B", "A", "D"}));
     std::vector<std::vector<std::string>> paths;
     for (auto const& e : plan->entries) paths.push_back(e.folder_path);
-    EXPECT_EQ(paths, (std::vector<std::vector<std::string>>{{}, {"F"}, {"F", "G"}, {}}));
+    EXPECT_EQ(paths, (std::vector<std::vector<std::string>>{{"F", "G"}, {"F"}, {}, {}}));
 
     auto folder_plan = build_run_plan(c, std::string("F"), {}, nullptr);
     ASSERT_TRUE(folder_plan);
     EXPECT_EQ(folder_plan->label, "Coll / F");
-    EXPECT_EQ(names_of(folder_plan->entries), (std::vector<std::string>{"B", "C"}));
-    EXPECT_EQ(folder_plan->entries[1].folder_path, std::vector<std::string>{"G"});
+    EXPECT_EQ(names_of(folder_plan->entries), (std::vector<std::string>{"C", "B"}));
+    EXPECT_EQ(folder_plan->entries[0].folder_path, std::vector<std::string>{"G"});
     auto missing = build_run_plan(c, std::string("nope"), {}, nullptr);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "Folder not found");
@@ -45,13 +46,13 @@ TEST(RunnerOrder, PlansListsAndSelectionOverTheTree) {
     auto list = build_run_order_list(c.items, IdSet{"F"});
     std::vector<std::string> rows;
     for (auto const& r : list.rows) rows.push_back(r.id);
-    EXPECT_EQ(rows, (std::vector<std::string>{"A", "F", "D"}));
-    EXPECT_EQ(list.request_ids, (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_EQ(list.rows[1].range, (std::pair<std::size_t, std::size_t>{1, 3}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"F", "A", "D"}));
+    EXPECT_EQ(list.request_ids, (std::vector<std::string>{"C", "B", "A", "D"}));
+    EXPECT_EQ(list.rows[0].range, (std::pair<std::size_t, std::size_t>{0, 2}));
     EXPECT_EQ(list.rows[2].request_index, 3u);
     EXPECT_TRUE(list.has_folders);
     EXPECT_FALSE(list.any_expanded);
-    EXPECT_EQ(list.selected_in_range(list.rows[1], IdSet{"C"}), 1u);
+    EXPECT_EQ(list.selected_in_range(list.rows[0], IdSet{"C"}), 1u);
     EXPECT_EQ(list.selected_count(IdSet{"A", "C"}), 2u);
     EXPECT_EQ(collect_folder_ids(c.items), (std::vector<std::string>{"F", "G"}));
     RunOrderRow empty;
@@ -178,15 +179,16 @@ PreRequestOutcome pre(domain::request::RequestState request) {
 TEST(RunnerTask, RunsTheCollectionInOrderThroughTheSendPath) {
     RunnerFixture f;
     f.run_all();
-    EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"C", "B", "A", "D"}));
     auto const& run = f.run();
     EXPECT_FALSE(run.in_progress());
-    EXPECT_EQ(run.results[2].folder_path, (std::vector<std::string>{"F", "G"}));
-    EXPECT_EQ(run.results[0].url, f.peer.url("/a"));
-    EXPECT_EQ(run.results[0].outcome->status, 200);
-    ASSERT_TRUE(run.results[0].parked_response());
-    EXPECT_EQ(run.results[0].parked_response()->view.body, "xx");
-    EXPECT_TRUE(run.results[0].outcome->view.body.empty());
+    EXPECT_EQ(run.results[0].folder_path, (std::vector<std::string>{"F", "G"}));
+    auto const& a = run.results[2];
+    EXPECT_EQ(a.url, f.peer.url("/a"));
+    EXPECT_EQ(a.outcome->status, 200);
+    ASSERT_TRUE(a.parked_response());
+    EXPECT_EQ(a.parked_response()->view.body, "xx");
+    EXPECT_TRUE(a.outcome->view.body.empty());
     EXPECT_TRUE(f.shell.get().status.text.starts_with("Run finished — Coll: 4/4 passed in "));
     EXPECT_TRUE(runner::active_runner_tab(f.shell.get())->results_shown);
 }
@@ -198,26 +200,27 @@ TEST(RunnerTask, ScriptsSkipStopAndChooseTheNextRequest) {
         std::vector<std::string> ids;
         std::optional<std::string> note_of_first;
     } const cases[] = {
-        {"skip B", [](auto const& id, auto& o) { o.skip = id == "B"; }, {"A", "B", "C", "D"}, {}},
+        // The run order is C, B, A, D.
+        {"skip B", [](auto const& id, auto& o) { o.skip = id == "B"; }, {"C", "B", "A", "D"}, {}},
         {"next by name",
          [](auto const& id, auto& o) {
-             if (id == "A") o.next_request = NextRequestChoice::named("D");
+             if (id == "C") o.next_request = NextRequestChoice::named("D");
          },
-         {"A", "D"},
+         {"C", "D"},
          {}},
         {"no next ends the run",
          [](auto const& id, auto& o) {
              if (id == "B") o.next_request = NextRequestChoice::none();
          },
-         {"A", "B"},
+         {"C", "B"},
          {}},
         {"unknown name",
          [](auto const& id, auto& o) {
-             if (id == "A") o.next_request = NextRequestChoice::named("zzz");
+             if (id == "C") o.next_request = NextRequestChoice::named("zzz");
          },
-         {"A", "B", "C", "D"},
+         {"C", "B", "A", "D"},
          "setNextRequest(\"zzz\") names no request — continued in order"},
-        {"stop", [](auto const& id, auto& o) { o.stop = o.skip = id == "B"; }, {"A", "B"}, {}},
+        {"stop", [](auto const& id, auto& o) { o.stop = o.skip = id == "B"; }, {"C", "B"}, {}},
     };
     for (auto const& c : cases) {
         RunnerFixture f;
@@ -244,8 +247,9 @@ TEST(RunnerTask, NextRequestByUrlAndOutsideTheFolder) {
     f.phases->pre = [&](domain::request::RequestState r, domain::script::ScriptRunState const& s,
                         auto const&) {
         auto o = pre(std::move(r));
-        if (s.request_id == "B") o.next_request = NextRequestChoice::named("A");
-        if (s.request_id == "C") o.next_request = NextRequestChoice::named(f.peer.url("/b"));
+        // F runs C, then B.
+        if (s.request_id == "C") o.next_request = NextRequestChoice::named("A");
+        if (s.request_id == "B") o.next_request = NextRequestChoice::named(f.peer.url("/c"));
         return platform::Result<PreRequestOutcome>(std::move(o));
     };
     int c_runs = 0;
@@ -255,7 +259,7 @@ TEST(RunnerTask, NextRequestByUrlAndOutsideTheFolder) {
         return o;
     };
     f.run_all();
-    EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"B", "C", "B", "C"}));
+    EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"C", "B", "C"}));
     EXPECT_EQ(f.run().results[0].note, "setNextRequest(\"A\") is not part of this run — continued in order");
 }
 
@@ -284,13 +288,13 @@ TEST(RunnerTask, StopResumeRerunAndNothingLeft) {
         return platform::Result<PreRequestOutcome>(pre(std::move(r)));
     };
     f.run_all();
-    EXPECT_EQ(f.result_ids(), std::vector<std::string>{"A"});
+    EXPECT_EQ(f.result_ids(), std::vector<std::string>{"C"});
     EXPECT_TRUE(f.run().stopped);
     EXPECT_TRUE(f.shell.get().status.text.starts_with("Run stopped — Coll: 1/4 completed"));
 
     f.phases->pre = {};
     f.run_all();
-    EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"C", "B", "A", "D"}));
     EXPECT_EQ(f.run().total, 4u);
 
     f.shell.with([](VelmorApp& v, auto& cx) {
@@ -304,7 +308,7 @@ TEST(RunnerTask, StopResumeRerunAndNothingLeft) {
         EXPECT_EQ(runner::active_runner_tab(v)->run->results.size(), 0u);
     });
     f.shell.ui.run_until_parked();
-    EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"C", "B", "A", "D"}));
 
     f.shell.with([](VelmorApp& v, auto& cx) {
         runner::runner_deselect_all(v);

@@ -27,8 +27,8 @@ TEST(ShellLayout, DragsStayWithinEachPanelsBounds) {
     } const cases[] = {
         {"code panel far to the right stops at its minimum", DragKind::CodePanel, 1200, 800, 400, 0, false,
          5000, 0, 320},
-        {"code panel far to the left stops at the space left", DragKind::CodePanel, 1200, 800, 400, 0, false,
-         -5000, 0, 954},
+        {"code panel far to the left leaves the content 360 px", DragKind::CodePanel, 1200, 800, 400, 0,
+         false, -5000, 0, 600},
         {"code panel with little space left keeps its minimum", DragKind::CodePanel, 500, 400, 320, 0, false,
          -900, 0, 320},
         {"before the window is measured there is no upper bound", DragKind::CodePanel, 0, 800, 400, 0, false,
@@ -40,7 +40,7 @@ TEST(ShellLayout, DragsStayWithinEachPanelsBounds) {
         {"sidebar dragged from its right-hand edge leftward", DragKind::Sidebar, 1200, 100, 300, 0, true, 150,
          0, 250},
         {"sidebar stops at 240", DragKind::Sidebar, 1200, 100, 300, 0, false, -500, 0, 240},
-        {"sidebar stops short of the window", DragKind::Sidebar, 1200, 100, 300, 0, false, 5000, 0, 1194},
+        {"sidebar leaves the content 360 px", DragKind::Sidebar, 1200, 100, 300, 0, false, 5000, 0, 840},
         {"a 100 px split is limited to 0.06", DragKind::Split, 0, 50, 0.5f, 100, false, 0, 500, 0.06f},
         {"a 100 px split is limited to 0.94", DragKind::Split, 0, 50, 0.5f, 100, false, 0, -500, 0.94f},
         {"a 10 px split only to 0 … 1", DragKind::Split, 0, 50, 0.5f, 10, false, 0, 100, 0},
@@ -79,10 +79,12 @@ TEST(ShellLayout, FittingShrinksTheSidebarFirstThenThePanels) {
         float sidebar, code;
         bool changed;
     } const cases[] = {
-        {"700 px: the sidebar gives way", 700, false, 294, 400, true},
-        {"600 px: the sidebar stops at 240, the panel follows", 600, false, 240, 354, true},
+        {"1100 px: both fit beside 360 px of content", 1100, false, 300, 400, true},
+        {"1000 px: the sidebar gives way", 1000, false, 240, 400, true},
+        {"950 px: the sidebar stops at 240, the panel follows", 950, false, 240, 350, true},
+        {"600 px: both at their minimums, the content takes what is left", 600, false, 240, 320, true},
         {"a wide window changes nothing but the width", 1600, false, 300, 400, true},
-        {"a collapsed sidebar takes no space", 600, true, 300, 400, true},
+        {"a collapsed sidebar takes no space", 800, true, 300, 400, true},
         {"300 px: every width at its minimum", 300, false, 240, 320, true},
         {"not measured yet", 0, false, 300, 400, false},
         {"not a number counts as not measured", std::numeric_limits<float>::quiet_NaN(), false, 300, 400,

@@ -135,10 +135,10 @@ TEST(body_layout, PanelDragsKeepMinimaAndTheGutter) {
     b.w.mouse_down(at);
     EXPECT_EQ(b.read().layout.drag.kind, DragKind::SidePanel);
     EXPECT_EQ(b.read().layout.drag.start_value, 420);
-    // Far left: the room the sidebar and the gutter leave; far right: the
-    // minimum.
+    // Far left: the room the sidebar and the request editor's 360 px
+    // leave; far right: the minimum.
     b.model().drag_splitter(-5000, 0);
-    EXPECT_EQ(b.read().layout.env_panel_width, 1040 - b.read().layout.sidebar_width - 6);
+    EXPECT_EQ(b.read().layout.env_panel_width, 1040 - b.read().layout.sidebar_width - 360);
     b.model().drag_splitter(5000, 0);
     EXPECT_EQ(b.read().layout.env_panel_width, app::model::kMinEnvPanelWidth);
     b.model().drag_splitter(at.x, 0);

@@ -36,7 +36,7 @@ TEST(GitPanelViewResize, DockedLeftTheRightEdgeWidens) {
     f.model().drag_splitter(panel.right() - 500, 0);
     EXPECT_FLOAT_EQ(f.read().git.panel_width, 240);
     f.model().drag_splitter(panel.right() + 5000, 0);
-    EXPECT_FLOAT_EQ(f.read().git.panel_width, 1000 - 6);
+    EXPECT_FLOAT_EQ(f.read().git.panel_width, 1000 - 360);  // the request editor keeps 360 px
 }
 
 TEST(GitPanelViewResize, DockedRightMovingRightNarrows) {
@@ -55,7 +55,7 @@ TEST(GitPanelViewResize, DockedRightMovingRightNarrows) {
     f.model().drag_splitter(panel.left() - 2 + 50, 0);
     EXPECT_FLOAT_EQ(f.read().git.panel_width, 270);
     f.model().drag_splitter(panel.left() - 1000, 0);
-    EXPECT_FLOAT_EQ(f.read().git.panel_width, 1000 - 300 - 6);  // the sidebar keeps its room
+    EXPECT_FLOAT_EQ(f.read().git.panel_width, 1000 - 300 - 360);  // the sidebar and the editor keep theirs
     // The grip lights while the drag runs.
     f.redraw();
     w.draw();
