@@ -62,6 +62,9 @@ struct ResponseRecord {
     bool stop_requested = false;
     // The URL the request went out to, after its scripts ran.
     std::optional<std::string> sent_url;
+    // Why the send's OAuth 2.0 token request brought no token; the request
+    // went out with the token it had.
+    std::optional<std::string> token_error;
     // The transfer jar's Netscape cookie lines after the exchange.
     std::optional<std::vector<std::string>> cookie_lines_after;
 };
