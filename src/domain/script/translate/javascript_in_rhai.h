@@ -32,7 +32,7 @@ std::optional<ForeignDialect> javascript_in_rhai(std::string_view code);
 std::string dialect_switch_label(opencollection::ScriptSyntax syntax);
 
 // "This is Postman JavaScript, not Rhai (<parse error>). Press "Switch to
-// Postman" under the script editor to run it as written."
+// Postman" above the script editor to run it as written."
 std::string foreign_dialect_message(ForeignDialect const& found);
 
 }  // namespace domain::script::translate
