@@ -235,6 +235,10 @@ public:
     // the other dialect in the collections and open tabs, then the status
     // line tells the counts and the state is saved.
     void set_script_syntax(domain::opencollection::ScriptSyntax syntax);
+    // The script in the field becomes the dialect it is written in, when it
+    // is Postman or Bruno JavaScript marked as Rhai; its text stays. Whether
+    // it changed.
+    bool switch_script_to_written_dialect(model::InputField field);
     // The syntax and translation warnings of a script field; none for others.
     std::optional<ScriptFieldAnalysis> script_field_analysis(model::InputField field) const;
     // The open script popup's rows; empty when it is closed.
@@ -542,19 +546,23 @@ public:
 
     // ---- sending ----
     // The active tab's request, buffered or streamed by the setting; first
-    // the OAuth 2.0 token step unless it is done. Never waits.
-    void send_active_request(platform::ui::Context<VelmorApp>& cx, bool token_step_done);
+    // the OAuth 2.0 token step unless it is done (`token_error` says why it
+    // brought no token, for the response). Never waits.
+    void send_active_request(platform::ui::Context<VelmorApp>& cx, bool token_step_done,
+                             std::optional<std::string> token_error = std::nullopt);
     // Cancels the active tab's send, saying so when there was one.
     void cancel_request();
     // The end of the Escape chain: whether a field had the focus.
     bool blur_input();
     // Whether the tab's newest send in flight has this number.
     bool send_is_current(std::string const& tab_id, std::uint64_t sequence) const;
+    // The tab's response and its view go, freed off the UI thread.
+    void discard_tab_response(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id);
     // Makes the send the tab's newest: its number and cancel flag; an older
     // send's flag is set.
     std::pair<std::uint64_t, send::CancelFlag> register_send(std::string const& tab_id);
     // Starts the send-time token run when the request needs one; whether it
-    // did (the send then waits for it).
+    // did, or one of the tab's is still running (the send then waits for it).
     bool start_send_token_step(platform::ui::Context<VelmorApp>& cx);
     // Shows a streamed send's head and the body text new since the last tick.
     void apply_stream_progress(std::string const& tab_id, send::StreamProgress& progress,

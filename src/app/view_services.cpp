@@ -48,10 +48,7 @@ ScriptFieldAnalysis analyse(VelmorApp const& app, std::vector<RuntimeScript> con
         if (it == scripts->end()) return {app.settings.script_syntax, {}};
         if (it->syntax != domain::opencollection::ScriptSyntax::rhai)
             return {it->syntax, domain::script::translate::script_warnings(*it)};
-        std::vector<domain::script::translate::ScriptWarning> warnings;
-        if (auto pasted = domain::script::translate::javascript_in_rhai(it->code))
-            warnings.push_back(std::move(*pasted));
-        return {it->syntax, std::move(warnings)};
+        return {it->syntax, {}, domain::script::translate::javascript_in_rhai(it->code)};
     }
     return {app.settings.script_syntax, {}};
 }

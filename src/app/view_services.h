@@ -10,6 +10,7 @@
 
 #include "app/model/input_field.h"
 #include "domain/opencollection/runtime.h"
+#include "domain/script/translate/javascript_in_rhai.h"
 #include "domain/script/translate/lower.h"
 #include "platform/ui/element.h"
 
@@ -30,13 +31,17 @@ struct Theme;
 struct ScriptFieldAnalysis {
     domain::opencollection::ScriptSyntax syntax = domain::opencollection::ScriptSyntax::rhai;
     std::vector<domain::script::translate::ScriptWarning> warnings;
+    // A Rhai script that is Postman or Bruno JavaScript: which, and Rhai's
+    // parse error.
+    std::optional<domain::script::translate::ForeignDialect> written_in;
 };
 
 class ViewServices {
 public:
     virtual ~ViewServices() = default;
     // For the request's three script fields: the syntax of the request's
-    // first non-blank script of that kind with its translation warnings, or
+    // first non-blank script of that kind with its translation warnings (for
+    // a Rhai script, the dialect it is written in when that is another), or
     // the default script syntax without warnings; for a shared-script field
     // the same over the scripts panel's scope; none for every other field.
     virtual std::optional<ScriptFieldAnalysis> script_field_analysis(VelmorApp const& app,

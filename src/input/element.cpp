@@ -336,6 +336,10 @@ void TextInputElement::paint(Window& w, App& app, Bounds bounds) {
     if (click)
         input_.update(app, [&](TextInput& t, TextInput::Cx& cx) {
             t.select_at(w, click->position, click->click_count, false, cx);
+            // The press came before this input was shown; once its button is
+            // up no drag follows, or a move of the input under the pointer
+            // would scroll and select on every frame.
+            if (w.pressed_button() != ui::MouseButton::Left) t.end_selecting(cx);
         });
     autoscroll(w, app, bounds);
 }

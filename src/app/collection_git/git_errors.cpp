@@ -13,13 +13,16 @@ struct Rule {
 };
 
 // In order of priority.
-constexpr std::array<Rule, 3> kRules{{
+constexpr std::array<Rule, 4> kRules{{
     {{"does not appear to be a git repository", "no configured push destination",
       "no remote repository specified", "no such remote"},
      kNoRemoteMessage},
     {{"authentication failed", "could not read username", "permission denied (publickey"},
      kAuthFailedMessage},
     {{"non-fast-forward", "fetch first"}, kRejectedPushMessage},
+    {{"author identity unknown", "please tell me who you are", "empty ident name",
+      "unable to auto-detect email address"},
+     kNoIdentityMessage},
 }};
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -44,6 +45,8 @@ struct SendsInFlight {
     std::map<std::string, std::uint64_t> in_flight;
     std::map<std::string, platform::ui::Duration> started_at;
     std::map<std::string, send::CancelFlag> cancel_flags;
+    // Tabs whose last send the user cancelled, until they send again.
+    std::set<std::string> cancelled;
 };
 
 }  // namespace app::model

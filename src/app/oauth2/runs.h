@@ -33,7 +33,6 @@ inline constexpr std::string_view kExpiresIn = ", expires in ";
 inline constexpr std::string_view kTokenRequestClosed = "Fetched an OAuth token, but its request was closed";
 inline constexpr std::string_view kRunCancelled = "Cancelled the OAuth run";
 inline constexpr std::string_view kTokenCleared = "Cleared the OAuth token";
-inline constexpr std::string_view kSendTokenFailed = "OAuth token: ";
 inline constexpr std::string_view kRefreshingBeforeSend = "Refreshing the access token before sending…";
 inline constexpr std::string_view kFetchingBeforeSend = "Fetching an access token before sending…";
 

@@ -19,6 +19,8 @@ namespace app::oauth2 {
 
 enum class SendTokenStep { none, refresh, fetch };
 
+// Before the reason a send's token request failed.
+inline constexpr std::string_view kSendTokenFailed = "OAuth token: ";
 inline constexpr std::string_view kTokenEndpointReturned = "token endpoint returned ";
 inline constexpr std::size_t kMaxTokenAnswerBytes = 16 * 1024 * 1024;
 inline constexpr std::string_view kTokenAnswerTooLarge =

@@ -4,8 +4,7 @@
 #include <algorithm>
 
 #include "app/cookies/app_cookies.h"
-#include "app/run_request/inherited_scripts.h"
-#include "app/run_request/resolver.h"
+#include "app/run_request/request_run.h"
 #include "app/runner/runner_ops.h"
 #include "app/spill/runner_spill_dir.h"
 #include "app/transport/execute.h"
@@ -47,51 +46,30 @@ domain::variables::VariableContext snapshot_context(RunJob const& job, coll::Sav
 
 PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     auto const& saved = entry.request;
+    run_request::RequestRunInputs inputs;
+    inputs.request = saved.request;
+    inputs.saved_id = saved.id;
+    inputs.name = saved.name;
+    inputs.tags = saved.tags;
+    inputs.collection = job.collection;
+    inputs.variables = snapshot_context(job, saved);
+    inputs.environment_label = job.environment_label;
+    inputs.cookies_enabled = job.cookies_enabled;
+    inputs.iteration_count = job.passes;
+    auto prepared = run_request::prepare_request_run(std::move(inputs), local_now());
+
     PreparedStep step;
-    auto context = snapshot_context(job, saved);
-    step.request = domain::templates::interpolate_request(saved.request, local_now(), context);
-
-    auto& run = step.run;
-    run = domain::script::new_script_run_state();
-    run.label = saved.name;
-    run.request_id = saved.id;
-    run.tags = saved.tags;
-    run.environment_label = job.environment_label;
-    run.collection_name = job.collection ? job.collection->name : "";
-    if (job.collection)
-        run.inherited_chain =
-            run_request::collect_inherited_scripts(*job.collection, saved.id, saved.request.runtime);
-    run.variable_context = context;
-    auto store = context.merged();
-    store.no_collection = !job.collection;
-    std::vector<coll::CollectionFolder const*> folders;
-    store.no_folder = !job.collection || !coll::find_request_path(job.collection->items, saved.id, folders) ||
-                      folders.empty();
-    run.variables = std::make_shared<domain::variables::ScriptVariables const>(std::move(store));
-    run.iteration = 0;
-    run.iteration_count = job.passes;
-    run.iteration_data = std::make_shared<domain::script::IterationData const>();
-
-    auto shared = std::make_shared<run_request::RunRequestContext>();
-    shared->variables = std::move(context);
-    shared->environment_label = job.environment_label;
-    shared->collection = job.collection;
-    shared->run_control = run.run_control;
-    shared->cookies_enabled = job.cookies_enabled;
-    shared->cookie_jar = run.cookie_jar;
-    run.run_request = run_request::new_run_request_resolver(std::move(shared), saved.id);
-
+    step.run = std::move(prepared.run);
+    step.postman = prepared.postman;
     auto& texts = step.texts;
     texts.request_id = saved.id;
     texts.request_name = saved.name;
     texts.folder_path = entry.folder_path;
-    texts.method = step.request.method;
-    texts.url = domain::request_url::full_url(step.request.url, step.request.params, step.request.path_params,
-                                              step.request.settings.encode_url);
-    // A Postman request goes to its scripts as written; the send fills it in.
-    step.postman = domain::script::runtime_chain_syntax(run.inherited_chain, saved.request.runtime) ==
-                   domain::opencollection::ScriptSyntax::postman;
-    if (step.postman) step.request = saved.request;
+    texts.method = prepared.interpolated.method;
+    texts.url = domain::request_url::full_url(prepared.interpolated.url, prepared.interpolated.params,
+                                              prepared.interpolated.path_params,
+                                              prepared.interpolated.settings.encode_url);
+    step.request = std::move(prepared.request);
     return step;
 }
 

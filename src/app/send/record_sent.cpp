@@ -75,6 +75,20 @@ FinishedSend prepare_finished_send(ResponseRecord record) {
 
 }  // namespace send
 
+void VelmorApp::discard_tab_response(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id) {
+    send::ReplacedBodies replaced;
+    for (auto& tab : tabs.tabs)
+        if (tab.id == tab_id) replaced.parked = std::exchange(tab.response, std::nullopt);
+    if (tabs.active_id == tab_id) replaced.view = std::exchange(active_response_view, std::nullopt);
+    if (!replaced.parked && !replaced.view) return;
+    // Formatting and indexing of the old body under way land nowhere.
+    ++send_flow.response_format_generations[tab_id];
+    ++response_viewer.body_index_generations[tab_id];
+    response_viewer.body_format_jobs.erase(tab_id);
+    response_viewer.body_index_jobs.erase(tab_id);
+    response::release_in_background(cx.app().foreground(), std::move(replaced));
+}
+
 void VelmorApp::record_sent_request(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
                                     ResponseRecord record) {
     record_finished_send(cx, tab_id, send::prepare_finished_send(std::move(record)));
@@ -87,6 +101,7 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
     bool const was_in_flight = sends.in_flight.erase(tab_id) > 0;
     bool const body_started = sends.started_at.erase(tab_id) > 0 && was_in_flight;
     sends.cancel_flags.erase(tab_id);
+    sends.cancelled.erase(tab_id);
 
     // What the tab showed goes, freed off the UI thread: it may be large.
     send::ReplacedBodies replaced;
@@ -134,11 +149,15 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
         auto const signature = domain::request::request_signature_digest(request);
         for (auto& collection : profile.collections_mut())
             stamp_saved_requests(collection.items, signature, now_ms);
-        // A failed send replaces its "Sending" line; the panel shows the same words.
-        if (record.error)
-            set_status(std::string(response::kRequestFailedPrefix) + *record.error, true);
+        // A failed send replaces its "Sending" line; the panel shows the same
+        // words. A token request that brought no token stays in view: the
+        // answer was to the old token.
+        std::string const shown =
+            record.error ? std::string(response::kRequestFailedPrefix) + *record.error : status_text;
+        if (record.token_error)
+            set_status(shown + std::string(send::kTokenErrorJoin) + *record.token_error, true);
         else
-            set_status(status_text, false);
+            set_status(shown, record.error.has_value());
         if (focus.focused_field && (focus.focused_field->tag() == model::InputFieldTag::AssertExpression ||
                                     focus.focused_field->tag() == model::InputFieldTag::EnvCaptureExpression))
             update_completions();

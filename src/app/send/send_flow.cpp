@@ -7,8 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/run_request/inherited_scripts.h"
-#include "app/run_request/resolver.h"
+#include "app/run_request/request_run.h"
 #include "app/transport/execute.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -34,8 +33,8 @@ void prepare_large_view(ResponseRecord& record) {
 
 ResponseRecord send_task(domain::request::RequestState const& request,
                          std::optional<transport::CookieLines> const& cookie_lines,
-                         domain::script::ScriptRunState const& state) {
-    auto record = transport::execute_request(request, cookie_lines, state);
+                         domain::script::ScriptRunState const& state, transport::ExecuteOptions options) {
+    auto record = transport::execute_request(request, cookie_lines, state, options);
     prepare_large_view(record);
     return record;
 }
@@ -45,7 +44,7 @@ namespace {
 struct SendJob {
     std::shared_ptr<PreparedSend const> send;
     FinishedSend operator()() const {
-        return prepare_finished_send(send_task(send->request, send->cookie_lines, send->run));
+        return prepare_finished_send(send_task(send->request, send->cookie_lines, send->run, send->options));
     }
 };
 
@@ -69,8 +68,11 @@ Task<void> send_token_task(WeakEntity<VelmorApp> app, App& ui, std::shared_ptr<T
     auto step = ui.background(run->job);
     platform::Result<domain::auth::OAuth2Token> token = co_await step;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.send_flow.waiting_for_token.erase(run->tab_id);
+        std::optional<std::string> failure;
         if (!token) {
-            v.set_status(std::string(oauth2::kSendTokenFailed) + token.error().message, true);
+            failure = std::string(oauth2::kSendTokenFailed) + token.error().message;
+            v.set_status(*failure, true);
         } else {
             for (auto& tab : v.tabs.tabs)
                 if (tab.id == run->tab_id) {
@@ -79,8 +81,9 @@ Task<void> send_token_task(WeakEntity<VelmorApp> app, App& ui, std::shared_ptr<T
                     break;
                 }
         }
-        // The request goes out after a failed step too, with the token it has.
-        if (v.active_tab().id == run->tab_id) v.send_active_request(cx, true);
+        // The request goes out after a failed step too, with the token it
+        // has; the response then says why there was no new one.
+        if (v.active_tab().id == run->tab_id) v.send_active_request(cx, true, std::move(failure));
         cx.notify();
     });
 }
@@ -123,24 +126,28 @@ std::pair<std::uint64_t, send::CancelFlag> VelmorApp::register_send(std::string 
     if (auto old = sends.cancel_flags.extract(tab_id)) old.mapped().set();
     sends.cancel_flags.emplace(tab_id, flag);
     sends.started_at.erase(tab_id);
+    sends.cancelled.erase(tab_id);
     return {sequence, flag};
 }
 
 bool VelmorApp::start_send_token_step(Context<VelmorApp>& cx) {
     auto const& request = active_tab().request;
     if (request.auth.kind != domain::auth::AuthKind::oauth2 || oauth2.run) return false;
+    if (send_flow.waiting_for_token.contains(active_tab().id)) return true;
     auto auth = resolved_request_auth();
     auto const step = oauth2::oauth2_send_step(auth, platform::time::unix_seconds_now());
     if (step == oauth2::SendTokenStep::none) return false;
     bool const refresh = step == oauth2::SendTokenStep::refresh;
     set_status(std::string(refresh ? oauth2::kRefreshingBeforeSend : oauth2::kFetchingBeforeSend));
+    send_flow.waiting_for_token.insert(active_tab().id);
     auto run = std::make_shared<send::TokenRun const>(
         send::TokenRun{active_tab().id, {std::move(auth), refresh, oauth2.token_time_limit}});
     cx.app().spawn(send::send_token_task(cx.weak_entity(), cx.app(), std::move(run))).detach();
     return true;
 }
 
-void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done) {
+void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done,
+                                    std::optional<std::string> token_error) {
     domain::request::RequestState const edited = active_tab().request;
     if (platform::text::is_blank(edited.url)) {
         set_status(std::string(send::kEnterUrl), true);
@@ -149,62 +156,52 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     if (!token_step_done && start_send_token_step(cx)) return;
 
     refresh_variables();
+    auto const* collection = active_collection();
+    std::string const saved_id = active_tab().saved_request_id.value_or("");
+    auto const* saved = collection ? domain::collection::find_request(collection->items, saved_id) : nullptr;
     auto send = std::make_shared<send::PreparedSend>();
     send->tab_id = active_tab().id;
-    send->request = domain::templates::interpolate_request(edited, local_now(), variables);
     std::tie(send->sequence, send->cancel) = register_send(send->tab_id);
+    // What the tab shows answered an earlier send, maybe to another URL: the
+    // panel waits for this one's.
+    discard_tab_response(cx, send->tab_id);
+
+    run_request::RequestRunInputs inputs;
+    inputs.request = edited;
+    inputs.saved_id = saved_id;
+    // Scripts read the request's name, as in a collection run.
+    inputs.name = saved ? saved->name : domain::request_url::url_path_label(edited.url);
+    if (saved) inputs.tags = saved->tags;
+    if (collection)
+        inputs.collection = std::make_shared<domain::collection::RequestCollection const>(*collection);
+    inputs.variables = variables;
+    inputs.environment_label = active_environment_label();
+    inputs.cookies_enabled = settings.cookies_enabled;
+    // A cancelled or superseded send stops its exchange, buffered or not, and
+    // the runs its scripts started; its result would be dropped anyway.
+    inputs.stop = send->cancel.shared();
+    auto prepared = run_request::prepare_request_run(std::move(inputs), local_now());
+    send->request = std::move(prepared.request);
+    send->run = std::move(prepared.run);
+    // The window asked for the token, when one was due, before it got here.
+    send->options.token_step_done = true;
+    send->options.token_error = std::move(token_error);
 
     if (send_flow.completed_send && send_flow.completed_send->tab_id == send->tab_id)
         send_flow.completed_send.reset();
-    auto const& prepared = send->request;
-    send->final_url = domain::request_url::full_url(prepared.url, prepared.params, prepared.path_params,
-                                                    prepared.settings.encode_url);
-    set_status(prepared == edited ? std::string(send::kSendingRequest)
-                                  : std::string(send::kSendingPrefix) + send->final_url);
+    auto const& shown = prepared.interpolated;
+    send->final_url =
+        domain::request_url::full_url(shown.url, shown.params, shown.path_params, shown.settings.encode_url);
+    set_status(shown == edited ? std::string(send::kSendingRequest)
+                               : std::string(send::kSendingPrefix) + send->final_url);
 
     reset_transient_ui();
     response_viewer.collapsed_blocks.clear();
     ++response_viewer.generation;
 
-    auto cookie_lines = cookies::request_cookie_lines(*this, prepared);
+    auto cookie_lines = cookies::request_cookie_lines(*this, shown);
     send->cookie_lines = std::move(cookie_lines.lines);
     send->handed_over = std::move(cookie_lines.handed_over);
-
-    auto const* collection = active_collection();
-    std::string const saved_id = active_tab().saved_request_id.value_or("");
-    auto& run = send->run;
-    run = domain::script::new_script_run_state();
-    run.label = domain::request_url::url_path_label(edited.url);
-    run.request_id = saved_id;
-    if (collection)
-        if (auto const* saved = domain::collection::find_request(collection->items, saved_id))
-            run.tags = saved->tags;
-    run.environment_label = active_environment_label();
-    run.collection_name = collection ? collection->name : "";
-    if (collection)
-        run.inherited_chain = run_request::collect_inherited_scripts(*collection, saved_id, edited.runtime);
-    run.variable_context = variables;
-    auto store = variables.merged();
-    store.no_collection = collection == nullptr;
-    std::vector<domain::collection::CollectionFolder const*> folders;
-    store.no_folder = !collection ||
-                      !domain::collection::find_request_path(collection->items, saved_id, folders) ||
-                      folders.empty();
-    run.variables = std::make_shared<domain::variables::ScriptVariables const>(std::move(store));
-
-    auto context = std::make_shared<run_request::RunRequestContext>();
-    context->variables = variables;
-    context->environment_label = run.environment_label;
-    if (collection)
-        context->collection = std::make_shared<domain::collection::RequestCollection const>(*collection);
-    context->run_control = run.run_control;
-    context->cookies_enabled = settings.cookies_enabled;
-    context->cookie_jar = run.cookie_jar;
-    context->stop = send->cancel.shared();
-    run.run_request = run_request::new_run_request_resolver(std::move(context), saved_id);
-    // A cancelled or superseded send stops its exchange, buffered or not;
-    // its result would be dropped anyway.
-    run.stop = send->cancel.shared();
 
     auto& ui = cx.app();
     if (!settings.stream_responses) {
@@ -215,7 +212,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     auto events = std::make_shared<platform::thread::Sender<transport::TransferEvent>>(std::move(sender));
     ui.foreground().run_in_background([send, events] {
         transport::transfer_thread(send->request, send->cookie_lines, send->run, std::move(*events),
-                                   send->cancel);
+                                   send->cancel, platform::thread::start_detached_thread, send->options);
     });
     auto receiving =
         std::make_shared<platform::thread::Receiver<transport::TransferEvent>>(std::move(receiver));
@@ -224,7 +221,9 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
 }
 
 void VelmorApp::cancel_request() {
-    if (cancel_request_for_tab(active_tab().id)) set_status(std::string(send::kCancelledRequest));
+    if (!cancel_request_for_tab(active_tab().id)) return;
+    set_status(std::string(send::kCancelledRequest));
+    sends.cancelled.insert(active_tab().id);
 }
 
 bool VelmorApp::blur_input() {

@@ -14,6 +14,7 @@
 
 #include "app/send/cancel_flag.h"
 #include "app/send/streamed_progress.h"
+#include "app/transport/execute.h"
 #include "app/transport/transfer_cookies.h"
 #include "domain/cookies/cookie.h"
 #include "domain/request/request_state.h"
@@ -40,6 +41,7 @@ struct PreparedSend {
     std::vector<domain::cookies::Cookie> handed_over;
     std::string final_url;
     domain::script::ScriptRunState run;
+    transport::ExecuteOptions options;
     std::uint64_t sequence = 0;
     CancelFlag cancel;
 };
@@ -66,19 +68,19 @@ struct ReplacedBodies {
 // display index of a body too large to index on the UI thread.
 domain::response::ResponseRecord send_task(domain::request::RequestState const& request,
                                            std::optional<transport::CookieLines> const& cookie_lines,
-                                           domain::script::ScriptRunState const& state);
+                                           domain::script::ScriptRunState const& state,
+                                           transport::ExecuteOptions options = {});
 
 // Builds the row index of a body over 131072 bytes ahead of recording.
 void prepare_large_view(domain::response::ResponseRecord& record);
 
 // The streamed send's final record from what arrived: the head, every body
-// byte and the Done event; then the after-response phase against the tab's
-// request as it is now (skipped without one), on a copy of the run state.
-// The record shares the bytes.
+// byte and the Done event; then the execution's after-response half, as a
+// buffered send runs it (its scripts skipped once the tab has closed). The
+// record shares the bytes.
 domain::response::ResponseRecord finish_streamed_record(
     std::optional<transport::TransferEvent::Head> const& head, domain::response::SharedBody bytes,
-    transport::TransferEvent::Done const& done, domain::script::ScriptRunState run,
-    std::optional<domain::request::RequestState> const& tab_request);
+    transport::TransferEvent::Done const& done, bool tab_open);
 
 // Absorbs the response's cookies and records the send, when it is still the
 // tab's newest.

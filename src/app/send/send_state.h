@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ inline constexpr std::string_view kCancelledRequest = "Cancelled request";
 inline constexpr std::string_view kResponseReceived = "Response received: ";
 inline constexpr std::string_view kHistorySent = "Sent";
 inline constexpr std::string_view kHistoryFailed = "Failed";
+// Between a send's outcome and why its token request failed.
+inline constexpr std::string_view kTokenErrorJoin = " \u00B7 ";
 
 // The last send that finished while it was in flight.
 struct CompletedSendMark {
@@ -38,6 +41,9 @@ struct SendFlowState {
     std::optional<CompletedSendMark> completed_send;
     // Raised once per finished send of the tab.
     std::map<std::string, std::uint64_t> response_format_generations;
+    // Tabs whose send waits for its token request; a press of Send meanwhile
+    // starts no second one.
+    std::set<std::string> waiting_for_token;
 };
 
 }  // namespace app::send

@@ -11,8 +11,6 @@
 #include "app/send/send_flow.h"
 #include "app/velmor_app.h"
 #include "domain/response/line_index.h"
-#include "domain/script/captures.h"
-#include "domain/script/phases.h"
 #include "platform/json/scan.h"
 #include "platform/url/percent.h"
 
@@ -33,8 +31,7 @@ namespace {
 // body twice.
 ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
                                  domain::response::SharedBody bytes, TransferEvent::Done const& done,
-                                 domain::script::ScriptRunState run,
-                                 std::optional<domain::request::RequestState> const& tab_request) {
+                                 bool tab_open) {
     ResponseRecord record;
     if (head) {
         record.status = head->status;
@@ -46,30 +43,23 @@ ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
     record.duration_ms = done.elapsed_ms;
     // The size figure is what crossed the wire; a decoded body is longer.
     record.size = done.wire_bytes.value_or(bytes.size());
-    record.test_results = done.test_results;
-    record.variable_changes = done.variable_changes;
-    record.next_request = done.next_request;
-    record.stop_requested = done.stop_requested;
     // Bytes that are not valid UTF-8 stay as they came: the text is made
     // from them when asked for (`ResponseBodyView::text`).
     bool const keep_raw =
         domain::response::is_image_content_type(record.headers) || !platform::json::valid_utf8(bytes);
     record.view.body = std::move(bytes);
     if (keep_raw) record.view.raw = domain::response::RawBytes::same_as_body();
+    record.cookie_lines_after = done.cookie_lines;
 
-    if (tab_request) {
-        run.sent_request = std::make_shared<domain::request::RequestState const>(*tab_request);
-        if (done.cookie_lines) transport::replace_jar_cookies(run.cookie_jar, *done.cookie_lines);
-        // As the streamed path has always run it: no send callback. The
-        // chain appends its rows and variable entries to the record.
-        domain::script::capture_post_response_vars(tab_request->vars.post_response, record, run);
-        auto after = domain::script::run_after_response_chain(run.inherited_chain, tab_request->runtime,
-                                                              record, run, nullptr);
-        if (after.next_request.is_set()) record.next_request = after.next_request;
-        record.stop_requested = record.stop_requested || after.stop;
-        if (done.cookie_lines) record.cookie_lines_after = transport::cookie_jar_snapshot(run.cookie_jar);
+    if (done.ready) {
+        // The after-response half of a buffered send's execution, on the
+        // request as this send took it; skipped when its tab has gone.
+        record = transport::after_exchange(*done.ready, std::move(record), tab_open);
     } else {
-        record.cookie_lines_after = done.cookie_lines;
+        record.test_results = done.test_results;
+        record.variable_changes = done.variable_changes;
+        record.next_request = done.next_request;
+        record.stop_requested = done.stop_requested;
     }
     prepare_large_view(record);
     return record;
@@ -79,9 +69,8 @@ ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
 
 ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& head,
                                       domain::response::SharedBody bytes, TransferEvent::Done const& done,
-                                      domain::script::ScriptRunState run,
-                                      std::optional<domain::request::RequestState> const& tab_request) {
-    return finish_with_bytes(head, std::move(bytes), done, std::move(run), tab_request);
+                                      bool tab_open) {
+    return finish_with_bytes(head, std::move(bytes), done, tab_open);
 }
 
 namespace {
@@ -110,10 +99,9 @@ struct FinishJob {
     // Shared with the tab and its view.
     domain::response::SharedBody bytes;
     TransferEvent::Done done;
-    domain::script::ScriptRunState run;
-    std::optional<domain::request::RequestState> tab_request;
+    bool tab_open = false;
     FinishedSend operator()() const {
-        return prepare_finished_send(finish_with_bytes(head, bytes, done, run, tab_request));
+        return prepare_finished_send(finish_with_bytes(head, bytes, done, tab_open));
     }
 };
 
@@ -154,15 +142,17 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
     std::optional<FinishJob> finish;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
         if (!v.send_is_current(send->tab_id, send->sequence)) return;
-        if (auto* failed = std::get_if<TransferEvent::Failed>(&*progress.final_event))
-            return record_result(v, cx, *send, failed_record(*failed));
+        if (auto* failed = std::get_if<TransferEvent::Failed>(&*progress.final_event)) {
+            auto record = failed_record(*failed);
+            record.token_error = send->options.token_error;
+            return record_result(v, cx, *send, std::move(record));
+        }
         auto& done = std::get<TransferEvent::Done>(*progress.final_event);
         if (done.skipped) return record_result(v, cx, *send, not_sent_record(done));
-        std::optional<domain::request::RequestState> tab_request;
-        for (auto const& tab : v.tabs.tabs)
-            if (tab.id == send->tab_id) tab_request = tab.request;
-        finish = FinishJob{std::move(progress.head), std::exchange(progress.body, {}), std::move(done),
-                           send->run, std::move(tab_request)};
+        bool const tab_open =
+            std::ranges::any_of(v.tabs.tabs, [&](auto const& tab) { return tab.id == send->tab_id; });
+        finish =
+            FinishJob{std::move(progress.head), std::exchange(progress.body, {}), std::move(done), tab_open};
     });
     if (!finish) co_return;
     auto job = ui.background(std::move(*finish));

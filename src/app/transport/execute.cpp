@@ -86,19 +86,25 @@ platform::Result<ScriptChainOutcome> pre_request_stage(RequestState& request, Sc
                                                  script_send_callback(state.stop));
 }
 
-void oauth2_token_step(RequestState& request, platform::http::StopFlag const& stop) {
-    if (request.auth.kind != domain::auth::AuthKind::oauth2) return;
+std::optional<std::string> oauth2_token_step(RequestState& request, platform::http::StopFlag const& stop) {
+    if (request.auth.kind != domain::auth::AuthKind::oauth2) return std::nullopt;
     auto step = oauth2::oauth2_send_step(request.auth, platform::time::unix_seconds_now());
-    if (step == oauth2::SendTokenStep::none) return;
+    if (step == oauth2::SendTokenStep::none) return std::nullopt;
     auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh, stop);
     // A failed token request is not this send's failure: it goes out with
-    // the token it has, and the server's answer tells the user.
-    if (token) request.auth.oauth2->token = std::move(*token);
+    // the token it has, and the record keeps why there was no new one.
+    if (!token) return std::string(oauth2::kSendTokenFailed) + token.error().message;
+    request.auth.oauth2->token = std::move(*token);
+    return std::nullopt;
 }
 
-ResponseRecord execute_request(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
-                               ScriptRunState const& state) {
-    auto start = MonotonicClock::now();
+std::optional<CookieLines> ReadyExchange::exchange_lines() const {
+    return transfer_cookie_lines(caller_lines, state.cookie_jar, snapshot);
+}
+
+BeforeExchange before_exchange(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
+                               ScriptRunState const& state, MonotonicClock::time_point start,
+                               ExecuteOptions options) {
     // Postman's pre-request scripts see the request as written, and what
     // they set fills its placeholders before the variables of the run do.
     bool const postman = domain::script::runtime_chain_syntax(state.inherited_chain, request.runtime) ==
@@ -108,73 +114,104 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
         state,
         postman ? domain::templates::interpolate_request(request, now, state.variable_context) : request,
         cookie_lines);
-    auto& run = prepared.state;
-
-    auto const& stop = run.stop;
-    RequestState sending = request;
-    auto stage = pre_request_stage(sending, run);
+    ReadyExchange ready;
+    ready.state = std::move(prepared.state);
+    ready.snapshot = std::move(prepared.snapshot);
+    ready.caller_lines = cookie_lines;
+    ready.request = request;
+    ready.sending = request;
+    auto const& stop = ready.state.stop;
+    auto stage = pre_request_stage(ready.sending, ready.state);
     if (is_set(stop)) return cancelled_record(start);
-    if (postman) sending = domain::templates::interpolate_request(sending, now, run.variable_context);
+    if (postman)
+        ready.sending =
+            domain::templates::interpolate_request(ready.sending, now, ready.state.variable_context);
     if (!stage) {
         ResponseRecord failed;
         failed.error = std::move(stage.error().message);
         failed.duration_ms = elapsed_ms(start);
         return failed;
     }
-    ScriptChainOutcome& outcome = *stage;
+    ready.outcome = std::move(*stage);
+    auto const& outcome = ready.outcome;
 
     // Values the scripts set for the run outlive the request, also when
     // they skip it.
-    auto promoted =
+    ready.promoted =
         domain::script::promoted_runtime_changes(outcome.runtime_values, outcome.variable_changes);
     if (outcome.skip || outcome.stop) {
         ResponseRecord skipped;
         skipped.duration_ms = elapsed_ms(start);
         skipped.test_results = pre_request_results(outcome);
         skipped.variable_changes = outcome.variable_changes;
-        skipped.variable_changes.insert(skipped.variable_changes.end(), promoted.begin(), promoted.end());
+        skipped.variable_changes.insert(skipped.variable_changes.end(), ready.promoted.begin(),
+                                        ready.promoted.end());
         skipped.next_request = outcome.next_request;
         skipped.stop_requested = outcome.stop;
         skipped.skipped = true;
-        if (cookie_lines) skipped.cookie_lines_after = cookie_lines_after_run(run.cookie_jar, *cookie_lines);
+        if (cookie_lines)
+            skipped.cookie_lines_after = cookie_lines_after_run(ready.state.cookie_jar, *cookie_lines);
         return skipped;
     }
 
-    oauth2_token_step(sending, stop);
+    ready.token_error =
+        options.token_step_done ? std::move(options.token_error) : oauth2_token_step(ready.sending, stop);
     if (is_set(stop)) return cancelled_record(start);
-    auto lines = transfer_cookie_lines(cookie_lines, run.cookie_jar, prepared.snapshot);
-    run.sent_extra_headers = added_request_headers(sending);
-    if (lines)
-        if (auto cookie = sent_cookie_header(sending, *lines))
-            run.sent_extra_headers.push_back({"Cookie", std::move(*cookie), "", true});
-    ResponseRecord record = perform_transfer(sending, lines, stop);
-    if (is_set(stop)) return cancelled_record(start);
+    // Test scripts read the request as it went out, with what the transfer adds.
+    ready.state.sent_extra_headers = added_request_headers(ready.sending);
+    if (auto lines = ready.exchange_lines())
+        if (auto cookie = sent_cookie_header(ready.sending, *lines))
+            ready.state.sent_extra_headers.push_back({"Cookie", std::move(*cookie), "", true});
+    return ready;
+}
 
+ResponseRecord after_exchange(ReadyExchange const& ready, ResponseRecord record, bool run_scripts) {
+    auto const& outcome = ready.outcome;
+    auto run = ready.state;
     domain::script::apply_script_variable_changes(run.variables, outcome.variable_changes,
                                                   outcome.runtime_values);
+    auto const& sending = ready.sending;
     record.sent_url = domain::request_url::full_url(sending.url, sending.params, sending.path_params,
                                                     sending.settings.encode_url);
-    run.sent_request = std::make_shared<RequestState const>(std::move(sending));
+    run.sent_request = std::make_shared<RequestState const>(sending);
     record.variable_changes = outcome.variable_changes;
-    record.variable_changes.insert(record.variable_changes.end(), promoted.begin(), promoted.end());
+    record.variable_changes.insert(record.variable_changes.end(), ready.promoted.begin(),
+                                   ready.promoted.end());
     if (outcome.next_request.is_set()) record.next_request = outcome.next_request;
+    record.stop_requested = outcome.stop;
+    record.token_error = ready.token_error;
 
     if (record.cookie_lines_after) replace_jar_cookies(run.cookie_jar, *record.cookie_lines_after);
 
     // The after-response chain appends its rows and entries to the phase's.
     record.test_results = pre_request_results(outcome);
-    domain::script::capture_post_response_vars(request.vars.post_response, record, run);
-    auto send = script_send_callback(stop);
-    auto after =
-        domain::script::run_after_response_chain(run.inherited_chain, request.runtime, record, run, &send);
-    if (is_set(stop)) return cancelled_record(start);
-    if (after.next_request.is_set()) record.next_request = after.next_request;
-    record.stop_requested = outcome.stop || after.stop;
+    if (run_scripts) {
+        domain::script::capture_post_response_vars(ready.request.vars.post_response, record, run);
+        auto send = script_send_callback(run.stop);
+        auto after = domain::script::run_after_response_chain(run.inherited_chain, ready.request.runtime,
+                                                              record, run, &send);
+        if (after.next_request.is_set()) record.next_request = after.next_request;
+        record.stop_requested = record.stop_requested || after.stop;
+    }
 
-    if (cookie_lines)
-        record.cookie_lines_after = cookie_lines_after_run(run.cookie_jar, *cookie_lines);
+    if (ready.caller_lines)
+        record.cookie_lines_after = cookie_lines_after_run(run.cookie_jar, *ready.caller_lines);
     else
         record.cookie_lines_after.reset();
+    return record;
+}
+
+ResponseRecord execute_request(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
+                               ScriptRunState const& state, ExecuteOptions options) {
+    auto start = MonotonicClock::now();
+    auto before = before_exchange(request, cookie_lines, state, start, options);
+    if (auto* ended = std::get_if<ResponseRecord>(&before)) return std::move(*ended);
+    auto& ready = std::get<ReadyExchange>(before);
+    auto const& stop = ready.state.stop;
+    ResponseRecord record = perform_transfer(ready.sending, ready.exchange_lines(), stop);
+    if (is_set(stop)) return cancelled_record(start);
+    record = after_exchange(ready, std::move(record));
+    if (is_set(stop)) return cancelled_record(start);
     return record;
 }
 

@@ -36,7 +36,8 @@ void transfer_thread_body(domain::request::RequestState request,
 void transfer_thread(domain::request::RequestState const& request,
                      std::optional<CookieLines> const& cookie_lines,
                      domain::script::ScriptRunState const& state, TransferEvents events,
-                     send::CancelFlag cancel, platform::thread::DetachedStarter const& start_thread) {
+                     send::CancelFlag cancel, platform::thread::DetachedStarter const& start_thread,
+                     ExecuteOptions options) {
     auto start = MonotonicClock::now();
     // Nothing goes out after a cancel, however late the failure is noticed.
     auto failed = [&](std::string error) {
@@ -44,35 +45,38 @@ void transfer_thread(domain::request::RequestState const& request,
         (void)events.send(TransferEvent{TransferEvent::Failed{std::move(error), elapsed_ms(start)}});
     };
 
-    auto prepared = prepare_request(state, request, cookie_lines);
     // The scripts' waits and own sends stop with the send.
-    if (!prepared.state.stop) prepared.state.stop = cancel.shared();
-    domain::request::RequestState sending = request;
-    auto stage = pre_request_stage(sending, prepared.state);
-    if (!stage) return failed(std::move(stage.error().message));
-    auto& outcome = *stage;
-
-    TransferEvent::Done done;
-    done.variable_changes = outcome.variable_changes;
-    auto promoted =
-        domain::script::promoted_runtime_changes(outcome.runtime_values, outcome.variable_changes);
-    done.variable_changes.insert(done.variable_changes.end(), promoted.begin(), promoted.end());
-    done.test_results = pre_request_results(outcome);
-    done.next_request = outcome.next_request;
-    done.stop_requested = outcome.stop;
-    if (outcome.skip || outcome.stop) {
+    auto run = state;
+    if (!run.stop) run.stop = cancel.shared();
+    auto before = before_exchange(request, cookie_lines, run, start, options);
+    if (auto* ended = std::get_if<domain::response::ResponseRecord>(&before)) {
+        if (ended->error) return failed(std::move(*ended->error));
+        TransferEvent::Done done;
+        done.variable_changes = std::move(ended->variable_changes);
+        done.test_results = std::move(ended->test_results);
+        done.next_request = std::move(ended->next_request);
+        done.stop_requested = ended->stop_requested;
         done.skipped = true;
-        if (cookie_lines)
-            done.cookie_lines = cookie_lines_after_run(prepared.state.cookie_jar, *cookie_lines);
+        done.cookie_lines = std::move(ended->cookie_lines_after);
         done.elapsed_ms = elapsed_ms(start);
         if (!cancel.is_set()) (void)events.send(TransferEvent{std::move(done)});
         return;
     }
+    auto ready = std::make_shared<ReadyExchange>(std::move(std::get<ReadyExchange>(before)));
+    auto const& outcome = ready->outcome;
+    TransferEvent::Done done;
+    done.variable_changes = outcome.variable_changes;
+    done.variable_changes.insert(done.variable_changes.end(), ready->promoted.begin(), ready->promoted.end());
+    done.test_results = pre_request_results(outcome);
+    done.next_request = outcome.next_request;
+    done.stop_requested = outcome.stop;
 
-    auto lines = transfer_cookie_lines(cookie_lines, prepared.state.cookie_jar, prepared.snapshot);
+    auto lines = ready->exchange_lines();
     std::optional<domain::cookies::SharedCookieJar> jar;
     if (lines) jar = transfer_jar_from_lines(*lines);
 
+    auto sending = ready->sending;
+    done.ready = ready;
     std::string const sending_method = sending.method;
     auto [result_tx, result_rx] = platform::thread::make_channel<TransferResult>();
     platform::Result<void> started = platform::fail("no thread starter");

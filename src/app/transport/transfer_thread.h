@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/send/cancel_flag.h"
+#include "app/transport/execute.h"
 #include "app/transport/held_bytes.h"
 #include "app/transport/transfer_cookies.h"
 #include "domain/request/request_state.h"
@@ -60,6 +62,9 @@ struct TransferEvent {
         bool skipped = false;
         // For a decoded body, its length as it came off the wire.
         std::optional<std::uint64_t> wire_bytes;
+        // The execution as it stood at the exchange, for its after-response
+        // half; none for a request that was not sent.
+        std::shared_ptr<ReadyExchange const> ready;
     };
 
     std::variant<Head, Chunk, Failed, Done> value;
@@ -71,11 +76,13 @@ using TransferResult = platform::Result<platform::http::Response>;
 // Elapsed times count from the start of the call, so they include the
 // before-request phase. Sends nothing more once `cancel` is set; the events
 // channel closes when it returns. The exchange runs on a detached thread of
-// `start_thread`; one that cannot start ends in `TransferEvent::Failed`.
+// `start_thread`; one that cannot start ends in `TransferEvent::Failed`. The
+// half before the exchange is `execute_request`'s, token step included.
 void transfer_thread(
     domain::request::RequestState const& request, std::optional<CookieLines> const& cookie_lines,
     domain::script::ScriptRunState const& state, TransferEvents events, send::CancelFlag cancel,
-    platform::thread::DetachedStarter const& start_thread = platform::thread::start_detached_thread);
+    platform::thread::DetachedStarter const& start_thread = platform::thread::start_detached_thread,
+    ExecuteOptions options = {});
 
 // The worker: one `send_outgoing_request`, stopped by `stop`, its result
 // posted on `result`; a result nobody waits for any more is dropped.

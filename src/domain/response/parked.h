@@ -25,6 +25,8 @@ struct ParkedResponse {
     std::uint64_t time_ms = 0;
     std::optional<std::string> error;
     std::vector<TestResult> test_results;
+    // Why the send's token request failed; shown with the response, not stored.
+    std::optional<std::string> token_error;
 
     bool operator==(ParkedResponse const&) const = default;
 };

@@ -16,6 +16,7 @@ ParkedResponse parked_response_from(ResponseRecord const& record) {
     parked.time_ms = record.duration_ms;
     parked.error = record.error;
     parked.test_results = record.test_results;
+    parked.token_error = record.token_error;
     return parked;
 }
 
@@ -30,6 +31,7 @@ ResponseRecord record_from_parked(ParkedResponse parked) {
     record.duration_ms = parked.time_ms;
     record.error = std::move(parked.error);
     record.test_results = std::move(parked.test_results);
+    record.token_error = std::move(parked.token_error);
     record.view.rebuild();
     return record;
 }

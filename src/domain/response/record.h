@@ -64,6 +64,9 @@ struct ResponseRecord {
     std::optional<std::string> sent_url;
     // The URL of the exchange's last hop, after the redirects it followed.
     std::optional<std::string> final_url;
+    // Why the send's OAuth 2.0 token request brought no token; the request
+    // went out with the token it had.
+    std::optional<std::string> token_error;
     // The transfer jar's Netscape cookie lines after the exchange.
     std::optional<std::vector<std::string>> cookie_lines_after;
 };

@@ -216,7 +216,7 @@ PostResponseScriptResult run_post_response_script(opencollection::RuntimeScript 
     if (error) {
         TestResult row;
         row.name = script_row_name(script.kind);
-        row.error = helpers::describe_script_error(*error, script.syntax);
+        row.error = helpers::describe_script_failure(*error, script);
         result.rows.push_back(std::move(row));
     } else if (result.rows.empty()) {
         TestResult row;

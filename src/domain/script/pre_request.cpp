@@ -279,7 +279,7 @@ ScriptChainOutcome run_pre_request_script(std::span<RuntimeScript const> scripts
             auto ran = run_script_and_drain(engine, scope, text, loop, hook);
             if (ran) continue;
             if (is_skip_request_signal(ran.error())) break;
-            std::string described = helpers::describe_script_error(ran.error(), script.syntax);
+            std::string described = helpers::describe_script_failure(ran.error(), script);
             if (script.syntax == ScriptSyntax::postman) {
                 // Postman reports the error and still sends the request.
                 TestResult row;

@@ -189,6 +189,8 @@ public:
     bool dispatch_text_input(std::string_view text);
     InputHandler* input_handler() { return input_handler_.get(); }
     Point mouse_position() const { return mouse_; }
+    // The button held down now, if any.
+    std::optional<MouseButton> pressed_button() const { return pressed_button_; }
     Modifiers modifiers() const { return modifiers_; }
     std::vector<Keystroke> const& pending_keystrokes() const { return pending_; }
 

@@ -138,7 +138,7 @@ bool EmptySlots::onboarding_complete(app::VelmorApp const&) const { return true;
 
 void EmptySlots::send_active_request(app::VelmorApp&, platform::ui::Context<app::VelmorApp>&) const {}
 void EmptySlots::cancel_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>&) const {
-    if (app.cancel_request_for_tab(app.active_tab().id)) app.set_status("Cancelled request");
+    app.cancel_request();
 }
 void EmptySlots::import_collection(app::VelmorApp&, platform::ui::Context<app::VelmorApp>&) const {}
 

@@ -304,6 +304,9 @@ pui::AnyElement render_scripts_panel(ViewContext const& cx) {
         pane.child(label_text(std::string(run_order_note(a.scripts_panel.kind)), 11.5f, r.text_placeholder)
                        .line_height(16.f / 11.5f));
         pane.child(label_text(ui::scripts::script_syntax_line(syntax), 11.5f, r.text_placeholder));
+        if (analysis && analysis->written_in)
+            pane.child(
+                ui::scripts::render_dialect_notice(field, *analysis->written_in, cx.palette, field_cx(cx)));
         pane.child(fields::render_code_field(a, field, text ? *text : std::string(),
                                              example(a.scripts_panel.kind, syntax),
                                              fields::CodeFieldMode::Wrap, cx.palette, field_cx(cx))

@@ -454,7 +454,10 @@ pui::AnyElement render_response_body(ViewContext const& cx) {
                        .font_family("Inter")
                        .text_size(13)
                        .text_color(r.text_placeholder)
-                       .child(pui::text(std::string(kSendToSee))));
+                       .child(pui::text(std::string(cx.app.active_tab_sending() ? kWaitingForResponse
+                                                    : cx.app.sends.cancelled.contains(cx.app.active_tab().id)
+                                                        ? kSendCancelled
+                                                        : kSendToSee))));
         return std::move(root).into_any();
     }
     if (cx.app.layout.response_panel == domain::persistence::ResponsePanel::headers) {

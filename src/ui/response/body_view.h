@@ -21,6 +21,8 @@
 namespace ui::response {
 
 inline constexpr std::string_view kSendToSee = "Send a request to see the response here";
+inline constexpr std::string_view kWaitingForResponse = "Waiting for the response\u2026";
+inline constexpr std::string_view kSendCancelled = "Cancelled. Send the request again to see its response.";
 
 // What one row shows, for the row builder and its tests.
 struct RowInputs {

@@ -569,6 +569,9 @@ void select_response_tab(app::VelmorApp& app, std::size_t index) {
     app.save();
 }
 
+// After why a send's token request failed.
+constexpr std::string_view kTokenErrorTail = ". The request went out without a new token.";
+
 pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
     auto const& r = cx.roles;
     auto weak = cx.entity;
@@ -614,6 +617,22 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
                                              });
                                          }))
             .child(std::move(header));
+    // The answer was to the old token: why there was no new one stays with it.
+    if (auto const* resp = ar::active_response(cx.app); resp && resp->token_error)
+        root.child(pui::div()
+                       .id("response-token-error")
+                       .flex_none()
+                       .mx(20)
+                       .mt(10)
+                       .px(12)
+                       .py(8)
+                       .rounded(6)
+                       .border(1)
+                       .border_color(r.warning)
+                       .bg(r.warning_tint)
+                       .text_color(r.warning)
+                       .text_size(12.5f)
+                       .child(pui::text(*resp->token_error + std::string(kTokenErrorTail))));
     switch (cx.app.layout.response_panel) {
         case ResponsePanel::body:
         case ResponsePanel::headers: root.child(render_response_body(cx)); break;

@@ -47,6 +47,59 @@ std::vector<std::string> script_warning_rows(
     return rows;
 }
 
+AnyElement render_dialect_notice(app::model::InputField field,
+                                 domain::script::translate::ForeignDialect const& found,
+                                 app::theme::Theme const& palette, ViewCx const& cx) {
+    namespace translate = domain::script::translate;
+    std::string const dialect(app::script_translate::script_syntax_label(found.syntax));
+    auto hover = from_rgba(palette.element_hover);
+    auto button =
+        platform::ui::div()
+            .id("script-dialect-switch")
+            .flex_none()
+            .h(24)
+            .px(10)
+            .flex_row()
+            .items_center()
+            .rounded(4)
+            .border(1)
+            .border_color(from_rgba(palette.warning_border))
+            .bg(from_rgba(palette.element_background))
+            .text_color(from_rgba(palette.text))
+            .cursor_pointer()
+            .hover([hover](platform::ui::StyleRefinement& st) { st.bg(hover); })
+            .child(platform::ui::text(translate::dialect_switch_label(found.syntax)).nowrap())
+            .on_mouse_down(platform::ui::MouseButton::Left,
+                           [app = cx.app, field](platform::ui::MouseDownEvent const&, platform::ui::Window&,
+                                                 platform::ui::App& ui) {
+                               (void)app.update(ui, [&](VelmorApp& a, platform::ui::Context<VelmorApp>& c) {
+                                   a.switch_script_to_written_dialect(field);
+                                   c.notify();
+                               });
+                           });
+    return platform::ui::div()
+        .id("script-dialect-notice")
+        .flex_none()
+        .flex_row()
+        .items_center()
+        .gap(10)
+        .px(10)
+        .py(6)
+        .rounded(6)
+        .border(1)
+        .border_color(from_rgba(palette.warning_border))
+        .bg(from_rgba(palette.warning_background))
+        .text_size(12)
+        .child(platform::ui::div()
+                   .flex_grow()
+                   .min_w_0()
+                   .text_color(from_rgba(palette.warning))
+                   .child(platform::ui::text("This is " + dialect +
+                                             " JavaScript, not Rhai: it won't run as it is.")))
+        .child(std::move(button))
+        .into_any();
+}
+
 AnyElement render_script_editor(VelmorApp const& app, app::model::InputField field, std::string_view caption,
                                 std::string_view rhai_example, app::theme::Theme const& palette,
                                 ViewCx const& cx) {
@@ -58,7 +111,9 @@ AnyElement render_script_editor(VelmorApp const& app, app::model::InputField fie
                    .text_size(11.5f)
                    .text_color(from_rgba(palette.text_placeholder))
                    .child(platform::ui::text(script_syntax_line(syntax))));
-    if (syntax == ScriptSyntax::rhai)
+    if (analysis && analysis->written_in)
+        root.child(render_dialect_notice(field, *analysis->written_in, palette, cx));
+    else if (syntax == ScriptSyntax::rhai)
         root.child(platform::ui::div()
                        .text_size(11.5f)
                        .text_color(from_rgba(palette.text_placeholder))

@@ -23,6 +23,11 @@ constexpr std::string_view kScriptSyntaxNote =
     "keep their original syntax when it matches; otherwise they are converted (Postman \u2192 Bruno, "
     "anything "
     "else \u2192 Rhai). Existing scripts keep the syntax they have.";
+// Changing the default does not touch a script already typed: say where that
+// script's own switch is.
+constexpr std::string_view kScriptSyntaxDefaultNote =
+    "The choice applies to new scripts. A script that already has code keeps its syntax; when it is "
+    "written in another dialect, the notice above its editor switches it.";
 
 AnyElement page_title(std::string_view title, ViewContext const& cx) {
     return pui::div()
@@ -80,6 +85,13 @@ AnyElement script_syntax_section(ViewContext const& cx) {
                    .text_color(r.text_placeholder)
                    .child(pui::text(std::string(kScriptSyntaxNote))))
         .child(std::move(choice))
+        .child(pui::div()
+                   .id("settings-script-syntax-default")
+                   .mt(8)
+                   .text_size(11.5f)
+                   .line_height(16.f / 11.5f)
+                   .text_color(r.text_muted)
+                   .child(pui::text(std::string(kScriptSyntaxDefaultNote))))
         .into_any();
 }
 

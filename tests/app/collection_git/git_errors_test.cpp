@@ -54,6 +54,20 @@ TEST(GitErrors, CheckoutBlockedByLocalChangesFromRealGit) {
         << text;
 }
 
+TEST(GitErrors, CommitWithoutAnAuthorFromRealGit) {
+    TempDir dir;
+    testing::init_repo_with_commit(dir.path);
+    testing::write_file(dir / "b.yml", "b\n");
+    testing::git(dir.path, {"add", "-A"});
+    // The test config names an author; this repository takes none from it.
+    testing::git(dir.path, {"config", "user.useConfigOnly", "true"});
+    testing::git(dir.path, {"config", "user.name", ""});
+    testing::git(dir.path, {"config", "user.email", ""});
+    auto text = failure_of(run_git(dir.path, {"commit", "-m", "b"}));
+    EXPECT_EQ(classify_git_error(text), kNoIdentityMessage) << text;
+    EXPECT_NE(kNoIdentityMessage.find(kIdentityCommands), std::string_view::npos);
+}
+
 TEST(GitErrors, Table) {
     struct Case {
         char const* name;

@@ -54,17 +54,20 @@ TEST(ScriptCompletions, FieldAnalysisReadsTheFirstScriptWithCode) {
     EXPECT_FALSE(a->warnings.empty());
     EXPECT_FALSE(t.app.script_field_analysis(Tag::Url));
 
-    // A Rhai script holding Postman JavaScript says so, with the way out;
-    // Rhai that parses has no warnings.
+    // A Rhai script holding Postman JavaScript says which dialect it is, and
+    // where Rhai stops reading it; Rhai that parses is Rhai.
     t.set_scripts({{K::before_request, "let a = 1;\npm.test(\"a\", () => {});", S::rhai}});
     a = t.app.script_field_analysis(Tag::ScriptPreRequest);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->syntax, S::rhai);
-    ASSERT_EQ(a->warnings.size(), 1u);
-    EXPECT_EQ(a->warnings[0].line, 1u);
-    EXPECT_TRUE(a->warnings[0].message.starts_with("This is Postman JavaScript, not Rhai ("));
+    EXPECT_TRUE(a->warnings.empty());
+    ASSERT_TRUE(a->written_in);
+    EXPECT_EQ(a->written_in->syntax, S::postman);
+    EXPECT_EQ(a->written_in->line, 1u);
     t.set_scripts({{K::before_request, "let pm = #{a: 1}; pm.a", S::rhai}});
-    EXPECT_TRUE(t.app.script_field_analysis(Tag::ScriptPreRequest)->warnings.empty());
+    a = t.app.script_field_analysis(Tag::ScriptPreRequest);
+    EXPECT_TRUE(a->warnings.empty());
+    EXPECT_FALSE(a->written_in);
 
     // Without an active tab the request fields read the default tab.
     t.app.tabs.tabs.clear();

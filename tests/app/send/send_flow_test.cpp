@@ -25,10 +25,16 @@ using transport::testing::InstalledPhases;
 // Answers each request with its number, from 1.
 struct CountingServer {
     std::atomic<int> count{0};
+    std::atomic<int> token_requests{0};
     LoopbackServer server{[this](WireRequest const& req) {
-        if (req.target.starts_with("/token"))
+        if (req.target.starts_with("/token")) {
+            ++token_requests;
             return response(200, R"({"access_token":"fresh","token_type":"Bearer"})");
-        if (req.target.starts_with("/denied")) return response(401, R"({"error":"nope"})");
+        }
+        if (req.target.starts_with("/denied")) {
+            ++token_requests;
+            return response(401, R"({"error":"invalid_client","error_description":"who are you"})");
+        }
         return response(200, std::to_string(++count), {{"Content-Type", "text/plain"}});
     }};
     std::string url(std::string const& path) const { return server.url(path); }
@@ -287,7 +293,11 @@ TEST(SendFlow, RunStateOfASend) {
         EXPECT_EQ(seen.inherited_chain.size(), c.chain);
         EXPECT_EQ(seen.collection_name, c.in_collection ? "Shop" : "");
         EXPECT_EQ(seen.request_id, c.in_collection ? "req-1" : "");
-        EXPECT_EQ(seen.label, domain::request_url::url_path_label(s.peer.url("/users/{{id}}")));
+        // Scripts read a saved request's name, as in a collection run.
+        EXPECT_EQ(seen.label, c.in_collection
+                                  ? "Get user"
+                                  : domain::request_url::url_path_label(s.peer.url("/users/{{id}}")));
+        EXPECT_EQ(seen.iteration_count, 1u);
         EXPECT_EQ(seen.environment_label, "No environment");
         // No variable "id": the placeholder stays as written.
         EXPECT_EQ(seen.url, s.peer.url("/users/{{id}}"));
@@ -296,6 +306,15 @@ TEST(SendFlow, RunStateOfASend) {
         EXPECT_EQ(seen.variables->no_folder, c.no_folder);
         EXPECT_TRUE(seen.run_request);
     }
+}
+
+// The first tab's auth becomes OAuth 2.0 with the client-credentials grant.
+auto& client_credentials(VelmorApp& v) {
+    auto& auth = v.tabs.tabs[0].request.auth;
+    auth.kind = AuthKind::oauth2;
+    auth.oauth2 = domain::auth::OAuth2State::defaults();
+    auth.oauth2->grant_type = OAuth2GrantType::client_credentials;
+    return auth.oauth2;
 }
 
 TEST(SendFlow, TokenStepBeforeSending) {
@@ -345,20 +364,42 @@ TEST(SendFlow, TokenStepBeforeSending) {
         EXPECT_EQ(s.tab(0).request.auth.oauth2->token.access_token,
                   c.stored_token.empty() ? "" : c.stored_token);
         EXPECT_EQ(s.peer.count, c.sent ? 1 : 0);
+        // One token request for one send, whatever its outcome.
+        EXPECT_EQ(s.peer.token_requests, stepped ? 1 : 0);
         if (c.token_path == "/denied") {
-            EXPECT_TRUE(s.tab(0).response);
+            // The refusal stays with the response and on the status line.
+            ASSERT_TRUE(s.tab(0).response);
+            EXPECT_EQ(s.tab(0).response->token_error,
+                      "OAuth token: token endpoint returned 401 \u2014 invalid_client: who are you");
+            EXPECT_TRUE(s.get().status.is_error);
+            EXPECT_TRUE(s.status().starts_with("Response received: 200 ")) << s.status();
+            EXPECT_TRUE(s.status().ends_with(
+                " \u00B7 OAuth token: token endpoint returned 401 \u2014 invalid_client: who are you"))
+                << s.status();
         }
         if (!c.sent) {
             EXPECT_EQ(s.status(), "Fetching an access token before sending…");
         }
     }
+    {
+        // Send pressed again while the token is on its way: still one token
+        // request, and one send.
+        Sending s;
+        s.with([&](VelmorApp& v) {
+            auto& oauth = client_credentials(v);
+            oauth->client_id = "app-1";
+            oauth->access_token_url = s.peer.url("/denied");
+        });
+        s.send();
+        s.send();
+        s.settle();
+        EXPECT_EQ(s.peer.token_requests, 1);
+        EXPECT_EQ(s.peer.count, 1);
+    }
     // A run of the token widget in flight: no step, the stored token goes out.
     Sending s;
     s.with([&](VelmorApp& v) {
-        auto& auth = v.tabs.tabs[0].request.auth;
-        auth.kind = AuthKind::oauth2;
-        auth.oauth2 = domain::auth::OAuth2State::defaults();
-        auth.oauth2->grant_type = OAuth2GrantType::client_credentials;
+        client_credentials(v);
         v.oauth2.run = oauth2::OAuth2Run{"request-tab-1", std::make_shared<std::atomic<bool>>(false), 9,
                                          oauth2::OAuth2RunPhase::WaitingForBrowser};
     });

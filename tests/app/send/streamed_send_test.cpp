@@ -368,15 +368,16 @@ TEST(StreamedSend, TheRecordIsTheShownTextAndASearchDoesNotCopyIt) {
     EXPECT_EQ(app::response::find_response_matches(s.get())->size(), 3u);
 }
 
-TEST(StreamedSend, AfterResponsePhaseRunsOffTheUiThreadOnTheTabsCurrentRequest) {
+TEST(StreamedSend, AfterResponsePhaseRunsOffTheUiThreadAsABufferedSendRunsIt) {
     transport::testing::InstalledPhases phases;
     std::string seen_body;
-    bool had_callback = true;
+    bool had_callback = false;
     phases->after = [&](domain::response::ResponseRecord const& record,
                         domain::script::ScriptRunState const& run, domain::script::SendCallback const* send) {
         seen_body = record.view.body;
         had_callback = send != nullptr;
-        EXPECT_EQ(run.sent_request->url, "http://edited/");
+        // The request as this send took it, not the tab's later edit.
+        EXPECT_EQ(run.sent_request->url, "http://sent/");
         transport::testing::AfterResponseOutcome out;
         out.test_results.push_back({});
         out.test_results.back().name = "status is 200";
@@ -384,15 +385,25 @@ TEST(StreamedSend, AfterResponsePhaseRunsOffTheUiThreadOnTheTabsCurrentRequest) 
         return out;
     };
     Streaming s;
+    // The execution up to its exchange, as the transfer hands it on.
+    domain::request::RequestState request;
+    request.url = "http://sent/";
+    auto before = transport::before_exchange(request, std::nullopt, domain::script::new_script_run_state(),
+                                             transport::MonotonicClock::now());
+    ASSERT_TRUE(std::holds_alternative<transport::ReadyExchange>(before));
+    auto last = done(4);
+    std::get<TransferEvent::Done>(last.value).ready = std::make_shared<transport::ReadyExchange const>(
+        std::get<transport::ReadyExchange>(std::move(before)));
     s.with([](VelmorApp& v) { v.tabs.tabs[0].request.url = "http://edited/"; });
     s.push(head(200, "OK"));
     s.push(chunk("body"));
-    s.push(done(4));
+    s.push(std::move(last));
     s.tick();
     s.settle();
     EXPECT_EQ(phases->after_calls, 1);
     EXPECT_EQ(seen_body, "body");
-    EXPECT_FALSE(had_callback);
+    // A script's own sends work as in a buffered send.
+    EXPECT_TRUE(had_callback);
     ASSERT_EQ(s.tab().response->test_results.size(), 1u);
     EXPECT_EQ(s.tab().response->test_results[0].name, "status is 200");
 }

@@ -113,8 +113,7 @@ testing::ChildFigures stream_and_finish(std::string const& url) {
         f.failed = true;
         return f;
     }
-    auto const record = send::finish_streamed_record(head, std::move(bytes), *done,
-                                                     domain::script::new_script_run_state(), std::nullopt);
+    auto const record = send::finish_streamed_record(head, std::move(bytes), *done, false);
     f.failed = f.failed || record.error.has_value();
     f.size = record.size;
     f.held_once = record.view.raw.is_body() && record.view.body.size() == record.size;

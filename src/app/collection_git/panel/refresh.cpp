@@ -5,6 +5,7 @@
 // staging holds, and the choice between a full and a light read. Cheap when
 // nothing is due.
 #include "app/collection_git/changes/change_groups.h"
+#include "app/collection_git/git_errors.h"
 #include "app/collection_git/panel/ops_support.h"
 #include "app/collection_git/panel/shell_links.h"
 
@@ -34,7 +35,10 @@ bool whole_seconds_since(Duration then, Duration now, std::chrono::seconds at_le
 
 void collection_git::panel::refresh_git_status(VelmorApp& app, GitContext& cx) {
     auto const now = ops::now(cx);
-    if (app.git.notice.shown_at && whole_seconds_since(*app.git.notice.shown_at, now, kNoticeLife)) {
+    // The commands that give git an author stay until they are dismissed:
+    // they are the way on from a commit git refused.
+    if (app.git.notice.shown_at && app.git.notice.text != collection_git::kNoIdentityMessage &&
+        whole_seconds_since(*app.git.notice.shown_at, now, kNoticeLife)) {
         app.git.notice.text.reset();
         app.git.notice.shown_at.reset();
         cx.notify();

@@ -4,6 +4,7 @@
 
 #include "domain/script/chai_runtime/display_value.h"
 #include "domain/script/js/plain_text.h"
+#include "domain/script/translate/javascript_in_rhai.h"
 #include "platform/regex/regex.h"
 #include "platform/text/white_space.h"
 
@@ -98,6 +99,14 @@ std::string property_error_text(rhai::EvalError const& innermost, ScriptSyntax s
         return "TypeError: cannot read property '" + parts->first + "' of " + std::string(what);
     }
     return "TypeError: " + detail;
+}
+
+std::string describe_script_failure(rhai::EvalError const& error,
+                                    opencollection::RuntimeScript const& script) {
+    if (script.syntax == ScriptSyntax::rhai)
+        if (auto foreign = translate::javascript_in_rhai(script.code))
+            return translate::foreign_dialect_message(*foreign);
+    return describe_script_error(error, script.syntax);
 }
 
 std::string describe_script_error(rhai::EvalError const& error, ScriptSyntax syntax) {

@@ -32,6 +32,11 @@ platform::rhai::EvalError runtime_error_from_text(std::string_view message);
 // Rhai, a JavaScript-style text for the two JavaScript dialects.
 std::string describe_script_error(platform::rhai::EvalError const& error, ScriptSyntax syntax);
 
+// The same for a script of the chain: a Rhai script that fails because it
+// is Postman or Bruno JavaScript says so, and how to run it as written.
+std::string describe_script_failure(platform::rhai::EvalError const& error,
+                                    opencollection::RuntimeScript const& script);
+
 // The failure message of a test whose body raised `error`.
 std::string error_message_for_syntax(platform::rhai::EvalError const& error, ScriptSyntax syntax);
 

@@ -1,17 +1,38 @@
-// Spotting JavaScript kept in a Rhai script (pasted from another client, or
-// left by a conversion): text that does not parse as Rhai yet calls the
-// Postman `pm` or the Bruno `bru` object. The editor warns with the way out
-// instead of showing only the parse error.
+// Spotting JavaScript kept in a Rhai script (pasted or typed from another
+// client, or left by a conversion): text that does not parse as Rhai yet
+// reads as Postman or Bruno JavaScript. The editor says so with the way out,
+// and a send that fails on it says the same instead of only the parse error.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "domain/opencollection/runtime.h"
 #include "domain/script/translate/lower.h"
 
 namespace domain::script::translate {
 
-// None when the text parses as Rhai or calls neither object.
-std::optional<ScriptWarning> javascript_in_rhai(std::string_view code);
+struct ForeignDialect {
+    // Postman or Bruno.
+    opencollection::ScriptSyntax syntax;
+    // Rhai's parse error and its line, counted from 0.
+    std::string parse_error;
+    std::optional<std::size_t> line;
+};
+
+// None when the text parses as Rhai or reads as neither dialect: it names
+// the `pm`, `postman` or `bru` object, or it is JavaScript that calls
+// Bruno's `test`, `expect`, `req.` or `res.`.
+std::optional<ForeignDialect> javascript_in_rhai(std::string_view code);
+
+// "Switch to Postman": the editor's button that makes the script the
+// dialect it is written in.
+std::string dialect_switch_label(opencollection::ScriptSyntax syntax);
+
+// "This is Postman JavaScript, not Rhai (<parse error>). Press "Switch to
+// Postman" above the script editor to run it as written."
+std::string foreign_dialect_message(ForeignDialect const& found);
 
 }  // namespace domain::script::translate

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 
+#include "app/collection_git/git_errors.h"
 #include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/div.h"
@@ -187,6 +188,24 @@ std::optional<pui::AnyElement> status_line(Cx cx) {
 
 std::optional<pui::AnyElement> notice_actions(Cx cx) {
     auto const& g = cx.app.git;
+    // A commit that git refused for want of an author: the commands that set
+    // one, ready to paste into a terminal.
+    if (g.notice.text == cg::kNoIdentityMessage)
+        return pui::div()
+            .id("git-notice-actions")
+            .flex_row()
+            .w_full()
+            .items_center()
+            .pl(10)
+            .pr(8)
+            .pb(4)
+            .child(panel_text_button(
+                "git-notice-copy-identity", "Copy Commands", std::nullopt,
+                [](app::VelmorApp&, GitCx& c) {
+                    (void)c.app().platform().write_to_clipboard(std::string(cg::kIdentityCommands));
+                },
+                cx))
+            .into_any();
     if (!g.notice.text || g.notice_actions.empty()) return std::nullopt;
     auto row =
         pui::div().id("git-notice-actions").flex_row().w_full().items_center().gap(6).pl(10).pr(8).pb(4);

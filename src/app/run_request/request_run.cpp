@@ -1,0 +1,53 @@
+#include "app/run_request/request_run.h"
+
+#include "app/run_request/inherited_scripts.h"
+#include "app/run_request/resolver.h"
+#include "domain/collection/tree.h"
+#include "domain/script/after_response.h"
+#include "domain/templates/interpolate_request.h"
+
+namespace app::run_request {
+
+PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::templates::DateTime const& now) {
+    PreparedRequestRun out;
+    out.interpolated = domain::templates::interpolate_request(inputs.request, now, inputs.variables);
+    auto const* collection = inputs.collection.get();
+
+    auto& run = out.run;
+    run = domain::script::new_script_run_state();
+    run.label = std::move(inputs.name);
+    run.request_id = inputs.saved_id;
+    run.tags = std::move(inputs.tags);
+    run.environment_label = inputs.environment_label;
+    run.collection_name = collection ? collection->name : "";
+    if (collection)
+        run.inherited_chain = collect_inherited_scripts(*collection, inputs.saved_id, inputs.request.runtime);
+    run.variable_context = inputs.variables;
+    auto store = inputs.variables.merged();
+    store.no_collection = collection == nullptr;
+    std::vector<domain::collection::CollectionFolder const*> folders;
+    store.no_folder = !collection ||
+                      !domain::collection::find_request_path(collection->items, inputs.saved_id, folders) ||
+                      folders.empty();
+    run.variables = std::make_shared<domain::variables::ScriptVariables const>(std::move(store));
+    run.iteration = inputs.iteration;
+    run.iteration_count = inputs.iteration_count;
+    run.stop = inputs.stop;
+
+    auto context = std::make_shared<RunRequestContext>();
+    context->variables = std::move(inputs.variables);
+    context->environment_label = std::move(inputs.environment_label);
+    context->collection = std::move(inputs.collection);
+    context->run_control = run.run_control;
+    context->cookies_enabled = inputs.cookies_enabled;
+    context->cookie_jar = run.cookie_jar;
+    context->stop = inputs.stop;
+    run.run_request = new_run_request_resolver(std::move(context), inputs.saved_id);
+
+    out.postman = domain::script::runtime_chain_syntax(run.inherited_chain, inputs.request.runtime) ==
+                  domain::opencollection::ScriptSyntax::postman;
+    out.request = out.postman ? std::move(inputs.request) : out.interpolated;
+    return out;
+}
+
+}  // namespace app::run_request

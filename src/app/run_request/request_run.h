@@ -1,0 +1,57 @@
+// One run of one request, made alike for the window's send and a runner step
+// (`prepare_request_run`): the request its execution takes, the same request
+// with its placeholders filled, and the script run state with the inherited
+// chain, the variable store, the iteration and the run-request resolver.
+// Both paths then hand it to the one execution (app/transport/execute.h), so
+// a request's scripts see the same values whichever path sent it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/collection/model.h"
+#include "domain/request/request_state.h"
+#include "domain/script/run_state.h"
+#include "domain/templates/date_time.h"
+#include "domain/variables/variable_context.h"
+#include "platform/http/message.h"
+
+namespace app::run_request {
+
+struct RequestRunInputs {
+    // As edited or saved: not interpolated.
+    domain::request::RequestState request;
+    // Empty when the request is not saved in a collection.
+    std::string saved_id;
+    // What scripts read as the request's name.
+    std::string name;
+    std::vector<std::string> tags;
+    // Absent without a collection.
+    std::shared_ptr<domain::collection::RequestCollection const> collection;
+    // For the request's scopes, already set for it.
+    domain::variables::VariableContext variables;
+    std::string environment_label;
+    bool cookies_enabled = true;
+    std::uint64_t iteration = 0;
+    // A single send is a run of one iteration.
+    std::uint64_t iteration_count = 1;
+    // Ends the run's exchanges and the runs its scripts start; empty when
+    // nothing stops it.
+    platform::http::StopFlag stop;
+};
+
+struct PreparedRequestRun {
+    // What the execution takes: the request interpolated, or as written when
+    // its scripts are Postman's (they see the template, and the execution
+    // fills it after they ran).
+    domain::request::RequestState request;
+    domain::request::RequestState interpolated;
+    domain::script::ScriptRunState run;
+    bool postman = false;
+};
+
+PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::templates::DateTime const& now);
+
+}  // namespace app::run_request

@@ -1,0 +1,168 @@
+// Script cases that one request must give alike from the collection runner
+// and from a send of the window: the collection "Cases" holds the folder
+// "F" with the request "R" (a GET of the echo peer's /json), the collection
+// environment "local" with the peer's host, and scripts at each level. Each
+// case gives the scripts and the rows of R's result ("name" for a pass,
+// "name -> error" for a failure), or the error of a send that stopped.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bruno_run_support.h"
+#include "domain/collection/model.h"
+
+namespace app::runner::script_cases {
+
+using domain::opencollection::RuntimeAssertion;
+using domain::opencollection::RuntimeScript;
+using domain::opencollection::ScriptKind;
+using domain::opencollection::ScriptSyntax;
+using Rows = std::vector<std::string>;
+
+// Scripts of one level, in their order.
+using LevelScripts = std::vector<RuntimeScript>;
+
+struct ScriptCase {
+    char const* name;
+    LevelScripts collection;
+    LevelScripts folder;
+    LevelScripts request;
+    std::vector<RuntimeAssertion> assertions;
+    Rows rows;
+    // The send's error, when the case stops it.
+    std::optional<std::string> error_starts;
+};
+
+inline RuntimeScript pm(ScriptKind kind, std::string code) {
+    return {kind, std::move(code), ScriptSyntax::postman};
+}
+inline RuntimeScript rhai(ScriptKind kind, std::string code) {
+    return {kind, std::move(code), ScriptSyntax::rhai};
+}
+inline RuntimeScript bru(ScriptKind kind, std::string code) {
+    return {kind, std::move(code), ScriptSyntax::bruno};
+}
+
+constexpr auto kPre = ScriptKind::before_request;
+constexpr auto kPost = ScriptKind::after_response;
+constexpr auto kTests = ScriptKind::tests;
+
+// Names a value as a passing test: "label=<JSON of the value>".
+inline std::string pm_show(std::string const& label, std::string const& expression) {
+    return "pm.test(\"" + label + "=\" + JSON.stringify(" + expression + "), function () {});";
+}
+
+// A value set in the before-request script, read by the post-response
+// script and the tests of the same request.
+inline ScriptCase seen_after(char const* name, std::string const& scope) {
+    std::string const get = "pm." + scope + ".get(\"greeting\")";
+    return {name,
+            {},
+            {},
+            {pm(kPre, "pm." + scope + ".set(\"greeting\", \"Hello World\");"),
+             pm(kPost, pm_show("post", get)), pm(kTests, pm_show("tests", get))},
+            {},
+            {R"(post="Hello World")", R"(tests="Hello World")"},
+            std::nullopt};
+}
+
+inline std::vector<ScriptCase> script_cases() {
+    std::vector<ScriptCase> cases = {
+        seen_after("environment", "environment"),
+        seen_after("collection variables", "collectionVariables"),
+        seen_after("globals", "globals"),
+        seen_after("runtime variables", "variables"),
+    };
+    auto mark = [](std::string const& who) {
+        return pm(kPre, "pm.variables.set('pre', (pm.variables.get('pre') || '') + '" + who + ",');");
+    };
+    auto seen = [](std::string const& who) { return pm(kTests, pm_show(who, "pm.variables.get('pre')")); };
+    std::string const chain = R"("collection,folder,request,")";
+    cases.push_back({"script order: collection, folder, request",
+                     {mark("collection"), seen("collection")},
+                     {mark("folder"), seen("folder")},
+                     {mark("request"), seen("request")},
+                     {},
+                     {"collection=" + chain, "folder=" + chain, "request=" + chain},
+                     std::nullopt});
+    cases.push_back({"assertions and a failing test",
+                     {},
+                     {},
+                     {pm(kTests, R"(pm.test("num", () => pm.expect(pm.response.json().num).to.equal(41));)")},
+                     {{"res.status", "eq", "200", "", false}, {"res.body.string", "eq", "bar", "", false}},
+                     {"res.status eq 200", "res.body.string eq bar -> expected res.body.string eq bar",
+                      "num -> AssertionError: expected 42 to equal 41"},
+                     std::nullopt});
+    cases.push_back({"a Postman pre-request error is a row, and the request still goes",
+                     {},
+                     {},
+                     {pm(kPre, R"(pm.variables.set("before", "yes"); throw new Error("boom");)"),
+                      pm(kTests, pm_show("before", "pm.variables.get(\"before\")") +
+                                     R"(pm.test("sent", () => pm.response.to.have.status(200));)")},
+                     {},
+                     {"before-request script -> Error: boom", R"(before="yes")", "sent"},
+                     std::nullopt});
+    cases.push_back({"Rhai: an environment value set before, read in the tests",
+                     {},
+                     {},
+                     {rhai(kPre, R"(set_env_var("greeting", "Hello World");)"),
+                      rhai(kTests, R"(test("rhai sees it", get_env_var("greeting") == "Hello World");)")},
+                     {},
+                     {"rhai sees it"},
+                     std::nullopt});
+    cases.push_back(
+        {"Bruno: a runtime value set before, read in the tests",
+         {},
+         {},
+         {bru(kPre, R"(bru.setVar("greeting", "Hello World");)"),
+          bru(kTests,
+              R"(test("bruno sees it", () => expect(bru.getVar("greeting")).to.equal("Hello World"));)")},
+         {},
+         {"bruno sees it"},
+         std::nullopt});
+    cases.push_back({"a Rhai pre-request error stops the send",
+                     {},
+                     {},
+                     {rhai(kPre, R"(throw "no token";)"), rhai(kTests, R"(test("never", true);)")},
+                     {},
+                     {},
+                     std::string("before-request script: ")});
+    return cases;
+}
+
+// The collection of the case, its requests going to the peer.
+inline domain::collection::RequestCollection case_collection(ScriptCase const& c,
+                                                             bruno_testing::EchoPeer const& peer) {
+    using namespace app::shell::testing;
+    auto request = saved("R", "R");
+    request.request.url = "{{host}}/json";
+    request.request.runtime.scripts = c.request;
+    request.request.runtime.assertions = c.assertions;
+    auto f = folder("F", "F", {request});
+    f.runtime.scripts = c.folder;
+    RequestCollection coll;
+    coll.id = "cases";
+    coll.name = "Cases";
+    coll.items.emplace_back(std::move(f));
+    coll.runtime.scripts = c.collection;
+    coll.environments.push_back(environment_named("cases/local", "local", {var("host", peer.origin())}));
+    coll.active_environment_id = "cases/local";
+    return coll;
+}
+
+// What R's run gave: its rows, and the error when it stopped.
+struct CaseOutcome {
+    Rows rows;
+    std::optional<std::string> error;
+};
+
+inline Rows rows_of(std::vector<domain::response::TestResult> const& results) {
+    Rows out;
+    for (auto const& t : results) out.push_back(t.passed ? t.name : t.name + " -> " + t.error.value_or(""));
+    return out;
+}
+
+}  // namespace app::runner::script_cases

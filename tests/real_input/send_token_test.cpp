@@ -1,0 +1,86 @@
+// OAuth 2.0 on Send against a loopback authorization server that refuses
+// the client: one token request per press of Send, and its refusal
+// ("invalid_client") stays in view with the API's answer, in the status line
+// and above the response.
+#include <mutex>
+
+#include "send_steps.h"
+
+namespace real_input {
+namespace {
+
+// /token refuses every client; /api wants a bearer token it never gets.
+class RefusingAuthServer : public journeys::LoopbackServer {
+public:
+    RefusingAuthServer() {
+        http.Post("/token", [this](httplib::Request const&, httplib::Response& res) {
+            ++token_requests;
+            res.status = 401;
+            res.set_content(
+                R"({"error": "invalid_client", "error_description": "Client authentication failed"})",
+                "application/json");
+        });
+        http.Get("/api", [this](httplib::Request const& req, httplib::Response& res) {
+            ++api_requests;
+            std::lock_guard lock(mutex);
+            authorization = req.get_header_value("Authorization");
+            res.status = 401;
+            res.set_content(R"({"message": "no token"})", "application/json");
+        });
+        start();
+    }
+    ~RefusingAuthServer() { stop(); }
+    std::atomic<int> token_requests{0};
+    std::atomic<int> api_requests{0};
+    std::mutex mutex;  // guards authorization
+    std::string authorization;
+};
+
+class RealInputSendToken : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto const folder = root.path() / "user" / "secured";
+        put_file(folder / "opencollection.yml", "info:\n  name: Secured\n");
+        put_file(
+            folder / "me.yml",
+            "info:\n  name: Me\n  type: http\n  seq: 1\nhttp:\n  method: GET\n  url: " + server.url("/api") +
+                "\n  auth:\n    type: oauth2\n    grant_type: client_credentials\n"
+                "    accessTokenUrl: " +
+                server.url("/token") +
+                "\n    clientId: velmor-app\n    clientSecret: wrong\n"
+                "    settings:\n      autoFetchToken: true\n");
+        journeys::put_profile(root.path(), folder);
+    }
+    RefusingAuthServer server;
+    TempDir root;
+};
+
+TEST_F(RealInputSendToken, ARefusedTokenRequestIsMadeOnceAndStaysInView) {
+    SEND_WINDOW(w, root.path());
+    ASSERT_TRUE(open_request(w, "Me"));
+    // Both ways a person sends, and both ways the answer arrives.
+    SendWay const ways[] = {{"Send, streamed", true, true}, {"F5, whole", false, false}};
+    int presses = 0;
+    for (auto const& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto const apis = server.api_requests.load();
+        ASSERT_TRUE(send_by(w, way));
+        ++presses;
+        ASSERT_TRUE(w.wait_for([&] {
+            auto const& r = w.model().active_tab().response;
+            return server.api_requests.load() > apis && r && r->status && !w.model().active_tab_sending();
+        })) << "status: "
+            << w.model().status.text;
+        EXPECT_EQ(server.token_requests.load(), presses) << "token requests for " << presses << " sends";
+        auto const& status = w.model().status;
+        EXPECT_TRUE(status.is_error);
+        EXPECT_NE(status.text.find("401"), std::string::npos) << status.text;
+        EXPECT_NE(status.text.find("invalid_client"), std::string::npos) << status.text;
+        EXPECT_TRUE(w.bounds("response-token-error").has_value()) << "no token error above the response";
+        EXPECT_TRUE(drawn(w, "Client authentication failed"));
+    }
+    EXPECT_TRUE(on_screen(w, "real-input-send-token-refused"));
+}
+
+}  // namespace
+}  // namespace real_input
