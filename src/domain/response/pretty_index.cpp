@@ -189,39 +189,32 @@ std::string print_pretty_range(std::string_view body, PrettyIndex const& index, 
     std::string out;
     to = std::min(to, index.size);
     if (from >= to || index.checkpoints.empty()) return out;
-    out.reserve(static_cast<std::size_t>(to - from));
-    LineWalker walk(body, index, checkpoint_at_offset(index, from));
-    while (walk.next()) {
-        std::uint64_t const start = walk.offset();
-        if (start >= to) break;
-        std::uint64_t const line_feed = start + walk.line().size();
-        if (line_feed < from) continue;
-        std::uint64_t const a = std::max(from, start), b = std::min(to, line_feed);
-        if (a < b)
-            out.append(
-                walk.line().substr(static_cast<std::size_t>(a - start), static_cast<std::size_t>(b - a)));
-        if (line_feed < to) out += '\n';
-    }
+    // From the line of the checkpoint before `from`, then what comes before
+    // `from` is cut off.
+    PrettyCheckpoint const& at = checkpoint_at_offset(index, from);
+    auto const until = static_cast<std::size_t>(to - at.offset);
+    auto const skip = static_cast<std::size_t>(from - at.offset);
+    out.reserve(until);
+    platform::json::PrettyLinePrinter printer(body.substr(0, index.end), at.token,
+                                              static_cast<int>(at.depth));
+    printer.next_lines(out, until);
+    if (out.size() > until) out.resize(until);
+    out.erase(0, std::min(skip, out.size()));
     return out;
 }
 
 void print_pretty_pieces(std::string_view body, PrettyIndex const& index,
                          std::function<void(std::string_view)> const& take) {
     if (index.checkpoints.empty()) return;
+    PrettyCheckpoint const& first = index.checkpoints.front();
+    platform::json::PrettyLinePrinter printer(body.substr(0, index.end), first.token,
+                                              static_cast<int>(first.depth));
     std::string piece;
-    piece.reserve(kPieceBytes + kMaxRowBytes);
-    LineWalker walk(body, index, index.checkpoints.front());
-    bool first = true;
-    while (walk.next()) {
-        if (!first) piece += '\n';
-        first = false;
-        piece.append(walk.line());
-        if (piece.size() >= kPieceBytes) {
-            take(piece);
-            piece.clear();
-        }
+    piece.reserve(kPieceBytes + 4096);
+    while (printer.next_lines(piece, kPieceBytes)) {
+        take(piece);
+        piece.clear();
     }
-    if (!piece.empty()) take(piece);
 }
 
 TextMatches find_pretty_matches(std::string_view body, PrettyIndex const& index, std::string_view query,

@@ -1,5 +1,12 @@
 #include "domain/response/text_search.h"
 
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "input/buffer.h"
 
 namespace domain::response {
@@ -16,13 +23,38 @@ bool word_char_at(std::string_view text, std::size_t p) {
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// The first position in [p, limit) whose byte folds to `first` (itself
+// folded), or `limit`: a library search for one byte, or for a letter in
+// either case sixteen bytes at a time.
+std::size_t next_candidate(std::string_view text, std::size_t p, std::size_t limit, char first,
+                           bool case_sensitive) {
+    if (p >= limit) return limit;
+    if (case_sensitive || first < 'a' || first > 'z') {
+        void const* hit = std::memchr(text.data() + p, first, limit - p);
+        return hit ? static_cast<std::size_t>(static_cast<char const*>(hit) - text.data()) : limit;
+    }
+    char const upper = static_cast<char>(first - 'a' + 'A');
+#if defined(__SSE2__)
+    __m128i const lower_byte = _mm_set1_epi8(first);
+    __m128i const upper_byte = _mm_set1_epi8(upper);
+    for (; p + 16 <= limit; p += 16) {
+        __m128i const block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + p));
+        auto const mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, lower_byte), _mm_cmpeq_epi8(block, upper_byte))));
+        if (mask) return p + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    while (p < limit && text[p] != first && text[p] != upper) ++p;
+    return p;
+}
+
 // The matches of `text` that start at `p` or later and before `limit`, at
 // `base` on in the whole text; returns where the next one may start.
 std::size_t scan_matches(std::string_view text, std::size_t p, std::size_t limit, std::string_view query,
                          bool case_sensitive, bool whole_word, std::size_t base, TextMatches& out) {
     char const first = fold(query[0], case_sensitive);
     while (p < limit) {
-        while (p < limit && fold(text[p], case_sensitive) != first) ++p;
+        p = next_candidate(text, p, limit, first, case_sensitive);
         if (p >= limit) break;
         std::size_t k = 1;
         while (k < query.size() && fold(text[p + k], case_sensitive) == fold(query[k], case_sensitive)) ++k;

@@ -1,7 +1,7 @@
 // Printing the lines of reformat_pretty's text (numbers as written) again
 // from any line of it, for a viewer that keeps where some lines start in the
 // text read instead of the printed text: given where a line's first token is
-// and the line's depth, each next line in turn.
+// and the line's depth, each next line in turn, or as many as fill a piece.
 #pragma once
 
 #include <cstddef>
@@ -20,17 +20,25 @@ public:
     // Appends the next line, its indent first and without its line feed;
     // false when no line is left.
     bool next_line(std::string& out);
+    // Appends lines while `out` is shorter than `bytes`, each after a line
+    // feed but the first this printer prints, so that pieces appended one
+    // after another make the text; false when no line was left.
+    bool next_lines(std::string& out, std::size_t bytes);
 
 private:
+    class Cursor;
+    bool at_line();
+    void line(Cursor& out);
     void skip_space();
     // Returns true when the value opened a block, which ends the line.
-    bool value(std::string& out);
-    void string(std::string& out);
+    bool value(Cursor& out);
+    void string(Cursor& out);
 
     std::string_view text_;
     std::size_t i_ = 0;
     int depth_ = 0;
     bool done_ = false;
+    bool printed_ = false;
     std::string scratch_;
 };
 
