@@ -196,11 +196,13 @@ components::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::
 
 components::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,
                                                     ResponseBodyView const& view) {
-    if (!view.pretty) return response_syntax_kind(headers, view.shown_text());
-    // The printed text starts with the value's first byte, never "<": its
-    // first row tells what the whole would.
-    auto const first = shown_row(view, 0);
-    return response_syntax_kind(headers, first ? first->text : std::string_view{});
+    if (!view.pretty || view.pretty->checkpoints.empty())
+        return response_syntax_kind(headers, view.shown_text());
+    // The printed text starts with the value's first byte, never "<": that
+    // byte tells what the whole text would.
+    std::size_t const first = view.pretty->checkpoints.front().token;
+    return response_syntax_kind(headers,
+                                std::string_view(view.body).substr(std::min(first, view.body.size()), 1));
 }
 
 float gutter_width(std::size_t lines, bool loading) {

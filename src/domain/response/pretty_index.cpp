@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "domain/opencollection/folder_files.h"
 #include "domain/response/body_view.h"
 #include "domain/response/char_start.h"
 #include "domain/response/formatted_body.h"
@@ -20,6 +21,9 @@ constexpr std::uint64_t kCheckpointBytes = 16 * 1024;
 
 // Pieces of the whole text handed to a reader.
 constexpr std::size_t kPieceBytes = 64 * 1024;
+
+// Checkpoints a search thread takes at a time.
+constexpr std::size_t kCheckpointsPerPart = 64;
 
 constexpr std::uint64_t kMaxRows = std::numeric_limits<std::uint32_t>::max();
 
@@ -217,11 +221,81 @@ void print_pretty_pieces(std::string_view body, PrettyIndex const& index,
     }
 }
 
+namespace {
+
+// Bytes the printer adds, or that stand between two tokens, or that end one.
+bool is_between_tokens(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ':' || c == '[' || c == ']' ||
+           c == '{' || c == '}' || c == '"';
+}
+
+// The runs of the query that hold none of those bytes.
+std::vector<std::string_view> token_runs(std::string_view query) {
+    std::vector<std::string_view> runs;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= query.size(); ++i) {
+        if (i < query.size() && !is_between_tokens(query[i])) continue;
+        if (i > start) runs.push_back(query.substr(start, i - start));
+        start = i + 1;
+    }
+    return runs;
+}
+
+}  // namespace
+
+// A query without a line feed only matches within a line, and the search
+// goes through every line's start afresh, so the lines between two
+// checkpoints are searched on their own. Where those lines' part of the body
+// holds no escape, the printed text is its tokens as they stand with white
+// space and separators between them: a run of the query without those
+// bytes lies within one token, so lines whose body lacks any run cannot
+// match and are not printed.
 TextMatches find_pretty_matches(std::string_view body, PrettyIndex const& index, std::string_view query,
                                 bool case_sensitive, bool whole_word) {
-    TextMatchStream stream(query, case_sensitive, whole_word);
-    if (!query.empty()) print_pretty_pieces(body, index, [&](std::string_view piece) { stream.feed(piece); });
-    return std::move(stream).finish();
+    if (query.empty() || index.checkpoints.empty()) return {};
+    auto const runs = token_runs(query);
+    if (runs.empty() || query.find('\n') != std::string_view::npos) {
+        TextMatchStream stream(query, case_sensitive, whole_word);
+        print_pretty_pieces(body, index, [&](std::string_view piece) { stream.feed(piece); });
+        return std::move(stream).finish();
+    }
+    std::string_view const json = body.substr(0, index.end);
+    // The lines of checkpoint `k` up to the next, searched when they may match.
+    auto const search_lines = [&](std::size_t k, std::string& lines, TextMatches& out) {
+        PrettyCheckpoint const& at = index.checkpoints[k];
+        bool const last = k + 1 == index.checkpoints.size();
+        std::size_t const to =
+            std::min<std::size_t>(last ? json.size() : index.checkpoints[k + 1].token, json.size());
+        std::size_t const from = std::min<std::size_t>(at.token, to);
+        std::string_view const part = json.substr(from, to - from);
+        bool const may_match =
+            part.find('\\') != std::string_view::npos || std::ranges::all_of(runs, [&](std::string_view run) {
+                return contains_text(part, run, case_sensitive);
+            });
+        if (!may_match) return;
+        auto const size =
+            static_cast<std::size_t>((last ? index.size : index.checkpoints[k + 1].offset - 1) - at.offset);
+        lines.clear();
+        platform::json::PrettyLinePrinter printer(json, at.token, static_cast<int>(at.depth));
+        printer.next_lines(lines, size);
+        if (lines.size() > size) lines.resize(size);
+        for (auto const& [a, b] : find_text_matches(lines, query, case_sensitive, whole_word))
+            out.emplace_back(at.offset + a, at.offset + b);
+    };
+    // Runs of checkpoints are searched side by side, their matches joined in order.
+    std::size_t const parts = (index.checkpoints.size() + kCheckpointsPerPart - 1) / kCheckpointsPerPart;
+    std::vector<TextMatches> found(parts);
+    opencollection::files::run_parallel(parts, "velmor-search", [&](std::size_t part) {
+        std::string lines;
+        std::size_t const end = std::min(index.checkpoints.size(), (part + 1) * kCheckpointsPerPart);
+        for (std::size_t k = part * kCheckpointsPerPart; k < end; ++k) search_lines(k, lines, found[part]);
+    });
+    TextMatches out;
+    std::size_t total = 0;
+    for (auto const& f : found) total += f.size();
+    out.reserve(total);
+    for (auto& f : found) out.insert(out.end(), f.begin(), f.end());
+    return out;
 }
 
 }  // namespace domain::response

@@ -84,6 +84,20 @@ TextMatches find_text_matches(std::string_view text, std::string_view query, boo
     return out;
 }
 
+bool contains_text(std::string_view text, std::string_view query, bool case_sensitive) {
+    if (query.empty()) return true;
+    if (query.size() > text.size()) return false;
+    char const first = fold(query[0], case_sensitive);
+    std::size_t const limit = text.size() - query.size() + 1;
+    for (std::size_t p = next_candidate(text, 0, limit, first, case_sensitive); p < limit;
+         p = next_candidate(text, p + 1, limit, first, case_sensitive)) {
+        std::size_t k = 1;
+        while (k < query.size() && fold(text[p + k], case_sensitive) == fold(query[k], case_sensitive)) ++k;
+        if (k == query.size()) return true;
+    }
+    return false;
+}
+
 TextMatchStream::TextMatchStream(std::string_view query, bool case_sensitive, bool whole_word,
                                  std::size_t hold)
     : query_(query), case_sensitive_(case_sensitive), whole_word_(whole_word), hold_(hold) {}

@@ -19,6 +19,10 @@ using TextMatches = std::vector<std::pair<std::size_t, std::size_t>>;
 TextMatches find_text_matches(std::string_view text, std::string_view query, bool case_sensitive,
                               bool whole_word);
 
+// Whether the query occurs in the text at all, letters folded as the search
+// folds them.
+bool contains_text(std::string_view text, std::string_view query, bool case_sensitive);
+
 // find_text_matches over a text handed over in pieces, in order: the same
 // matches, holding only what a later match could still read. What is held is
 // searched once there is `hold` bytes of it.

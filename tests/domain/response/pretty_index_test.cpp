@@ -107,6 +107,15 @@ void expect_as_printed(std::string_view body, PrettyIndex const& index, Formatte
         {"1", true, true},
         {"no such text", true, false},
         {std::string(text) + "x", true, false},
+        // Runs of the query between its separators, as written in the body
+        // or only through an escape there.
+        {"item 3", false, false},
+        {"\xE2\x82\xAC", true, false},
+        {"/ ab", true, false},
+        {"\"tags\": [", true, false},
+        {"TRUE", false, true},
+        {"2", true, true},
+        {"\", \"", true, false},
     };
     for (auto const& q : queries)
         EXPECT_EQ(find_pretty_matches(body, index, q.text, q.case_sensitive, q.whole_word),
