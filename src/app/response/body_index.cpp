@@ -92,7 +92,7 @@ void install_body_index(VelmorApp& app, std::string const& tab_id, std::uint64_t
 void retire_view(VelmorApp& app, std::optional<resp::ResponseBodyView> view) {
     if (!view) return;
     if (view->body.size() <= resp::kMaxRebuildPrettyBytes &&
-        view->shown_text().size() <= resp::kMaxRebuildPrettyBytes)
+        view->shown_size() <= resp::kMaxRebuildPrettyBytes)
         return;
     app.response_viewer.retired_views.push_back(std::move(*view));
 }

@@ -65,12 +65,86 @@ std::string_view viewable_text(VelmorApp const& app) {
 }
 
 std::size_t line_count(ResponseBodyView const& view) {
+    if (view.pretty) return view.pretty->rows;
     return view.line_index.rows.empty() ? 1 : view.line_index.rows.size();
+}
+
+namespace {
+
+// Rows printed past the one asked for: a screenful and more, so that the
+// rows of one frame come from one printing.
+constexpr std::size_t kPrettyWindowRows = 160;
+
+// The window of printed rows that holds `line`, of the view's pretty form.
+domain::response::PrettyRows const& pretty_window(ResponseBodyView const& view, std::size_t line) {
+    struct Window {
+        domain::response::PrettyIndex const* index = nullptr;
+        std::uint64_t version = 0;
+        char const* body = nullptr;
+        domain::response::PrettyRows rows;
+    };
+    thread_local Window window;
+    if (window.index != view.pretty.get() || window.version != view.view_version ||
+        window.body != view.body.data() || !window.rows.holds(line)) {
+        window.rows = domain::response::print_pretty_rows(view.body, *view.pretty, line, kPrettyWindowRows);
+        window.index = view.pretty.get();
+        window.version = view.view_version;
+        window.body = view.body.data();
+    }
+    return window.rows;
+}
+
+}  // namespace
+
+std::optional<ShownRow> shown_row(ResponseBodyView const& view, std::size_t line) {
+    if (view.pretty) {
+        if (line >= view.pretty->rows) return std::nullopt;
+        auto const& window = pretty_window(view, line);
+        if (!window.holds(line)) return std::nullopt;
+        auto const& row = window.rows[line - window.first];
+        if (!row.whole) return std::nullopt;
+        return ShownRow{static_cast<std::size_t>(row.start), static_cast<std::size_t>(row.end),
+                        window.text(line)};
+    }
+    auto const text = view.shown_text();
+    auto const range = row_range(text, view.line_index.rows, line);
+    if (!range) return std::nullopt;
+    return ShownRow{range->first, range->second, text.substr(range->first, range->second - range->first)};
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> line_range(ResponseBodyView const& view,
                                                               std::size_t line) {
-    return row_range(view.shown_text(), view.line_index.rows, line);
+    auto const row = shown_row(view, line);
+    if (!row) return std::nullopt;
+    return std::pair{row->start, row->end};
+}
+
+std::size_t row_at_offset(ResponseBodyView const& view, std::size_t offset) {
+    if (view.pretty) return domain::response::pretty_row_at(view.body, *view.pretty, offset);
+    auto const& rows = view.line_index.rows;
+    if (rows.empty()) return 0;
+    auto it = std::upper_bound(rows.begin(), rows.end(), static_cast<std::uint32_t>(offset));
+    return it == rows.begin() ? 0 : static_cast<std::size_t>(it - rows.begin()) - 1;
+}
+
+std::string shown_bytes(ResponseBodyView const& view, std::size_t from, std::size_t to) {
+    if (view.pretty) return domain::response::print_pretty_range(view.body, *view.pretty, from, to);
+    auto const text = view.shown_text();
+    to = std::min(to, text.size());
+    from = std::min(from, to);
+    return std::string(text.substr(from, to - from));
+}
+
+std::size_t shown_floor_boundary(ResponseBodyView const& view, std::size_t offset) {
+    if (!view.pretty) return floor_boundary(view.shown_text(), offset);
+    // A character start is at most three bytes back, each told by the three
+    // bytes before it.
+    std::size_t const size = view.shown_size();
+    offset = std::min(offset, size);
+    std::size_t const from = offset > 8 ? offset - 8 : 0;
+    auto const near = shown_bytes(view, from, std::min(size, offset + 1));
+    if (offset == size) return offset;
+    return from + floor_boundary(near, offset - from);
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> row_range(std::string_view text,
@@ -120,6 +194,17 @@ components::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::
     return SyntaxMode::Plain;
 }
 
+components::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,
+                                                    ResponseBodyView const& view) {
+    if (!view.pretty || view.pretty->checkpoints.empty())
+        return response_syntax_kind(headers, view.shown_text());
+    // The printed text starts with the value's first byte, never "<": that
+    // byte tells what the whole text would.
+    std::size_t const first = view.pretty->checkpoints.front().token;
+    return response_syntax_kind(headers,
+                                std::string_view(view.body).substr(std::min(first, view.body.size()), 1));
+}
+
 float gutter_width(std::size_t lines, bool loading) {
     if (loading) return 0;
     return 8.5f * static_cast<float>(digits(lines)) + 30.f;
@@ -132,12 +217,13 @@ std::string fold_summary(FoldRegion const& fold) {
                        object ? (one ? "key" : "keys") : (one ? "item" : "items"));
 }
 
-FoldRegion const* fold_at(ResponseBodyView const& view, std::size_t line) {
+std::optional<FoldRegion> fold_at(ResponseBodyView const& view, std::size_t line) {
+    if (view.pretty) return view.pretty->folds.starting_at(line);
     auto const& folds = view.line_index.folds;
     auto it = std::lower_bound(folds.begin(), folds.end(), line,
                                [](FoldRegion const& f, std::size_t l) { return f.start_row < l; });
-    if (it == folds.end() || it->start_row != line) return nullptr;
-    return &*it;
+    if (it == folds.end() || it->start_row != line) return std::nullopt;
+    return *it;
 }
 
 std::shared_ptr<model::VisibleRows const> visible_response_rows(VelmorApp const& app) {
@@ -158,7 +244,7 @@ std::shared_ptr<model::VisibleRows const> visible_response_rows(VelmorApp const&
         for (std::size_t j = 0; j < count; ++j) {
             rows->lines.push_back(static_cast<std::uint32_t>(j));
             if (folded.contains(j))
-                if (auto const* f = fold_at(*view, j); f && f->end_row > j) j = f->end_row;
+                if (auto const f = fold_at(*view, j); f && f->end_row > j) j = f->end_row;
         }
     }
     std::shared_ptr<model::VisibleRows const> out = std::move(rows);
@@ -214,11 +300,10 @@ std::optional<std::size_t> response_body_char_at(VelmorApp const& app, std::size
                                                  platform::ui::TextSystem& text) {
     auto const* view = active_view(app);
     if (!view || line >= line_count(*view)) return std::nullopt;
-    auto range = line_range(*view, line);
-    if (!range) return std::nullopt;
-    if (range->first == range->second) return range->first;
-    auto const shown = view->shown_text();
-    auto const piece = shown.substr(range->first, range->second - range->first);
+    auto const row = shown_row(*view, line);
+    if (!row) return std::nullopt;
+    if (row->start == row->end) return row->start;
+    auto const piece = row->text;
     platform::ui::TextRun run;
     run.len = piece.size();
     run.font.family = std::string(kCodeFont);
@@ -226,8 +311,8 @@ std::optional<std::size_t> response_body_char_at(VelmorApp const& app, std::size
     float const gutter = 8.5f * static_cast<float>(digits(line_count(*view))) + 14.f + 16.f;
     float const pos = std::max(0.f, x - gutter);
     auto const ix = shaped.closest_index_for_x(pos);
-    if (ix > piece.size()) return range->second;
-    return range->first + floor_boundary(piece, ix);
+    if (ix > piece.size()) return row->end;
+    return row->start + floor_boundary(piece, ix);
 }
 
 bool pointer_in_response_body(VelmorApp const& app, platform::ui::Point at) {

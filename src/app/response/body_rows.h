@@ -1,7 +1,8 @@
 // The body viewer's model side: the active tab's response and its shown
-// text, the line ranges, the syntax kind chosen from the content type or the
-// text, the gutter width, the cached row map with folds left out, folding and
-// revealing lines, and mapping pointer positions to rows and byte offsets.
+// text, the line ranges and bytes (a large JSON body's printed from it when
+// read), the syntax kind chosen from the content type or the text, the gutter
+// width, the cached row map with folds left out, folding and revealing lines,
+// and mapping pointer positions to rows and byte offsets.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,8 @@ domain::response::ParkedResponse const* active_response(VelmorApp const& app);
 // The shown form of it; none without a response.
 domain::response::ResponseBodyView const* active_view(VelmorApp const& app);
 // The display text when there is one, else the body; empty without a view.
+// A pretty view's whole text is printed for it (`shown_text`): the viewer
+// itself reads rows, ranges and sizes through the functions below.
 std::string_view viewable_text(VelmorApp const& app);
 
 // Bytes [start, end) of row `line`: a line feed before the next row's start
@@ -45,6 +48,21 @@ std::string_view viewable_text(VelmorApp const& app);
 std::optional<std::pair<std::size_t, std::size_t>> line_range(domain::response::ResponseBodyView const& view,
                                                               std::size_t line);
 std::size_t line_count(domain::response::ResponseBodyView const& view);
+
+// Row `line`'s range and bytes. A pretty view's rows are printed a window at
+// a time, kept per thread: the bytes hold until a row outside it is read.
+struct ShownRow {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string_view text;
+};
+std::optional<ShownRow> shown_row(domain::response::ResponseBodyView const& view, std::size_t line);
+// The last row that starts at or before `offset`.
+std::size_t row_at_offset(domain::response::ResponseBodyView const& view, std::size_t offset);
+// Bytes [from, to) of the shown text.
+std::string shown_bytes(domain::response::ResponseBodyView const& view, std::size_t from, std::size_t to);
+// floor_boundary over the shown text.
+std::size_t shown_floor_boundary(domain::response::ResponseBodyView const& view, std::size_t offset);
 // The same over any text and its row starts.
 std::optional<std::pair<std::size_t, std::size_t>> row_range(std::string_view text,
                                                              std::span<std::uint32_t const> rows,
@@ -53,6 +71,9 @@ std::optional<std::pair<std::size_t, std::size_t>> row_range(std::string_view te
 // By the first Content-Type header, else by how the text starts.
 components::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,
                                                     std::string_view text);
+// The same over the view's shown text.
+components::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,
+                                                    domain::response::ResponseBodyView const& view);
 
 // 8.5 px per digit of the line count plus a 16 px fold column and 14 px of
 // padding; 0 while loading.
@@ -60,7 +81,8 @@ float gutter_width(std::size_t lines, bool loading);
 
 // " … }  3 keys" after a folded line.
 std::string fold_summary(domain::response::FoldRegion const& fold);
-domain::response::FoldRegion const* fold_at(domain::response::ResponseBodyView const& view, std::size_t line);
+std::optional<domain::response::FoldRegion> fold_at(domain::response::ResponseBodyView const& view,
+                                                    std::size_t line);
 
 // Cached per (view version, fold generation); all lines with count 0
 // without a response.

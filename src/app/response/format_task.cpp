@@ -14,7 +14,11 @@ namespace {
 platform::ui::Task<void> format_task(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
                                      std::string tab_id, std::uint64_t generation,
                                      std::shared_ptr<std::string const> body) {
-    auto step = ui.background([body] { return format_response_json(*body); });
+    auto step = ui.background([body] {
+        auto formatted = format_response_json(*body);
+        if (formatted) formatted->body = body;
+        return formatted;
+    });
     auto result = co_await step;
     (void)weak.update(ui, [&](VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
         auto const& gens = app.send_flow.response_format_generations;
@@ -28,9 +32,12 @@ platform::ui::Task<void> format_task(platform::ui::WeakEntity<VelmorApp> weak, p
 }  // namespace
 
 std::optional<FormattedBody> format_response_json(std::string_view body) {
-    auto formatted = domain::response::format_body_json(body);
+    if (auto pretty = domain::response::index_pretty_json(body))
+        return FormattedBody{
+            std::make_shared<domain::response::PrettyIndex const>(std::move(*pretty)), {}, {}, {}};
+    auto formatted = domain::response::format_body_json_from_tree(body);
     if (!formatted) return std::nullopt;
-    return FormattedBody{std::move(formatted->text), std::move(formatted->index)};
+    return FormattedBody{nullptr, std::move(formatted->text), std::move(formatted->index), {}};
 }
 
 bool has_pending_response_formats(VelmorApp const& app) {
@@ -68,8 +75,16 @@ void install_response_format(VelmorApp& app, std::string const& tab_id, std::uin
     auto tab = std::ranges::find_if(app.tabs.tabs, [&](auto const& t) { return t.id == tab_id; });
     if (tab == app.tabs.tabs.end() || !tab->response) return;
     if (app.tabs.active_id != tab_id || !app.active_response_view) return;
-    app.active_response_view->show_formatted(std::make_shared<std::string const>(std::move(result->text)),
-                                             std::move(result->index));
+    auto& view = *app.active_response_view;
+    if (result->pretty) {
+        // Its offsets are into the text formatted; an equal copy will do.
+        bool const same = result->body && (view.body.shared() == result->body || view.body == *result->body);
+        if (!same) return;
+        view.show_pretty(std::move(result->pretty));
+    } else {
+        view.show_formatted(std::make_shared<std::string const>(std::move(result->text)),
+                            std::move(result->index));
+    }
     app.response_viewer.collapsed_blocks.clear();
     ++app.response_viewer.generation;
 }

@@ -1,15 +1,19 @@
 // Background formatting of large one-line JSON responses: the queued tabs
-// are started each frame, each task pretty-prints a copy of the body and
-// indexes it on the background executor, and the UI thread installs the
-// result only while the tab's format generation still matches.
+// are started each frame, each task indexes the body's pretty form (its rows
+// are printed from the body when they are read) on the background executor,
+// and the UI thread installs the result only while the tab's format
+// generation still matches and the view still shows that body.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "domain/response/line_index.h"
+#include "domain/response/pretty_index.h"
+#include "domain/response/shared_body.h"
 #include "platform/ui/app.h"
 
 namespace app {
@@ -19,8 +23,13 @@ class VelmorApp;
 namespace app::response {
 
 struct FormattedBody {
+    // The index of the body's pretty form; or, for a body only the parsed
+    // tree prints, the whole text with its row index.
+    std::shared_ptr<domain::response::PrettyIndex const> pretty;
     std::string text;
     domain::response::LineIndex index;
+    // The body formatted: an index is installed only over this very text.
+    domain::response::SharedText body;
 };
 
 // The background step: none when the body is not JSON.

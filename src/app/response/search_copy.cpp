@@ -26,11 +26,16 @@ std::string const& query_of(VelmorApp const& app) { return app.boxes.response_se
 // when empty.
 std::optional<std::pair<std::size_t, std::size_t>> clamped_selection(VelmorApp const& app) {
     auto const& sel = app.response_ui.selection;
-    if (!sel) return std::nullopt;
-    auto const text = viewable_text(app);
-    auto const a = floor_boundary(text, sel->first), b = floor_boundary(text, sel->second);
+    auto const* view = active_view(app);
+    if (!sel || !view) return std::nullopt;
+    auto const a = shown_floor_boundary(*view, sel->first), b = shown_floor_boundary(*view, sel->second);
     if (a >= b) return std::nullopt;
     return std::pair{a, b};
+}
+
+std::size_t shown_size(VelmorApp const& app) {
+    auto const* view = active_view(app);
+    return view ? view->shown_size() : 0;
 }
 
 platform::ui::Task<void> redraw_task(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
@@ -79,13 +84,15 @@ struct SearchKey {
 
 // The matches of the last search, reused while the text, the query and the
 // toggles stay: the bar asks every frame. A long text is searched in the
-// background from a copy kept per text version. UI thread only.
+// background from a hold on it kept per text version (with the index a
+// pretty form is printed by). UI thread only.
 struct SearchCache {
     std::optional<SearchKey> key;
     SharedMatches matches;
     std::optional<SearchKey> running;
     std::uint64_t text_version = 0;
     std::shared_ptr<std::string const> text;
+    std::shared_ptr<domain::response::PrettyIndex const> pretty;
 };
 
 SearchCache& search_cache() {
@@ -99,18 +106,27 @@ SearchKey key_of(VelmorApp const& app, domain::response::ResponseBodyView const&
 }
 
 bool searched_in_background(VelmorApp const& app, domain::response::ResponseBodyView const& view) {
-    return view.view_version != 0 && !query_of(app).empty() &&
-           viewable_text(app).size() > kForegroundSearchBytes;
+    return view.view_version != 0 && !query_of(app).empty() && view.shown_size() > kForegroundSearchBytes;
+}
+
+// The shown text's matches: a pretty form's printed as it is searched.
+Matches find_matches(std::string_view text, domain::response::PrettyIndex const* pretty,
+                     SearchKey const& key) {
+    if (pretty)
+        return domain::response::find_pretty_matches(text, *pretty, key.query, key.case_sensitive,
+                                                     key.whole_word);
+    return domain::response::find_text_matches(text, key.query, key.case_sensitive, key.whole_word);
 }
 
 platform::ui::Task<void> search_task(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
-                                     std::shared_ptr<std::string const> text, SearchKey key) {
-    auto step = ui.background([text, query = key.query, cs = key.case_sensitive, ww = key.whole_word] {
-        return domain::response::find_text_matches(*text, query, cs, ww);
-    });
+                                     std::shared_ptr<std::string const> text,
+                                     std::shared_ptr<domain::response::PrettyIndex const> pretty,
+                                     SearchKey key) {
+    auto step = ui.background([text, pretty, key] { return find_matches(*text, pretty.get(), key); });
     auto found = co_await step;
     // The cache may have moved on to another text meanwhile.
     release_in_background(ui.foreground(), std::move(text));
+    release_in_background(ui.foreground(), std::move(pretty));
     (void)weak.update(ui, [&](VelmorApp&, platform::ui::Context<VelmorApp>& cx) {
         auto& cache = search_cache();
         if (cache.running != key) return;
@@ -144,8 +160,9 @@ SharedMatches find_response_matches(VelmorApp const& app) {
     if (view->view_version != 0 && cache.key == key && cache.matches) return cache.matches;
     // Not known yet: the background search brings them.
     if (searched_in_background(app, *view)) return no_matches();
-    auto found = std::make_shared<Matches const>(domain::response::find_text_matches(
-        viewable_text(app), key.query, key.case_sensitive, key.whole_word));
+    auto found =
+        std::make_shared<Matches const>(view->pretty ? find_matches(view->body, view->pretty.get(), key)
+                                                     : find_matches(view->shown_text(), nullptr, key));
     if (view->view_version != 0) {
         cache.key = std::move(key);
         cache.matches = found;
@@ -173,11 +190,12 @@ void start_background_response_search(VelmorApp& app, platform::ui::Context<Velm
         // cache was the last to hold is freed off the UI thread.
         auto next = view.display && !view.display->empty() ? view.display : view.body.shared();
         release_in_background(cx.app().foreground(), std::exchange(cache.text, std::move(next)));
+        release_in_background(cx.app().foreground(), std::exchange(cache.pretty, view.pretty));
         cache.text_version = view.view_version;
     }
     cache.running = key;
     auto& ui = cx.app();
-    ui.spawn(search_task(cx.weak_entity(), ui, cache.text, std::move(key))).detach();
+    ui.spawn(search_task(cx.weak_entity(), ui, cache.text, cache.pretty, std::move(key))).detach();
 }
 
 SharedMatches response_search_matches(VelmorApp const& app) {
@@ -246,7 +264,7 @@ std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards) 
     auto const sel = clamped_selection(app);
     std::size_t chosen = 0;
     if (backwards) {
-        std::size_t const limit = sel ? sel->first : viewable_text(app).size();
+        std::size_t const limit = sel ? sel->first : shown_size(app);
         chosen = matches.size() - 1;
         for (std::size_t i = matches.size(); i-- > 0;)
             if (matches[i].second <= limit) {
@@ -271,15 +289,10 @@ std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards) 
 std::optional<std::size_t> response_line_of_offset(VelmorApp const& app, std::size_t offset) {
     auto const* view = active_view(app);
     if (!view) return std::nullopt;
-    auto const& rows = view->line_index.rows;
     auto const n = line_count(*view);
     // The last row starting at or before the offset, then the ones before it
     // while the offset sits on their end.
-    std::size_t line = 0;
-    if (!rows.empty()) {
-        auto it = std::upper_bound(rows.begin(), rows.end(), static_cast<std::uint32_t>(offset));
-        line = it == rows.begin() ? 0 : static_cast<std::size_t>(it - rows.begin()) - 1;
-    }
+    std::size_t line = row_at_offset(*view, offset);
     while (line > 0) {
         auto prev = line_range(*view, line - 1);
         if (!prev || offset > prev->second) break;
@@ -294,28 +307,29 @@ std::optional<std::size_t> response_line_of_offset(VelmorApp const& app, std::si
 }
 
 bool select_all_response(VelmorApp& app) {
-    auto const text = viewable_text(app);
-    if (!active_view(app) || text.empty()) return false;
+    auto const size = shown_size(app);
+    if (!active_view(app) || size == 0) return false;
     app.clear_focus();
     app.response_ui.drag = false;
-    app.response_ui.selection = std::pair<std::size_t, std::size_t>{0, text.size()};
+    app.response_ui.selection = std::pair<std::size_t, std::size_t>{0, size};
     return true;
 }
 
 std::optional<std::string> selected_response_text(VelmorApp const& app) {
-    if (!active_view(app)) return std::nullopt;
+    auto const* view = active_view(app);
+    if (!view) return std::nullopt;
     auto sel = clamped_selection(app);
     if (!sel) return std::nullopt;
-    return std::string(viewable_text(app).substr(sel->first, sel->second - sel->first));
+    return shown_bytes(*view, sel->first, sel->second);
 }
 
 std::optional<std::string> active_response_text(VelmorApp const& app) {
     auto const* r = active_response(app);
     if (!r) return std::nullopt;
     if (r->error) return std::string(kRequestFailedPrefix) + *r->error;
-    auto const text = viewable_text(app);
-    if (text.empty()) return std::nullopt;
-    return std::string(text);
+    auto const size = shown_size(app);
+    if (size == 0) return std::nullopt;
+    return shown_bytes(*active_view(app), 0, size);
 }
 
 bool recently_copied(std::optional<platform::ui::Duration> at, platform::ui::Duration now) {
@@ -348,13 +362,13 @@ bool copy_response_from_menu(VelmorApp& app, platform::ui::Context<VelmorApp>& c
 std::string visible_response_text(VelmorApp const& app) {
     auto const* view = active_view(app);
     if (!view) return {};
-    auto const text = view->shown_text();
     // An empty body is shown as a placeholder, which is not copied.
-    if (text.empty() || view->body.empty()) return {};
+    if (view->shown_size() == 0 || view->body.empty()) return {};
+    // Each row's bytes hold until the next row is read.
     auto const piece = [&](std::size_t line) -> std::optional<std::string_view> {
-        auto range = line_range(*view, line);
-        if (!range) return std::nullopt;
-        return text.substr(range->first, range->second - range->first);
+        auto row = shown_row(*view, line);
+        if (!row) return std::nullopt;
+        return row->text;
     };
     auto const& folded = app.response_viewer.collapsed_blocks;
     auto const rows = visible_response_rows(app);
@@ -366,7 +380,7 @@ std::string visible_response_text(VelmorApp const& app) {
         if (!out.empty()) out += '\n';
         out += *shown;
         if (!folded.contains(line)) continue;
-        if (auto const* fold = fold_at(*view, line)) {
+        if (auto const fold = fold_at(*view, line)) {
             out += " \u2026 ";
             if (auto end = piece(fold->end_row)) out += platform::text::trim(*end);
         }

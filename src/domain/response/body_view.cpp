@@ -30,18 +30,8 @@ std::string_view skip_byte_order_marks(std::string_view text) {
     return text;
 }
 
-std::optional<std::string> pretty_json_document(std::string_view text,
-                                                platform::json::PrettyLines* lines = nullptr) {
-    // The one-pass printer takes what it can vouch for; the rest (not JSON,
-    // repeated names, deep nesting) goes through the compact document.
-    // Numbers stay as the body has them: 12345678901234567890 and 1e2 are
-    // shown, copied and saved as sent.
-    if (lines) {
-        if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten, *lines))
-            return pretty;
-    } else if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten)) {
-        return pretty;
-    }
+// The text printed from the parsed tree.
+std::optional<std::string> tree_pretty_json(std::string_view text) {
     // Each thread parses into one document, whose storage serves the next
     // body; what a large body took (about three times its size) is let go
     // rather than held while idle.
@@ -58,6 +48,21 @@ std::optional<std::string> pretty_json_document(std::string_view text,
     else
         doc.clear();
     return out;
+}
+
+std::optional<std::string> pretty_json_document(std::string_view text,
+                                                platform::json::PrettyLines* lines = nullptr) {
+    // The one-pass printer takes what it can vouch for; the rest (not JSON,
+    // repeated names, deep nesting) goes through the compact document.
+    // Numbers stay as the body has them: 12345678901234567890 and 1e2 are
+    // shown, copied and saved as sent.
+    if (lines) {
+        if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten, *lines))
+            return pretty;
+    } else if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten)) {
+        return pretty;
+    }
+    return tree_pretty_json(text);
 }
 
 }  // namespace
@@ -82,24 +87,32 @@ std::optional<std::string_view> ResponseBodyView::raw_bytes() const {
 }
 
 std::string_view ResponseBodyView::shown_text() const {
+    if (pretty) {
+        if (!printed_pretty)
+            printed_pretty =
+                std::make_shared<std::string const>(print_pretty_range(body, *pretty, 0, pretty->size));
+        return *printed_pretty;
+    }
     if (display && !display->empty()) return *display;
     return body;
 }
 
-namespace {
+std::size_t ResponseBodyView::shown_size() const {
+    if (pretty) return static_cast<std::size_t>(pretty->size);
+    if (display && !display->empty()) return display->size();
+    return body.size();
+}
 
-std::string_view body_json_rest(std::string_view text) { return fast_trim(skip_byte_order_marks(text)); }
-
-}  // namespace
+std::string_view body_json_text(std::string_view text) { return fast_trim(skip_byte_order_marks(text)); }
 
 std::optional<std::string> parse_body_json(std::string_view text) {
-    std::string_view const rest = body_json_rest(text);
+    std::string_view const rest = body_json_text(text);
     if (rest.empty() || rest.size() > kMaxReformatBytes) return std::nullopt;
     return pretty_json_document(rest);
 }
 
 std::optional<FormattedText> format_body_json(std::string_view text) {
-    std::string_view const rest = body_json_rest(text);
+    std::string_view const rest = body_json_text(text);
     if (rest.empty() || rest.size() > kMaxReformatBytes) return std::nullopt;
     platform::json::PrettyLines lines;
     auto pretty = pretty_json_document(rest, &lines);
@@ -114,7 +127,20 @@ std::optional<FormattedText> format_body_json(std::string_view text) {
     return out;
 }
 
+std::optional<FormattedText> format_body_json_from_tree(std::string_view text) {
+    std::string_view const rest = body_json_text(text);
+    if (rest.empty() || rest.size() > kMaxReformatBytes) return std::nullopt;
+    auto pretty = tree_pretty_json(rest);
+    if (!pretty) return std::nullopt;
+    FormattedText out;
+    out.index = build_line_index(*pretty);
+    out.text = std::move(*pretty);
+    return out;
+}
+
 void ResponseBodyView::rebuild() {
+    pretty.reset();
+    printed_pretty.reset();
     if (body.empty()) {
         display = empty_body_text();
     } else if (body.size() <= kMaxRebuildPrettyBytes) {
@@ -138,12 +164,25 @@ void ResponseBodyView::set_text(SharedBody text, LineIndex index) {
     body = std::move(text);
     display.reset();
     line_index = std::move(index);
+    pretty.reset();
+    printed_pretty.reset();
     view_version = next_view_version();
 }
 
 void ResponseBodyView::show_formatted(SharedText text, LineIndex index) {
     display = std::move(text);
     line_index = std::move(index);
+    pretty.reset();
+    printed_pretty.reset();
+    view_version = next_view_version();
+}
+
+void ResponseBodyView::show_pretty(std::shared_ptr<PrettyIndex const> index) {
+    static SharedText const stands_for_pretty = std::make_shared<std::string const>();
+    display = stands_for_pretty;
+    line_index = {};
+    pretty = std::move(index);
+    printed_pretty.reset();
     view_version = next_view_version();
 }
 
@@ -152,6 +191,8 @@ void ResponseBodyView::clear() {
     raw = {};
     display.reset();
     line_index = {};
+    pretty.reset();
+    printed_pretty.reset();
     view_version = 0;
 }
 

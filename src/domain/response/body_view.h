@@ -1,6 +1,7 @@
 // The body side of a response record: body text, optional raw bytes, the
-// shared display text (pretty JSON or "(empty body)"), the row index and a
-// view version that views compare to notice a changed body. Rebuilt on the UI
+// shared display text (pretty JSON or "(empty body)") or, for a large JSON
+// body, the index its pretty rows are printed from, the row index and a view
+// version that views compare to notice a changed body. Rebuilt on the UI
 // thread when a record is complete, loaded or shown.
 #pragma once
 
@@ -14,6 +15,7 @@
 
 #include "domain/response/example.h"
 #include "domain/response/line_index.h"
+#include "domain/response/pretty_index.h"
 #include "domain/response/shared_body.h"
 
 namespace domain::response {
@@ -69,14 +71,21 @@ struct ResponseBodyView {
     // The body bytes as received.
     RawBytes raw;
     // Shown instead of the body when non-empty; never changed in place.
+    // Empty but present while `pretty` stands for the shown text.
     SharedText display;
-    // Over the shown text.
+    // Over the shown text; empty while `pretty` is set.
     LineIndex line_index;
+    // A large JSON body shown pretty-printed without a second text: its
+    // rows, folds and bytes are printed from `body` when they are read.
+    std::shared_ptr<PrettyIndex const> pretty;
     // 0 means cleared.
     std::uint64_t view_version = 0;
 
-    // The display text when it is non-empty, else the body text.
+    // The display text when it is non-empty, else the body text; with
+    // `pretty`, the whole printed text, made on the first call and kept
+    // with the view (the viewer reads rows, ranges and sizes apart).
     std::string_view shown_text() const;
+    std::size_t shown_size() const;
     // The body as UTF-8 text, decoded now when it is not (`body_text`).
     SharedBody text() const { return body_text(body); }
     // The raw bytes, wherever they are held; none when they are not kept.
@@ -88,7 +97,13 @@ struct ResponseBodyView {
     // Shows `text` (formatted off the UI thread) in place of the body, which
     // stays the text as received; readers off the UI thread share it.
     void show_formatted(SharedText text, LineIndex index);
+    // Shows the body's pretty form through its index (made off the UI
+    // thread over this very body).
+    void show_pretty(std::shared_ptr<PrettyIndex const> index);
     void clear();
+
+    // `pretty`'s whole text once shown_text has printed it.
+    mutable SharedText printed_pretty;
 };
 
 // A large body reformatted off the UI thread: leading U+FEFF marks skipped,

@@ -21,6 +21,13 @@ struct FormattedText {
 
 // parse_body_json's text with its row index.
 std::optional<FormattedText> format_body_json(std::string_view text);
+// The same printed from the parsed tree alone, for a body the one-pass
+// printer did not take.
+std::optional<FormattedText> format_body_json_from_tree(std::string_view text);
+
+// What parse_body_json prints of a body: leading U+FEFF marks and white space
+// around skipped.
+std::string_view body_json_text(std::string_view text);
 
 // build_line_index(text) for text whose lines the JSON pretty printer
 // reported (where each starts, and its indent in levels of two spaces);

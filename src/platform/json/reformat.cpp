@@ -36,8 +36,13 @@ constexpr std::size_t kLinearKeys = 24;
 
 class Reformatter {
 public:
-    Reformatter(std::string_view text, std::string& out, Numbers numbers, PrettyLines* lines)
-        : text_(text), out_(out), numbers_as_written_(numbers == Numbers::AsWritten), lines_(lines) {
+    Reformatter(std::string_view text, std::string& out, Numbers numbers, PrettyLines* lines,
+                PrettyLineSink* sink = nullptr)
+        : text_(text),
+          out_(out),
+          numbers_as_written_(numbers == Numbers::AsWritten),
+          lines_(lines),
+          sink_(sink) {
         resize_for_writing(out_, out_.capacity());
         d_ = out_.data();
         limit_ = d_ + out_.size();
@@ -45,11 +50,14 @@ public:
 
     bool run() {
         skip_space();
+        line_token_ = i_;
         if (i_ == text_.size() || !value()) return false;
         skip_space();
+        if (i_ != text_.size()) return false;
         out_.resize(written());
         if (lines_ && out_.size() > UINT32_MAX) *lines_ = {};
-        return i_ == text_.size();
+        if (sink_) sink_->line(out_, line_depth_, line_token_);
+        return true;
     }
 
 private:
@@ -91,8 +99,13 @@ private:
     }
 
     // The whole block is copied, a fixed size that compiles to a few moves,
-    // and the cursor moves by what the depth needs.
-    [[gnu::always_inline]] void newline() {
+    // and the cursor moves by what the depth needs. `token` is where the
+    // next line's first token is.
+    [[gnu::always_inline]] void newline(std::size_t token) {
+        if (sink_) {
+            next_line(token);
+            return;
+        }
         if (lines_) {
             lines_->starts.push_back(static_cast<std::uint32_t>(written() + 1));
             lines_->depths.push_back(static_cast<std::uint8_t>(depth_));
@@ -105,6 +118,22 @@ private:
             d_[0] = '\n';
             std::memset(d_ + 1, ' ', n - 1);
         }
+        d_ += n;
+    }
+
+    // Hands the finished line over and starts the next one, its indent
+    // only, at the start of the buffer.
+    void next_line(std::size_t token) {
+        sink_->line(std::string_view(out_.data(), written()), line_depth_, line_token_);
+        d_ = out_.data();
+        line_depth_ = depth_;
+        line_token_ = token;
+        std::size_t const n = static_cast<std::size_t>(depth_) * 2;
+        need(std::max(n, kIndentBlock));
+        if (n < kIndentBlock)
+            std::memcpy(d_, kIndentText.data() + 1, kIndentBlock - 1);
+        else
+            std::memset(d_, ' ', n);
         d_ += n;
     }
 
@@ -140,20 +169,7 @@ private:
             return true;
         }
         scratch_.clear();
-        std::size_t start = i_;
-        i_ = j;
-        for (;;) {
-            if (text_[i_] != '\\') return false;
-            scratch_.append(text_.data() + start, i_ - start);
-            ++i_;
-            if (!well_formed::decode_escape(text_, i_, scratch_)) return false;
-            start = i_;
-            i_ = scan_plain(text_, i_);
-            if (i_ == text_.size()) return false;
-            if (text_[i_] == '"') break;
-        }
-        scratch_.append(text_.data() + start, i_ - start);
-        ++i_;
+        if (!well_formed::decode_escaped_string(text_, i_, j, scratch_)) return false;
         // Rare enough to go through the writer's own escaping.
         out_.resize(written());
         append_escaped(out_, scratch_);
@@ -257,7 +273,7 @@ private:
         put('[');
         ++depth_;
         for (;;) {
-            newline();
+            newline(i_);
             if (!value()) return false;
             skip_space();
             if (i_ == text_.size()) return false;
@@ -270,7 +286,7 @@ private:
         }
         ++i_;
         --depth_;
-        newline();
+        newline(i_ - 1);
         put(']');
         return true;
     }
@@ -316,7 +332,7 @@ private:
         Level level{keys_.size(), nullptr};
         for (;;) {
             if (text_[i_] != '"') return false;
-            newline();
+            newline(i_);
             std::string_view key;
             bool decoded = false;
             if (!string(key, decoded)) return false;
@@ -339,7 +355,7 @@ private:
         ++i_;
         --depth_;
         keys_.resize(level.key_mark);
-        newline();
+        newline(i_ - 1);
         put('}');
         return true;
     }
@@ -352,6 +368,10 @@ private:
     std::string& out_;
     bool numbers_as_written_ = false;
     PrettyLines* lines_ = nullptr;
+    // With a sink the buffer holds only the line being written.
+    PrettyLineSink* sink_ = nullptr;
+    int line_depth_ = 0;
+    std::size_t line_token_ = 0;
     char* d_ = nullptr;
     char* limit_ = nullptr;
     std::size_t i_ = 0;
@@ -389,6 +409,13 @@ std::optional<std::string> reformat_pretty(std::string_view text, Numbers number
         return std::nullopt;
     }
     return out;
+}
+
+bool reformat_pretty_lines(std::string_view text, Numbers numbers, PrettyLineSink& sink) {
+    // Room for the usual line; a longer one grows it.
+    std::string line;
+    line.reserve(4096);
+    return Reformatter(text, line, numbers, nullptr, &sink).run();
 }
 
 }  // namespace platform::json

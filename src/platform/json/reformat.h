@@ -33,4 +33,18 @@ struct PrettyLines {
 // 32-bit offsets).
 std::optional<std::string> reformat_pretty(std::string_view text, Numbers numbers, PrettyLines& lines);
 
+// Takes the printed text a line at a time, each as it is finished, for a
+// caller that indexes the text rather than keeping it: the line's bytes (its
+// indent first, no line feed), its depth, and where in the text read the
+// line's first token is. `bytes` holds only until the call returns.
+class PrettyLineSink {
+public:
+    virtual void line(std::string_view bytes, int depth, std::size_t token) = 0;
+
+protected:
+    ~PrettyLineSink() = default;
+};
+// reformat_pretty's lines without keeping its text; false where it gives none.
+bool reformat_pretty_lines(std::string_view text, Numbers numbers, PrettyLineSink& sink);
+
 }  // namespace platform::json

@@ -36,6 +36,24 @@ bool decode_unicode_escape(std::string_view text, std::size_t& i, std::string& o
     return true;
 }
 
+bool decode_escaped_string(std::string_view text, std::size_t& i, std::size_t j, std::string& out) {
+    std::size_t start = i;
+    i = j;
+    for (;;) {
+        if (i == text.size() || text[i] != '\\') return false;
+        out.append(text.data() + start, i - start);
+        ++i;
+        if (!decode_escape(text, i, out)) return false;
+        start = i;
+        i = scan_plain(text, i);
+        if (i == text.size()) return false;
+        if (text[i] == '"') break;
+    }
+    out.append(text.data() + start, i - start);
+    ++i;
+    return true;
+}
+
 bool scan_number(std::string_view text, std::size_t& i, Number& out, bool convert_floats) {
     std::size_t const start = i;
     std::size_t const n = text.size();

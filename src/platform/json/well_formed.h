@@ -44,6 +44,11 @@ inline bool decode_escape(std::string_view text, std::size_t& i, std::string& ou
     return letter == 'u' && decode_unicode_escape(text, i, out);
 }
 
+// Decodes the rest of a string that holds an escape into `out`: `i` is just
+// past the opening quote and `j` where scan_plain stopped (not at the closing
+// quote); `i` ends past the closing quote.
+bool decode_escaped_string(std::string_view text, std::size_t& i, std::size_t j, std::string& out);
+
 // Scans the number at `i` (which is inside the text), moving `i` past it.
 // Non-negative integers that fit are UInt, negative ones Int (minus zero and
 // those below INT64_MIN are Float), the rest Float, correctly rounded.

@@ -87,10 +87,10 @@ pui::AnyElement body_row(RowEnv const& cx, app::VelmorApp const& app, app::model
     auto const& r = cx.roles;
     if (row >= rows.size()) return {};
     auto const line = rows.line_at(row);
-    auto range = ar::line_range(*in.view, line);
-    if (!range) return {};
-    auto const text = in.view->shown_text();
-    auto piece = text.substr(range->first, range->second - range->first);
+    auto const shown = ar::shown_row(*in.view, line);
+    if (!shown) return {};
+    auto const range = std::pair{shown->start, shown->end};
+    auto piece = shown->text;
     piece = piece.substr(0, prefix_of_chars(piece, in.max_chars));
     // Rows are built by the list after the view, outside the root's text style.
     auto out = pui::div()
@@ -101,8 +101,8 @@ pui::AnyElement body_row(RowEnv const& cx, app::VelmorApp const& app, app::model
                    .text_size(ar::kBodyFontSize)
                    .line_height(kLineHeightFactor)
                    .text_color(r.text);
+    auto const fold = in.gutter > 0 ? ar::fold_at(*in.view, line) : std::nullopt;
     if (in.gutter > 0) {
-        auto const* fold = ar::fold_at(*in.view, line);
         bool const folded = fold && app.response_viewer.collapsed_blocks.contains(line);
         auto col =
             pui::div().w(16).h(ar::kRowHeight).flex_shrink_0().flex_row().items_center().justify_center();
@@ -128,12 +128,12 @@ pui::AnyElement body_row(RowEnv const& cx, app::VelmorApp const& app, app::model
         std::vector<std::pair<std::size_t, std::size_t>> line_matches;
         // Matches are in text order: only those near this line are looked at.
         auto const& all = *in.matches;
-        auto it = std::lower_bound(all.begin(), all.end(), range->first,
+        auto it = std::lower_bound(all.begin(), all.end(), range.first,
                                    [](auto const& m, std::size_t at) { return m.first < at; });
-        while (it != all.begin() && std::prev(it)->second > range->first) --it;
-        for (; it != all.end() && it->first < range->second; ++it)
-            if (overlaps(*it, range->first, range->second)) line_matches.push_back(*it);
-        auto pieces = line_pieces(piece, range->first, in.mode, in.selection, line_matches);
+        while (it != all.begin() && std::prev(it)->second > range.first) --it;
+        for (; it != all.end() && it->first < range.second; ++it)
+            if (overlaps(*it, range.first, range.second)) line_matches.push_back(*it);
+        auto pieces = line_pieces(piece, range.first, in.mode, in.selection, line_matches);
         std::vector<pui::StyledRun> runs;
         for (auto const& p : pieces) {
             pui::StyledRun run{p.len, {}};
@@ -148,10 +148,8 @@ pui::AnyElement body_row(RowEnv const& cx, app::VelmorApp const& app, app::model
         t.runs(std::move(runs));
         box.child(std::move(t));
     }
-    if (in.gutter > 0)
-        if (auto const* fold = ar::fold_at(*in.view, line);
-            fold && app.response_viewer.collapsed_blocks.contains(line))
-            box.child(pui::text(ar::fold_summary(*fold)).color(r.text_placeholder).nowrap());
+    if (fold && app.response_viewer.collapsed_blocks.contains(line))
+        box.child(pui::text(ar::fold_summary(*fold)).color(r.text_placeholder).nowrap());
     out.child(std::move(box));
     if (in.loading)
         return shimmer(std::move(out).into_any(), in.phase,
@@ -268,7 +266,7 @@ pui::AnyElement body_surface(ViewContext const& cx, domain::response::ParkedResp
     in.loading = loading;
     in.phase = phase;
     in.gutter = ar::gutter_width(ar::line_count(view), loading);
-    in.mode = ar::response_syntax_kind(resp.headers, view.shown_text());
+    in.mode = ar::response_syntax_kind(resp.headers, view);
     // Long rows (up to 512 bytes) are shaped only as far as the list shows
     // them; the narrowest glyph of the code font is wider than this.
     constexpr float kNarrowestAdvance = 6.f;
@@ -331,7 +329,7 @@ pui::AnyElement body_surface(ViewContext const& cx, domain::response::ParkedResp
                        .absolute()
                        .top(8)
                        .right(scrollable ? 20 : 8)
-                       .child(render_response_copy_button(cx, !view.shown_text().empty())));
+                       .child(render_response_copy_button(cx, view.shown_size() > 0)));
     return std::move(surface).into_any();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/json/parse.h"
+#include "platform/json/pretty_lines.h"
 #include "platform/json/writer.h"
 
 namespace platform::json {
@@ -326,6 +327,87 @@ TEST(ReformatPretty, NumbersAsWrittenTakeWhatTheParserTakes) {
                 EXPECT_EQ(pass->substr(starts[k], lines.depths[k] * 2u + 1).find_first_not_of(' '),
                           lines.depths[k] * 2u);
         }
+    }
+}
+
+struct PrintedLine {
+    std::string bytes;
+    int depth = 0;
+    std::size_t token = 0;
+};
+
+struct LineList final : PrettyLineSink {
+    void line(std::string_view bytes, int depth, std::size_t token) override {
+        lines.push_back({std::string(bytes), depth, token});
+    }
+    std::vector<PrintedLine> lines;
+};
+
+// The lines handed over are the printed text's, each with where its first
+// token is; from any of them the printer prints the lines that follow.
+void expect_lines_print_again(std::string_view text) {
+    auto const whole = reformat_pretty(text, Numbers::AsWritten);
+    LineList sink;
+    bool const taken = reformat_pretty_lines(text, Numbers::AsWritten, sink);
+    ASSERT_EQ(taken, whole.has_value()) << text;
+    if (!taken) return;
+    std::string joined;
+    for (auto const& l : sink.lines) {
+        if (!joined.empty()) joined += '\n';
+        joined += l.bytes;
+        EXPECT_EQ(l.bytes.find_first_not_of(' '), static_cast<std::size_t>(l.depth) * 2) << l.bytes;
+        ASSERT_LT(l.token, text.size());
+        EXPECT_EQ(std::string_view(" \n\r\t").find(text[l.token]), std::string_view::npos) << l.bytes;
+    }
+    ASSERT_EQ(joined, *whole) << text;
+    for (std::size_t k = 0; k < sink.lines.size(); ++k) {
+        PrettyLinePrinter printer(text, sink.lines[k].token, sink.lines[k].depth);
+        // From the first line all the way; from the others a few lines.
+        std::size_t const stop = k == 0 ? sink.lines.size() : std::min(sink.lines.size(), k + 6);
+        for (std::size_t j = k; j < stop; ++j) {
+            std::string line;
+            ASSERT_TRUE(printer.next_line(line)) << "line " << j << " from " << k << ": " << text;
+            ASSERT_EQ(line, sink.lines[j].bytes) << "line " << j << " from " << k << ": " << text;
+        }
+        if (stop == sink.lines.size()) {
+            std::string extra;
+            EXPECT_FALSE(printer.next_line(extra)) << extra;
+        }
+    }
+}
+
+TEST(ReformatPrettyLines, AreThePrintedTextAndPrintAgainFromAnyLine) {
+    std::string long_escaped = "\"";
+    for (int i = 0; i < 80; ++i) long_escaped += "ab\\n\\u00e9\\\"\xE2\x82\xAC\\ud83d\\ude00 ";
+    long_escaped += "\"";
+    std::string const cases[] = {
+        R"({"a":[1,2,{"b":[]}],"c":{},"d":"x","e":[[],[{}]]})",
+        "[ [ ] , { } ,\n[\t], {\"a\" : { } } ]",
+        "{" + long_escaped + ":[" + long_escaped + "," + long_escaped + "]}",
+        R"({"\u0061\n":1,"b":"\u0007\/"})",
+        "[0,-0,1e2,-1.50E+3,12345678901234567890,0.000001,1E-7,-0.10,1e400,2.e3]",
+        repeat("[{\"k\":", 60) + "1" + repeat("}]", 60),
+        repeat("[", 128) + repeat("]", 128),
+        "5",
+        "\"only a string\"",
+        " \r\n\t{\"a\" : true , \"b\":null}\n ",
+        "{\"\xFF\":\"\xC0\xA0\\n\xE2\x80\"}",
+        "[\"\xC3\xA9\xE3\x80\x80\"]",
+        R"({"k":1,"k":2})",
+        "[1,]",
+        "[{\"a\":\"abc",
+        "{\"a\":12",
+        repeat("[", 129) + repeat("]", 129),
+    };
+    for (std::string const& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        expect_lines_print_again(text);
+    }
+    RandomJson gen(7171);
+    for (int i = 0; i < 1500; ++i) {
+        std::string const doc = gen.document();
+        expect_lines_print_again(doc);
+        if (doc.size() > 2) expect_lines_print_again(std::string_view(doc).substr(0, doc.size() / 2));
     }
 }
 
