@@ -58,6 +58,8 @@ Prescan prescan(std::string_view source) {
             (*kind == "get" ? out.getters : out.setters).emplace(*name);
         }
     }
+    // Function names only serve to pick out the constructors.
+    if (!word_before_space(source, "new") && source.find(".prototype") == source.npos) return out;
     NameSet functions;
     if (word_before_space(source, "function")) {
         for (auto const& m : function.captures_all(source))
