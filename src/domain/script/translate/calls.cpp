@@ -313,9 +313,10 @@ std::string regex_literal_flags(std::string_view source, js::Span span) {
     return slash == std::string::npos ? std::string{} : snippet.substr(slash + 1);
 }
 
-bool is_sandbox_global(LowerContext const& ctx, std::string_view name) {
-    return ctx.postman && !ctx.is_declared(name) && ctx.known_postman_globals.contains(name) &&
-           !is_sandbox_reserved_name(name);
+bool is_sandbox_global(LowerContext& ctx, std::string_view name) {
+    if (!ctx.postman || ctx.is_declared(name)) return false;
+    ctx.queried_postman_globals.emplace(name);
+    return ctx.known_postman_globals.contains(name) && !is_sandbox_reserved_name(name);
 }
 
 MemberChain call_chain(LowerContext& ctx, js::Call const& call) {

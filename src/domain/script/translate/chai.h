@@ -28,6 +28,9 @@ public:
     ChaiNamesScope(ChaiNamesScope const&) = delete;
     ChaiNamesScope& operator=(ChaiNamesScope const&) = delete;
 
+    // Whether the lowering in this scope has noted any name yet.
+    bool noted_any() const { return !names_.modules.empty() || !names_.expects.empty(); }
+
     struct Names {
         std::set<std::string, std::less<>> modules;
         std::set<std::string, std::less<>> expects;

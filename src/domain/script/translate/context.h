@@ -69,6 +69,9 @@ public:
     NameSet class_names;
     NameSet known_postman_globals;
     NameSet assigned_postman_globals;
+    // Names asked of `known_postman_globals`: while none of them is assigned,
+    // a second pass that knows the assigned names writes the same text.
+    NameSet queried_postman_globals;
     unsigned indent = 0;
     std::size_t warning_mark = 0;
     // The call that is a whole expression statement, which writes back the

@@ -28,6 +28,19 @@ struct Prescan {
     NameSet constructors;
 };
 
+// Whether `word` stands somewhere right before what may be white space (an
+// ASCII space or any letter beyond ASCII): each pattern below needs that, and
+// most scripts have no such place, so the pattern's scan can be left out.
+bool word_before_space(std::string_view source, std::string_view word) {
+    for (auto at = source.find(word); at != std::string_view::npos; at = source.find(word, at + 1)) {
+        auto next = at + word.size();
+        if (next >= source.size()) break;
+        auto c = static_cast<unsigned char>(source[next]);
+        if (c >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r')) return true;
+    }
+    return false;
+}
+
 Prescan prescan(std::string_view source) {
     using platform::regex::compile_builtin;
     static auto const accessor =
@@ -37,15 +50,22 @@ Prescan prescan(std::string_view source) {
     static auto const constructor = compile_builtin(
         R"(\bnew\s+([A-Za-z_$][\w$]*)|\b([A-Za-z_$][\w$]*)\.prototype\b)", {}, "constructor pattern");
     Prescan out;
-    for (auto const& m : accessor.captures_all(source)) {
-        auto kind = m.text(1);
-        auto name = m.text(2);
-        if (!kind || !name) continue;
-        (*kind == "get" ? out.getters : out.setters).emplace(*name);
+    if (word_before_space(source, "get") || word_before_space(source, "set")) {
+        for (auto const& m : accessor.captures_all(source)) {
+            auto kind = m.text(1);
+            auto name = m.text(2);
+            if (!kind || !name) continue;
+            (*kind == "get" ? out.getters : out.setters).emplace(*name);
+        }
     }
+    // Function names only serve to pick out the constructors.
+    if (!word_before_space(source, "new") && source.find(".prototype") == source.npos) return out;
     NameSet functions;
-    for (auto const& m : function.captures_all(source))
-        if (auto name = m.text(1)) functions.emplace(*name);
+    if (word_before_space(source, "function")) {
+        for (auto const& m : function.captures_all(source))
+            if (auto name = m.text(1)) functions.emplace(*name);
+    }
+    if (functions.empty()) return out;
     for (auto const& m : constructor.captures_all(source)) {
         auto name = m.text(1) ? m.text(1) : m.text(2);
         if (name && functions.contains(*name)) out.constructors.emplace(*name);
@@ -103,20 +123,29 @@ LowerOutput lower_script(std::string_view source, LowerDialect dialect) {
     auto const& body = module.program->body;
     auto scan = prescan(module.source);
     if (dialect == LowerDialect::postman) {
-        NameSet assigned;
-        {
-            std::vector<ScriptWarning> scratch_warnings;
-            std::string scratch;
-            auto pre = make_context(module.source, dialect, scratch_warnings, {}, scan);
-            lower_body(*pre, body, scratch);
-            assigned = std::move(pre->assigned_postman_globals);
-        }
+        std::vector<ScriptWarning> first_warnings;
+        std::string first_text;
+        auto pre = make_context(module.source, dialect, first_warnings, {}, scan);
+        lower_body(*pre, body, first_text);
+        NameSet assigned = std::move(pre->assigned_postman_globals);
+        // The second pass differs from the first only where it asks about a
+        // name the first saw assigned, or where the first left chai names or
+        // parse warnings behind; otherwise the first pass's text is kept.
+        bool same = module.errors.empty() && !chai_names.noted_any() &&
+                    std::none_of(pre->queried_postman_globals.begin(), pre->queried_postman_globals.end(),
+                                 [&](auto const& name) { return assigned.contains(name); });
+        pre.reset();
         std::vector<std::string> declared;
         for (auto const& name : assigned)
             if (!is_sandbox_reserved_name(name)) declared.push_back(name);
         std::sort(declared.begin(), declared.end());
         for (auto const& name : declared)
             out.text += "pm_global_declare(" + rhai_string_literal(name) + ");\n";
+        if (same) {
+            out.text += first_text;
+            out.warnings = std::move(first_warnings);
+            return out;
+        }
         auto ctx = make_context(module.source, dialect, out.warnings, std::move(assigned), scan);
         lower_body(*ctx, body, out.text);
         return out;

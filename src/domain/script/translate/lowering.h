@@ -86,7 +86,7 @@ std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs&
 MemberChain call_chain(LowerContext& ctx, js::Call const& call);
 std::string lower_elements(LowerContext& ctx, js::NodeList arguments);
 std::string regex_literal_flags(std::string_view source, js::Span span);
-bool is_sandbox_global(LowerContext const& ctx, std::string_view name);
+bool is_sandbox_global(LowerContext& ctx, std::string_view name);
 std::string lower_new(LowerContext& ctx, js::Call const& call);
 // Marks the Dates in the value JSON.stringify writes, through its array and
 // object literals: `new Date(...)` and the variables made from one (see
