@@ -66,8 +66,8 @@ std::optional<bool> utf16_little_endian(std::string_view raw, response::Response
 }
 
 // The body text as scripts read it: a UTF-16 body decoded, and a leading
-// byte-order mark dropped.
-std::string script_body_text(response::ResponseRecord const& record) {
+// byte-order mark dropped; otherwise the record's own text, not copied.
+response::SharedBody script_body_text(response::ResponseRecord const& record) {
     auto raw = record.view.raw_bytes().value_or(std::string_view(record.view.body));
     if (auto little = utf16_little_endian(raw, record); little && raw.size() % 2 == 0) {
         std::u16string units;
@@ -80,15 +80,14 @@ std::string script_body_text(response::ResponseRecord const& record) {
         if (!units.empty() && units.front() == 0xFEFF) units.erase(0, 1);
         return js::from_utf16(units);
     }
-    response::SharedBody const decoded = record.view.text();
-    std::string_view text = decoded;
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    return std::string(text);
+    response::SharedBody decoded = record.view.text();
+    if (!decoded.starts_with(kByteOrderMark)) return decoded;
+    return response::SharedBody(decoded.view().substr(kByteOrderMark.size()));
 }
 
-Value bruno_body(std::string text) {
+Value bruno_body(response::SharedBody const& text) {
     if (auto parsed = platform::json::parse(text)) return js::json_to_js_value(std::move(*parsed));
-    return Value::string(std::move(text));
+    return Value::shared_string(text.shared());
 }
 
 Value bruno_url(ScriptRunState const& state) {
@@ -145,10 +144,10 @@ JsResponseState bruno_response_state(response::ResponseRecord const& record, Scr
         }
     }
     s.initial_body = s.body;
-    if (auto raw = record.view.raw_bytes())
-        s.raw_body = std::string(*raw);
-    else if (s.status_present)
+    if (record.view.raw.is_body() || (!record.view.raw && s.status_present))
         s.raw_body = record.view.body;
+    else if (record.view.raw)
+        s.raw_body = record.view.raw.shared_own();
     s.url = bruno_url(state);
     return s;
 }
