@@ -145,9 +145,13 @@ void Value::append_text(std::string_view s) {
     if (kind_ == Kind::String && u_.o->refs == 1) {
         auto* o = static_cast<StringObj*>(u_.o);
         if (o->held) {
-            o->text.reserve(o->held->size() + s.size());
-            o->text = *o->held;
+            // `s` may lie in the held text: joined before that is let go.
+            std::string joined;
+            joined.reserve(o->held->size() + s.size());
+            joined.append(*o->held).append(s);
+            o->text = std::move(joined);
             o->held.reset();
+            return;
         }
         o->text.append(s);
         return;
