@@ -15,10 +15,9 @@
 
 #include "../tests/platform/http/loopback_server.h"
 #include "app/runner/runner_ops.h"
-#include "app/storage/coordinator/storage_writer.h"
 #include "app/velmor_app.h"
+#include "headless_app.h"
 #include "platform/ui/app.h"
-#include "platform/ui/fake_platform.h"
 
 namespace {
 
@@ -73,15 +72,9 @@ int main() {
     pid_t const server = start_server(port);
     for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
 
-    app::storage::coordinator::WriterActions actions;
-    actions.save = [](auto const&, auto const&) -> platform::Result<void> { return {}; };
-    actions.write_file = [](auto const&, auto, auto) -> platform::Result<void> { return {}; };
-    auto writer =
-        std::move(*app::storage::coordinator::StorageWriter::start(std::move(actions), "velmor-bench-w"));
+    auto writer = idle_writer();
     auto dispatcher = std::make_shared<platform::ui::ThreadDispatcher>(4);
-    platform::ui::App ui(platform::ui::AppServices{dispatcher, std::make_shared<platform::ui::FakePlatform>(),
-                                                   std::make_shared<platform::ui::FakeTextSystem>(),
-                                                   std::make_shared<platform::ui::MemoryAssets>()});
+    platform::ui::App ui(headless_services(dispatcher));
     app::AppEnvironment env;
     env.data_root = std::filesystem::temp_directory_path() / "velmor-bench-runner";
     env.writer = writer.get();

@@ -21,11 +21,11 @@
 
 #include "../tests/platform/http/loopback_server.h"
 #include "app/response/body_index.h"
-#include "app/storage/coordinator/storage_writer.h"
 #include "app/velmor_app.h"
+#include "headless_app.h"
 #include "json_body.h"
 #include "platform/ui/app.h"
-#include "platform/ui/fake_platform.h"
+#include "server_child.h"
 
 namespace {
 
@@ -61,17 +61,6 @@ private:
     std::vector<double> durations_;
 };
 
-// A line of /proc/self/status in MB of 10^6 bytes ("VmHWM:  1234 kB", kB
-// being KiB).
-double status_mb(std::string_view key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':')
-            return static_cast<double>(std::stoull(line.substr(key.size() + 1))) * 1024.0 / 1e6;
-    return 0;
-}
-
 std::size_t body_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 struct ServerReport {
@@ -79,31 +68,15 @@ struct ServerReport {
     std::size_t hash = 0;
 };
 
-// Forks the server before any thread exists; it serves until the pipe
-// closes.
+// Serves the body until the pipe closes.
 pid_t start_server_child(ServerReport& report, int& keep_alive) {
-    int to_parent[2], to_child[2];
-    if (::pipe(to_parent) != 0 || ::pipe(to_child) != 0) return -1;
-    pid_t const pid = ::fork();
-    if (pid == 0) {
-        ::close(to_parent[0]);
-        ::close(to_child[1]);
+    return fork_server(report, keep_alive, [](auto&& ready) {
         auto const body = json_body(kBodyBytes);
         platform::http::testing::LoopbackServer server([&](platform::http::testing::WireRequest const&) {
             return platform::http::testing::response(200, body, {{"Content-Type", "application/json"}});
         });
-        ServerReport const mine{server.port(), body_hash(body)};
-        (void)!::write(to_parent[1], &mine, sizeof mine);
-        char c;
-        while (::read(to_child[0], &c, 1) > 0) {}
-        ::_exit(0);
-    }
-    ::close(to_parent[1]);
-    ::close(to_child[0]);
-    if (::read(to_parent[0], &report, sizeof report) != sizeof report) report = {};
-    ::close(to_parent[0]);
-    keep_alive = to_child[1];
-    return pid;
+        ready(ServerReport{server.port(), body_hash(body)});
+    });
 }
 
 }  // namespace
@@ -118,16 +91,10 @@ int main() {
     }
     auto const url = fmt::format("http://127.0.0.1:{}/big.json", server.port);
 
-    app::storage::coordinator::WriterActions actions;
-    actions.save = [](auto const&, auto const&) -> platform::Result<void> { return {}; };
-    actions.write_file = [](auto const&, auto, auto) -> platform::Result<void> { return {}; };
-    auto writer =
-        std::move(*app::storage::coordinator::StorageWriter::start(std::move(actions), "velmor-bench-w"));
+    auto writer = idle_writer();
 
     auto dispatcher = std::make_shared<TimingDispatcher>();
-    platform::ui::App ui(platform::ui::AppServices{dispatcher, std::make_shared<platform::ui::FakePlatform>(),
-                                                   std::make_shared<platform::ui::FakeTextSystem>(),
-                                                   std::make_shared<platform::ui::MemoryAssets>()});
+    platform::ui::App ui(headless_services(dispatcher));
     app::AppEnvironment env;
     env.data_root = std::filesystem::temp_directory_path() / "velmor-bench-stream";
     env.writer = writer.get();

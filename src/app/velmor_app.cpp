@@ -60,6 +60,11 @@ storage::coordinator::StorageWriter& AppEnvironment::storage() const {
     return writer ? *writer : storage::coordinator::storage_jobs();
 }
 
+VelmorApp::VelmorApp(AppEnvironment environment) : env(std::move(environment)) {
+    // However the program that made it ends, its last save is finished first.
+    if (!env.writer) storage::coordinator::stop_storage_before_teardown();
+}
+
 // ---- status line ----
 
 void VelmorApp::set_status(std::string text, bool is_error) {

@@ -157,7 +157,7 @@ class VelmorApp final : public storage::coordinator::AppSaveSource,
                         public cookies::CookieHost,
                         public theme_gallery::GalleryHost {
 public:
-    explicit VelmorApp(AppEnvironment environment) : env(std::move(environment)) {}
+    explicit VelmorApp(AppEnvironment environment);
 
     AppEnvironment env;
 

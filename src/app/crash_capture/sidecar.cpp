@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/crash_capture/minidump.h"
+#include "app/storage/documents/manifest_guard.h"
 #include "app/storage/worker_bodies.h"
 #include "platform/thread/named_thread.h"
 #include "platform/unix_socket/unix_socket.h"
@@ -141,6 +142,12 @@ void run_crash_sidecar(std::string const& socket_name, std::filesystem::path con
             if (kind == kPing) {
                 if (!send_frame(client.fd(), kPong, nullptr, 0)) break;
             } else if (kind == kDumpRequest) {
+                // A profile a newer build wrote takes no crash files either.
+                if (storage::documents::written_by_newer_build(crashes.parent_path().parent_path())) {
+                    std::uint8_t const ok = 1;
+                    send_frame(client.fd(), kDumpDone, &ok, 1);
+                    break;
+                }
                 DumpRequest request{};
                 if (size == sizeof request) std::memcpy(&request, payload.data(), sizeof request);
                 std::optional<std::string> error;

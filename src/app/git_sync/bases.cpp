@@ -3,6 +3,7 @@
 #include "app/storage/root/atomic_write.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
+#include "domain/persistence/set_aside.h"
 #include "platform/records/read.h"
 
 namespace app::git_sync {
@@ -18,17 +19,23 @@ std::string sync_base_key(std::string_view url, std::string_view branch) {
     return key;
 }
 
-domain::sync::SyncBases read_sync_bases(std::filesystem::path const& data_root) {
-    auto bytes = storage::root::read_profile_file(sync_bases_path(data_root));
+domain::sync::SyncBases read_sync_bases(std::filesystem::path const& data_root, std::string* problem) {
+    auto const path = sync_bases_path(data_root);
+    auto bytes = storage::root::read_profile_file(path);
     if (!bytes) return {};
     auto bases = platform::records::read_json_bytes<domain::sync::SyncBases>(*bytes);
-    if (!bases) return {};
-    return std::move(*bases);
+    if (bases) return std::move(*bases);
+    // The next save writes a map of its one entry: the damaged one is kept
+    // aside first, and said.
+    auto said = domain::persistence::set_aside_noting(
+        path, path.string() + ": " + domain::persistence::without_quoted_strings(bases.error().message));
+    if (problem) *problem = std::move(said);
+    return {};
 }
 
 std::optional<LoadedBase> load_sync_base(std::filesystem::path const& data_root, std::string_view url,
-                                         std::string_view branch) {
-    auto bases = read_sync_bases(data_root);
+                                         std::string_view branch, std::string* problem) {
+    auto bases = read_sync_bases(data_root, problem);
     auto it = bases.find(sync_base_key(url, branch));
     if (it == bases.end()) return std::nullopt;
     if (auto const* bare = std::get_if<std::string>(&it->second)) return LoadedBase{*bare, std::nullopt};

@@ -29,11 +29,13 @@ std::filesystem::path sync_bases_path(std::filesystem::path const& data_root);
 // "<url>#<branch>".
 std::string sync_base_key(std::string_view url, std::string_view branch);
 
-// The whole map; empty for a missing, unreadable or malformed file.
-domain::sync::SyncBases read_sync_bases(std::filesystem::path const& data_root);
+// The whole map; empty for a missing, unreadable or malformed file. A
+// malformed one is renamed aside, and `problem` says so with where it went.
+domain::sync::SyncBases read_sync_bases(std::filesystem::path const& data_root,
+                                        std::string* problem = nullptr);
 
 std::optional<LoadedBase> load_sync_base(std::filesystem::path const& data_root, std::string_view url,
-                                         std::string_view branch);
+                                         std::string_view branch, std::string* problem = nullptr);
 
 // Replaces the entry with the commit and scope and writes the whole map
 // atomically (0600: its keys hold the URL), so a crash leaves the old map.

@@ -7,6 +7,7 @@
 #include "app/collection_git/branch_name.h"
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
+#include "app/storage/documents/manifest_guard.h"
 #include "platform/fs/write_back.h"
 #include "platform/process/process.h"
 
@@ -162,6 +163,9 @@ platform::Result<fs::path> open_sync_repo(fs::path const& data_root, std::string
     // git would take such a URL for an option.
     if (url.starts_with('-')) return fail(std::string(kBadRepoUrl) + std::string(url));
     fs::path const dir = sync_work_dir(data_root);
+    // The working copy lies in the data root: a newer build's is left as it is.
+    if (storage::documents::written_by_newer_build(data_root))
+        return fail(data_root.string() + ": " + std::string(storage::root::kReadOnlyProfile));
     std::error_code ec;
     if (fs::exists(fs::symlink_status(dir / ".git", ec))) {
         TRY(run_sync_git(dir, {"remote", "set-url", "origin", std::string(url)}));

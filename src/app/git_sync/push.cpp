@@ -22,7 +22,9 @@ platform::Result<void> check_remote_unchanged(SyncJob const& job, JobPlace const
     // A remote branch without a sync tree holds nothing to lose.
     if (!run_sync_git(repo, {"cat-file", "-e", ref + ":velmor.json"})) return {};
     auto const remote_head = TRY(run_sync_git(repo, {"rev-parse", ref}));
-    auto const base = load_sync_base(place.data_root, job.url, branch);
+    std::string damaged;
+    auto const base = load_sync_base(place.data_root, job.url, branch, &damaged);
+    if (!base && !damaged.empty()) return fail(damaged + "; " + std::string(kRemoteHasChanges));
     if (!base || base->commit != remote_head) return fail(std::string(kRemoteHasChanges));
     return {};
 }

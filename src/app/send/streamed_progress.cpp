@@ -1,8 +1,12 @@
 #include "app/send/streamed_progress.h"
 
+#include <algorithm>
 #include <charconv>
+#include <new>
 
+#include "app/transport/transfer.h"
 #include "platform/ascii.h"
+#include "platform/compress/content_decoder.h"
 
 namespace app::send {
 
@@ -70,6 +74,16 @@ std::size_t complete_utf8_length(std::string_view bytes) {
 
 std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPair const> headers) {
     constexpr std::size_t kLargestReserve = std::size_t{1} << 30;
+    // A decoded body's length is not the one sent; several codings, or one
+    // not known, reach the body as sent (as the client decides).
+    std::size_t codings = 0;
+    bool decoded = false;
+    for (auto const& [name, value] : headers) {
+        if (!platform::ascii::equals_ignoring_case(name, "content-encoding")) continue;
+        ++codings;
+        decoded = platform::compress::decodable_coding(value).has_value();
+    }
+    if (codings == 1 && decoded) return std::nullopt;
     for (auto const& [name, value] : headers) {
         if (!platform::ascii::equals_ignoring_case(name, "content-length")) continue;
         std::size_t length = 0;
@@ -79,6 +93,24 @@ std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPa
         return length;
     }
     return std::nullopt;
+}
+
+void make_room(std::string& text, std::size_t more) {
+    std::size_t const need = text.size() + more;
+    if (need <= text.capacity()) return;
+    std::size_t const doubled = std::max(need, 2 * text.capacity());
+    if (doubled <= kGrowByCopyBytes) {
+        text.reserve(doubled);
+        return;
+    }
+    std::size_t const largest =
+        static_cast<std::size_t>(transport::kMaxBufferedBodyBytes) + transport::kReadChunkBytes;
+    try {
+        text.reserve(std::max(need, largest));
+    } catch (std::bad_alloc const&) {
+        // A system that will not set that much aside: by half again.
+        text.reserve(std::max(need, text.capacity() + text.capacity() / 2));
+    }
 }
 
 std::string_view bytes_to_show(StreamProgress const& progress, std::size_t budget) {

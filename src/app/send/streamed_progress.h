@@ -65,9 +65,20 @@ void drain_events(platform::thread::Receiver<transport::TransferEvent>& events, 
 // few continuation bytes after it); at most four bytes are held back.
 std::size_t complete_utf8_length(std::string_view bytes);
 
-// The Content-Length of a head, when it gives one up to 1 GiB: room for the
-// body can then be made once.
+// The Content-Length of a head, when it gives one up to 1 GiB and the body
+// arrives as long as that (no content coding that the client decodes): room
+// for the body can then be made once.
 std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPair const> headers);
+
+// Past this the shown text is not copied to grow.
+inline constexpr std::size_t kGrowByCopyBytes = std::size_t{32} << 20;
+
+// Makes room for `more` bytes after the text's end: by doubling while the
+// text is small, and past kGrowByCopyBytes once for the largest body a
+// transfer takes, so that a large body is never copied whole to grow, which
+// would hold it twice for a moment. Room not written to costs address space,
+// not memory.
+void make_room(std::string& text, std::size_t more);
 
 // The next bytes to show, from one read, at most `budget` of them and never
 // the start of a character whose rest has not come, unless the transfer has

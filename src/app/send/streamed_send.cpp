@@ -219,6 +219,7 @@ void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamPro
     while (taken < budget && (whole || std::chrono::steady_clock::now() - began < send::kShowTimePerTick)) {
         auto const part = send::bytes_to_show(progress, std::min(send::kShowSlice, budget - taken));
         if (part.empty()) break;
+        send::make_room(body.edit(), part.size());
         body += part;
         if (active) domain::response::extend_row_starts(active_response_view->line_index.rows, body);
         progress.shown += part.size();

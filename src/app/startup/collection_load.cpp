@@ -81,9 +81,9 @@ std::vector<domain::request::EnvVar> collection_vars(
 }
 
 std::optional<RequestCollection> profile_collection_header(fs::path const& folder, OverlayMap const& secrets,
-                                                           std::set<fs::path> const& leftovers,
+                                                           storage::root::RemovalJournal const& journal,
                                                            LoadErrors& errors) {
-    auto file = tree_read::read_profile_collection_file(folder, errors, &leftovers);
+    auto file = tree_read::read_profile_collection_file(folder, errors, &journal);
     if (!file) return std::nullopt;
     RequestCollection c;
     c.id = file->extensions.velmor.id;
@@ -138,11 +138,11 @@ CollectionLoad load_collection_headers(fs::path const& root, std::string_view wo
         tree_read::read_secret_overlay(storage::root::environment_secrets_file(root), out.errors)
             .value_or(OverlayMap{});
     auto const collections_folder = storage::root::collections_dir(root, workspace_id);
-    auto const leftovers = storage::root::read_removal_journal(root);
+    auto const journal = storage::root::read_removal_journal(root);
     for (auto const& folder : tree_read::list_subfolders(collections_folder, out.errors)) {
         // Linked folders are named by the workspace document, not found by links.
         if (entry_kind(folder) != Entry::folder) continue;
-        if (auto c = profile_collection_header(folder, environment_secrets, leftovers, out.errors))
+        if (auto c = profile_collection_header(folder, environment_secrets, journal, out.errors))
             out.collections.push_back(std::move(*c));
     }
     sort_by_order_then_id(out.collections);

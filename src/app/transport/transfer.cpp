@@ -13,6 +13,7 @@
 #include "platform/ascii.h"
 #include "platform/debug_text.h"
 #include "platform/text/white_space.h"
+#include "platform/thread/release_apart.h"
 
 namespace app::transport {
 
@@ -88,6 +89,18 @@ constexpr std::size_t kBodyBlockBytes = std::size_t{32} << 20;
 
 class BodyBlocks {
 public:
+    BodyBlocks(BodyBlocks const&) = delete;
+    BodyBlocks& operator=(BodyBlocks const&) = delete;
+
+    // Handing a large body back to the system takes a while (every page
+    // goes): a read that failed or was stopped leaves that to a thread of
+    // its own, so that a stop is not held up by how much had come.
+    ~BodyBlocks() {
+        std::size_t held = 0;
+        for (auto const& block : blocks_) held += block.capacity();
+        if (held >= kBodyBlockBytes) platform::thread::release_apart(std::move(blocks_));
+    }
+
     BodyBlocks(std::size_t first_capacity, std::uint64_t limit) : limit_(limit) {
         auto& first = blocks_.emplace_back();
         // The length is the server's word; a system that will not set that

@@ -47,6 +47,7 @@ public:
     bool is_body() const { return kind_ == Kind::same_as_body; }
     // The bytes held apart from the text; empty unless they are.
     std::string const& own() const { return own_.str(); }
+    SharedBody const& shared_own() const { return own_; }
 
     friend bool operator==(RawBytes const&, RawBytes const&) = default;
 

@@ -24,7 +24,7 @@ std::optional<bool> utf16_little_endian(std::string_view raw, response::Response
 
 }  // namespace
 
-std::string script_body_text(response::ResponseRecord const& record) {
+response::SharedBody script_body_text(response::ResponseRecord const& record) {
     auto raw = record.view.raw_bytes().value_or(std::string_view(record.view.body));
     if (auto little = utf16_little_endian(raw, record); little && raw.size() % 2 == 0) {
         std::u16string units;
@@ -37,10 +37,9 @@ std::string script_body_text(response::ResponseRecord const& record) {
         if (!units.empty() && units.front() == 0xFEFF) units.erase(0, 1);
         return js::from_utf16(units);
     }
-    response::SharedBody const decoded = record.view.text();
-    std::string_view text = decoded;
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    return std::string(text);
+    response::SharedBody decoded = record.view.text();
+    if (!decoded.starts_with(kByteOrderMark)) return decoded;
+    return response::SharedBody(decoded.view().substr(kByteOrderMark.size()));
 }
 
 }  // namespace domain::script

@@ -74,9 +74,9 @@ bool is_script_row(std::string_view name) {
     return name == "before-request script" || name == "after-response script" || name == "tests script";
 }
 
-Value bruno_body(std::string text) {
+Value bruno_body(response::SharedBody const& text) {
     if (auto parsed = platform::json::parse(text)) return js::json_to_js_value(std::move(*parsed));
-    return Value::string(std::move(text));
+    return Value::shared_string(text.shared());
 }
 
 // Where the exchange ended: after a redirect, the last hop's URL.
@@ -137,10 +137,10 @@ JsResponseState bruno_response_state(response::ResponseRecord const& record, Scr
         }
     }
     s.initial_body = s.body;
-    if (auto raw = record.view.raw_bytes())
-        s.raw_body = std::string(*raw);
-    else if (s.status_present)
+    if (record.view.raw.is_body() || (!record.view.raw && s.status_present))
         s.raw_body = record.view.body;
+    else if (record.view.raw)
+        s.raw_body = record.view.raw.shared_own();
     s.url = bruno_url(record, state);
     return s;
 }

@@ -33,9 +33,10 @@ std::uint64_t header_size(response::ResponseRecord const& record) {
     return n + 2;
 }
 
-Value parsed_body(std::string const& body) {
+// The body parsed as JSON, else `as_text`, the body's text value.
+Value parsed_body(std::string const& body, Value const& as_text) {
     if (auto json = platform::json::parse(body)) return js::json_to_script_value(std::move(*json));
-    return text(body);
+    return as_text;
 }
 
 }  // namespace
@@ -93,11 +94,15 @@ rhai::Map script_response_map(response::ResponseRecord const& record) {
     sizes.set("header", integer(head));
     sizes.set("total", integer(record.size + head));
     map.set("sizes", Value::map(std::move(sizes)));
+    // One text for "text" and, when it is no JSON, "body" and "data": the
+    // record's own, or the one decoded from bytes that are not UTF-8; a
+    // large body is not copied again.
     response::SharedBody const decoded = record.view.text();
-    Value body = unless_no_status([&] { return parsed_body(decoded); });
+    Value const body_text = unless_no_status([&] { return Value::shared_string(decoded.shared()); });
+    Value body = unless_no_status([&] { return parsed_body(decoded, body_text); });
     map.set("body", body);
     map.set("data", body);
-    map.set("text", unless_no_status([&] { return text(decoded); }));
+    map.set("text", body_text);
     map.set("headers", unless_no_status([&] {
                 rhai::Map headers;
                 for (auto const& [name, value] : record.headers)

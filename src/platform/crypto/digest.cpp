@@ -3,6 +3,7 @@
 // SHA-256 one-shot goes through the block interface, which OpenSSL 3 marks
 // as deprecated.
 #define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -44,6 +45,10 @@ D fixed_digest(Hash hash, std::string_view data) {
 }
 
 }  // namespace
+
+void initialize_crypto_library() {
+    if (OPENSSL_init_crypto(0, nullptr) != 1) fatal("OpenSSL initialisation failed");
+}
 
 std::size_t digest_size(Hash hash) { return static_cast<std::size_t>(EVP_MD_get_size(evp_md(hash))); }
 

@@ -26,6 +26,11 @@ Sha1Digest sha1(std::string_view data);
 Sha256Digest sha256(std::string_view data);
 Sha512Digest sha512(std::string_view data);
 
+// Sets the library up now (cheaply: no digest is fetched), so that its
+// teardown at exit, which it registers then, comes after every exit hook
+// registered from here on.
+void initialize_crypto_library();
+
 // Lower-case hex of the digest.
 std::string digest_hex(Hash hash, std::string_view data);
 std::string sha256_hex(std::string_view data);

@@ -13,6 +13,7 @@
 #include "platform/ascii.h"
 #include "platform/compress/content_decoder.h"
 #include "platform/compress/deflate.h"
+#include "platform/debug_text.h"
 #include "platform/http/curl_library.h"
 #include "platform/http/redirect_url.h"
 
@@ -126,6 +127,8 @@ struct Transfer {
     HeaderMap headers;
     std::string last_name;
     bool head_done = false;
+    // Why the head was refused before libcurl was done with it.
+    std::string refused_head;
 
     std::string pending;
     std::size_t offset = 0;
@@ -255,6 +258,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     auto colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return len;
     std::string_view name = line.substr(0, colon);
+    // White space before the colon makes no Content-Length for libcurl, which
+    // then reads to the end of the connection; whoever takes the name loosely
+    // would read another body.
+    if (std::string_view const bare = trim_ows(name);
+        bare.size() != name.size() && ascii::equals_ignoring_case(bare, "content-length")) {
+        t.refused_head = fmt::format("{}: {}", kUnreadableContentLength, debug_quoted(line));
+        return 0;
+    }
     t.headers.add(name, trim_ows(line.substr(colon + 1)));
     t.last_name.assign(name);
     return len;
@@ -409,8 +420,14 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
 }
 
 Result<void> read_head(Transfer& t) {
-    TRY(run_until(t, [&] { return t.head_done; }));
+    auto waited = run_until(t, [&] { return t.head_done; });
+    if (!t.refused_head.empty()) return fail(t.refused_head);
+    TRY(std::move(waited));
     if (t.head_done) return {};
+    // libcurl's own word for a Content-Length it refuses (negative, not a
+    // number, empty), whose value it keeps to itself.
+    if (t.result == CURLE_WEIRD_SERVER_REPLY && t.error_text() == "Invalid Content-Length: value")
+        return fail(std::string(kUnreadableContentLength));
     // libcurl's only word for a head line past its buffer is "Out of memory".
     if (t.result == CURLE_OUT_OF_MEMORY)
         return fail(fmt::format("The server sent a {} line longer than {} bytes",

@@ -36,6 +36,11 @@ inline constexpr std::string_view kTlsSetupFailed = "The client's TLS settings c
 
 inline constexpr std::string_view kInsecureRedirect = "Not following the redirect to plain HTTP";
 
+// An answer whose body length cannot be told fails at its head; where the
+// value is known, ": " and the value quoted follow.
+inline constexpr std::string_view kUnreadableContentLength =
+    "The server sent a Content-Length that cannot be read";
+
 // The hooks through which a cookie jar takes part in every hop of a send.
 struct CookieProvider {
     // The Cookie header value for a request to `url`, or none.

@@ -56,7 +56,9 @@ NativeResult string_value(CallContext& c, std::string s) {
 void store(Value* receiver, std::string s) {
     Value& v = receiver->deref_mut();
     if (v.kind() == Kind::String && v.object()->refs == 1) {
-        static_cast<StringObj*>(v.object())->text = std::move(s);
+        auto* o = static_cast<StringObj*>(v.object());
+        o->text = std::move(s);
+        o->held.reset();
         return;
     }
     int32_t tag = v.tag();

@@ -9,6 +9,11 @@ Value Value::string(std::string s) {
     o->text = std::move(s);
     return adopt(Kind::String, o);
 }
+Value Value::shared_string(std::shared_ptr<std::string const> s) {
+    auto* o = new StringObj;
+    o->held = std::move(s);
+    return adopt(Kind::String, o);
+}
 Value Value::array(std::vector<Value> items) {
     auto* o = new ArrayObj;
     o->items = std::move(items);
@@ -84,7 +89,11 @@ void Value::copy_object() {
     switch (kind_) {
         case Kind::String: {
             auto* o = new StringObj;
-            o->text = text();
+            auto const* from = static_cast<StringObj const*>(u_.o);
+            if (from->held)
+                o->held = from->held;
+            else
+                o->text = from->text;
             copy = o;
             break;
         }
@@ -134,7 +143,17 @@ void Value::copy_object() {
 
 void Value::append_text(std::string_view s) {
     if (kind_ == Kind::String && u_.o->refs == 1) {
-        static_cast<StringObj*>(u_.o)->text.append(s);
+        auto* o = static_cast<StringObj*>(u_.o);
+        if (o->held) {
+            // `s` may lie in the held text: joined before that is let go.
+            std::string joined;
+            joined.reserve(o->held->size() + s.size());
+            joined.append(*o->held).append(s);
+            o->text = std::move(joined);
+            o->held.reset();
+            return;
+        }
+        o->text.append(s);
         return;
     }
     std::string joined;

@@ -129,6 +129,9 @@ public:
         return v;
     }
     static Value string(std::string s);
+    // A string value that reads the host's text where it is, without a copy
+    // (a large body); scripts see an ordinary string. Never null.
+    static Value shared_string(std::shared_ptr<std::string const> s);
     static Value array(std::vector<Value> items = {});
     static Value blob(std::vector<uint8_t> bytes = {});
     static Value map(Map m);
@@ -208,6 +211,9 @@ static_assert(sizeof(Value) == 16);
 
 struct StringObj : Object {
     std::string text;
+    // A host's text held without a copy, in place of `text`; a change in
+    // place copies it over first.
+    std::shared_ptr<std::string const> held;
 };
 struct ArrayObj : Object {
     std::vector<Value> items;
@@ -302,7 +308,10 @@ struct MapObj : Object {
     Map map;
 };
 
-inline std::string const& Value::text() const { return static_cast<StringObj*>(u_.o)->text; }
+inline std::string const& Value::text() const {
+    auto const* s = static_cast<StringObj const*>(u_.o);
+    return s->held ? *s->held : s->text;
+}
 inline std::vector<Value>& Value::items() const { return static_cast<ArrayObj*>(u_.o)->items; }
 inline std::vector<uint8_t>& Value::bytes() const { return static_cast<BlobObj*>(u_.o)->bytes; }
 inline Map& Value::entries() const { return static_cast<MapObj*>(u_.o)->map; }

@@ -76,18 +76,23 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
-std::string utf8_decode_lossy(std::string_view bytes) {
+namespace {
+
+// Hands the pieces of the decoded text to `piece` in order: runs of the
+// bytes as they are and U+FFFD for each invalid sequence.
+template <class Piece>
+void for_each_lossy_piece(std::string_view bytes, Piece&& piece) {
     static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
         auto b = static_cast<unsigned char>(bytes[i]);
         int needed = 0;
         unsigned char lower = 0x80, upper = 0xBF;
         if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
+            std::size_t end = i + 1;
+            while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+            piece(bytes.substr(i, end - i));
+            i = end;
             continue;
         } else if (b >= 0xC2 && b <= 0xDF) {
             needed = 1;
@@ -100,7 +105,7 @@ std::string utf8_decode_lossy(std::string_view bytes) {
             if (b == 0xF0) lower = 0x90;
             if (b == 0xF4) upper = 0x8F;
         } else {
-            out += replacement;
+            piece(replacement);
             ++i;
             continue;
         }
@@ -114,14 +119,22 @@ std::string utf8_decode_lossy(std::string_view bytes) {
             ++seen;
             ++j;
         }
-        if (seen == needed) {
-            out.append(bytes.substr(i, j - i));
-        } else {
-            // The byte that broke the sequence starts afresh.
-            out += replacement;
-        }
+        // The byte that broke a sequence starts afresh.
+        piece(seen == needed ? bytes.substr(i, j - i) : replacement);
         i = j;
     }
+}
+
+}  // namespace
+
+std::string utf8_decode_lossy(std::string_view bytes) {
+    // Measured first: the text can be three times the bytes, and growing
+    // into that would hold it twice at the last step.
+    std::size_t length = 0;
+    for_each_lossy_piece(bytes, [&](std::string_view piece) { length += piece.size(); });
+    std::string out;
+    out.reserve(length);
+    for_each_lossy_piece(bytes, [&](std::string_view piece) { out.append(piece); });
     return out;
 }
 

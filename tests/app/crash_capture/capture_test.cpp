@@ -161,6 +161,25 @@ TEST(crash_capture, SegfaultLeavesAPairThatReadsBack) {
     EXPECT_EQ(d.bytes.find("SECRET-hunter2"), std::string::npos);
 }
 
+// Crash files go into the data root's "local/crashes": a profile that a
+// newer build wrote is read-only here and takes none.
+TEST(crash_capture, AProfileANewerBuildWroteTakesNoCrashFiles) {
+    Crashes c;
+    auto const root = c.dir / "root";
+    fs::create_directories(root / "profile");
+    std::ofstream(root / "profile/velmor.json")
+        << R"({"kind": "velmor-profile", "schema_version": 2, "profile_id": "0190a000-0000-7000-8000-000000000000"})";
+    auto const crashes = root / "local/crashes";
+    int const status = run_child([&] {
+        arm_in_child(crashes);
+        crash_with_secret_on_stack();
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGSEGV);
+    std::error_code ec;
+    EXPECT_TRUE(!fs::exists(crashes, ec) || fs::is_empty(crashes, ec));
+}
+
 TEST(crash_capture, FatalErrorSendsItsMessageAndEndsWithSeven) {
     Crashes c;
     int const status = run_child([&] {

@@ -56,6 +56,25 @@ TEST(SyncBasesFile, MalformedFilesReadAsNoBases) {
     EXPECT_EQ(read_sync_bases(root).size(), 1u);
 }
 
+// A damaged file reads as no bases, but is kept aside before the next save
+// writes its one entry, and the reader says where it went.
+TEST(SyncBasesFile, ADamagedFileIsKeptAsideAndSaid) {
+    Sandbox box;
+    auto root = box.machine("a");
+    std::string const damaged = R"({"u#a": {"sha": "1", "scope": {}}, "u#b": 42})";
+    put(sync_bases_path(root), damaged);
+    std::string problem;
+    EXPECT_EQ(load_sync_base(root, "u", "a", &problem), std::nullopt);
+    auto aside = sync_bases_path(root);
+    aside += ".unreadable";
+    EXPECT_TRUE(problem.starts_with(sync_bases_path(root).string() + ": ")) << problem;
+    EXPECT_NE(problem.find("kept as " + aside.string()), std::string::npos) << problem;
+    EXPECT_EQ(text_of(aside), damaged);
+    save_sync_base(root, "u", "c", "3", SyncScope{});
+    EXPECT_EQ(read_sync_bases(root).size(), 1u);
+    EXPECT_EQ(text_of(aside), damaged);
+}
+
 TEST(SyncBasesFile, AnInterruptedWriteKeepsTheOldMap) {
     Sandbox box;
     auto root = box.machine("a");

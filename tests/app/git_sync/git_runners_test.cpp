@@ -4,6 +4,7 @@
 
 #include "app/git_sync/git_runners.h"
 #include "app/git_sync/path_kind.h"
+#include "app/storage/root/read_only_roots.h"
 #include "sync_support.h"
 
 namespace app::git_sync {
@@ -100,6 +101,20 @@ TEST(SyncGitRunner, BranchNamesAndUrlsThatGitWouldMisreadAreRefused) {
     ASSERT_FALSE(dashed);
     EXPECT_EQ(dashed.error().message, "Not a valid repository URL: --upload-pack=touch /tmp/x");
     EXPECT_FALSE(fs::exists(box.path() / "b/git-sync"));
+}
+
+// A profile that a newer build wrote is read-only here: no working copy is
+// made in it, and the sync says why.
+TEST(SyncGitRepo, NoWorkingCopyIsMadeInAProfileANewerBuildWrote) {
+    Sandbox box;
+    auto url = box.bare_remote();
+    auto root = box.machine("a");
+    put(root / "profile/velmor.json",
+        R"({"kind": "velmor-profile", "schema_version": 2, "profile_id": "0190a000-0000-7000-8000-000000000000"})");
+    auto work = open_sync_repo(root, url, nullptr);
+    ASSERT_FALSE(work);
+    EXPECT_EQ(work.error().message, root.string() + ": " + std::string(storage::root::kReadOnlyProfile));
+    EXPECT_FALSE(fs::exists(sync_work_dir(root)));
 }
 
 TEST(SyncGitRepo, CloneOrSetUrlAndAFailedCloneLeavesNothing) {

@@ -250,6 +250,42 @@ TEST(StreamedSend, TheTabAndItsViewShareOneTextThatGrowsInPlace) {
               "ef\xEF\xBF\xBDgh");
 }
 
+// However the body is coded, the shown text never copies a large body to
+// grow: a Content-Length makes room once only for a body that arrives as
+// long as sent (a decoded one is longer), and past a small size the room is
+// made once for the largest body.
+TEST(StreamedSend, ALargeBodyIsNeverCopiedWholeToGrow) {
+    std::size_t const total = 80 << 20;
+    struct Case {
+        char const* name;
+        std::vector<domain::response::HeaderPair> headers;
+    } const cases[] = {
+        {"gzip", {{"Content-Encoding", "gzip"}, {"Content-Length", "100000"}}},
+        {"deflate", {{"Content-Encoding", "deflate"}, {"Content-Length", "100000"}}},
+        {"brotli", {{"Content-Encoding", "br"}, {"Content-Length", "100000"}}},
+        {"plain, chunked", {}},
+        {"plain with its length", {{"Content-Length", std::to_string(total)}}},
+    };
+    std::string const piece(65536, 'z');
+    for (auto const& c : cases) {
+        Streaming s;
+        s.push(head(200, "OK", c.headers));
+        s.tick();
+        for (std::size_t sent = 0; sent < total; sent += piece.size()) s.push(chunk(piece));
+        char const* buffer = nullptr;
+        std::size_t largest_copied = 0;
+        for (int i = 0; i < 400 && s.tab().response->body.size() < total; ++i) {
+            std::size_t const before = s.tab().response->body.size();
+            s.tick();
+            char const* now = s.tab().response->body.data();
+            if (buffer && now != buffer) largest_copied = std::max(largest_copied, before);
+            buffer = now;
+        }
+        EXPECT_EQ(s.tab().response->body.size(), total) << c.name;
+        EXPECT_LE(largest_copied, kGrowByCopyBytes) << c.name;
+    }
+}
+
 TEST(StreamedSend, ADrainStopsAtATicksWorthOfBytesNotShownYet) {
     // Bytes not shown yet are held beside the shown text; past a tick's worth
     // they stay in the channel, where the transfer waits for room. After the

@@ -89,10 +89,10 @@ TEST(LoadDuplicates, TheFileWrittenLastHoldsTheItem) {
     for (auto const& c : cases) {
         testing::TempDir dir;
         for (auto const& f : c.files) testing::put_file(dir.path() / f.path, f.text);
-        std::set<fs::path> removing;
+        root::RemovalJournal removing;
         for (auto const& [newer, older] : c.later) {
             set_modified_later(dir.path() / newer, dir.path() / older);
-            removing.insert((dir.path() / older).lexically_normal());
+            removing.removals.insert((dir.path() / older).lexically_normal());
         }
         LoadErrors errors;
         auto const items = tree_read::tree_testing::scan_tree(dir.path(), errors, {}, {}, &removing);
@@ -127,10 +127,11 @@ TEST(LoadDuplicates, TwoFoldersOfOneCollectionAreOneCollection) {
     set_modified_later(new_dir / ".velmor" / "one-new--r1.yml", old_dir / ".velmor" / "one--r1.yml");
 
     // The save that renamed it was removing the old folder's files.
-    std::set<fs::path> const removing = {(old_dir / ".velmor" / "one--r1.yml").lexically_normal(),
-                                         (old_dir / "opencollection.yml").lexically_normal()};
+    root::RemovalJournal removing;
+    removing.removals = {(old_dir / ".velmor" / "one--r1.yml").lexically_normal(),
+                         (old_dir / "opencollection.yml").lexically_normal()};
     tree_read::ScanOptions options;
-    options.leftovers = &removing;
+    options.journal = &removing;
 
     LoadErrors errors;
     auto const got = tree_read::scan_collections(dir.path(), {}, {}, {}, errors, options);
@@ -209,9 +210,11 @@ TEST(OverlayPending, EachOwnerGetsTheValuesOfItsFileAsItStands) {
         ASSERT_TRUE(coordinator::save_profile(root.path(), before));
         auto const plan = tree_write::write_profile_tree(root.path(), after, {"w1"});
         ASSERT_FALSE(plan.staged.empty()) << c.name;
-        // As the save does before it moves anything: the files it will remove.
-        ASSERT_TRUE(root::write_managed_file(root::removal_journal_file(root.path()),
-                                             root::removal_journal_text(plan.removals)));
+        // As the save does before it moves anything: the files it will remove
+        // and the copies it writes.
+        ASSERT_TRUE(root::write_managed_file(
+            root::removal_journal_file(root.path()),
+            root::removal_journal_text(root::journal_for_save(root.path(), plan), root.path())));
         for (auto const& [path, file] : plan.staged) ASSERT_TRUE(root::write_managed_file(path, file.bytes));
         if (c.step >= Step::written)
             for (auto const& [path, file] : plan.writes)

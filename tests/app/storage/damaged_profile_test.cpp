@@ -113,6 +113,25 @@ TEST(DamagedProfile, AnUnreadableOverlayIsKeptAsideAndNeverOverwritten) {
     }
 }
 
+// A pipe in place of the secrets file is read by the session's reader and
+// by the overlays' alike: the load message names it once, and no reader
+// waits on the pipe.
+TEST(DamagedProfile, APipeInPlaceOfTheSecretsFileIsNamedOnce) {
+    DataRoot root;
+    ASSERT_TRUE(coordinator::save_profile(root.path(), profile_with_secrets()));
+    auto const file = root::request_secrets_file(root.path());
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    tree_read::LoadErrors errors;
+    (void)load_for_save(root.path(), errors);
+    auto const message = tree_read::load_errors_message(errors);
+    ASSERT_TRUE(message);
+    auto const first = message->find(file.string());
+    ASSERT_NE(first, std::string::npos) << *message;
+    EXPECT_EQ(message->find(file.string(), first + 1), std::string::npos) << *message;
+    EXPECT_TRUE(fs::exists(file));
+}
+
 TEST(DamagedProfile, ASaveAloneSetsADamagedOverlayAside) {
     // Damaged after the load: the writer reads the old file to merge with it.
     DataRoot root;

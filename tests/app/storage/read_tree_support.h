@@ -41,13 +41,13 @@ inline std::string folder_text(std::string const& name, std::string const& id, l
 // Walk, read every entry, assemble: the scan reader on one thread.
 inline std::vector<domain::collection::CollectionItem> scan_tree(
     std::filesystem::path const& folder, LoadErrors& errors, OverlayMap const& secrets = {},
-    OverlayMap const& paths = {}, std::set<std::filesystem::path> const* leftovers = nullptr) {
+    OverlayMap const& paths = {}, root::RemovalJournal const* journal = nullptr) {
     std::vector<TreeFileEntry> entries;
     auto nodes = walk_tree_folder(folder, entries, errors);
     std::vector<TreeEntryResult> results;
     results.reserve(entries.size());
     for (auto const& entry : entries) results.push_back(read_tree_entry(secrets, paths, entry));
-    return assemble_tree_items(nodes, entries, results, errors, leftovers);
+    return assemble_tree_items(nodes, entries, results, errors, journal);
 }
 
 inline std::vector<std::string> ids_of(std::vector<domain::collection::CollectionItem> const& items) {

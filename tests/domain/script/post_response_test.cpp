@@ -127,6 +127,17 @@ TEST(ScriptPostResponse, TheBrunoResponseState) {
     EXPECT_FALSE(none.raw_body);
 }
 
+// The Bruno response reads the record's text and bytes where they are: a
+// large body is not copied for a script.
+TEST(ScriptPostResponse, TheBrunoResponseSharesTheBodyWithTheRecord) {
+    auto record = ok_record(std::string(1 << 16, 'a'));
+    record.view.raw = response::RawBytes::same_as_body();
+    auto const s = bruno_response_state(record, new_script_run_state());
+    EXPECT_EQ(s.body.deref().text().data(), record.view.body.data());
+    ASSERT_TRUE(s.raw_body);
+    EXPECT_TRUE(s.raw_body->same_as(record.view.body));
+}
+
 // The response URL is the sent URL in its parsed form, port and all; a
 // text that does not parse stays as it was.
 TEST(ScriptPostResponse, TheBrunoResponseUrl) {

@@ -107,6 +107,36 @@ TEST(ScriptMaps, SetCookieHeadersGiveTheCookiesMap) {
     EXPECT_EQ(shown(script_response_map(record), "cookies"), R"(#{"sid": "later", "a": "b=c"})");
 }
 
+// The body's text is the record's own, or for bytes that are not UTF-8 the
+// text decoded once (three bytes of U+FFFD for each): "text", and "body" and
+// "data" of a body that is no JSON, are that one string, not copies of it.
+TEST(ScriptMaps, TheBodyTextIsHeldOnceWhateverTheBytes) {
+    struct Case {
+        char const* name;
+        std::string bytes;
+        bool decoded;
+    } const cases[] = {
+        {"ASCII", std::string(1 << 16, 'a'), false},
+        {"not UTF-8", std::string(1 << 16, '\xFF'), true},
+    };
+    for (auto const& c : cases) {
+        response::ResponseRecord record;
+        record.status = 200;
+        record.size = c.bytes.size();
+        record.view.body = c.bytes;
+        record.view.raw = response::RawBytes::same_as_body();
+        auto const map = script_response_map(record);
+        std::string const& text = map.find("text")->text();
+        EXPECT_EQ(map.find("body")->text().data(), text.data()) << c.name;
+        EXPECT_EQ(map.find("data")->text().data(), text.data()) << c.name;
+        if (c.decoded) {
+            EXPECT_EQ(text.size(), 3 * c.bytes.size()) << c.name;
+        } else {
+            EXPECT_EQ(text.data(), record.view.body.data()) << c.name << ": the record's own text";
+        }
+    }
+}
+
 TEST(ScriptMaps, ABodyPastTheArrayLimitHasNoDataBuffer) {
     auto record = received(std::string(kMaxDataBufferBytes + 1, 'x'));
     auto map = script_response_map(record);

@@ -126,6 +126,35 @@ TEST(RhaiHost, ScopeVariablesAndTopLevelPersistence) {
     EXPECT_EQ(f->as_int(), 16);
 }
 
+// A host's text handed in without a copy reads as any string; whatever a
+// script changes is its own copy, and the host's text stays as it was.
+TEST(RhaiHost, SharedHostTextReadsAsAStringAndIsNeverChanged) {
+    struct Case {
+        char const* script;
+        char const* result;
+    } const cases[] = {
+        {"body", R"("abc")"},
+        {"body.len()", "3"},
+        {"body += body; body", R"("abcabc")"},
+        {"body += \"d\"; body", R"("abcd")"},
+        {"body.make_upper(); body", R"("ABC")"},
+        {"body.replace(\"b\", \"x\"); body", R"("axc")"},
+        {"body.truncate(1); body", R"("a")"},
+        {"let t = body; t += \"d\"; body + t", R"("abcabcd")"},
+        {"let m = #{b: body}; m.b += \"!\"; body + m.b", R"("abcabc!")"},
+    };
+    auto const host = std::make_shared<std::string const>("abc");
+    auto e = host_engine();
+    for (auto const& c : cases) {
+        rhai::Scope scope;
+        scope.push("body", rhai::Value::shared_string(host));
+        auto r = e.eval_with_scope(scope, c.script);
+        ASSERT_TRUE(r) << c.script << ": " << r.error().to_string();
+        EXPECT_EQ(e.debug(*r), c.result) << c.script;
+        EXPECT_EQ(*host, "abc") << c.script;
+    }
+}
+
 TEST(RhaiHost, RunWithFunctionsOfAnotherProgram) {
     auto e = host_engine();
     auto lib = e.compile("fn helper(x) { x * 3 }");

@@ -1,6 +1,7 @@
 #include "app/storage/coordinator/storage_writer.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/root/read_only_roots.h"
+#include "platform/crypto/digest.h"
 #include "platform/thread/named_thread.h"
 
 namespace app::storage::coordinator {
@@ -189,6 +191,12 @@ void stop_on_quit() {
     if (process_writer) process_writer->stop();
 }
 
+// The exiting thread's own objects go first, before the exit hooks and the
+// objects of static storage.
+struct StopAtMainThreadExit {
+    ~StopAtMainThreadExit() { stop_on_quit(); }
+};
+
 }  // namespace
 
 StorageWriter& storage_jobs() {
@@ -198,12 +206,21 @@ StorageWriter& storage_jobs() {
         // Never destroyed: the exit hook only stops it, so a post made later
         // in the exit still finds it and is refused.
         process_writer = writer->release();
+        // Saves hash their inputs: the library's own exit hook, registered
+        // at its set-up, then runs after this one.
+        platform::crypto::initialize_crypto_library();
         std::atexit(stop_on_quit);
     });
     return *process_writer;
 }
 
 void flush_storage() { storage_jobs().flush(); }
+
+void stop_storage_before_teardown() {
+    if (::gettid() != ::getpid()) return;
+    thread_local StopAtMainThreadExit stop;
+    (void)stop;
+}
 
 bool save_pending() { return save_pending(root::data_root()); }
 

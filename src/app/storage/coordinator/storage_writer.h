@@ -97,6 +97,14 @@ StorageWriter& storage_jobs();
 // writer thread.
 void flush_storage();
 
+// On the main thread: when it ends the process (returns from main or calls
+// exit), the process-wide writer finishes what is queued and stops before
+// any static object or library is torn down, which the exit hook alone
+// cannot promise (a library set up after the writer started is torn down
+// before that hook runs). Elsewhere it does nothing. Called once a program
+// has made the application.
+void stop_storage_before_teardown();
+
 // Whether saves of the process-wide data root are queued.
 bool save_pending();
 

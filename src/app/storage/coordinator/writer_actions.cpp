@@ -139,11 +139,15 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     // What the loads read serves this save alone.
     memory.files.drop_loaded();
     memory.files.drop_unchanged(plan);
-    auto const journal = root::removal_journal_file(root);
-    if (!plan.removals.empty()) {
-        auto listed = root::write_managed_file(journal, root::removal_journal_text(plan.removals),
+    auto const journal_file = root::removal_journal_file(root);
+    auto journal = root::journal_for_save(root, plan);
+    if (!journal.empty()) {
+        auto listed = root::write_managed_file(journal_file, root::removal_journal_text(journal, root),
                                                root::FileAccess::owner_only);
-        if (!listed) return platform::fail(journal.string() + ": " + listed.error().message);
+        if (!listed) return platform::fail(journal_file.string() + ": " + listed.error().message);
+    } else {
+        // One whose every entry is gone.
+        (void)::unlink(journal_file.c_str());
     }
     auto applied = root::apply_tree_writes(plan);
     // What this save wrote is this process's own from now on.
@@ -156,7 +160,16 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
         memory.quiet.clear();
         return platform::fail(std::move(applied).error().message);
     }
-    (void)::unlink(journal.c_str());
+    if (!journal.empty()) {
+        // Leftovers of saves of other workspaces stay explained until one of
+        // those is saved.
+        auto rest = root::journal_after_save(std::move(journal), root, root::workspace_dir(root, active));
+        if (rest.empty())
+            (void)::unlink(journal_file.c_str());
+        else
+            (void)root::write_managed_file(journal_file, root::removal_journal_text(rest, root),
+                                           root::FileAccess::owner_only);
+    }
     // A save of this state again may skip everything while nothing but
     // this save's own writes changed what it read.
     // A profile this save made has nothing stamped to bring up to date.

@@ -15,7 +15,7 @@ using domain::persistence::DocumentError;
 
 namespace {
 
-ManifestCheck read_manifest(fs::path const& root) {
+ManifestCheck read_manifest(fs::path const& root, bool set_aside_damaged = true) {
     auto const path = root::manifest_file(root);
     ManifestCheck out;
     auto bytes = root::read_profile_file(path);
@@ -43,6 +43,7 @@ ManifestCheck read_manifest(fs::path const& root) {
         out.problem = tree_read::json_read_error(path, std::move(doc).error()).message;
     }
     out.verdict = ManifestVerdict::damaged;
+    if (!set_aside_damaged) return out;
     auto moved = domain::persistence::set_aside_unreadable(path);
     if (!moved)
         out.problem += "; " + moved.error().message;
@@ -57,6 +58,10 @@ ManifestCheck check_manifest(fs::path const& root) {
     auto check = read_manifest(root);
     root::set_root_read_only(root, check.verdict == ManifestVerdict::newer);
     return check;
+}
+
+bool written_by_newer_build(fs::path const& root) {
+    return read_manifest(root, false).verdict == ManifestVerdict::newer;
 }
 
 std::string manifest_problem_text(ManifestCheck const& check) {

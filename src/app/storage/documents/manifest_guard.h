@@ -28,6 +28,11 @@ struct ManifestCheck {
 // root is marked read-only for this process while the verdict is newer.
 ManifestCheck check_manifest(std::filesystem::path const& root);
 
+// Whether the manifest says a newer build wrote the profile; reads only,
+// for a process that writes beside the profile without loading it (the
+// crash sidecar, profile sync's working copy).
+bool written_by_newer_build(std::filesystem::path const& root);
+
 // The load error's text for a verdict other than absent and sound.
 std::string manifest_problem_text(ManifestCheck const& check);
 

@@ -41,6 +41,10 @@ struct TreeWritePlan {
     // Written only when every staged file could be: the plain files whose
     // owners' values the staged files hold both ways.
     std::set<std::filesystem::path> after_staged;
+    // Each owner of overlay values (a request, folder, collection,
+    // environment, entry or tab) with its plain file; filled only for a save
+    // that keeps a journal (see `journal_for_save`).
+    std::vector<std::pair<std::string, std::filesystem::path>> owners;
 
     void write(std::filesystem::path&& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);

@@ -1,36 +1,198 @@
 #include "app/storage/root/removal_journal.h"
 
+#include <map>
 #include <string_view>
+#include <system_error>
 
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
+#include "app/storage/root/plan.h"
+#include "platform/crypto/digest.h"
 
 namespace app::storage::root {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every field ends with a NUL, which no path, owner key or digest holds.
+constexpr std::string_view kMark = "velmor journal 2";
+constexpr std::string_view kCopy = "copy";
+constexpr std::string_view kRemoval = "removal";
+
+void field(std::string& out, std::string_view text) {
+    out += text;
+    out += '\0';
+}
+
+std::string stored_path(fs::path const& path, fs::path const& data_root) {
+    auto const relative = path.lexically_relative(data_root);
+    bool const below = !relative.empty() && *relative.begin() != "..";
+    return (below ? relative : path).native();
+}
+
+fs::path read_path(std::string_view text, fs::path const& data_root) {
+    fs::path path{std::string(text)};
+    return (path.is_absolute() ? path : data_root / path).lexically_normal();
+}
+
+std::optional<std::string> digest_of_file(fs::path const& path) {
+    auto bytes = read_profile_file(path);
+    if (!bytes) return std::nullopt;
+    return platform::crypto::sha256_hex(*bytes);
+}
+
+// Digests of the files a lookup reads, each read once.
+struct Digests {
+    std::map<fs::path, std::optional<std::string>> by_path;
+    std::optional<std::string> const& of(fs::path const& path) {
+        auto it = by_path.find(path);
+        if (it == by_path.end()) it = by_path.emplace(path, digest_of_file(path)).first;
+        return it->second;
+    }
+    bool holds(JournalCopy const& copy) {
+        auto const& digest = of(copy.path);
+        return digest && *digest == copy.sha256;
+    }
+};
+
+bool on_disk(fs::path const& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+bool below(fs::path const& path, fs::path const& folder) {
+    auto const relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
+}  // namespace
+
+void RemovalJournal::index() {
+    at_path.clear();
+    of_owner.clear();
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        at_path[copies[i].path.native()].push_back(i);
+        of_owner[copies[i].owner].push_back(i);
+    }
+}
 
 std::filesystem::path removal_journal_file(std::filesystem::path const& data_root) {
     return local_dir(data_root) / "removing.journal";
 }
 
-std::string removal_journal_text(std::span<std::filesystem::path const> removals) {
+std::string removal_journal_text(RemovalJournal const& journal, std::filesystem::path const& data_root) {
     std::string out;
-    for (auto const& path : removals) {
-        out += path.native();
-        out += '\0';
+    field(out, kMark);
+    for (auto const& copy : journal.copies) {
+        field(out, kCopy);
+        field(out, copy.owner);
+        field(out, copy.sha256);
+        field(out, stored_path(copy.path, data_root));
+    }
+    for (auto const& path : journal.removals) {
+        field(out, kRemoval);
+        field(out, stored_path(path, data_root));
     }
     return out;
 }
 
-std::set<std::filesystem::path> read_removal_journal(std::filesystem::path const& data_root) {
-    std::set<std::filesystem::path> out;
+std::string removal_journal_text(std::span<std::filesystem::path const> removals) {
+    std::string out;
+    for (auto const& path : removals) field(out, path.native());
+    return out;
+}
+
+RemovalJournal read_removal_journal(std::filesystem::path const& data_root) {
+    RemovalJournal out;
     auto bytes = read_profile_file(removal_journal_file(data_root));
     if (!bytes) return out;
+    std::vector<std::string_view> fields;
     std::string_view rest = *bytes;
-    // A journal cut short ends in a partial path, which names no file.
+    // A journal cut short ends in a partial field, which is left out.
     for (auto end = rest.find('\0'); end != std::string_view::npos; end = rest.find('\0')) {
-        if (end > 0) out.insert(std::filesystem::path(std::string(rest.substr(0, end))).lexically_normal());
+        fields.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
+    if (fields.empty() || fields.front() != kMark) {
+        // An older build's journal: the paths it was removing.
+        for (auto const& path : fields)
+            if (!path.empty()) out.removals.insert(fs::path(std::string(path)).lexically_normal());
+        return out;
+    }
+    for (std::size_t i = 1; i < fields.size();) {
+        if (fields[i] == kCopy && i + 3 < fields.size()) {
+            out.copies.push_back({std::string(fields[i + 1]), read_path(fields[i + 3], data_root),
+                                  std::string(fields[i + 2])});
+            i += 4;
+        } else if (fields[i] == kRemoval && i + 1 < fields.size()) {
+            out.removals.insert(read_path(fields[i + 1], data_root));
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    out.index();
     return out;
+}
+
+std::optional<std::size_t> newest_held_copy(RemovalJournal const& journal,
+                                            std::filesystem::path const& path) {
+    auto const normal = path.lexically_normal();
+    auto const at = journal.at_path.find(normal.native());
+    if (at == journal.at_path.end()) return std::nullopt;
+    auto const digest = digest_of_file(normal);
+    if (!digest) return std::nullopt;
+    for (auto i = at->second.rbegin(); i != at->second.rend(); ++i)
+        if (journal.copies[*i].sha256 == *digest) return *i;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> newest_copy_of(RemovalJournal const& journal, std::string_view owner) {
+    auto const of = journal.of_owner.find(std::string(owner));
+    if (of == journal.of_owner.end()) return std::nullopt;
+    Digests digests;
+    for (auto i = of->second.rbegin(); i != of->second.rend(); ++i)
+        if (digests.holds(journal.copies[*i])) return journal.copies[*i].path;
+    return std::nullopt;
+}
+
+RemovalJournal journal_for_save(std::filesystem::path const& data_root, TreeWritePlan const& plan) {
+    auto journal = read_removal_journal(data_root);
+    // What a save cut short recorded and no longer stands tells nothing.
+    Digests digests;
+    std::erase_if(journal.copies, [&](JournalCopy const& copy) { return !digests.holds(copy); });
+    std::erase_if(journal.removals, [](fs::path const& path) { return !on_disk(path); });
+    for (auto const& path : plan.removals) journal.removals.insert(path.lexically_normal());
+    std::map<fs::path, std::optional<std::string>> new_digests;
+    for (auto const& [owner, file] : plan.owners) {
+        auto const write = plan.writes.find(file);
+        if (write == plan.writes.end()) continue;
+        auto [it, fresh] = new_digests.try_emplace(file);
+        if (fresh) {
+            // A file that holds the new bytes already is a copy of an
+            // earlier save, and stays ranked as that save's.
+            auto const current = read_profile_file(file);
+            if (!current || *current != write->second.bytes)
+                it->second = platform::crypto::sha256_hex(write->second.bytes);
+        }
+        if (it->second) journal.copies.push_back({owner, file.lexically_normal(), *it->second});
+    }
+    journal.index();
+    return journal;
+}
+
+RemovalJournal journal_after_save(RemovalJournal journal, std::filesystem::path const& data_root,
+                                  std::filesystem::path const& saved_folder) {
+    auto const folder = saved_folder.lexically_normal();
+    auto const workspaces = workspaces_dir(data_root).lexically_normal();
+    auto gone = [&](fs::path const& path) { return !below(path, workspaces) || below(path, folder); };
+    Digests digests;
+    std::erase_if(journal.copies,
+                  [&](JournalCopy const& copy) { return gone(copy.path) || !digests.holds(copy); });
+    std::erase_if(journal.removals, [&](fs::path const& path) { return gone(path) || !on_disk(path); });
+    journal.index();
+    return journal;
 }
 
 }  // namespace app::storage::root

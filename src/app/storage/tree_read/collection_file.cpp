@@ -65,14 +65,13 @@ bool holds_a_file(std::filesystem::path const& folder) {
 }  // namespace
 
 std::optional<domain::opencollection::CollectionFile> read_profile_collection_file(
-    std::filesystem::path const& folder, LoadErrors& errors,
-    std::set<std::filesystem::path> const* leftovers) {
+    std::filesystem::path const& folder, LoadErrors& errors, root::RemovalJournal const* journal) {
     auto const path = folder / domain::opencollection::kRootFileName;
     auto file = parse_collection_file(path);
     if (file) return std::move(*file);
     if (file.error().kind != root::IoErrorKind::not_found) {
         record_io_error(errors, path, file.error());
-    } else if (!(leftovers && leftovers->contains(path.lexically_normal())) && holds_a_file(folder)) {
+    } else if (!(journal && journal->removals.contains(path.lexically_normal())) && holds_a_file(folder)) {
         record_io_error(errors, path, kCollectionFileMissing);
     }
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/storage/root/io_error.h"
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/load_error.h"
 #include "domain/collection/model.h"
 #include "domain/opencollection/collection.h"
@@ -28,10 +29,9 @@ std::optional<domain::opencollection::CollectionFile> read_collection_file(std::
 // The root file of a folder of the profile's collections folder. A folder
 // that holds files but no root file is a collection that lost it: recorded
 // against the missing file's path, and its files stay on disk. Not when a
-// save cut short was removing it (`leftovers`, lexically normal paths).
+// save cut short was removing it (see `RemovalJournal`).
 std::optional<domain::opencollection::CollectionFile> read_profile_collection_file(
-    std::filesystem::path const& folder, LoadErrors& errors,
-    std::set<std::filesystem::path> const* leftovers = nullptr);
+    std::filesystem::path const& folder, LoadErrors& errors, root::RemovalJournal const* journal = nullptr);
 
 inline constexpr std::string_view kCollectionFileMissing =
     "the collection file is missing, so this collection is not shown; its files are left as they are";

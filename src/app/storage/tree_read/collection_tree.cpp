@@ -111,6 +111,9 @@ struct TreeAssembly::Found {
     // What lies directly inside a folder, as indexes of found items.
     std::vector<std::size_t> children;
     std::optional<std::int64_t> modified;  // read only for a copy of another's id
+    // Where the journal ranks the file's bytes among the copies it records;
+    // likewise read only for a copy.
+    std::optional<std::optional<std::size_t>> journal_rank;
 
     bool is_folder() const { return result->folder() != nullptr; }
     std::string const& id() const {
@@ -120,8 +123,8 @@ struct TreeAssembly::Found {
     fs::path file() const { return is_folder() ? *entry / kFolderDocumentName : *entry; }
 };
 
-TreeAssembly::TreeAssembly(LoadErrors& errors, std::set<fs::path> const* leftovers)
-    : errors_(errors), leftovers_(leftovers) {}
+TreeAssembly::TreeAssembly(LoadErrors& errors, root::RemovalJournal const* journal)
+    : errors_(errors), journal_(journal) {}
 TreeAssembly::~TreeAssembly() = default;
 
 void TreeAssembly::add(std::span<TreeNode const> nodes, std::span<TreeFileEntry const> entries,
@@ -158,17 +161,28 @@ std::vector<std::size_t> TreeAssembly::collect(std::span<TreeNode const> nodes,
 
 std::vector<CollectionItem> TreeAssembly::items() && {
     // A save cut short between writing an item's new file and removing its
-    // old one leaves two files of one id: the one written last is the newer
-    // save's, and its copy is the item. The other copy (for a request, one
-    // the save was removing) is left out without a word (the next save
-    // removes its file); what lies inside a left-out copy of a folder joins
-    // the kept one.
+    // old one leaves two files of one id: the copy that the journal records
+    // last, else the one written last, is the newer save's and the item. The
+    // other copy (for a request, one the save was removing) is left out
+    // without a word (the next save removes its file); what lies inside a
+    // left-out copy of a folder joins the kept one.
     std::unordered_map<std::string_view, std::size_t> requests, folders;
     std::unordered_map<std::string_view, std::vector<std::size_t>> copies, request_copies;
     bool doubled = false;
     auto modified = [&](Found& f) {
         if (!f.modified) f.modified = file_modified_ns(f.file()).value_or(0);
         return *f.modified;
+    };
+    auto rank = [&](Found& f) -> std::optional<std::size_t> {
+        if (!journal_ || journal_->copies.empty()) return std::nullopt;
+        if (!f.journal_rank) f.journal_rank = root::newest_held_copy(*journal_, f.file());
+        return *f.journal_rank;
+    };
+    // Times can tie or go back; what the journal records cannot.
+    auto newer = [&](Found& a, Found& b) {
+        auto const ra = rank(a), rb = rank(b);
+        if (ra || rb) return ra > rb;
+        return modified(a) > modified(b);
     };
     for (std::size_t i = 0; i < found_.size(); ++i) {
         Found& f = found_[i];
@@ -179,15 +193,17 @@ std::vector<CollectionItem> TreeAssembly::items() && {
         auto& list = (f.is_folder() ? copies : request_copies)[f.id()];
         if (list.empty()) list.push_back(it->second);
         list.push_back(i);
-        if (modified(f) > modified(found_[it->second])) it->second = i;
+        if (newer(f, found_[it->second])) it->second = i;
     }
     // Two request files of one id that no cut-short save explains are both
     // the user's: the one there first keeps the id, the others get new ones.
     std::vector<std::size_t> renamed;
     auto leftover = [&](std::size_t i) {
-        return leftovers_ && leftovers_->contains(found_[i].entry->lexically_normal());
+        return journal_ && journal_->removals.contains(found_[i].entry->lexically_normal());
     };
     for (auto& [id, list] : request_copies) {
+        if (std::any_of(list.begin(), list.end(), [&](std::size_t i) { return rank(found_[i]).has_value(); }))
+            continue;
         std::vector<std::size_t> own;
         for (std::size_t i : list)
             if (!leftover(i)) own.push_back(i);
@@ -277,8 +293,8 @@ TreeEntryResult read_tree_entry(OverlayMap const& request_secrets, OverlayMap co
 std::vector<CollectionItem> assemble_tree_items(std::span<TreeNode const> nodes,
                                                 std::span<TreeFileEntry const> entries,
                                                 std::span<TreeEntryResult> results, LoadErrors& errors,
-                                                std::set<fs::path> const* leftovers) {
-    TreeAssembly assembly(errors, leftovers);
+                                                root::RemovalJournal const* journal) {
+    TreeAssembly assembly(errors, journal);
     assembly.add(nodes, entries, results);
     return std::move(assembly).items();
 }

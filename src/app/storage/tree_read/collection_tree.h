@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/storage/root/io_error.h"
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/load_error.h"
 #include "app/storage/tree_read/overlay_files.h"
 #include "domain/collection/model.h"
@@ -123,8 +124,8 @@ TreeEntryResult read_tree_entry(OverlayMap const& request_secrets, OverlayMap co
 // kept. Failures are recorded as each walk is added.
 class TreeAssembly {
 public:
-    // `leftovers`: files a save cut short was removing (see `ScanOptions`).
-    explicit TreeAssembly(LoadErrors& errors, std::set<std::filesystem::path> const* leftovers = nullptr);
+    // `journal`: what saves cut short were doing (see `ScanOptions`).
+    explicit TreeAssembly(LoadErrors& errors, root::RemovalJournal const* journal = nullptr);
     ~TreeAssembly();
     TreeAssembly(TreeAssembly const&) = delete;
     TreeAssembly& operator=(TreeAssembly const&) = delete;
@@ -142,7 +143,7 @@ private:
                                      std::span<TreeEntryResult> results);
 
     LoadErrors& errors_;
-    std::set<std::filesystem::path> const* leftovers_;
+    root::RemovalJournal const* journal_;
     std::vector<Found> found_;
     std::vector<std::size_t> roots_;
 };
@@ -150,8 +151,7 @@ private:
 // One walk's items (`TreeAssembly` over one tree).
 std::vector<domain::collection::CollectionItem> assemble_tree_items(
     std::span<TreeNode const> nodes, std::span<TreeFileEntry const> entries,
-    std::span<TreeEntryResult> results, LoadErrors& errors,
-    std::set<std::filesystem::path> const* leftovers = nullptr);
+    std::span<TreeEntryResult> results, LoadErrors& errors, root::RemovalJournal const* journal = nullptr);
 
 // The items of the tree as its files stand (no overlays), by the walk's file
 // rules; the first failure ends the read. A missing folder gives no items.

@@ -59,7 +59,8 @@ std::vector<domain::variables::Environment> read_environments(std::filesystem::p
 
 std::vector<domain::variables::Environment> read_environments(std::span<std::filesystem::path const> folders,
                                                               std::string_view key_prefix,
-                                                              SecretMap const& secrets, LoadErrors& errors) {
+                                                              SecretMap const& secrets, LoadErrors& errors,
+                                                              root::RemovalJournal const* journal) {
     std::vector<domain::variables::Environment> out;
     // A save cut short after writing a renamed environment's new file and
     // before removing its old one leaves two files of one id: the one
@@ -79,7 +80,7 @@ std::vector<domain::variables::Environment> read_environments(std::span<std::fil
             auto [it, fresh] = seen.try_emplace(env.id, out.size(), path);
             if (fresh) {
                 out.push_back(std::move(env));
-            } else if (file_modified_ns(path).value_or(0) > file_modified_ns(it->second.second).value_or(0)) {
+            } else if (newer_copy(path, it->second.second, journal)) {
                 out[it->second.first] = std::move(env);
                 it->second.second = path;
             }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/load_error.h"
 #include "domain/opencollection/variables.h"
@@ -33,14 +34,16 @@ std::vector<domain::persistence::secret_overlay::StoredVar> env_vars_from_file(
     std::vector<domain::opencollection::OpenCollectionVar> const& rows);
 
 // Every ".yml" file below the folder; secrets under "<prefix>environment/<id>".
-// Of two files holding one id, the one written last.
+// Of two files holding one id, the one the journal of a save cut short
+// shows as the newer copy, else the one written last.
 std::vector<domain::variables::Environment> read_environments(std::filesystem::path const& folder,
                                                               std::string_view key_prefix,
                                                               SecretMap const& secrets, LoadErrors& errors);
 // The same over the folders of copies of one collection.
 std::vector<domain::variables::Environment> read_environments(std::span<std::filesystem::path const> folders,
                                                               std::string_view key_prefix,
-                                                              SecretMap const& secrets, LoadErrors& errors);
+                                                              SecretMap const& secrets, LoadErrors& errors,
+                                                              root::RemovalJournal const* journal = nullptr);
 
 // Replaces the set's globals when the file reads; leaves the set otherwise.
 // Globals belong to one workspace, so their secrets sit under an owner key

@@ -87,4 +87,15 @@ std::optional<std::int64_t> file_modified_ns(std::filesystem::path const& path) 
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+bool newer_copy(std::filesystem::path const& a, std::filesystem::path const& b,
+                root::RemovalJournal const* journal) {
+    if (journal && !journal->copies.empty()) {
+        auto const ra = root::newest_held_copy(*journal, a);
+        auto const rb = root::newest_held_copy(*journal, b);
+        // Times can tie or go back; what the journal records cannot.
+        if (ra || rb) return ra > rb;
+    }
+    return file_modified_ns(a).value_or(0) > file_modified_ns(b).value_or(0);
+}
+
 }  // namespace app::storage::tree_read

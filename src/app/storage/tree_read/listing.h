@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/load_error.h"
 
 namespace app::storage::tree_read {
@@ -24,5 +25,10 @@ std::vector<std::filesystem::path> list_yml_files(std::filesystem::path const& f
 // The file's modification time in nanoseconds since 1970; none when it
 // cannot be read.
 std::optional<std::int64_t> file_modified_ns(std::filesystem::path const& path);
+
+// Of two files that hold one id, whether `a` is the newer copy: the one the
+// journal of saves cut short shows as newer, else the one written last.
+bool newer_copy(std::filesystem::path const& a, std::filesystem::path const& b,
+                root::RemovalJournal const* journal);
 
 }  // namespace app::storage::tree_read

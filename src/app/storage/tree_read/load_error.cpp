@@ -1,5 +1,9 @@
 #include "app/storage/tree_read/load_error.h"
 
+#include <set>
+#include <string_view>
+#include <utility>
+
 namespace app::storage::tree_read {
 
 void record_io_error(LoadErrors& errors, std::filesystem::path const& path, std::string_view failure) {
@@ -22,11 +26,15 @@ void record_document_error(LoadErrors& errors, std::filesystem::path const& path
 std::optional<std::string> load_errors_message(LoadErrors const& errors) {
     if (errors.empty()) return std::nullopt;
     std::string out(kCouldNotLoad);
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-        if (i > 0) out += "; ";
-        out += errors[i].path.string();
+    // One file that two readers of a load could not read (the session and the
+    // overlays read the same secrets file) is named once.
+    std::set<std::pair<std::filesystem::path, std::string_view>> said;
+    for (auto const& error : errors) {
+        if (!said.emplace(error.path, error.message).second) continue;
+        if (said.size() > 1) out += "; ";
+        out += error.path.string();
         out += ": ";
-        out += errors[i].message;
+        out += error.message;
     }
     return out;
 }

@@ -33,7 +33,8 @@ void record_io_error(LoadErrors& errors, std::filesystem::path const& path, plat
 void record_document_error(LoadErrors& errors, std::filesystem::path const& path,
                            domain::persistence::DocumentError const& error);
 
-// None for no errors; else "Velmor could not load <path>: <message>; ...".
+// None for no errors; else "Velmor could not load <path>: <message>; ...",
+// an error said again with the same path and message left out.
 std::optional<std::string> load_errors_message(LoadErrors const& errors);
 
 }  // namespace app::storage::tree_read

@@ -47,18 +47,23 @@ std::filesystem::path data_root_of_overlay(std::filesystem::path const& overlay_
     return overlay_file.parent_path().parent_path().parent_path();
 }
 
-bool pending_file_stands(domain::persistence::PendingOwner const& owner,
-                         std::filesystem::path const& data_root) {
+bool pending_file_stands(std::string_view owner_key, domain::persistence::PendingOwner const& owner,
+                         std::filesystem::path const& data_root, root::RemovalJournal const& journal) {
     if (!owner.file || !owner.sha256) return false;
-    std::filesystem::path const file(*owner.file);
-    auto bytes = root::read_profile_file(file.is_absolute() ? file : data_root / file);
+    std::filesystem::path file(*owner.file);
+    if (!file.is_absolute()) file = data_root / file;
+    if (auto newest = root::newest_copy_of(journal, owner_key); newest && *newest != file.lexically_normal())
+        return false;
+    auto bytes = root::read_profile_file(file);
     return bytes && platform::crypto::sha256_hex(*bytes) == *owner.sha256;
 }
 
 void settle_pending_owners(OverlayMap& entries, PendingOwners const& pending,
                            std::filesystem::path const& data_root) {
+    if (pending.empty()) return;
+    auto const journal = root::read_removal_journal(data_root);
     for (auto const& [owner, state] : pending) {
-        if (pending_file_stands(state, data_root)) continue;
+        if (pending_file_stands(owner, state, data_root, journal)) continue;
         for (auto const& [key, value] : state.previous) entries.insert_or_assign(key, value);
         for (auto const& key : state.added) entries.erase(key);
     }

@@ -9,7 +9,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/load_error.h"
 #include "domain/persistence/overlay.h"
 
@@ -25,9 +27,11 @@ std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& 
 std::filesystem::path data_root_of_overlay(std::filesystem::path const& overlay_file);
 
 // Whether the owner's new plain file is in place: it exists and holds the
-// bytes whose digest the pending entry names.
-bool pending_file_stands(domain::persistence::PendingOwner const& owner,
-                         std::filesystem::path const& data_root);
+// bytes whose digest the pending entry names, and no copy of the owner that
+// the journal of saves cut short shows newer is still on disk (the loaders
+// take that copy, so its values go with it).
+bool pending_file_stands(std::string_view owner_key, domain::persistence::PendingOwner const& owner,
+                         std::filesystem::path const& data_root, root::RemovalJournal const& journal);
 
 // Puts back, for every pending owner whose new file is not in place, the
 // entries as the save before left them.

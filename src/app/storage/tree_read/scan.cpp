@@ -121,14 +121,14 @@ RequestCollection assemble_collection(std::span<ScanCandidate const> candidates,
                                       std::span<TreeFileEntry const> entries,
                                       std::span<TreeEntryResult> results,
                                       OverlayMap const& environment_secrets,
-                                      std::set<fs::path> const* leftovers, LoadErrors& errors) {
+                                      root::RemovalJournal const* journal, LoadErrors& errors) {
     std::size_t newest = copies.front();
     if (copies.size() > 1) {
-        auto modified = [&](std::size_t i) {
-            return file_modified_ns(candidates[i].collection_folder / kScanCollectionFileName).value_or(0);
+        auto file_of = [&](std::size_t i) {
+            return candidates[i].collection_folder / kScanCollectionFileName;
         };
         for (std::size_t i : copies.subspan(1))
-            if (modified(i) > modified(newest)) newest = i;
+            if (newer_copy(file_of(i), file_of(newest), journal)) newest = i;
     }
     auto const& file = candidates[newest].collection_file;
     RequestCollection collection;
@@ -137,10 +137,11 @@ RequestCollection assemble_collection(std::span<ScanCandidate const> candidates,
     std::vector<fs::path> environment_folders;
     for (std::size_t i : copies)
         environment_folders.push_back(candidates[i].collection_folder / kScanEnvironmentsFolderName);
-    collection.environments = read_environments(environment_folders, key + "/", environment_secrets, errors);
+    collection.environments =
+        read_environments(environment_folders, key + "/", environment_secrets, errors, journal);
     collection.variables = domain::persistence::secret_overlay::merge_env_vars(
         key, env_vars_from_file(file.variables), environment_secrets);
-    TreeAssembly assembly(errors, leftovers);
+    TreeAssembly assembly(errors, journal);
     for (std::size_t i : copies)
         assembly.add(trees[i].nodes, entries.subspan(trees[i].start, trees[i].count),
                      results.subspan(trees[i].start, trees[i].count));
@@ -165,10 +166,10 @@ ParseChunks parse_chunks(std::size_t files, unsigned processors) {
 }
 
 std::vector<ScanCandidate> find_scan_candidates(fs::path const& collections_folder, LoadErrors& errors,
-                                                std::set<fs::path> const* leftovers) {
+                                                root::RemovalJournal const* journal) {
     std::vector<ScanCandidate> out;
     for (auto const& folder : list_subfolders(collections_folder, errors)) {
-        auto file = read_profile_collection_file(folder, errors, leftovers);
+        auto file = read_profile_collection_file(folder, errors, journal);
         if (!file) continue;
         fs::path tree = folder / kScanItemsFolderName;
         std::error_code ec;
@@ -191,7 +192,7 @@ std::vector<RequestCollection> scan_collections(fs::path const& collections_fold
                                                 OverlayMap const& environment_secrets,
                                                 OverlayMap const& device_paths, LoadErrors& errors,
                                                 ScanOptions const& options) {
-    auto const candidates = find_scan_candidates(collections_folder, errors, options.leftovers);
+    auto const candidates = find_scan_candidates(collections_folder, errors, options.journal);
 
     std::vector<TreeFileEntry> entries;
     std::vector<WalkedTree> trees;
@@ -221,7 +222,7 @@ std::vector<RequestCollection> scan_collections(fs::path const& collections_fold
     out.reserve(collections.size());
     for (auto const& copies : collections)
         out.push_back(assemble_collection(candidates, copies, trees, entries, results, environment_secrets,
-                                          options.leftovers, errors));
+                                          options.journal, errors));
     std::stable_sort(out.begin(), out.end(), [](RequestCollection const& a, RequestCollection const& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.id < b.id;

@@ -83,15 +83,15 @@ struct ScanOptions {
     // The tree reader's steps; tests put in ones that fail.
     TreeWalker walk = walk_tree_folder;
     TreeEntryReader read_entry = read_tree_entry;
-    // The files a save cut short was removing (lexically normal): a copy of
-    // an id among them is that save's leftover, not a second item.
-    std::set<std::filesystem::path> const* leftovers = nullptr;
+    // What saves cut short were doing: which of two copies of an id is the
+    // newer one, and which files they were removing.
+    root::RemovalJournal const* journal = nullptr;
 };
 
 // The sub-folders that hold a readable collection file, in path order.
 std::vector<ScanCandidate> find_scan_candidates(std::filesystem::path const& collections_folder,
                                                 LoadErrors& errors,
-                                                std::set<std::filesystem::path> const* leftovers = nullptr);
+                                                root::RemovalJournal const* journal = nullptr);
 
 // Sorted by order, then id byte by byte; stable.
 std::vector<domain::collection::RequestCollection> scan_collections(

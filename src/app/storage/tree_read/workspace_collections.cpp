@@ -45,9 +45,9 @@ List take_shared_collections(SharedCollections shared) {
 std::vector<RequestCollection> read_workspace_collection_trees(
     fs::path const& root, std::string_view workspace_id, LinkedOverlays const& overlays, LoadErrors& errors,
     std::vector<ReadLinkedFolder>* linked_read_ahead) {
-    auto const leftovers = root::read_removal_journal(root);
+    auto const journal = root::read_removal_journal(root);
     ScanOptions options;
-    options.leftovers = &leftovers;
+    options.journal = &journal;
     auto collections = scan_collections(root::collections_dir(root, workspace_id), overlays.request_secrets,
                                         overlays.environment_secrets, overlays.device_paths, errors, options);
     // What the linked folders' reads found serves the next save, which then
@@ -86,8 +86,10 @@ void load_workspace_collections(fs::path const& root, std::string_view workspace
     }
 
     EnvironmentSet set;
+    auto const journal = root::read_removal_journal(root);
+    fs::path const environments = root::environments_dir(root, workspace_id);
     set.environments =
-        read_environments(root::environments_dir(root, workspace_id), "", environment_secrets, errors);
+        read_environments(std::span(&environments, 1), "", environment_secrets, errors, &journal);
     read_globals(root::globals_file(root, workspace_id),
                  domain::persistence::overlay_keys::globals_owner(workspace_id), environment_secrets, set,
                  errors);

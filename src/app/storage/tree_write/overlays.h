@@ -47,6 +47,12 @@ struct OverlayAccumulator {
         for (auto const& part : parts) part->for_each_entry(f);
         for (auto const& [key, value] : entries) f(key, value);
     }
+    // Every owner with its file, parts first.
+    template <class F>
+    void for_each_owner(F&& f) const {
+        for (auto const& part : parts) part->for_each_owner(f);
+        for (auto const& [owner, file] : owners) f(owner, file);
+    }
     bool has_owner(std::string_view owner) const;
     // The plain file of an owner the save wrote; null for another owner.
     std::filesystem::path const* file_of(std::string_view owner) const;

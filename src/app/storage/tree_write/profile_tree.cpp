@@ -13,6 +13,7 @@
 #include "app/storage/documents/profile_plan.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "app/storage/tree_write/environment_files.h"
@@ -416,6 +417,20 @@ struct TreeWriter {
         write_overlay(root::device_paths_file(data_root), true, overlays.device_paths);
     }
 
+    // Only a save that moves or removes files, or finds the journal of one
+    // cut short, keeps a journal of the copies it writes.
+    void note_owners() {
+        std::error_code ec;
+        if (plan.removals.empty() &&
+            fs::symlink_status(root::removal_journal_file(data_root), ec).type() == fs::file_type::not_found)
+            return;
+        for (auto const* accumulator :
+             {&overlays.request_secrets, &overlays.device_paths, &overlays.environment_secrets})
+            accumulator->for_each_owner([&](std::string const& owner, fs::path const& file) {
+                if (!file.empty()) plan.owners.emplace_back(owner, file);
+            });
+    }
+
     void write_local_documents() {
         plan.write(root::local_session_file(data_root), local_session_text(active));
         plan.write(root::ui_file(data_root), encode_document(ui_for(s)));
@@ -474,6 +489,7 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
     prune.kept_files = &w.kept_files;
     prune.unloaded_paths = unloaded_paths;
     prune_profile_tree(data_root, prune, w.plan);
+    w.note_owners();
     if (memo) memo->end_save();
     return std::move(w.plan);
 }

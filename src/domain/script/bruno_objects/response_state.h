@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "domain/response/shared_body.h"
 #include "platform/rhai/value.h"
 
 namespace domain::script::bruno_objects {
@@ -24,7 +25,8 @@ struct JsResponseState {
     platform::rhai::Value status_text;  // text, or null
     platform::rhai::Value body;         // the current body; scripts may replace it
     platform::rhai::Value initial_body;
-    std::optional<std::string> raw_body;
+    // The bytes as received, shared with the record.
+    std::optional<response::SharedBody> raw_body;
     platform::rhai::Value response_time;  // integer, or null
     platform::rhai::Value url;            // text, or null
     bool status_present = false;
