@@ -80,7 +80,10 @@ void main() {
             // Dashes run along the nearest edge, three border widths long.
             vec2 p = v_pos - v_bounds.xy;
             vec4 dist = vec4(p.y, v_bounds.z - p.x, v_bounds.w - p.y, p.x);
-            float along = (min(dist.x, dist.z) < min(dist.y, dist.w)) ? p.x : p.y;
+            // Floored a quarter pixel on: on a box at a half pixel a pixel
+            // centre falls on a dash's end, and rounding would pick its side
+            // differently from one framebuffer to another.
+            float along = floor(((min(dist.x, dist.z) < min(dist.y, dist.w)) ? p.x : p.y) + 0.25);
             float w = max(max(max(b.x, b.y), max(b.z, b.w)), 1.0);
             if (mod(along, 6.0 * w) >= 3.0 * w) border_alpha = 0.0;
         }
