@@ -17,7 +17,8 @@ using write_testing::DataRoot;
 // The state of save `n` of a profile whose saves rename and edit records: a
 // request whose name goes back and forth (its file name comes back every
 // other save), one that gets a new name each save, one moved in and out of
-// a folder whose name goes back and forth too, and one that only changes;
+// a folder whose name comes back every third save (its file's bytes with
+// it), and one that only changes;
 // every record's URL and token name the save.
 ProfileSnapshot numbered_save(int n) {
     auto const at = std::to_string(n);
@@ -35,7 +36,8 @@ ProfileSnapshot numbered_save(int n) {
         inside.emplace_back(std::move(mover));
     else
         c.items.emplace_back(std::move(mover));
-    c.items.emplace_back(folder("f1", odd ? "Folder B" : "Folder A", "F1-" + at, std::move(inside), 3));
+    std::string const folder_names[] = {"Folder A", "Folder B", "Folder C"};
+    c.items.emplace_back(folder("f1", folder_names[n % 3], "F1-" + at, std::move(inside), 3));
     return profile({std::move(c)});
 }
 
@@ -105,6 +107,57 @@ TEST(CrashSave, AKilledSaveOverTheLeftoversOfAnotherKilledOneMixesNothing) {
             auto const again = load_testing::load_for_save(root.path(), errors);
             EXPECT_TRUE(errors.empty()) << "kills after " << k << " and " << n << ", then a save";
             EXPECT_EQ(views_of(again), views_of(loaded)) << "kills after " << k << " and " << n;
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Chains of saves cut short, each over what the ones before left, the last
+// one killed after each of its file operations (or run to its end): each
+// row gives where the saves before it were killed (0: run to its end).
+TEST(CrashSave, AChainOfKilledSavesMixesNothing) {
+    std::vector<std::vector<int>> const rows = {
+        {3, 3}, {12, 12}, {20, 14}, {6, 20, 9}, {10, 10, 10}, {18, 18, 18}, {0, 17, 16, 15},
+    };
+    for (auto const& row : rows) {
+        int const last = static_cast<int>(row.size()) + 1;
+        std::vector<Views> saves;
+        for (int n = 0; n <= last; ++n) saves.push_back(views_of(numbered_save(n)));
+        DataRoot base(true);
+        ASSERT_TRUE(saved_cleanly(base.path(), numbered_save(0)));
+        std::string chain;
+        // A save that runs to its end bounds how old a record may be.
+        int newest_whole = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            int const n = static_cast<int>(i) + 1;
+            if (row[i] == 0 || !killed_at(base.path(), numbered_save(n), row[i])) newest_whole = n;
+            if (row[i] == 0) {
+                ASSERT_TRUE(saved_cleanly(base.path(), numbered_save(n)));
+            }
+            chain += std::to_string(row[i]) + " ";
+        }
+        std::vector<Views> allowed(saves.begin() + newest_whole, saves.end());
+        auto copy_of_base = [&](fs::path const& to) {
+            fs::copy(base.path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        };
+        DataRoot counted(true);
+        copy_of_base(counted.path());
+        int const operations = file_operations_of_save(counted.path(), numbered_save(last));
+        for (int n = 1; n <= operations + 1; ++n) {
+            DataRoot root(true);
+            copy_of_base(root.path());
+            if (n <= operations)
+                ASSERT_TRUE(killed_at(root.path(), numbered_save(last), n));
+            else
+                ASSERT_TRUE(saved_cleanly(root.path(), numbered_save(last)));
+            tree_read::LoadErrors errors;
+            auto const loaded = load_testing::load_for_save(root.path(), errors);
+            EXPECT_TRUE(errors.empty()) << "kills after " << chain << "and " << n;
+            for (auto const& fault : faults_against(views_of(loaded), allowed))
+                ADD_FAILURE() << "kills after " << chain << "and " << n << ": " << fault;
+            if (n > operations) {
+                EXPECT_EQ(views_of(loaded), saves[last]) << chain;
+            }
             if (HasFailure()) return;
         }
     }

@@ -141,15 +141,22 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     memory.files.drop_unchanged(plan);
     auto const journal_file = root::removal_journal_file(root);
     auto journal = root::journal_for_save(root, plan);
-    if (!journal.empty()) {
+    // Written once the overlays that hold both saves' values are in place:
+    // a copy it ranks newest may already be on disk (a name that came back
+    // with its old bytes), and its values must be there when it wins.
+    auto write_journal = [&]() -> root::IoResult<void> {
+        if (journal.empty()) {
+            // One whose every entry is gone.
+            (void)::unlink(journal_file.c_str());
+            return {};
+        }
         auto listed = root::write_managed_file(journal_file, root::removal_journal_text(journal, root),
                                                root::FileAccess::owner_only);
-        if (!listed) return platform::fail(journal_file.string() + ": " + listed.error().message);
-    } else {
-        // One whose every entry is gone.
-        (void)::unlink(journal_file.c_str());
-    }
-    auto applied = root::apply_tree_writes(plan);
+        if (!listed)
+            return root::io_fail(listed.error().kind, journal_file.string() + ": " + listed.error().message);
+        return {};
+    };
+    auto applied = root::apply_tree_writes(plan, write_journal);
     // What this save wrote is this process's own from now on.
     std::vector<std::string> ids;
     for (auto const& w : snapshot.workspaces) ids.push_back(w.id);

@@ -531,7 +531,8 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     return results;
 }
 
-IoResult<void> apply_tree_writes(TreeWritePlan const& plan) {
+IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
+                                 std::function<IoResult<void>()> const& before_tree) {
     std::optional<IoError> first;
     auto remember = [&](std::filesystem::path const& path, IoError const& error) {
         if (!first) first = IoError{error.kind, path.string() + ": " + error.message};
@@ -550,6 +551,8 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan) {
     std::vector<ManagedWrite> staged;
     for (auto const& [path, file] : plan.staged) staged.push_back({&path, file.bytes, file.access});
     bool const staged_in_place = write_all_of(staged);
+    if (before_tree)
+        if (auto ready = before_tree(); !ready) return ready;
     // Without the staged files the files that depend on them stay as they
     // are, and so does everything a removal would take: an item's new file
     // may be among those held back while its old one is not.

@@ -91,7 +91,10 @@ void set_file_operation_hook(std::function<void()> hook);
 // early; then, when all of that succeeded, the writes that replace the
 // staged files. When a staged write fails, the writes that depend on the
 // staged files and every removal are left out. The first failure comes back
-// as "<path>: <message>" with its kind.
-IoResult<void> apply_tree_writes(TreeWritePlan const& plan);
+// as "<path>: <message>" with its kind. `before_tree`, when given, runs once
+// the staged writes are done and before anything else; when it fails,
+// nothing more is written.
+IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
+                                 std::function<IoResult<void>()> const& before_tree = {});
 
 }  // namespace app::storage::root

@@ -164,19 +164,16 @@ RemovalJournal journal_for_save(std::filesystem::path const& data_root, TreeWrit
     std::erase_if(journal.copies, [&](JournalCopy const& copy) { return !digests.holds(copy); });
     std::erase_if(journal.removals, [](fs::path const& path) { return !on_disk(path); });
     for (auto const& path : plan.removals) journal.removals.insert(path.lexically_normal());
-    std::map<fs::path, std::optional<std::string>> new_digests;
+    // A file that holds the new bytes already (a name that came back with
+    // its old bytes) is this save's copy too: left unranked, it would lose
+    // to an older copy once this save removes the newer ones.
+    std::map<fs::path, std::string> new_digests;
     for (auto const& [owner, file] : plan.owners) {
         auto const write = plan.writes.find(file);
         if (write == plan.writes.end()) continue;
         auto [it, fresh] = new_digests.try_emplace(file);
-        if (fresh) {
-            // A file that holds the new bytes already is a copy of an
-            // earlier save, and stays ranked as that save's.
-            auto const current = read_profile_file(file);
-            if (!current || *current != write->second.bytes)
-                it->second = platform::crypto::sha256_hex(write->second.bytes);
-        }
-        if (it->second) journal.copies.push_back({owner, file.lexically_normal(), *it->second});
+        if (fresh) it->second = platform::crypto::sha256_hex(write->second.bytes);
+        journal.copies.push_back({owner, file.lexically_normal(), it->second});
     }
     journal.index();
     return journal;

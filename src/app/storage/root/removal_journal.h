@@ -61,10 +61,9 @@ std::optional<std::size_t> newest_held_copy(RemovalJournal const& journal, std::
 // written; none when the journal records none that still is.
 std::optional<std::filesystem::path> newest_copy_of(RemovalJournal const& journal, std::string_view owner);
 
-// The journal a save writes before it moves anything: what of the one left
-// by saves cut short still holds, then the plan's removals and the copies
-// it writes of each of the plan's owners whose file does not already hold
-// the new bytes.
+// The journal a save writes before it moves any file of the tree: what of
+// the one left by saves cut short still holds, then the plan's removals and
+// the copies it writes of each of the plan's owners.
 RemovalJournal journal_for_save(std::filesystem::path const& data_root, TreeWritePlan const& plan);
 
 // What stays of the journal once a save has run to its end: what lies in
