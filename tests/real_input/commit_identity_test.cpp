@@ -84,6 +84,12 @@ TEST_F(RealInputCommitIdentity, ACommitWithoutAnAuthorSaysHowToSetOne) {
     ASSERT_TRUE(w.click("git-commit")) << "no Commit button";
     ASSERT_TRUE(
         w.wait_for([&] { return w.model().git.notice.text.has_value() && !w.model().git.busy_label; }, 20s));
+    // The status read that follows the commit redraws the panel when it lands.
+    auto const git_quiet = [&] {
+        auto const& g = w.model().git;
+        return !g.refresh_in_flight && !g.refresh_requested && !g.light_refresh_requested;
+    };
+    ASSERT_TRUE(w.wait_for(git_quiet, 20s));
     auto const& notice = *w.model().git.notice.text;
     EXPECT_TRUE(w.model().git.notice.is_error);
     EXPECT_EQ(notice.find("Author identity unknown"), std::string::npos) << notice;
@@ -99,6 +105,8 @@ TEST_F(RealInputCommitIdentity, ACommitWithoutAnAuthorSaysHowToSetOne) {
     std::string const clipboard = copied ? copied : "";
     SDL_free(copied);
     EXPECT_EQ(clipboard, app::collection_git::kIdentityCommands);
+    // Ends with no git read still running to answer a window that is gone.
+    EXPECT_TRUE(w.wait_for(git_quiet, 20s));
 }
 
 }  // namespace
