@@ -31,11 +31,13 @@ public:
 
 private:
     void wake();
-    ThreadDispatcher pool_;
     mutable std::mutex queue_mutex_;  // guards queue_ and timers_
     std::deque<std::function<void()>> queue_;
     std::multimap<Duration, std::function<void()>> timers_;
     std::uint32_t wake_event_ = 0;
+    // Declared last so it goes first: its threads are joined while a job that
+    // is still running can post its result into the queue above.
+    ThreadDispatcher pool_;
 };
 
 }  // namespace platform::ui::sdl

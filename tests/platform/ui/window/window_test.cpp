@@ -12,6 +12,7 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/sdl/file_picker.h"
+#include "platform/ui/sdl/sdl_dispatcher.h"
 #include "window_fixture.h"
 
 #include <SDL_syswm.h>
@@ -60,6 +61,24 @@ TEST_F(RealWindow, AWindowThatRefusesToCloseStaysOpenUntilItAgrees) {
     settle();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(app->windows().empty());
+}
+
+// A background job still running when the window's dispatcher goes (a git
+// read as the app quits) posts its result into a queue that is still there.
+TEST_F(RealWindow, ABackgroundJobFinishingAsTheDispatcherGoesPostsSafely) {
+    std::atomic<bool> started{false}, posted{false};
+    {
+        auto d = std::make_unique<sdl::SdlDispatcher>();
+        sdl::SdlDispatcher* raw = d.get();
+        d->post_background([&, raw] {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            raw->post([] {});
+            posted = true;
+        });
+        while (!started) std::this_thread::yield();
+    }
+    EXPECT_TRUE(posted);
 }
 
 TEST_F(RealWindow, EventsAlreadyQueuedAreHandledEvenWithNoTimeLeft) {
