@@ -23,9 +23,9 @@ Converter::Range Converter::collect(TSNode node) {
     auto begin = static_cast<std::uint32_t>(buf_.size());
     velmor_tree_children(
         node,
-        [](void* context, TSNode c, TSFieldId field) {
+        [](void* context, TSNode c, TSSymbol symbol, TSFieldId field) {
             auto& self = *static_cast<Converter*>(context);
-            Sym s = sym_of(self.g_, c);
+            Sym s = sym_of(self.g_, symbol);
             if (s == Sym::comment || s == Sym::html_comment || s == Sym::hash_bang_line) return;
             self.buf_.push_back({c, s, field});
         },

@@ -73,7 +73,8 @@ void velmor_tree_children(TSNode node, VelmorTreeChildFn each, void* context) {
         if (level->index < count)
             level->position = length_add(level->position, ts_subtree_padding(children[level->index]));
         if (ts_subtree_visible(*child) || alias) {
-            each(context, ts_node_new(tree, child, position, alias), field);
+            TSSymbol symbol = ts_language_public_symbol(language, alias ? alias : ts_subtree_symbol(*child));
+            each(context, ts_node_new(tree, child, position, alias), symbol, field);
         } else if (ts_subtree_visible_child_count(*child) > 0) {
             if (depth == capacity) {
                 Level* grown = ts_malloc(2 * capacity * sizeof(Level));

@@ -8,11 +8,11 @@
 extern "C" {
 #endif
 
-typedef void (*VelmorTreeChildFn)(void* context, TSNode child, TSFieldId field);
+typedef void (*VelmorTreeChildFn)(void* context, TSNode child, TSSymbol symbol, TSFieldId field);
 
 // Calls `each` for every visible child of `node`, in order, with the same
 // node and field id that a tree cursor's first-child and next-sibling steps
-// give. The cursor climbs back through the hidden repetition nodes at each
+// give, and the node's ts_node_symbol. The cursor climbs back through the hidden repetition nodes at each
 // sibling, which made it the walk's largest cost on wide nodes.
 void velmor_tree_children(TSNode node, VelmorTreeChildFn each, void* context);
 

@@ -31,7 +31,8 @@ void scan_line(std::string_view line, std::vector<std::string>& out) {
             ++i;
             continue;
         }
-        bool boundary = i == 0 || !is_path_char(line[i - 1]);
+        // Both prefixes start with "p"; no other character needs the prefix test.
+        bool boundary = c == 'p' && (i == 0 || !is_path_char(line[i - 1]));
         auto rest = line.substr(i);
         if (boundary && (rest.starts_with("pm.") || rest.starts_with("postman."))) {
             std::size_t end = i;
