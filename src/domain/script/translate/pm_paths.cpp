@@ -13,6 +13,8 @@ bool is_path_char(char c) {
 void scan_line(std::string_view line, std::vector<std::string>& out) {
     auto comment = line.find("//");
     if (comment != std::string_view::npos) line = line.substr(0, comment);
+    // Most lines name no path at all.
+    if (line.find("pm.") == std::string_view::npos && line.find("postman.") == std::string_view::npos) return;
     char quote = 0;
     std::size_t i = 0;
     while (i < line.size()) {
