@@ -74,7 +74,10 @@ void velmor_tree_children(TSNode node, VelmorTreeChildFn each, void* context) {
             level->position = length_add(level->position, ts_subtree_padding(children[level->index]));
         if (ts_subtree_visible(*child) || alias) {
             TSSymbol symbol = ts_language_public_symbol(language, alias ? alias : ts_subtree_symbol(*child));
-            each(context, ts_node_new(tree, child, position, alias), symbol, field);
+            // As ts_node_new makes it, without the call.
+            TSNode found = {
+                {position.bytes, position.extent.row, position.extent.column, alias}, child, tree};
+            each(context, found, symbol, field);
         } else if (ts_subtree_visible_child_count(*child) > 0) {
             if (depth == capacity) {
                 Level* grown = ts_malloc(2 * capacity * sizeof(Level));
