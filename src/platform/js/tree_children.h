@@ -12,8 +12,9 @@ typedef void (*VelmorTreeChildFn)(void* context, TSNode child, TSSymbol symbol, 
 
 // Calls `each` for every visible child of `node`, in order, with the same
 // node and field id that a tree cursor's first-child and next-sibling steps
-// give, and the node's ts_node_symbol. The cursor climbs back through the hidden repetition nodes at each
-// sibling, which made it the walk's largest cost on wide nodes.
+// give, and the child's ts_node_symbol. The cursor climbs back through the
+// hidden repetition nodes at each sibling, which made it the walk's largest
+// cost on wide nodes.
 void velmor_tree_children(TSNode node, VelmorTreeChildFn each, void* context);
 
 #ifdef __cplusplus
