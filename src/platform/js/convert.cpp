@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/js/tree_children.h"
+
 namespace platform::js {
 
 namespace {
@@ -17,26 +19,17 @@ Converter::Converter(Grammar const& g, Arena& arena, std::string_view source,
     buf_.reserve(256);
 }
 
-Converter::~Converter() {
-    if (cursor_live_) ts_tree_cursor_delete(&cursor_);
-}
-
 Converter::Range Converter::collect(TSNode node) {
     auto begin = static_cast<std::uint32_t>(buf_.size());
-    if (!cursor_live_) {
-        cursor_ = ts_tree_cursor_new(node);
-        cursor_live_ = true;
-    } else {
-        ts_tree_cursor_reset(&cursor_, node);
-    }
-    if (ts_tree_cursor_goto_first_child(&cursor_)) {
-        do {
-            TSNode c = ts_tree_cursor_current_node(&cursor_);
-            Sym s = sym_of(g_, c);
-            if (s == Sym::comment || s == Sym::html_comment || s == Sym::hash_bang_line) continue;
-            buf_.push_back({c, s, ts_tree_cursor_current_field_id(&cursor_)});
-        } while (ts_tree_cursor_goto_next_sibling(&cursor_));
-    }
+    velmor_tree_children(
+        node,
+        [](void* context, TSNode c, TSSymbol symbol, TSFieldId field) {
+            auto& self = *static_cast<Converter*>(context);
+            Sym s = sym_of(self.g_, symbol);
+            if (s == Sym::comment || s == Sym::html_comment || s == Sym::hash_bang_line) return;
+            self.buf_.push_back({c, s, field});
+        },
+        this);
     return {begin, static_cast<std::uint32_t>(buf_.size())};
 }
 

@@ -18,7 +18,6 @@ namespace platform::js {
 class Converter {
 public:
     Converter(Grammar const& g, Arena& arena, std::string_view source, std::vector<SyntaxError>& errors);
-    ~Converter();
     Converter(Converter const&) = delete;
     Converter& operator=(Converter const&) = delete;
 
@@ -145,8 +144,6 @@ private:
     std::string_view source_;
     std::vector<SyntaxError>& errors_;
     std::vector<Child> buf_;
-    TSTreeCursor cursor_;
-    bool cursor_live_ = false;
     unsigned depth_ = 0;
     unsigned functions_ = 0;  // enclosing function bodies, for `return`
     bool dropped_ = false;

@@ -134,10 +134,11 @@ struct Grammar {
 // Built once, on first use, by whichever thread gets there first.
 Grammar const& grammar();
 
-inline Sym sym_of(Grammar const& g, TSNode node) {
-    TSSymbol s = ts_node_symbol(node);
+inline Sym sym_of(Grammar const& g, TSSymbol s) {
     if (s == static_cast<TSSymbol>(-1)) return Sym::error;
     return s < g.by_symbol.size() ? g.by_symbol[s] : Sym::other;
 }
+
+inline Sym sym_of(Grammar const& g, TSNode node) { return sym_of(g, ts_node_symbol(node)); }
 
 }  // namespace platform::js

@@ -17,6 +17,7 @@ constexpr std::string_view kRhaiReserved[] = {
     "import",  "export",  "global",  "switch",  "static",   "shared",    "public", "module", "thread",
     "private", "package", "default", "type_of", "continue", "protected",
 };
+constexpr SortedNames kRhaiReservedNames{kRhaiReserved};
 
 struct AssertTemplate {
     std::string_view method;
@@ -361,8 +362,7 @@ std::optional<std::string> closest_chai_word(std::string_view name) {
 }
 
 std::string chai_word(std::string_view name) {
-    if (std::find(std::begin(kRhaiReserved), std::end(kRhaiReserved), name) != std::end(kRhaiReserved))
-        return std::string(name) + "_";
+    if (kRhaiReservedNames.contains(name)) return std::string(name) + "_";
     return std::string(name);
 }
 

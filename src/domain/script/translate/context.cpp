@@ -1,8 +1,8 @@
 #include "domain/script/translate/context.h"
 
 #include <algorithm>
-#include <array>
 
+#include "domain/script/translate/queries.h"
 #include "platform/text/white_space.h"
 #include "platform/thread/stack_room.h"
 
@@ -14,16 +14,17 @@ namespace {
 // JavaScript identifier can spell; they get an underscore appended.
 // "in" is JavaScript's own keyword too, but the parser also takes it for a
 // name.
-constexpr std::array<std::string_view, 41> kReservedIdentifiers = {
+constexpr std::string_view kReservedIdentifierList[] = {
     "fn",        "Fn",        "as",        "is",         "go",     "use",     "nil",     "let",     "loop",
     "sync",      "call",      "eval",      "goto",       "exit",   "case",    "until",   "spawn",   "curry",
     "print",     "match",     "debug",     "async",      "await",  "yield",   "global",  "public",  "shared",
     "static",    "thread",    "module",    "export",     "import", "private", "package", "type_of", "default",
     "protected", "is_def_fn", "is_shared", "is_def_var", "in",
 };
+constexpr SortedNames kReservedIdentifiers{kReservedIdentifierList};
 
 // Every word Rhai refuses as a property name after a dot.
-constexpr std::string_view kRhaiWords[] = {
+constexpr std::string_view kRhaiWordList[] = {
     "true",      "false",     "let",        "const",   "if",       "else",      "switch", "do",      "while",
     "until",     "loop",      "for",        "in",      "continue", "break",     "return", "throw",   "try",
     "catch",     "fn",        "private",    "import",  "export",   "as",        "this",   "var",     "static",
@@ -33,6 +34,7 @@ constexpr std::string_view kRhaiWords[] = {
     "is_shared", "is_def_fn", "is_def_var", "type_of", "print",    "debug",     "eval",   "finally", "global",
     "exit",      "_",
 };
+constexpr SortedNames kRhaiWords{kRhaiWordList};
 
 constexpr std::string_view kSandboxReserved[] = {
     "_",
@@ -92,7 +94,7 @@ bool is_plain_rhai_name(std::string_view name) {
         return false;
     for (char c : name)
         if (!(is_ascii_letter(c) || is_ascii_digit(c) || c == '_')) return false;
-    return std::find(std::begin(kRhaiWords), std::end(kRhaiWords), name) == std::end(kRhaiWords);
+    return !kRhaiWords.contains(name);
 }
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -157,9 +159,7 @@ std::size_t text_cap(js::Span span) {
 
 std::string rhai_identifier(std::string_view name) {
     if (name == "_") return "__lodash";
-    if (std::find(kReservedIdentifiers.begin(), kReservedIdentifiers.end(), name) !=
-        kReservedIdentifiers.end())
-        return std::string(name) + "_";
+    if (kReservedIdentifiers.contains(name)) return std::string(name) + "_";
     // Rhai names are ASCII letters, digits and "_": "$" and other characters
     // (the parser also takes control characters and escapes into names) are
     // spelled out so that the script still compiles; so are leading

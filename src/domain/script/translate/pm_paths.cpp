@@ -13,6 +13,8 @@ bool is_path_char(char c) {
 void scan_line(std::string_view line, std::vector<std::string>& out) {
     auto comment = line.find("//");
     if (comment != std::string_view::npos) line = line.substr(0, comment);
+    // Most lines name no path at all.
+    if (line.find("pm.") == std::string_view::npos && line.find("postman.") == std::string_view::npos) return;
     char quote = 0;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -31,7 +33,8 @@ void scan_line(std::string_view line, std::vector<std::string>& out) {
             ++i;
             continue;
         }
-        bool boundary = i == 0 || !is_path_char(line[i - 1]);
+        // Both prefixes start with "p"; no other character needs the prefix test.
+        bool boundary = c == 'p' && (i == 0 || !is_path_char(line[i - 1]));
         auto rest = line.substr(i);
         if (boundary && (rest.starts_with("pm.") || rest.starts_with("postman."))) {
             std::size_t end = i;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -60,6 +61,20 @@ template <std::size_t N>
 bool one_of(std::string_view name, std::string_view const (&names)[N]) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
+
+// A fixed table sorted as the program is compiled, for the tables asked about
+// every name the lowering writes.
+template <std::size_t N>
+struct SortedNames {
+    std::array<std::string_view, N> names{};
+    constexpr explicit SortedNames(std::string_view const (&list)[N]) {
+        std::copy(std::begin(list), std::end(list), names.begin());
+        std::sort(names.begin(), names.end());
+    }
+    bool contains(std::string_view name) const {
+        return std::binary_search(names.begin(), names.end(), name);
+    }
+};
 
 // A compound assignment's operator without its "=", such as "**" for "**=".
 std::string_view op_without_equals(js::Op op);
