@@ -155,8 +155,19 @@ struct DocumentBuilder {
         return at;
     }
 
-    void skip_space() {
-        // Most values follow their comma or colon with at most one space.
+    // Most values follow their comma or colon with no space or one: those
+    // are read here, longer runs by the loop.
+    [[gnu::always_inline]] void skip_space() {
+        std::size_t const n = text.size();
+        if (i == n || static_cast<unsigned char>(text[i]) > ' ') return;
+        if (text[i] == ' ' && i + 1 < n && static_cast<unsigned char>(text[i + 1]) > ' ') {
+            ++i;
+            return;
+        }
+        skip_space_run();
+    }
+
+    [[gnu::noinline]] void skip_space_run() {
         while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && is_space(text[i])) ++i;
     }
 
@@ -412,8 +423,9 @@ struct DocumentBuilder {
         return true;
     }
 
-    // At the first byte of a value.
-    bool value() {
+    // At the first byte of a value. Inlined into the containers' loops, so
+    // that a scalar, most of the values, costs no call.
+    [[gnu::always_inline]] bool value() {
         switch (text[i]) {
             case '"': ++i; return string(push(Kind::String));
             case '[': return array();
@@ -433,7 +445,7 @@ struct DocumentBuilder {
         n.index = 0;
     }
 
-    bool array() {
+    [[gnu::noinline]] bool array() {
         if (depth >= max_depth) return false;
         ++depth;
         ++i;
@@ -460,7 +472,7 @@ struct DocumentBuilder {
         return true;
     }
 
-    bool object() {
+    [[gnu::noinline]] bool object() {
         if (depth >= max_depth) return false;
         ++depth;
         ++i;
