@@ -167,6 +167,29 @@ struct DocumentBuilder {
         skip_space_run();
     }
 
+    // Moves past `sep` with the space before and after it, to the next byte,
+    // which is there; false when `sep` is not next. The usual forms, no
+    // space before and at most one after, are read without the space loops.
+    [[gnu::always_inline]] bool past(char sep) {
+        std::size_t const n = text.size();
+        if (n - i > 2 && text[i] == sep) {
+            auto const next = static_cast<unsigned char>(text[i + 1]);
+            if (next > ' ') {
+                ++i;
+                return true;
+            }
+            if (next == ' ' && static_cast<unsigned char>(text[i + 2]) > ' ') {
+                i += 2;
+                return true;
+            }
+        }
+        skip_space();
+        if (i == n || text[i] != sep) return false;
+        ++i;
+        skip_space();
+        return i != n;
+    }
+
     [[gnu::noinline]] void skip_space_run() {
         while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && is_space(text[i])) ++i;
     }
@@ -382,11 +405,13 @@ struct DocumentBuilder {
             i = k;
             return true;
         }
+        std::size_t const whole_end = k;
         if (next == '.') {
             std::size_t const fraction = k + 1;
             k = digits_end(fraction);
             if (k == fraction) return false;
         }
+        std::size_t const fraction_end = k;
         if (k < size && (text[k] == 'e' || text[k] == 'E')) {
             if (++k < size && (text[k] == '-' || text[k] == '+')) ++k;
             std::size_t const exponent = k;
@@ -395,7 +420,7 @@ struct DocumentBuilder {
             if (k == exponent || k - exponent > 9) return false;
         }
         std::string_view const written = text.substr(start, k - start);
-        std::size_t const printed = well_formed::printed_size(written);
+        std::size_t const printed = well_formed::printed_size(written, whole_end - start, fraction_end - start);
         if (!printed) return scanned_number();
         Node& node = doc.nodes_[push(Kind::Float)];
         node.as_written = true;
@@ -460,10 +485,7 @@ struct DocumentBuilder {
                 skip_space();
                 if (i == text.size()) return false;
                 if (text[i] == ']') break;
-                if (text[i] != ',') return false;
-                ++i;
-                skip_space();
-                if (i == text.size() || text[i] == ']') return false;
+                if (!past(',') || text[i] == ']') return false;
             }
         }
         ++i;
@@ -501,24 +523,18 @@ struct DocumentBuilder {
                     seen |= bit;
                 }
                 ++count;
-                skip_space();
-                if (i == text.size() || text[i] != ':') return false;
-                ++i;
-                skip_space();
-                if (i == text.size()) return false;
-                if (!value()) return false;
+                if (!past(':') || !value()) return false;
                 skip_space();
                 if (i == text.size()) return false;
                 if (text[i] == '}') break;
-                if (text[i] != ',') return false;
-                ++i;
-                skip_space();
-                if (i == text.size()) return false;
+                if (!past(',')) return false;
             }
         }
         ++i;
         --depth;
-        finish_object(at, count, repeated);
+        close(at, Kind::Object, count);
+        if (repeated || count >= Document::index_threshold) [[unlikely]]
+            finish_object(at, count, repeated);
         return true;
     }
 
