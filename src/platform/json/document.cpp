@@ -420,7 +420,8 @@ struct DocumentBuilder {
             if (k == exponent || k - exponent > 9) return false;
         }
         std::string_view const written = text.substr(start, k - start);
-        std::size_t const printed = well_formed::printed_size(written, whole_end - start, fraction_end - start);
+        std::size_t const printed =
+            well_formed::printed_size(written, whole_end - start, fraction_end - start);
         if (!printed) return scanned_number();
         Node& node = doc.nodes_[push(Kind::Float)];
         node.as_written = true;

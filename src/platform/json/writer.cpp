@@ -257,7 +257,9 @@ struct Writer {
     }
 
     // A string node read without escapes, which has nothing to escape.
-    char* quoted(char* d, Document const& doc, Node const& n) { return quoted_into(need(d, n.size + 18), doc, n); }
+    char* quoted(char* d, Document const& doc, Node const& n) {
+        return quoted_into(need(d, n.size + 18), doc, n);
+    }
 
     // The same at `d`, which has room for its size plus 18 bytes.
     static char* quoted_into(char* d, Document const& doc, Node const& n) {
