@@ -383,8 +383,9 @@ struct DocumentBuilder {
     // Integers that fit are read here in one pass, and floats that print as
     // written keep their text: the writer copies it, and neither side runs
     // the digit conversions. Anything else (minus zero, a long integer, a
-    // float printed otherwise) goes through scan_number.
-    bool number() {
+    // float printed otherwise) goes through scan_number. Inlined with the
+    // other scalars: a call costs as much as reading a short number.
+    [[gnu::always_inline]] bool number() {
         std::size_t const start = i;
         std::size_t const size = text.size();
         std::size_t const digits = i + (text[i] == '-');
