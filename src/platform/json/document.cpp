@@ -155,8 +155,42 @@ struct DocumentBuilder {
         return at;
     }
 
-    void skip_space() {
-        // Most values follow their comma or colon with at most one space.
+    // Most values follow their comma or colon with no space or one: those
+    // are read here, longer runs by the loop.
+    [[gnu::always_inline]] void skip_space() {
+        std::size_t const n = text.size();
+        if (i == n || static_cast<unsigned char>(text[i]) > ' ') return;
+        if (text[i] == ' ' && i + 1 < n && static_cast<unsigned char>(text[i + 1]) > ' ') {
+            ++i;
+            return;
+        }
+        skip_space_run();
+    }
+
+    // Moves past `sep` with the space before and after it, to the next byte,
+    // which is there; false when `sep` is not next. The usual forms, no
+    // space before and at most one after, are read without the space loops.
+    [[gnu::always_inline]] bool past(char sep) {
+        std::size_t const n = text.size();
+        if (n - i > 2 && text[i] == sep) {
+            auto const next = static_cast<unsigned char>(text[i + 1]);
+            if (next > ' ') {
+                ++i;
+                return true;
+            }
+            if (next == ' ' && static_cast<unsigned char>(text[i + 2]) > ' ') {
+                i += 2;
+                return true;
+            }
+        }
+        skip_space();
+        if (i == n || text[i] != sep) return false;
+        ++i;
+        skip_space();
+        return i != n;
+    }
+
+    [[gnu::noinline]] void skip_space_run() {
         while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && is_space(text[i])) ++i;
     }
 
@@ -349,8 +383,9 @@ struct DocumentBuilder {
     // Integers that fit are read here in one pass, and floats that print as
     // written keep their text: the writer copies it, and neither side runs
     // the digit conversions. Anything else (minus zero, a long integer, a
-    // float printed otherwise) goes through scan_number.
-    bool number() {
+    // float printed otherwise) goes through scan_number. Inlined with the
+    // other scalars: a call costs as much as reading a short number.
+    [[gnu::always_inline]] bool number() {
         std::size_t const start = i;
         std::size_t const size = text.size();
         std::size_t const digits = i + (text[i] == '-');
@@ -371,11 +406,13 @@ struct DocumentBuilder {
             i = k;
             return true;
         }
+        std::size_t const whole_end = k;
         if (next == '.') {
             std::size_t const fraction = k + 1;
             k = digits_end(fraction);
             if (k == fraction) return false;
         }
+        std::size_t const fraction_end = k;
         if (k < size && (text[k] == 'e' || text[k] == 'E')) {
             if (++k < size && (text[k] == '-' || text[k] == '+')) ++k;
             std::size_t const exponent = k;
@@ -384,7 +421,8 @@ struct DocumentBuilder {
             if (k == exponent || k - exponent > 9) return false;
         }
         std::string_view const written = text.substr(start, k - start);
-        std::size_t const printed = well_formed::printed_size(written);
+        std::size_t const printed =
+            well_formed::printed_size(written, whole_end - start, fraction_end - start);
         if (!printed) return scanned_number();
         Node& node = doc.nodes_[push(Kind::Float)];
         node.as_written = true;
@@ -412,8 +450,9 @@ struct DocumentBuilder {
         return true;
     }
 
-    // At the first byte of a value.
-    bool value() {
+    // At the first byte of a value. Inlined into the containers' loops, so
+    // that a scalar, most of the values, costs no call.
+    [[gnu::always_inline]] bool value() {
         switch (text[i]) {
             case '"': ++i; return string(push(Kind::String));
             case '[': return array();
@@ -433,7 +472,7 @@ struct DocumentBuilder {
         n.index = 0;
     }
 
-    bool array() {
+    [[gnu::noinline]] bool array() {
         if (depth >= max_depth) return false;
         ++depth;
         ++i;
@@ -448,10 +487,7 @@ struct DocumentBuilder {
                 skip_space();
                 if (i == text.size()) return false;
                 if (text[i] == ']') break;
-                if (text[i] != ',') return false;
-                ++i;
-                skip_space();
-                if (i == text.size() || text[i] == ']') return false;
+                if (!past(',') || text[i] == ']') return false;
             }
         }
         ++i;
@@ -460,7 +496,7 @@ struct DocumentBuilder {
         return true;
     }
 
-    bool object() {
+    [[gnu::noinline]] bool object() {
         if (depth >= max_depth) return false;
         ++depth;
         ++i;
@@ -489,24 +525,18 @@ struct DocumentBuilder {
                     seen |= bit;
                 }
                 ++count;
-                skip_space();
-                if (i == text.size() || text[i] != ':') return false;
-                ++i;
-                skip_space();
-                if (i == text.size()) return false;
-                if (!value()) return false;
+                if (!past(':') || !value()) return false;
                 skip_space();
                 if (i == text.size()) return false;
                 if (text[i] == '}') break;
-                if (text[i] != ',') return false;
-                ++i;
-                skip_space();
-                if (i == text.size()) return false;
+                if (!past(',')) return false;
             }
         }
         ++i;
         --depth;
-        finish_object(at, count, repeated);
+        close(at, Kind::Object, count);
+        if (repeated || count >= Document::index_threshold) [[unlikely]]
+            finish_object(at, count, repeated);
         return true;
     }
 

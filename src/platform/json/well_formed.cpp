@@ -125,17 +125,24 @@ bool float_value(std::string_view number, double& out) {
 std::size_t printed_size(std::string_view number) {
     std::size_t const n = number.size();
     std::size_t k = number[0] == '-' ? 1 : 0;
-    std::size_t const digits = k;
     while (k < n && is_digit(number[k])) ++k;
-    std::size_t const count = k - digits;
-    bool const zero = count == 1 && number[digits] == '0';
-    std::size_t fraction = k, end = k;
-    bool const dot = k < n && number[k] == '.';
-    if (dot) {
-        fraction = ++k;
+    std::size_t const whole_end = k;
+    if (k < n && number[k] == '.') {
+        ++k;
         while (k < n && is_digit(number[k])) ++k;
-        end = k;
     }
+    return printed_size(number, whole_end, k);
+}
+
+std::size_t printed_size(std::string_view number, std::size_t whole_end, std::size_t fraction_end) {
+    std::size_t const n = number.size();
+    std::size_t const digits = number[0] == '-' ? 1 : 0;
+    std::size_t const count = whole_end - digits;
+    bool const zero = count == 1 && number[digits] == '0';
+    bool const dot = whole_end < n && number[whole_end] == '.';
+    std::size_t const fraction = dot ? whole_end + 1 : whole_end;
+    std::size_t const end = dot ? fraction_end : whole_end;
+    std::size_t k = end;
     // The fraction without its trailing zeros.
     std::size_t last = end;
     while (last > fraction && number[last - 1] == '0') --last;

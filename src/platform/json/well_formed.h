@@ -69,5 +69,8 @@ bool float_value(std::string_view number, double& out);
 // or fewer reads to, so they are the shortest digits of its value. The
 // common fractions then skip the shortest-digits search.
 std::size_t printed_size(std::string_view number);
+// The same for a caller that has scanned the number already: its whole part
+// ends at `whole_end` and its fraction (if any) at `fraction_end`.
+std::size_t printed_size(std::string_view number, std::size_t whole_end, std::size_t fraction_end);
 
 }  // namespace platform::json::well_formed

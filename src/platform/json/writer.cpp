@@ -211,11 +211,20 @@ struct Writer {
         return s.data() + pos;
     }
 
+    // The room a line break takes (more than it writes: the indent goes as
+    // a block).
+    std::size_t newline_room() const { return static_cast<std::size_t>(indent) * 2 + indent_block + 1; }
+
     // Room for the line break and for the short token after it.
-    char* newline(char* d) {
+    char* newline(char* d) { return newline_into(need(d, newline_room() + 8)); }
+
+    // A line break at `d`, which has its room.
+    char* newline_into(char* d) {
         auto n = 1 + static_cast<std::size_t>(indent) * 2;
-        d = need(d, n + indent_block + 8);
-        if (n <= indent_block) {
+        // Most lines are less than sixteen levels deep.
+        if (n <= indent_block / 2) {
+            std::memcpy(d, indent_text.data(), indent_block / 2);
+        } else if (n <= indent_block) {
             std::memcpy(d, indent_text.data(), indent_block);
         } else {
             d[0] = '\n';
@@ -249,8 +258,12 @@ struct Writer {
 
     // A string node read without escapes, which has nothing to escape.
     char* quoted(char* d, Document const& doc, Node const& n) {
+        return quoted_into(need(d, n.size + 18), doc, n);
+    }
+
+    // The same at `d`, which has room for its size plus 18 bytes.
+    static char* quoted_into(char* d, Document const& doc, Node const& n) {
         std::string_view const text = doc.text(n);
-        d = need(d, text.size() + 18);
         *d++ = '"';
         d = copy_run(d, doc, n, text);
         *d++ = '"';
@@ -328,15 +341,16 @@ struct Writer {
         *d++ = object ? '{' : '[';
         ++indent;
         for (std::uint32_t k = 0; k < n.size; ++k) {
-            if (k) {
-                d = need(d, 8);
-                *d++ = ',';
-            }
-            if constexpr (Pretty) d = newline(d);
+            // One check makes room for the comma, the line break and the key.
+            std::size_t room = 8;
+            if constexpr (Pretty) room += newline_room();
+            if (object) room += std::size_t{doc.nodes()[i].size} * 6 + 20;
+            d = need(d, room);
+            if (k) *d++ = ',';
+            if constexpr (Pretty) d = newline_into(d);
             if (object) {
                 Node const& key = doc.nodes()[i++];
-                d = need(d, std::size_t{key.size} * 6 + 4);
-                d = key.in_buffer ? escape_into(d, doc.text(key)) : quoted(d, doc, key);
+                d = key.in_buffer ? escape_into(d, doc.text(key)) : quoted_into(d, doc, key);
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
                     d += 2;
@@ -355,8 +369,11 @@ struct Writer {
             }
         }
         --indent;
-        if constexpr (Pretty) d = newline(d);
-        d = need(d, 8);
+        // The line break's room covers the bracket.
+        if constexpr (Pretty)
+            d = newline(d);
+        else
+            d = need(d, 8);
         *d++ = object ? '}' : ']';
         return d;
     }
