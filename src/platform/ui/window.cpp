@@ -62,6 +62,7 @@ void Window::clear_frame() {
 
 void Window::draw() {
     dirty_ = false;
+    animation_frame_ = false;
     ++frame_count_;
     // The old tree goes only after the new one is built: its state may still be
     // read by the view.

@@ -61,7 +61,13 @@ public:
     bool is_dirty() const { return dirty_; }
     void refresh() { dirty_ = true; }
     // Draws again next frame (animations).
-    void request_animation_frame() { dirty_ = true; }
+    void request_animation_frame() {
+        dirty_ = true;
+        animation_frame_ = true;
+    }
+    // Whether the last draw asked for the next frame of an animation (rather
+    // than for a frame because something changed while it was built).
+    bool animation_requested() const { return animation_frame_; }
     // Calls `fn` after the next frame has been drawn.
     void on_next_frame(std::function<void(Window&, App&)> fn);
     Scene const& scene() const { return scene_; }
@@ -257,6 +263,7 @@ private:
     Size viewport_;
     float rem_size_ = 16;
     bool dirty_ = true;
+    bool animation_frame_ = false;
     std::uint64_t frame_count_ = 0;
     layout::LayoutEngine layout_;
     AnyElement root_;

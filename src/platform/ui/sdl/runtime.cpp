@@ -131,11 +131,19 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
     Size const size = w.viewport_size();
     float const scale = sw.scale_factor();
     bool const resized = std::exchange(shown_size_[&sw], std::pair{fw, fh}) != std::pair{fw, fh};
+    // The driver takes the window's size for its back buffer only in the
+    // first frame after a swap: after copies, a frame of a new size would be
+    // drawn into the buffer of the old one, shifted. A swap first has the
+    // size taken anew (it shows the old frame for that moment).
+    auto& buffer = buffer_size_[&sw];
+    if (buffer && *buffer != std::pair{fw, fh}) SDL_GL_SwapWindow(sw.sdl());
+    buffer = std::pair{fw, fh};
     if (resized || !*copy_sub_buffer_ || !display || !drawable ||
         fw != static_cast<int>(std::lround(size.width * scale)) ||
         fh != static_cast<int>(std::lround(size.height * scale))) {
         renderer_->draw(w.scene(), size, scale, clear_color);
         SDL_GL_SwapWindow(sw.sdl());
+        buffer.reset();
         keep->forget();
         return;
     }
@@ -146,6 +154,7 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
     if (r.size.width <= 0 || r.size.height <= 0) return;
     if (!copy_to_window(display, drawable, r, fh)) {
         SDL_GL_SwapWindow(sw.sdl());
+        buffer.reset();
         keep->forget();
     }
 }
@@ -213,7 +222,14 @@ void Runtime::draw_windows(App& app) {
         if (s != w->viewport_size()) w->resize(s);
         bool present = sw->take_needs_present();
         if (!w->is_dirty() && !present) continue;
-        if (w->is_dirty()) w->draw();
+        if (w->is_dirty()) {
+            w->draw();
+            // What the frame measured (a panel fitted to a new width) or its
+            // upkeep changed asks for another one: built now, before anything
+            // shows, so that one event puts up one frame. An animation's next
+            // frame waits for its interval.
+            if (w->is_dirty() && !w->animation_requested()) w->draw();
+        }
         if (w->is_dirty()) animating_ = true;
         if (ensure_renderer(sw)) {
             put_on_screen(*w, *sw, present);
@@ -231,6 +247,7 @@ void Runtime::draw_windows(App& app) {
     std::erase_if(bound_, gone);
     std::erase_if(kept_, [&](auto const& k) { return gone(k.first); });
     std::erase_if(shown_size_, [&](auto const& k) { return gone(k.first); });
+    std::erase_if(buffer_size_, [&](auto const& k) { return gone(k.first); });
 }
 
 void Runtime::handle(SDL_Event const& e, App& app) {
@@ -455,6 +472,13 @@ Result<image::RgbaImage> Runtime::screenshot(Window& w) {
     auto* sw = dynamic_cast<SdlWindow*>(&w.platform_window());
     if (!sw) return fail("not a real window");
     if (!ensure_renderer(sw)) return fail("the renderer is not available");
+    // Drawing with the window's context current may have the driver take
+    // its size now, as a frame would.
+    if (auto& buffer = buffer_size_[sw]; !buffer) {
+        int fw = 0, fh = 0;
+        SDL_GL_GetDrawableSize(sw->sdl(), &fw, &fh);
+        buffer = std::pair{fw, fh};
+    }
     if (w.is_dirty()) w.draw();
     return renderer_->render_to_image(w.scene(), w.viewport_size(), sw->scale_factor(), clear_color);
 }

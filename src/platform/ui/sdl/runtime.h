@@ -82,6 +82,9 @@ private:
     std::map<SdlWindow*, std::unique_ptr<gl::RetainedFrame>> kept_;
     // The drawable size of each window's last frame on the screen.
     std::map<SdlWindow*, std::pair<int, int>> shown_size_;
+    // The size of each window's back buffer as the GL driver took it; none
+    // after a swap, until the next frame has it taken again.
+    std::map<SdlWindow*, std::optional<std::pair<int, int>>> buffer_size_;
     std::optional<bool> copy_sub_buffer_;
     std::vector<SdlWindow*> bound_;
     std::vector<std::string> drops_;
