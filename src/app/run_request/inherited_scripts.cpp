@@ -21,9 +21,15 @@ RequestRuntime filter_inherited_scripts(RequestRuntime const& level,
 std::vector<RequestRuntime> collect_inherited_scripts(domain::collection::RequestCollection const& collection,
                                                       std::string_view saved_request_id,
                                                       RequestRuntime const& request) {
-    std::vector<RequestRuntime> chain{filter_inherited_scripts(collection.runtime, std::nullopt, request)};
     std::vector<domain::collection::CollectionFolder const*> folders;
-    if (!domain::collection::find_request_path(collection.items, saved_request_id, folders)) return chain;
+    domain::collection::find_request_path(collection.items, saved_request_id, folders);
+    return collect_inherited_scripts(collection, folders, request);
+}
+
+std::vector<RequestRuntime> collect_inherited_scripts(
+    domain::collection::RequestCollection const& collection,
+    std::span<domain::collection::CollectionFolder const* const> folders, RequestRuntime const& request) {
+    std::vector<RequestRuntime> chain{filter_inherited_scripts(collection.runtime, std::nullopt, request)};
     for (auto const* folder : folders)
         chain.push_back(filter_inherited_scripts(folder->runtime, folder->id, request));
     return chain;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,11 @@ domain::opencollection::RequestRuntime filter_inherited_scripts(
 // The collection's entry alone when the request is not in its tree.
 std::vector<domain::opencollection::RequestRuntime> collect_inherited_scripts(
     domain::collection::RequestCollection const& collection, std::string_view saved_request_id,
+    domain::opencollection::RequestRuntime const& request);
+// The same for a request whose enclosing folders, outermost first, are known.
+std::vector<domain::opencollection::RequestRuntime> collect_inherited_scripts(
+    domain::collection::RequestCollection const& collection,
+    std::span<domain::collection::CollectionFolder const* const> folders,
     domain::opencollection::RequestRuntime const& request);
 
 }  // namespace app::run_request

@@ -20,15 +20,17 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
     run.tags = std::move(inputs.tags);
     run.environment_label = inputs.environment_label;
     run.collection_name = collection ? collection->name : "";
+    std::vector<domain::collection::CollectionFolder const*> folders;
+    if (inputs.folders)
+        folders = std::move(*inputs.folders);
+    else if (collection)
+        domain::collection::find_request_path(collection->items, inputs.saved_id, folders);
     if (collection)
-        run.inherited_chain = collect_inherited_scripts(*collection, inputs.saved_id, inputs.request.runtime);
+        run.inherited_chain = collect_inherited_scripts(*collection, folders, inputs.request.runtime);
     run.variable_context = inputs.variables;
     auto store = inputs.variables.merged();
     store.no_collection = collection == nullptr;
-    std::vector<domain::collection::CollectionFolder const*> folders;
-    store.no_folder = !collection ||
-                      !domain::collection::find_request_path(collection->items, inputs.saved_id, folders) ||
-                      folders.empty();
+    store.no_folder = !collection || folders.empty();
     run.variables = std::make_shared<domain::variables::ScriptVariables const>(std::move(store));
     run.iteration = inputs.iteration;
     run.iteration_count = inputs.iteration_count;

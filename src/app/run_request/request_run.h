@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct RequestRunInputs {
     std::vector<std::string> tags;
     // Absent without a collection.
     std::shared_ptr<domain::collection::RequestCollection const> collection;
+    // The request's enclosing folders in it, outermost first, when the caller
+    // already has them; looked up otherwise.
+    std::optional<std::vector<domain::collection::CollectionFolder const*>> folders;
     // For the request's scopes, already set for it.
     domain::variables::VariableContext variables;
     std::string environment_label;

@@ -24,6 +24,12 @@ using platform::ui::Context;
 
 namespace {
 
+std::vector<coll::CollectionFolder const*> const& folders_of(RunJob const& job, std::string const& id) {
+    static std::vector<coll::CollectionFolder const*> const none;
+    auto found = job.folders.find(id);
+    return found == job.folders.end() ? none : found->second;
+}
+
 domain::variables::VariableContext snapshot_context(RunJob const& job, coll::SavedRequest const& saved) {
     domain::variables::VariableContext context;
     context.workspace_environments = job.environment.environments;
@@ -31,7 +37,7 @@ domain::variables::VariableContext snapshot_context(RunJob const& job, coll::Sav
     context.active_environment_id = job.environment.active_environment_id;
     std::optional<domain::variables::CollectionScope> scope;
     if (job.collection) {
-        auto s = job.collection->variable_scope(saved.id);
+        auto s = coll::variable_scope_in(*job.collection, folders_of(job, saved.id));
         scope = domain::variables::CollectionScope{std::move(s.collection_variables),
                                                    std::move(s.environments), std::move(s.folder_variables),
                                                    std::move(s.active_environment_id)};
@@ -52,6 +58,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     inputs.name = saved.name;
     inputs.tags = saved.tags;
     inputs.collection = job.collection;
+    if (job.collection) inputs.folders = folders_of(job, saved.id);
     inputs.variables = snapshot_context(job, saved);
     inputs.environment_label = job.environment_label;
     inputs.cookies_enabled = job.cookies_enabled;
@@ -71,6 +78,12 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
                                               prepared.interpolated.settings.encode_url);
     step.request = std::move(prepared.request);
     return step;
+}
+
+void set_job_collection(RunJob& job, std::shared_ptr<coll::RequestCollection const> collection) {
+    job.folders = collection ? coll::request_folder_index(collection->items)
+                             : std::unordered_map<std::string, std::vector<coll::CollectionFolder const*>>();
+    job.collection = std::move(collection);
 }
 
 void remember_locals(std::vector<domain::request::EnvVar>& locals,
@@ -222,7 +235,7 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             if (changed || has_captures) {
                 job->environment = v.profile.environments;
                 if (auto const* c = collection_of(v, job->collection_id))
-                    job->collection = std::make_shared<coll::RequestCollection const>(*c);
+                    set_job_collection(*job, std::make_shared<coll::RequestCollection const>(*c));
             }
             cx.notify();
             return true;
@@ -255,7 +268,8 @@ void runner::start_runner(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, 
     job->collection_id = collection_id;
     for (auto const& c : app.profile.collection_list())
         if (c.id == collection_id) {
-            job->collection = std::make_shared<domain::collection::RequestCollection const>(c);
+            runner::set_job_collection(*job,
+                                       std::make_shared<domain::collection::RequestCollection const>(c));
             break;
         }
     job->environment = std::move(environment);

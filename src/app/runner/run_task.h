@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/runner/run_order.h"
@@ -45,6 +46,8 @@ struct RunJob {
     std::string collection_id;
     // Shared with every step prepared from it; replaced, never changed.
     std::shared_ptr<domain::collection::RequestCollection const> collection;
+    // The enclosing folders of each of its requests, made with it.
+    std::unordered_map<std::string, std::vector<domain::collection::CollectionFolder const*>> folders;
     storage::EnvironmentSet environment;
     std::string environment_label;
     std::vector<PlanEntry> entries;
@@ -65,6 +68,9 @@ struct PreparedStep {
     // Its scripts are Postman's.
     bool postman = false;
 };
+
+// Replaces the job's collection and its folder index.
+void set_job_collection(RunJob& job, std::shared_ptr<domain::collection::RequestCollection const> collection);
 
 // The run's locals after a step's variable changes: request-scope sets
 // replace a name's value, unsets drop it.

@@ -75,4 +75,12 @@ platform::Result<std::shared_ptr<platform::http::Client>> build_http_client(
     return builder.build();
 }
 
+platform::Result<ExchangeClient> exchange_client(domain::request::RequestSettings const& settings,
+                                                 std::optional<domain::cookies::SharedCookieJar> jar) {
+    bool const has_jar = jar && *jar;
+    if (has_jar && uses_shared_client(settings, false))
+        return ExchangeClient{shared_http_client(), domain::cookies::TransferCookieStore(*jar).provider()};
+    return ExchangeClient{TRY(build_http_client(settings, std::move(jar))), nullptr};
+}
+
 }  // namespace app::transport

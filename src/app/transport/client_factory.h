@@ -33,4 +33,15 @@ bool uses_shared_client(domain::request::RequestSettings const& settings, bool h
 platform::Result<std::shared_ptr<platform::http::Client>> build_http_client(
     domain::request::RequestSettings const& settings, std::optional<domain::cookies::SharedCookieJar> jar);
 
+// The client one exchange goes out on, and the jar its request carries. With
+// default settings a jar rides on the request and the shared client sends
+// it, so a run's requests to one host keep their connection; with other
+// settings the client of `build_http_client`, which holds the jar itself.
+struct ExchangeClient {
+    std::shared_ptr<platform::http::Client> client;
+    std::shared_ptr<platform::http::CookieProvider> request_cookies;
+};
+platform::Result<ExchangeClient> exchange_client(domain::request::RequestSettings const& settings,
+                                                 std::optional<domain::cookies::SharedCookieJar> jar);
+
 }  // namespace app::transport

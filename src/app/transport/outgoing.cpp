@@ -235,7 +235,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     OutgoingParts parts;
     parts.method = TRY(outgoing_method(request.method));
     auto body = TRY(outgoing_body(request, parts.method));
-    auto client = TRY(build_http_client(request.settings, std::move(jar)));
+    auto [client, request_cookies] = TRY(exchange_client(request.settings, std::move(jar)));
 
     parts.url = domain::auth::outgoing_url(request);
     // Without URL encoding the rows go as typed, and the URL is still made
@@ -270,6 +270,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     // The retry below is a copy, so it carries the stop flag too.
     platform::http::Request built =
         build_client_request(parts, request.settings.timeout_secs, std::move(stop));
+    built.cookies = std::move(request_cookies);
     mark_credentials(built, request, unsigned_headers, signed_headers);
     if (handshake == Handshake::none) return send_once(*client, built);
 

@@ -192,6 +192,26 @@ bool find_request_path(std::vector<CollectionItem> const& items, std::string_vie
     return false;
 }
 
+std::unordered_map<std::string, std::vector<CollectionFolder const*>> request_folder_index(
+    std::vector<CollectionItem> const& items) {
+    std::unordered_map<std::string, std::vector<CollectionFolder const*>> index;
+    std::vector<CollectionFolder const*> path;
+    auto walk = [&](auto const& self, std::vector<CollectionItem> const& level) -> void {
+        for (auto const& item : level) {
+            if (auto const* request = item.request()) {
+                index.try_emplace(request->id, path);
+                continue;
+            }
+            auto const* folder = item.folder();
+            path.push_back(folder);
+            self(self, folder->children);
+            path.pop_back();
+        }
+    };
+    walk(walk, items);
+    return index;
+}
+
 FolderParent find_parent_folder_id(std::vector<CollectionItem> const& items, std::string_view folder_id) {
     FolderParent out;
     walk_parent(items, folder_id, nullptr, out);
@@ -257,16 +277,20 @@ void remap_item_ids(std::vector<CollectionItem>& items, std::string_view old_pre
 }
 
 CollectionVariableScope RequestCollection::variable_scope(std::optional<std::string_view> request_id) const {
-    CollectionVariableScope scope;
-    scope.collection_variables = variables;
-    scope.environments = environments;
-    scope.active_environment_id = active_environment_id;
     std::vector<CollectionFolder const*> path;
-    if (request_id && find_request_path(items, *request_id, path)) {
-        for (auto it = path.rbegin(); it != path.rend(); ++it)
-            scope.folder_variables.insert(scope.folder_variables.end(), (*it)->variables.begin(),
-                                          (*it)->variables.end());
-    }
+    if (request_id) find_request_path(items, *request_id, path);
+    return variable_scope_in(*this, path);
+}
+
+CollectionVariableScope variable_scope_in(RequestCollection const& collection,
+                                          std::span<CollectionFolder const* const> folders) {
+    CollectionVariableScope scope;
+    scope.collection_variables = collection.variables;
+    scope.environments = collection.environments;
+    scope.active_environment_id = collection.active_environment_id;
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        scope.folder_variables.insert(scope.folder_variables.end(), (*it)->variables.begin(),
+                                      (*it)->variables.end());
     return scope;
 }
 

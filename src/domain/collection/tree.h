@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "domain/collection/model.h"
@@ -96,6 +98,17 @@ SavedRequest* find_request_mut(std::vector<CollectionItem>& items, std::string_v
 // outermost first. On false `path` is as it was given.
 bool find_request_path(std::vector<CollectionItem> const& items, std::string_view request_id,
                        std::vector<CollectionFolder const*>& path);
+
+// The enclosing folders, outermost first, of every request by id (the first
+// request of an id, as `find_request_path` finds it): one walk for callers
+// that look up many requests of one collection.
+std::unordered_map<std::string, std::vector<CollectionFolder const*>> request_folder_index(
+    std::vector<CollectionItem> const& items);
+
+// `RequestCollection::variable_scope` for a request whose enclosing folders,
+// outermost first, are known.
+CollectionVariableScope variable_scope_in(RequestCollection const& collection,
+                                          std::span<CollectionFolder const* const> folders);
 
 struct FolderParent {
     enum class Outcome { not_found, top_level, in_folder };

@@ -19,14 +19,11 @@
 #include "domain/script/run_state.h"
 #include "domain/script/script_http.h"
 #include "platform/result.h"
+#include "platform/thread/stack_thread.h"
 
 namespace domain::script {
 
-// Eight nested run_request levels, each 96 calls deep through awaited
-// closures, take about 6.4 MB under the address sanitizer (1.2 MB in an
-// optimised build); ten times that leaves room for deep expressions in
-// every frame.
-inline constexpr std::size_t kScriptStackBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kScriptStackBytes = platform::thread::kDeepStackBytes;
 inline constexpr std::string_view kScriptThreadName = "velmor-script";
 
 class ScriptPhases {

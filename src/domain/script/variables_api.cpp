@@ -52,7 +52,8 @@ struct Shared {
         return copy;
     }
 };
-using SharedPtr = std::shared_ptr<Shared const>;
+
+Shared const& run_of(rhai::CallContext& ctx) { return *ctx.engine().run_data<Shared const>(); }
 
 VariableChange set_change(VarScope scope, std::string name, Value const& value) {
     auto converted = js::var_value_from_js(value);
@@ -139,58 +140,69 @@ void register_variables_api(rhai::Engine& engine, SharedJournal const& journal, 
     register_variables_api(engine, journal, script_run_context(state));
 }
 
-void register_variables_api(rhai::Engine& e, SharedJournal const& journal, ScriptRunContext const& context) {
-    auto s = std::make_shared<Shared const>(Shared{journal, context});
-    auto finisher = [s](std::string_view text) -> std::string {
-        return interpolate_script_vars(text, *s->journal, s->vars(),
-                                       s->context.finisher ? *s->context.finisher : Interpolator());
-    };
-    auto setter = [s](VarScope scope) {
-        return [s, scope](rhai::CallContext&, Args a) -> rhai::NativeResult {
+namespace {
+
+// The functions capture nothing of a run: one table serves every engine,
+// each with its own journal and context.
+void register_shared_variable_fns(rhai::Engine& e) {
+    auto setter = [](VarScope scope) {
+        return [scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            auto const* s = &run_of(ctx);
             s->record(set_change(scope, trimmed(a[0]), *a[1]));
             return Value();
         };
     };
-    auto getter = [s](VarScope scope) {
-        return [s, scope](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    auto getter = [](VarScope scope) {
+        return [scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            auto const* s = &run_of(ctx);
             return s->read(s->journal->lookup(s->vars(), scope, trimmed(a[0])));
         };
     };
-    auto has = [s](VarScope scope) {
-        return [s, scope](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    auto has = [](VarScope scope) {
+        return [scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            auto const* s = &run_of(ctx);
             return Value::boolean(s->journal->lookup(s->vars(), scope, trimmed(a[0])).has_value());
         };
     };
-    auto unsetter = [s](VarScope scope) {
-        return [s, scope](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    auto unsetter = [](VarScope scope) {
+        return [scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            auto const* s = &run_of(ctx);
             s->record(unset_change(scope, trimmed(a[0])));
             return Value();
         };
     };
-    auto clearer = [s](VarScope scope) {
-        return [s, scope](rhai::CallContext&, Args) -> rhai::NativeResult {
+    auto clearer = [](VarScope scope) {
+        return [scope](rhai::CallContext& ctx, Args) -> rhai::NativeResult {
+            auto const* s = &run_of(ctx);
             s->record(unset_change(scope, "*"));
             return Value();
         };
     };
-    auto runtime_set = [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    auto runtime_set = [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         s->journal->set(a[0]->deref().text(), *a[1]);
         return Value();
     };
-    auto get_var = [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    auto get_var = [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         return s->read(s->journal->get(s->vars(), trimmed(a[0])));
     };
 
     fn(e, "set_var", {text(), any()}, runtime_set);
     fn(e, "get_var", {text()}, get_var);
-    fn(e, "replace_in", {text()}, [finisher](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        return Value::string(finisher(a[0]->deref().text()));
+    fn(e, "replace_in", {text()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const& s = run_of(ctx);
+        return Value::string(
+            interpolate_script_vars(a[0]->deref().text(), *s.journal, s.vars(),
+                                    s.context.finisher ? *s.context.finisher : Interpolator()));
     });
-    fn(e, "replace_in", {any()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    fn(e, "replace_in", {any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         return replace_in(*a[0], *s->journal, s->vars(),
                           s->context.finisher ? *s->context.finisher : Interpolator());
     });
-    fn(e, "get_env_name", {text()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    fn(e, "get_env_name", {text()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         auto found = s->journal->lookup(s->vars(), VarScope::Environment, "__name__");
         return found ? Value::string(found->first) : *a[0];
     });
@@ -203,10 +215,12 @@ void register_variables_api(rhai::Engine& e, SharedJournal const& journal, Scrip
         std::string name(kScopeFnNames[static_cast<std::size_t>(scope)]);
         fn(e, "unset_" + name + "_var", {text()}, unsetter(scope));
         fn(e, "clear_" + name + "_vars", {}, clearer(scope));
-        fn(e, name + "_vars_object", {},
-           [s, scope](rhai::CallContext&, Args) -> rhai::NativeResult { return scope_object(*s, scope); });
+        fn(e, name + "_vars_object", {}, [scope](rhai::CallContext& ctx, Args) -> rhai::NativeResult {
+            return scope_object(run_of(ctx), scope);
+        });
     }
-    fn(e, "vars_object", {}, [s](rhai::CallContext&, Args) -> rhai::NativeResult { return vars_object(*s); });
+    fn(e, "vars_object", {},
+       [](rhai::CallContext& ctx, Args) -> rhai::NativeResult { return vars_object(run_of(ctx)); });
     fn(e, "env_set", {text(), any()}, setter(VarScope::Environment));
     fn(e, "env_get", {text()}, getter(VarScope::Environment));
     fn(e, "env_has", {text()}, has(VarScope::Environment));
@@ -219,30 +233,34 @@ void register_variables_api(rhai::Engine& e, SharedJournal const& journal, Scrip
     fn(e, "collection_get", {text()}, getter(VarScope::Collection));
     fn(e, "collection_has", {text()}, has(VarScope::Collection));
     fn(e, "vars_set", {text(), any()}, runtime_set);
-    fn(e, "data_get", {text()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    fn(e, "data_get", {text()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         std::string const* v = s->data(trimmed(a[0]));
         return Value::string(v ? *v : std::string());
     });
-    fn(e, "data_has", {text()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    fn(e, "data_has", {text()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         return Value::boolean(s->data(trimmed(a[0])) != nullptr);
     });
-    fn(e, "data_to_map", {}, [s](rhai::CallContext&, Args) -> rhai::NativeResult {
+    fn(e, "data_to_map", {}, [](rhai::CallContext& ctx, Args) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         rhai::Map m;
         if (s->context.iteration_data)
             for (auto const& [k, v] : *s->context.iteration_data) m.set(k, Value::string(v));
         return Value::map(std::move(m));
     });
-    fn(e, "vars_get", {text()}, [s, get_var](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+    fn(e, "vars_get", {text()}, [get_var](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         if (std::string const* v = s->data(trimmed(a[0]))) return Value::string(*v);
         return get_var(ctx, a);
     });
-    fn(e, "vars_has", {text()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    fn(e, "vars_has", {text()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         return Value::boolean(vars_has(*s, trimmed(a[0])));
     });
 
-    register_bru_variable_fns(e, journal, context);
-
-    fn(e, "unset_var", {text()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    fn(e, "unset_var", {text()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         std::string name = trimmed(a[0]);
         std::lock_guard lock(s->journal->journal_lock);
         auto& runtime = s->journal->contents.runtime;
@@ -251,7 +269,8 @@ void register_variables_api(rhai::Engine& e, SharedJournal const& journal, Scrip
         s->journal->contents.changes.push_back(unset_change(VarScope::Request, name));
         return Value();
     });
-    fn(e, "clear_vars", {}, [s](rhai::CallContext&, Args) -> rhai::NativeResult {
+    fn(e, "clear_vars", {}, [](rhai::CallContext& ctx, Args) -> rhai::NativeResult {
+        auto const* s = &run_of(ctx);
         std::lock_guard lock(s->journal->journal_lock);
         // The kinds go with the values: a name set again later starts untyped.
         s->journal->contents.runtime.values.clear();
@@ -259,7 +278,19 @@ void register_variables_api(rhai::Engine& e, SharedJournal const& journal, Scrip
         s->journal->contents.changes.push_back(unset_change(VarScope::Request, "*"));
         return Value();
     });
+}
 
+std::shared_ptr<rhai::NativeTable const> const& variables_table() {
+    static auto const table = rhai::Engine::build_shared_natives(register_shared_variable_fns);
+    return table;
+}
+
+}  // namespace
+
+void register_variables_api(rhai::Engine& e, SharedJournal const& journal, ScriptRunContext const& context) {
+    e.set_run_data<Shared const>(std::make_shared<Shared const>(Shared{journal, context}));
+    e.share_natives(variables_table());
+    register_bru_variable_fns(e, journal, context);
     register_console_fns(e, journal, context.syntax == ScriptSyntax::bruno);
 }
 

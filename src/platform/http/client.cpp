@@ -580,13 +580,14 @@ Result<Response> Client::send(Request const& request) const {
     auto const limit = request.timeout ? request.timeout : o.overall_timeout;
     auto const deadline = limit ? std::optional(clock::now() + *limit) : std::nullopt;
 
+    CookieProvider const* const jar = request.cookies ? request.cookies.get() : o.cookies.get();
     Request current = request;
     std::uint32_t hops = 0;
     for (;;) {
         if (current.stop && current.stop->load(std::memory_order_acquire)) return fail(std::string(kStopped));
         std::optional<std::string> cookie;
-        if (o.cookies && o.cookies->cookie_header && !has_header(current, "cookie")) {
-            cookie = o.cookies->cookie_header(current.url);
+        if (jar && jar->cookie_header && !has_header(current, "cookie")) {
+            cookie = jar->cookie_header(current.url);
             if (cookie && (cookie->empty() || !cookie_value_ok(*cookie))) cookie.reset();
         }
         std::optional<std::chrono::milliseconds> remaining;
@@ -597,9 +598,8 @@ Result<Response> Client::send(Request const& request) const {
         }
         auto transfer = TRY(start_hop(state_, current, cookie, remaining));
         TRY(read_head(*transfer));
-        if (o.cookies && o.cookies->store)
-            if (auto const* values = transfer->headers.find("set-cookie"))
-                o.cookies->store(current.url, *values);
+        if (jar && jar->store)
+            if (auto const* values = transfer->headers.find("set-cookie")) jar->store(current.url, *values);
 
         auto next = o.redirect_limit && *o.redirect_limit > 0 ? redirect_target(*transfer) : std::nullopt;
         if (!next) {

@@ -41,14 +41,6 @@ inline constexpr std::string_view kInsecureRedirect = "Not following the redirec
 inline constexpr std::string_view kUnreadableContentLength =
     "The server sent a Content-Length that cannot be read";
 
-// The hooks through which a cookie jar takes part in every hop of a send.
-struct CookieProvider {
-    // The Cookie header value for a request to `url`, or none.
-    std::function<std::optional<std::string>(std::string_view url)> cookie_header;
-    // Every Set-Cookie value of the response to a request to `url`.
-    std::function<void(std::string_view url, std::vector<std::string> const& set_cookies)> store;
-};
-
 struct ClientOptions {
     std::optional<std::uint32_t> redirect_limit = 10;  // none: 3xx answers come back as they are
     bool verify_certificates = true;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,14 @@ struct Header {
     friend bool operator==(Header const&, Header const&) = default;
 };
 
+// The hooks through which a cookie jar takes part in every hop of a send.
+struct CookieProvider {
+    // The Cookie header value for a request to `url`, or none.
+    std::function<std::optional<std::string>(std::string_view url)> cookie_header;
+    // Every Set-Cookie value of the response to a request to `url`.
+    std::function<void(std::string_view url, std::vector<std::string> const& set_cookies)> store;
+};
+
 // One request as the client sends it. A plain value: copying it keeps a built
 // request for a second send (challenge handshakes).
 struct Request {
@@ -43,6 +52,9 @@ struct Request {
     // redirect to another scheme, host or port.
     std::vector<std::string> credential_headers;
     std::vector<std::string> credential_query;
+    // The jar of this send alone, in place of the client's: a send with a jar
+    // of its own keeps the connections of a shared client.
+    std::shared_ptr<CookieProvider> cookies;
 };
 
 // Response headers: names lower-cased, each name once in the order it was first

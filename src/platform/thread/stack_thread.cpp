@@ -72,6 +72,8 @@ std::shared_ptr<Worker> start_worker(std::string_view name, std::size_t stack_by
 
 std::size_t current_stack_grant() { return stack_grant; }
 
+void grant_current_stack(std::size_t stack_bytes) { stack_grant = stack_bytes; }
+
 void run_with_stack(std::string_view name, std::size_t stack_bytes, std::function<void()> const& job) {
     if (stack_grant >= stack_bytes) return job();
     Pool& pool = pool_for(stack_bytes);

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "platform/memory/idle_release.h"
-#include "platform/thread/named_thread.h"
+#include "platform/thread/sized_thread.h"
+#include "platform/thread/stack_thread.h"
 
 namespace platform::ui {
 
@@ -50,7 +51,11 @@ void TestDispatcher::advance_clock(Duration by) {
 
 ThreadDispatcher::ThreadDispatcher(std::size_t threads) {
     for (std::size_t i = 0; i < threads; ++i) {
-        auto t = thread::start_named_thread("ui-background-" + std::to_string(i), [this] { worker(); });
+        auto t =
+            thread::start_sized_thread("ui-background-" + std::to_string(i), thread::kDeepStackBytes, [this] {
+                thread::grant_current_stack(thread::kDeepStackBytes);
+                worker();
+            });
         if (t) threads_.push_back(std::move(*t));
     }
 }

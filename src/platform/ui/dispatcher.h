@@ -11,8 +11,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/thread/sized_thread.h"
 
 namespace platform::ui {
 
@@ -85,7 +86,7 @@ private:
     std::condition_variable background_ready_;
     std::deque<std::function<void()>> background_;
     bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    std::vector<thread::SizedThread> threads_;
 };
 
 }  // namespace platform::ui

@@ -118,6 +118,24 @@ TEST(ItemTree, FindRequestPathFillsOnlyOnSuccess) {
     EXPECT_TRUE(top.empty());
 }
 
+// The runner looks folders up in the index in place of a walk per request:
+// for every id, including one used twice, it holds what the walk finds.
+TEST(ItemTree, RequestFolderIndexAgreesWithFindRequestPath) {
+    // r2 again inside C, after its first place in A: the first one counts.
+    auto items = sample_tree();
+    items.push_back(folder("C", {req("r2"), folder("D", {req("r6")})}));
+    auto const index = request_folder_index(items);
+    for (auto const* r : collect_requests(items)) {
+        std::vector<CollectionFolder const*> walked;
+        ASSERT_TRUE(find_request_path(items, r->id, walked));
+        ASSERT_TRUE(index.contains(r->id)) << r->id;
+        EXPECT_EQ(index.at(r->id), walked) << r->id;
+    }
+    EXPECT_EQ(index.size(), 6u);
+    EXPECT_EQ(index.at("r2").front()->id, "A");
+    EXPECT_TRUE(request_folder_index({}).empty());
+}
+
 TEST(ItemTree, FindParentFolderIdTellsTheThreeOutcomes) {
     auto items = sample_tree();
     using O = FolderParent::Outcome;
