@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/startup/startup_state.h"
@@ -30,6 +33,25 @@ struct LoaderOptions {
 };
 
 StartupState run_startup_loader(LoaderOptions const& options);
+
+// The loader on a thread of its own, started before the display and the GL
+// driver are, which take longer than reading the profile (`take` gives its
+// result once, waiting for it). Where no thread can be made, `take` runs the
+// loader itself. Joined when dropped.
+class LoaderThread {
+public:
+    static std::shared_ptr<LoaderThread> start(LoaderOptions options);
+    explicit LoaderThread(LoaderOptions options) : options_(std::move(options)) {}
+    LoaderThread(LoaderThread const&) = delete;
+    LoaderThread& operator=(LoaderThread const&) = delete;
+    ~LoaderThread();
+    StartupState take();
+
+private:
+    LoaderOptions options_;
+    std::promise<StartupState> promise_;
+    std::thread thread_;
+};
 
 // The settings' theme (or "One Dark") becomes active, else "One Dark", else
 // the first; the settings take the chosen name when it differs, and an
