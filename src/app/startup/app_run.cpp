@@ -115,6 +115,7 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     LoaderThread* early = loader.get();
     StartupState state =
         co_await ui.background([opts, early] { return early ? early->take() : run_startup_loader(*opts); });
+    auto prefetch = early ? early->take_prefetch() : nullptr;
     startup_trace(kEssentialLoadedMark);
 
     auto const& p = state.profile;
@@ -146,7 +147,7 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
         auto app = build_app(std::move(state), std::move(environment), cx);
         ::ui::root::install_view_services(app);
         register_app_handlers(cx.entity(), ui);
-        spawn_app_tasks(app, cx);
+        spawn_app_tasks(app, cx, std::move(prefetch));
         telemetry = app.settings.telemetry_diagnostics;
         return app;
     });

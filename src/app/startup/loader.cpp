@@ -125,7 +125,11 @@ std::shared_ptr<LoaderThread> LoaderThread::start(LoaderOptions options) {
     auto loader = std::make_shared<LoaderThread>(std::move(options));
     auto thread = platform::thread::start_named_thread(kLoaderThreadName, [self = loader.get()] {
         try {
-            self->promise_.set_value(run_startup_loader(self->options_));
+            auto state = run_startup_loader(self->options_);
+            if (state.collections_loading && state.local_active_workspace)
+                self->prefetch_ =
+                    start_collection_prefetch(self->options_.data_root, *state.local_active_workspace);
+            self->promise_.set_value(std::move(state));
         } catch (...) {
             self->promise_.set_exception(std::current_exception());
         }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/startup/collection_prefetch.h"
 #include "app/startup/startup_state.h"
 #include "app/storage/snapshot.h"
 
@@ -37,7 +38,9 @@ StartupState run_startup_loader(LoaderOptions const& options);
 // The loader on a thread of its own, started before the display and the GL
 // driver are, which take longer than reading the profile (`take` gives its
 // result once, waiting for it). Where no thread can be made, `take` runs the
-// loader itself. Joined when dropped.
+// loader itself. When the active workspace's collections load after the
+// window opens, their loads start as soon as the profile is read
+// (`take_prefetch`, once `take` returned). Joined when dropped.
 class LoaderThread {
 public:
     static std::shared_ptr<LoaderThread> start(LoaderOptions options);
@@ -46,9 +49,11 @@ public:
     LoaderThread& operator=(LoaderThread const&) = delete;
     ~LoaderThread();
     StartupState take();
+    std::shared_ptr<CollectionPrefetch> take_prefetch() { return std::move(prefetch_); }
 
 private:
     LoaderOptions options_;
+    std::shared_ptr<CollectionPrefetch> prefetch_;
     std::promise<StartupState> promise_;
     std::thread thread_;
 };
