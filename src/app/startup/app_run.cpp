@@ -97,20 +97,25 @@ WindowOptions main_window_options(std::optional<Bounds> primary_display,
     return o;
 }
 
-void on_app_run(App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome) {
+void on_app_run(App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome,
+                std::shared_ptr<LoaderThread> loader) {
     startup_trace(kUiRunMark);
     auto fonts = fonts::embedded_fonts();
     if (auto r = ui.text_system().add_fonts(fonts); !r)
         platform::fatal(std::string(kFontsFailed) + ": " + r.error().message);
-    ui.spawn(startup_task(ui, std::move(environment), std::move(outcome))).detach();
+    ui.spawn(startup_task(ui, std::move(environment), std::move(outcome), std::move(loader))).detach();
 }
 
-Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome) {
+Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome,
+                        std::shared_ptr<LoaderThread> loader) {
     // Only trivial values go into an awaited lambda: g++ 12 destroys the
     // non-trivial captures of such a temporary twice.
     auto const options = loader_options(environment);
     LoaderOptions const* opts = &options;
-    StartupState state = co_await ui.background([opts] { return run_startup_loader(*opts); });
+    LoaderThread* early = loader.get();
+    StartupState state =
+        co_await ui.background([opts, early] { return early ? early->take() : run_startup_loader(*opts); });
+    auto prefetch = early ? early->take_prefetch() : nullptr;
     startup_trace(kEssentialLoadedMark);
 
     auto const& p = state.profile;
@@ -142,7 +147,7 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
         auto app = build_app(std::move(state), std::move(environment), cx);
         ::ui::root::install_view_services(app);
         register_app_handlers(cx.entity(), ui);
-        spawn_app_tasks(app, cx);
+        spawn_app_tasks(app, cx, std::move(prefetch));
         telemetry = app.settings.telemetry_diagnostics;
         return app;
     });
@@ -200,6 +205,9 @@ int run_application() {
             outcome->rings = std::move(rings_out);
         }
     }
+    // The profile is read while the display and the GL driver start.
+    auto environment = AppEnvironment::process();
+    auto loader = LoaderThread::start(loader_options(environment));
     auto runtime = sdl::Runtime::create(std::make_shared<EmbeddedAssets>());
     if (!runtime) {
         std::string line = std::string(kWindowFailed) + runtime.error().message + "\n";
@@ -208,7 +216,7 @@ int run_application() {
     }
     {
         App ui((*runtime)->services());
-        ui.run([outcome](App& a) { on_app_run(a, AppEnvironment::process(), outcome); });
+        ui.run([outcome, &environment, loader](App& a) { on_app_run(a, environment, outcome, loader); });
         (*runtime)->run(ui);
     }
     return outcome->exit_status;

@@ -20,6 +20,8 @@
 
 namespace app::startup {
 
+class LoaderThread;
+
 inline constexpr std::string_view kUiRunMark = "ui run";
 inline constexpr std::string_view kEssentialLoadedMark = "essential loaded";
 inline constexpr std::string_view kWindowOpenedMark = "window opened";
@@ -68,13 +70,16 @@ platform::ui::WindowOptions main_window_options(std::optional<platform::ui::Boun
                                                 std::optional<platform::ui::Size> last_size = std::nullopt);
 
 // Registers the fonts (a failure ends the program) and starts the start-up
-// task, which reads the profile of `environment`.
-void on_app_run(platform::ui::App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome);
+// task, which reads the profile of `environment`, or takes what `loader`,
+// started earlier on it, read.
+void on_app_run(platform::ui::App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome,
+                std::shared_ptr<LoaderThread> loader = nullptr);
 
 // Waits for the loader, opens the main window and builds `VelmorApp`; a
 // window that does not open ends the run with status 1.
 platform::ui::Task<void> startup_task(platform::ui::App& ui, AppEnvironment environment,
-                                      std::shared_ptr<RunOutcome> outcome);
+                                      std::shared_ptr<RunOutcome> outcome,
+                                      std::shared_ptr<LoaderThread> loader = nullptr);
 
 // The whole application mode on the real platform; the exit status.
 int run_application();

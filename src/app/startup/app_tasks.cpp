@@ -160,18 +160,24 @@ void register_app_handlers(platform::ui::Entity<VelmorApp> keep, App& ui) {
     ui.on_quit([keep](App& a) { return quit_flush(keep.downgrade(), a); }).detach();
 }
 
-void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx) {
+void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx, std::shared_ptr<CollectionPrefetch> prefetch) {
     App& ui = cx.app();
     AppHandle const self = cx.weak_entity();
 
     if (app.saves.collections_loading) {
         auto const workspace = app.active_workspace_id().value_or(std::string());
         auto const root = app.env.data_root;
+        // Loads started for another workspace are let go of off the UI
+        // thread, which would otherwise wait for them.
+        if (prefetch && prefetch->workspace() != workspace)
+            ui.foreground().run_in_background([dropped = std::move(prefetch)] {});
         // On the pool before the first frame is drawn, not after it.
-        auto headers = ui.spawn(await_early_job(start_early_job(ui, [root, workspace] {
+        auto headers = ui.spawn(await_early_job(start_early_job(ui, [root, workspace, prefetch] {
+            if (prefetch) return prefetch->take_headers();
             return std::make_shared<CollectionLoad>(load_collection_headers(root, workspace));
         })));
-        auto full = ui.spawn(await_early_job(start_early_job(ui, [root, workspace] {
+        auto full = ui.spawn(await_early_job(start_early_job(ui, [root, workspace, prefetch] {
+            if (prefetch) return prefetch->take_full();
             return std::make_shared<CollectionLoad>(load_collections(root, workspace));
         })));
         ui.spawn(install_collections_task(std::move(headers), std::move(full), self, ui)).detach();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/startup/collection_load.h"
+#include "app/startup/collection_prefetch.h"
 #include "app/velmor_app.h"
 #include "domain/sync/pending_change.h"
 #include "platform/result.h"
@@ -70,7 +71,8 @@ void register_app_handlers(platform::ui::Entity<VelmorApp> app, platform::ui::Ap
 // Starts the collection loads (or ensures the starter collection), the
 // theme load and watch, the tool probe, the update checks and the two
 // periodic loops.
-void spawn_app_tasks(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
+void spawn_app_tasks(VelmorApp& app, platform::ui::Context<VelmorApp>& cx,
+                     std::shared_ptr<CollectionPrefetch> prefetch = nullptr);
 
 // Runs `fn` on the background executor as a task of its own, its result
 // shared.

@@ -13,6 +13,7 @@
 #include "app/storage/tree_read/workspace_collections.h"
 #include "app/storage/tree_read/workspace_loader.h"
 #include "domain/cookies/transfer_cookie_store.h"
+#include "platform/thread/named_thread.h"
 #include "platform/thread/sized_thread.h"
 
 namespace app::startup {
@@ -20,6 +21,7 @@ namespace app::startup {
 namespace {
 
 constexpr char kSideFileThreadName[] = "velmor-side-files";
+constexpr char kLoaderThreadName[] = "velmor-loader";
 
 void raise_and_round(std::optional<float>& width, float minimum) {
     if (!width) return;
@@ -117,6 +119,35 @@ StartupState run_startup_loader(LoaderOptions const& options) {
     startup_trace(kThemesReadyMark);
     state.profile = std::move(snapshot);
     return state;
+}
+
+std::shared_ptr<LoaderThread> LoaderThread::start(LoaderOptions options) {
+    auto loader = std::make_shared<LoaderThread>(std::move(options));
+    auto thread = platform::thread::start_named_thread(kLoaderThreadName, [self = loader.get()] {
+        try {
+            auto state = run_startup_loader(self->options_);
+            if (state.collections_loading && state.local_active_workspace)
+                self->prefetch_ =
+                    start_collection_prefetch(self->options_.data_root, *state.local_active_workspace);
+            self->promise_.set_value(std::move(state));
+        } catch (...) {
+            self->promise_.set_exception(std::current_exception());
+        }
+    });
+    if (thread) loader->thread_ = std::move(*thread);
+    return loader;
+}
+
+LoaderThread::~LoaderThread() {
+    if (thread_.joinable()) thread_.join();
+}
+
+StartupState LoaderThread::take() {
+    if (!thread_.joinable()) return run_startup_loader(options_);
+    auto result = promise_.get_future();
+    result.wait();
+    thread_.join();
+    return result.get();
 }
 
 }  // namespace app::startup

@@ -6,8 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
+#include "app/startup/collection_prefetch.h"
 #include "app/startup/startup_state.h"
 #include "app/storage/snapshot.h"
 
@@ -30,6 +34,29 @@ struct LoaderOptions {
 };
 
 StartupState run_startup_loader(LoaderOptions const& options);
+
+// The loader on a thread of its own, started before the display and the GL
+// driver are, which take longer than reading the profile (`take` gives its
+// result once, waiting for it). Where no thread can be made, `take` runs the
+// loader itself. When the active workspace's collections load after the
+// window opens, their loads start as soon as the profile is read
+// (`take_prefetch`, once `take` returned). Joined when dropped.
+class LoaderThread {
+public:
+    static std::shared_ptr<LoaderThread> start(LoaderOptions options);
+    explicit LoaderThread(LoaderOptions options) : options_(std::move(options)) {}
+    LoaderThread(LoaderThread const&) = delete;
+    LoaderThread& operator=(LoaderThread const&) = delete;
+    ~LoaderThread();
+    StartupState take();
+    std::shared_ptr<CollectionPrefetch> take_prefetch() { return std::move(prefetch_); }
+
+private:
+    LoaderOptions options_;
+    std::shared_ptr<CollectionPrefetch> prefetch_;
+    std::promise<StartupState> promise_;
+    std::thread thread_;
+};
 
 // The settings' theme (or "One Dark") becomes active, else "One Dark", else
 // the first; the settings take the chosen name when it differs, and an

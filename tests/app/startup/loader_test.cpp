@@ -106,6 +106,44 @@ TEST(startup_loader, WithALocalSessionTheCollectionsLoadLater) {
     EXPECT_TRUE(state.profile.collections->empty());
 }
 
+// The loader's own thread gives what the loader gives, and with a local
+// session the collection loads it started read what the later loads read.
+TEST(startup_loader, TheLoaderThreadAndItsCollectionLoadsGiveWhatTheLoadsGive) {
+    for (bool const local_session : {false, true}) {
+        TempDir root;
+        put_profile(root.path(), local_session);
+        put_profile_collection(root.path(), "w1", "c", "c1", 1);
+        put_profile_collection(root.path(), "w1", "d", "c2", 0);
+        LoaderOptions o;
+        o.data_root = root.path();
+        auto loader = LoaderThread::start(o);
+        auto state = loader->take();
+        auto const direct = load_state(root.path());
+        EXPECT_EQ(state.collections_loading, direct.collections_loading);
+        EXPECT_EQ(state.local_active_workspace, direct.local_active_workspace);
+        EXPECT_EQ(state.profile.collections->size(), direct.profile.collections->size());
+        auto prefetch = loader->take_prefetch();
+        if (!local_session) {
+            EXPECT_FALSE(prefetch);
+            continue;
+        }
+        ASSERT_TRUE(prefetch);
+        EXPECT_EQ(prefetch->workspace(), "w1");
+        auto ids = [](CollectionLoad const& load) {
+            std::vector<std::string> out;
+            for (auto const& c : load.collections) out.push_back(c.id);
+            return out;
+        };
+        auto const headers = prefetch->take_headers();
+        auto const full = prefetch->take_full();
+        ASSERT_TRUE(headers && full);
+        EXPECT_EQ(ids(*headers), ids(load_collection_headers(root.path(), "w1")));
+        EXPECT_EQ(ids(*full), ids(load_collections(root.path(), "w1")));
+        EXPECT_EQ(ids(*full), (std::vector<std::string>{"c2", "c1"}));
+        EXPECT_EQ(full->collections.back().name, load_collections(root.path(), "w1").collections.back().name);
+    }
+}
+
 TEST(startup_loader, DamagedDocumentsBecomeTheLoadMessage) {
     TempDir root;
     put_profile(root.path(), false);
