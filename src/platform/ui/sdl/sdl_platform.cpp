@@ -7,7 +7,6 @@
 #include "platform/process/process.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/file_picker.h"
-#include "platform/ui/sdl/gl_warmup.h"
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with other names.
 #include <X11/Xlib.h>
@@ -233,8 +232,6 @@ Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Held until the GL context exists, so its driver is not unloaded between.
-    GlWarmup const warmup;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no display: ") + SDL_GetError());
     std::shared_ptr<SdlPlatform> p(new SdlPlatform());
