@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "platform/json/scan.h"
+#include "platform/thread/scoped_workers.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -192,9 +196,15 @@ void prefetch_payload(Value const& v) {
 // pass along, so that it stays in a register; `need` makes room ahead.
 template <bool Pretty>
 struct Writer {
-    std::string& s;
+    std::string* s;
     char* limit;
     int indent = 0;
+    // Where the writing goes when the room runs out: `s` grows; or, at the
+    // end of a region of `s` that other writers share, the rest goes to
+    // `tail`, from `split` on.
+    enum class Sink { grow, region } sink = Sink::grow;
+    std::string* tail = nullptr;
+    char* split = nullptr;
 
     [[gnu::always_inline]] char* need(char* d, std::size_t n) {
         if (static_cast<std::size_t>(limit - d) < n) [[unlikely]]
@@ -203,12 +213,18 @@ struct Writer {
     }
 
     [[gnu::noinline]] char* grow(char* d, std::size_t n) {
-        auto pos = static_cast<std::size_t>(d - s.data());
+        if (sink == Sink::region) {
+            split = d;
+            s = tail;
+            sink = Sink::grow;
+            d = s->data();
+        }
+        auto pos = static_cast<std::size_t>(d - s->data());
         std::size_t want = pos + n + (1 << 16);
-        if (want > s.capacity()) s.reserve(std::max(want, s.capacity() * 2));
-        resize_for_writing(s, s.capacity());
-        limit = s.data() + s.size();
-        return s.data() + pos;
+        if (want > s->capacity()) s->reserve(std::max(want, s->capacity() * 2));
+        resize_for_writing(*s, s->capacity());
+        limit = s->data() + s->size();
+        return s->data() + pos;
     }
 
     // The room a line break takes (more than it writes: the indent goes as
@@ -340,7 +356,27 @@ struct Writer {
         }
         *d++ = object ? '{' : '[';
         ++indent;
-        for (std::uint32_t k = 0; k < n.size; ++k) {
+        d = children(d, doc, i, 0, n.size, object);
+        --indent;
+        return close(d, object);
+    }
+
+    // The line break and the bracket that end a container.
+    char* close(char* d, bool object) {
+        // The line break's room covers the bracket.
+        if constexpr (Pretty)
+            d = newline(d);
+        else
+            d = need(d, 8);
+        *d++ = object ? '}' : ']';
+        return d;
+    }
+
+    // Elements `first` to `first + count` of a container, from its node `i`
+    // on, moving `i` past them.
+    char* children(char* d, Document const& doc, std::uint32_t& i, std::uint32_t first, std::uint32_t count,
+                   bool object) {
+        for (std::uint32_t k = first; k < first + count; ++k) {
             // One check makes room for the comma, the line break and the key.
             std::size_t room = 8;
             if constexpr (Pretty) room += newline_room();
@@ -368,13 +404,6 @@ struct Writer {
                 d = scalar(d, doc, v);
             }
         }
-        --indent;
-        // The line break's room covers the bracket.
-        if constexpr (Pretty)
-            d = newline(d);
-        else
-            d = need(d, 8);
-        *d++ = object ? '}' : ']';
         return d;
     }
 
@@ -447,15 +476,194 @@ struct Writer {
 template <bool Pretty>
 void write_into(Value const& value, std::string& out) {
     std::size_t const start = out.size();
-    Writer<Pretty> w{out, out.data() + start};
+    Writer<Pretty> w{&out, out.data() + start};
     char* end = w.write(out.data() + start, value);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+// The size of the text Writer<Pretty> writes for a document's nodes, found
+// from the nodes alone (and the texts that have escapes): where each run of
+// a parallel write goes.
+template <bool Pretty>
+struct Sizer {
+    Document const& doc;
+
+    // Decimal digits of `u`, from its bit length without a loop.
+    static std::size_t digits(std::uint64_t u) {
+        static constexpr auto powers = [] {
+            std::array<std::uint64_t, 20> p{};
+            p[0] = 1;
+            for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+            return p;
+        }();
+        u |= 1;
+        auto const bits = static_cast<std::size_t>(64 - std::countl_zero(u));
+        std::size_t const d = (bits * 1233) >> 12;
+        return d + (u >= powers[d] ? 1 : 0);
+    }
+
+    // A text quoted and escaped as escape_into writes it.
+    static std::size_t escaped(std::string_view text) {
+        auto const* p = reinterpret_cast<unsigned char const*>(text.data());
+        std::size_t const n = text.size();
+        std::size_t size = n + 2;
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            unsigned mask = special_bytes16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i)));
+            for (; mask; mask &= mask - 1)
+                size += escape_table[p[i + static_cast<unsigned>(__builtin_ctz(mask))]] == 'u' ? 5 : 1;
+        }
+#endif
+        for (; i < n; ++i) {
+            char const e = escape_table[p[i]];
+            size += e == 0 ? 0 : e == 'u' ? 5 : 1;
+        }
+        return size;
+    }
+
+    std::size_t string(Node const& n) const { return n.in_buffer ? escaped(doc.text(n)) : n.size + 2; }
+
+    std::size_t scalar(Node const& n) const {
+        switch (n.kind) {
+            case Kind::Null: return 4;
+            case Kind::Bool: return n.u != 0 ? 4 : 5;
+            case Kind::UInt: return digits(n.u);
+            case Kind::Int: return n.i < 0 ? 1 + digits(0 - static_cast<std::uint64_t>(n.i)) : digits(n.u);
+            case Kind::Float: {
+                if (n.as_written) return doc.written(n).size();
+                char buf[64];
+                return double_text(buf, n.f);
+            }
+            case Kind::String: return string(n);
+            case Kind::Array:
+            case Kind::Object: break;
+        }
+        return 0;
+    }
+
+    // The value at node `i` inside a container whose lines are `indent`
+    // levels deep, moving `i` past it.
+    std::size_t value(std::uint32_t& i, int indent) const {
+        Node const& n = doc.nodes()[i++];
+        if (n.kind != Kind::Array && n.kind != Kind::Object) return scalar(n);
+        if (n.size == 0) return 2;
+        // The closing bracket on a line of this value's depth.
+        std::size_t const close = Pretty ? 2 + 2 * static_cast<std::size_t>(indent) : 1;
+        return 1 + children(i, 0, n.size, n.kind == Kind::Object, indent + 1) + close;
+    }
+
+    // As Writer::children.
+    std::size_t children(std::uint32_t& i, std::uint32_t first, std::uint32_t count, bool object,
+                         int indent) const {
+        std::size_t const line = Pretty ? 1 + 2 * static_cast<std::size_t>(indent) : 0;
+        std::size_t size = (count + (first ? 1 : 0) - 1) + count * line;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            if (object) size += string(doc.nodes()[i++]) + (Pretty ? 2 : 1);
+            size += value(i, indent);
+        }
+        return size;
+    }
+};
+
+// A document of this many nodes or more is written by several threads: the
+// writing is a third of a parse and print, and its runs are independent.
+constexpr std::uint32_t parallel_nodes = 1u << 18;
+constexpr std::size_t max_write_threads = 4;
+
+// Children `first` to `first + count` of a container, from its node `node`.
+struct Run {
+    std::uint32_t node;
+    std::uint32_t first;
+    std::uint32_t count;
+};
+
+// The children of the container at `root` in `parts` runs of about as many
+// nodes each (fewer where it has fewer children).
+std::vector<Run> split_children(Document const& doc, std::uint32_t root, std::size_t parts) {
+    Node const& n = doc.nodes()[root];
+    bool const object = n.kind == Kind::Object;
+    std::uint64_t const per = n.span / parts + 1;
+    std::vector<Run> runs;
+    std::uint32_t i = root + 1;
+    Run run{i, 0, 0};
+    for (std::uint32_t k = 0; k < n.size; ++k) {
+        if (run.count && i - (root + 1) >= per * (runs.size() + 1)) {
+            runs.push_back(run);
+            run = Run{i, k, 0};
+        }
+        ++run.count;
+        i += object ? 1 + doc.span(i + 1) : doc.span(i);
+    }
+    runs.push_back(run);
+    return runs;
+}
+
+// Writes a large container at `root` as runs of its children on worker
+// threads, each straight into its place in `out`, which the runs' sizes
+// give. False, with `out` as it was, where it is not worth it or a worker
+// failed.
+template <bool Pretty>
+bool write_parallel(Document const& doc, std::uint32_t root, std::string& out) {
+    Node const& n = doc.nodes()[root];
+    if ((n.kind != Kind::Array && n.kind != Kind::Object) || n.span < parallel_nodes || n.size < 2)
+        return false;
+    std::size_t const threads = std::min<std::size_t>(std::thread::hardware_concurrency(), max_write_threads);
+    if (threads < 2) return false;
+    bool const object = n.kind == Kind::Object;
+    std::vector<Run> const runs = split_children(doc, root, threads);
+    if (runs.size() < 2) return false;
+    auto sizes = thread::run_scoped_tasks<std::size_t>(
+        runs.size(), threads, "json-write", thread::start_worker_thread, [&](std::size_t r) {
+            std::uint32_t i = runs[r].node;
+            return Sizer<Pretty>{doc}.children(i, runs[r].first, runs[r].count, object, 1);
+        });
+    std::vector<std::size_t> at;
+    std::size_t total = 0;
+    for (auto const& size : sizes) {
+        if (!size) return false;
+        at.push_back(total);
+        total += *size;
+    }
+    std::size_t const start = out.size();
+    Writer<Pretty> w{&out, out.data() + start};
+    char* d = w.need(out.data() + start, total + 8);
+    *d++ = object ? '{' : '[';
+    char* const base = d;
+    // A run that meets its end early or late fails the whole, which is
+    // then written in one go.
+    auto written = thread::run_scoped_tasks<bool>(
+        runs.size(), threads, "json-write", thread::start_worker_thread, [&](std::size_t r) {
+            char* const region_end = base + at[r] + *sizes[r];
+            std::string tail;
+            Writer<Pretty> rw{&out, region_end};
+            rw.sink = Writer<Pretty>::Sink::region;
+            rw.tail = &tail;
+            rw.indent = 1;
+            std::uint32_t i = runs[r].node;
+            char* const end = rw.children(base + at[r], doc, i, runs[r].first, runs[r].count, object);
+            if (!rw.split) return end == region_end;
+            auto const rest = static_cast<std::size_t>(end - tail.data());
+            if (rest != static_cast<std::size_t>(region_end - rw.split)) return false;
+            std::memcpy(rw.split, tail.data(), rest);
+            return true;
+        });
+    for (auto const& ok : written) {
+        if (!ok || !*ok) {
+            out.resize(start);
+            return false;
+        }
+    }
+    d = w.close(base + total, object);
+    out.resize(static_cast<std::size_t>(d - out.data()));
+    return true;
+}
+
 template <bool Pretty>
 void write_into(View value, std::string& out) {
+    if (write_parallel<Pretty>(DocumentAccess::document(value), DocumentAccess::node(value), out)) return;
     std::size_t const start = out.size();
-    Writer<Pretty> w{out, out.data() + start};
+    Writer<Pretty> w{&out, out.data() + start};
     std::uint32_t i = DocumentAccess::node(value);
     char* end = w.write(out.data() + start, DocumentAccess::document(value), i);
     out.resize(static_cast<std::size_t>(end - out.data()));

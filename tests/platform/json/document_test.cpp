@@ -276,6 +276,34 @@ TEST(JsonDocument, LargeTextsIntoNewStorageMatchTheTree) {
     }
 }
 
+// Documents of some hundred thousand nodes are written on several threads,
+// a run of the root's children each: every kind of value, escaped keys and
+// texts, numbers of every width and lines of every depth must come out as
+// the tree's writers give them, wherever the runs split.
+TEST(JsonDocument, LargeDocumentsWriteAsTheTreeDoes) {
+    std::string const record =
+        R"({"id":12345678901234567890,"neg":-9223372036854775808,"d":-7,"z":0,"t":true,"f":false,"n":null,)"
+        R"("k\"ey\u0001":"c\u001f\b\f\/\r\t\"\\ é \ud83d\ude00","x":[1e2,0.1000,-0.0,2.5e-300,1.5,3e-7],)"
+        R"("e":[],"o":{},"deep":[[[[[[[[[[[[[[[[[[[[{"a":[1]}]]]]]]]]]]]]]]]]]]]],)"
+        R"("plain":"some text that is long enough to pass sixteen bytes"})";
+    auto many = [&](char open, char close, int count, bool keyed) {
+        std::string text(1, open);
+        for (int i = 0; i < count; ++i) {
+            if (i) text += ",";
+            if (keyed) text += "\"m" + std::to_string(i) + "\":";
+            text += i % 3 ? record : std::to_string(i);
+        }
+        return text + close;
+    };
+    std::vector<std::string> const texts = {
+        many('[', ']', 12000, false),
+        many('{', '}', 12000, true),
+        // Two children only, one far larger than the other.
+        "{\"small\":1,\"big\":" + many('[', ']', 12000, false) + "}",
+    };
+    for (auto const& text : texts) expect_same_reading(text, json::strict_options, false);
+}
+
 }  // namespace
 
 // One document parsed into again and again reads each text as a fresh parse
