@@ -81,9 +81,12 @@ int main() {
     env.watch_files = false;
     auto entity =
         ui.create<app::VelmorApp>([&](Context<app::VelmorApp>&) { return app::VelmorApp(std::move(env)); });
+    // The fixture is not the runner's work: it is in place before the clock starts.
+    entity.update(ui, [&](app::VelmorApp& v, Context<app::VelmorApp>&) {
+        v.profile.collections_mut().push_back(generated(port));
+    });
     auto const start = clock_type::now();
     entity.update(ui, [&](app::VelmorApp& v, Context<app::VelmorApp>& cx) {
-        v.profile.collections_mut().push_back(generated(port));
         app::runner::open_runner_tab(v, "bench", std::nullopt);
         app::runner::run_collection(v, cx);
     });

@@ -46,10 +46,11 @@ ResponseRecord cancelled_record(MonotonicClock::time_point start) {
 std::optional<std::string> sent_cookie_header(RequestState const& request, CookieLines const& lines) {
     for (auto const& row : domain::auth::outgoing_headers(request))
         if (platform::ascii::equals_ignoring_case(row.key, "cookie")) return std::nullopt;
-    auto url = domain::request_url::normalize_request_url(domain::auth::outgoing_url(request));
-    if (!domain::request_url::has_scheme(url)) url.insert(0, "http://");
     auto jar = transfer_jar_from_lines(lines);
     std::lock_guard lock(jar->cookie_jar_lock);
+    if (jar->jar.cookies.empty()) return std::nullopt;
+    auto url = domain::request_url::normalize_request_url(domain::auth::outgoing_url(request));
+    if (!domain::request_url::has_scheme(url)) url.insert(0, "http://");
     return jar->jar.cookie_header(
         url, static_cast<std::uint64_t>(std::max<std::int64_t>(0, platform::time::unix_millis_now())));
 }

@@ -98,6 +98,9 @@ void CookieJar::enforce_limits() {
 
 std::vector<Cookie const*> CookieJar::matching(std::string_view url, std::uint64_t now_ms) const {
     std::vector<Cookie const*> out;
+    // An empty jar matches nothing whatever the URL; reading it costs more
+    // than the rest of the lookup.
+    if (cookies.empty()) return out;
     auto facts = cookie_url(url);
     if (!facts) return out;
     for (auto const& c : cookies) {

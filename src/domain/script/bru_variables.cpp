@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "domain/script/flag_tables.h"
 #include "domain/script/helpers/error_text.h"
 #include "domain/script/js/convert.h"
 #include "domain/script/js/json_stringify.h"
@@ -99,7 +100,9 @@ Value bruno_read(BruShared const& s, std::string const& name) {
     return v;
 }
 
-void register_forwarding(rhai::Engine& e, std::shared_ptr<BruShared const> s) {
+BruShared const& bru_of(rhai::CallContext& ctx) { return *ctx.engine().run_data<BruShared const>(); }
+
+void register_forwarding(rhai::Engine& e) {
     auto forward = [](std::string name, rhai::Kind expected, char const* expected_name) {
         return [name, expected, expected_name](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
             std::vector<Value> args;
@@ -115,7 +118,8 @@ void register_forwarding(rhai::Engine& e, std::shared_ptr<BruShared const> s) {
     e.register_fn("bru_get_var", {any()}, forward("get_var", rhai::Kind::Unit, ""));
     e.register_fn("bru_has_var", {any()}, forward("vars_has", rhai::Kind::Bool, "bool"));
     e.register_fn("bru_all_vars", {}, forward("vars_object", rhai::Kind::Map, "map"));
-    e.register_fn("bru_set_var", {any(), any()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    e.register_fn("bru_set_var", {any(), any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &bru_of(ctx);
         s->journal->set(js::to_plain_string(*a[0]), *a[1]);
         return Value();
     });
@@ -123,7 +127,8 @@ void register_forwarding(rhai::Engine& e, std::shared_ptr<BruShared const> s) {
                                std::pair{"bru_set_global_var", VarScope::Global},
                                std::pair{"bru_set_collection_var", VarScope::Collection}}) {
         e.register_fn(name, {any(), any()},
-                      [s, scope = scope](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                      [scope = scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                          auto const* s = &bru_of(ctx);
                           auto converted = js::var_value_from_js(*a[1]);
                           variables::VariableChange change;
                           change.value = std::move(converted.text);
@@ -137,36 +142,41 @@ void register_forwarding(rhai::Engine& e, std::shared_ptr<BruShared const> s) {
     }
 }
 
-void register_bruno(rhai::Engine& e, std::shared_ptr<BruShared const> s) {
+void register_bruno(rhai::Engine& e) {
     auto throws = [](rhai::CallContext&, Args) -> rhai::NativeResult {
         return platform::unexpected(missing_owner());
     };
-    e.register_fn("bru_get_var", {any()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    e.register_fn("bru_get_var", {any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &bru_of(ctx);
         std::string name = js::to_plain_string(*a[0]);
         if (auto checked = check_var_name_chars(name); !checked)
             return platform::unexpected(std::move(checked.error()));
         return bruno_read(*s, name);
     });
     // The collection's .env file arrives as its process.env.* variables.
-    e.register_fn("bru_get_process_env", {any()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    e.register_fn("bru_get_process_env", {any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &bru_of(ctx);
         auto found =
             s->journal->lookup(s->vars(), VarScope::Collection,
                                std::string(variables::kProcessEnvPrefix) + js::to_plain_string(*a[0]));
         return found ? Value::string(std::move(found->first)) : Value();
     });
-    e.register_fn("bru_has_var", {any()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    e.register_fn("bru_has_var", {any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &bru_of(ctx);
         std::string name = js::to_plain_string(*a[0]);
         auto merged = s->journal->merged_variables(s->vars());
         return Value::boolean(
             std::any_of(merged.begin(), merged.end(), [&](auto const& e) { return std::get<0>(e) == name; }));
     });
-    e.register_fn("bru_all_vars", {}, [s](rhai::CallContext&, Args) -> rhai::NativeResult {
+    e.register_fn("bru_all_vars", {}, [](rhai::CallContext& ctx, Args) -> rhai::NativeResult {
+        auto const* s = &bru_of(ctx);
         rhai::Map m;
         for (auto const& [name, text, kind] : s->journal->merged_variables(s->vars()))
             m.set(name, js::var_value_to_js(text, kind, true));
         return Value::map(std::move(m));
     });
-    e.register_fn("bru_set_var", {any(), any()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    e.register_fn("bru_set_var", {any(), any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        auto const* s = &bru_of(ctx);
         auto name = check_script_var_name(*a[0], "variable");
         if (!name) return platform::unexpected(std::move(name.error()));
         js::ActivePath path;
@@ -187,7 +197,8 @@ void register_bruno(rhai::Engine& e, std::shared_ptr<BruShared const> s) {
          {std::tuple{"bru_set_env_var", VarScope::Environment, "env variable"},
           std::tuple{"bru_set_global_var", VarScope::Global, "env variable"},
           std::tuple{"bru_set_collection_var", VarScope::Collection, "variable"}}) {
-        auto set = [s, scope = scope, label = label](rhai::CallContext&, Args a) -> rhai::NativeResult {
+        auto set = [scope = scope, label = label](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            auto const* s = &bru_of(ctx);
             auto checked = check_script_var_name(*a[0], label);
             if (!checked) return platform::unexpected(std::move(checked.error()));
             auto stored = stored_value(*a[1]);
@@ -209,15 +220,20 @@ void register_bruno(rhai::Engine& e, std::shared_ptr<BruShared const> s) {
     e.register_fn("bru_set_var", {}, throws);
 }
 
+void register_for_syntax(rhai::Engine& e, bool bruno) {
+    if (bruno)
+        register_bruno(e);
+    else
+        register_forwarding(e);
+}
+
 }  // namespace
 
 void register_bru_variable_fns(rhai::Engine& engine, SharedJournal const& journal,
                                ScriptRunContext const& context) {
-    auto s = std::make_shared<BruShared const>(BruShared{journal, context});
-    if (context.syntax == ScriptSyntax::bruno)
-        register_bruno(engine, std::move(s));
-    else
-        register_forwarding(engine, std::move(s));
+    engine.set_run_data<BruShared const>(std::make_shared<BruShared const>(BruShared{journal, context}));
+    // One table for each syntax; the functions read the run back through their engine.
+    engine.share_natives(flag_table<register_for_syntax>(context.syntax == ScriptSyntax::bruno));
 }
 
 }  // namespace domain::script

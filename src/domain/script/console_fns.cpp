@@ -1,3 +1,4 @@
+#include "domain/script/flag_tables.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/json_stringify.h"
 #include "domain/script/js/number_format.h"
@@ -57,17 +58,28 @@ std::string js_console_line(std::string_view level, std::vector<Value> const& ar
     return std::string(prefix_of(level)) + message;
 }
 
-void register_console_fns(rhai::Engine& e, SharedJournal const& journal, bool bruno) {
+namespace {
+
+// The run's journal, read back by the shared console functions.
+struct ConsoleRun {
+    SharedJournal journal;
+};
+
+ScriptVarJournal& journal_of(rhai::CallContext& ctx) {
+    return *ctx.engine().run_data<ConsoleRun const>()->journal;
+}
+
+void register_shared_console_fns(rhai::Engine& e, bool bruno) {
     e.register_fn("js_console",
                   {rhai::ParamType::of(rhai::Kind::String), rhai::ParamType::of(rhai::Kind::Array)},
-                  [journal, bruno](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                  [bruno](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
                       std::vector<Value> args = a[1]->deref().items();
-                      append_line(*journal, js_console_line(a[0]->deref().text(), args, bruno));
+                      append_line(journal_of(ctx), js_console_line(a[0]->deref().text(), args, bruno));
                       return Value();
                   });
-    auto line_fn = [journal](std::string prefix) {
-        return [journal, prefix](rhai::CallContext&, Args a) -> rhai::NativeResult {
-            append_line(*journal, prefix + js::to_plain_string(*a[0]));
+    auto line_fn = [](std::string prefix) {
+        return [prefix](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            append_line(journal_of(ctx), prefix + js::to_plain_string(*a[0]));
             return Value();
         };
     };
@@ -78,6 +90,14 @@ void register_console_fns(rhai::Engine& e, SharedJournal const& journal, bool br
     e.register_fn("info", {rhai::ParamType::any_value()}, line_fn("[INFO] "));
     e.register_fn("debug", {rhai::ParamType::any_value()}, line_fn("[DEBUG] "));
     e.register_fn("error", {rhai::ParamType::any_value()}, line_fn("[ERROR] "));
+}
+
+}  // namespace
+
+void register_console_fns(rhai::Engine& e, SharedJournal const& journal, bool bruno) {
+    e.set_run_data<ConsoleRun const>(std::make_shared<ConsoleRun const>(ConsoleRun{journal}));
+    // Registering them for every script cost more than the scripts that log.
+    e.share_natives(flag_table<register_shared_console_fns>(bruno));
 }
 
 }  // namespace domain::script

@@ -29,6 +29,10 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
     limits.max_array_size = kScriptMaxArrayItems;
     limits.max_map_size = kScriptMaxMapEntries;
 
+    // First of the shared tables, so it ranks above the others as its
+    // functions did when each engine registered its own.
+    register_runner_control_fns(engine, journal,
+                                phase == Phase::after_response ? results : SharedTestResults(), state.stop);
     if (phase == Phase::before_request) register_request_mutation_fns(engine, journal);
     if (groups.variables) groups.variables(engine, journal, state);
     if (groups.core) groups.core(engine, state);
@@ -36,8 +40,6 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
     if (state.syntax == ScriptSyntax::bruno) event_loop::register_immediate_send_request(engine, loop);
     register_run_request_fns(engine, journal, state.run_request, state.stop,
                              state.syntax == ScriptSyntax::bruno);
-    register_runner_control_fns(engine, journal,
-                                phase == Phase::after_response ? results : SharedTestResults(), state.stop);
     if (sender) register_http_fns(engine, sender, state.stop);
     register_test_functions(engine, results, loop, state.syntax);
     return engine;

@@ -7,6 +7,7 @@
 
 #include "domain/script/body_text.h"
 #include "domain/script/event_loop/event_loop.h"
+#include "domain/script/flag_tables.h"
 #include "domain/script/js/convert.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/registration.h"
@@ -49,19 +50,36 @@ rhai::EvalError script_error_from_text(std::string_view text) {
     return rhai::runtime_error(Value::string(std::string(text)));
 }
 
-void register_runner_control_fns(rhai::Engine& engine, SharedJournal const& journal,
-                                 SharedTestResults const& results, platform::http::StopFlag const& stop) {
+namespace {
+
+// What the shared control functions read back of the engine's run.
+struct ControlRun {
+    SharedJournal journal;
+    SharedTestResults results;
+    platform::http::StopFlag stop;
+};
+
+ControlRun const& control_of(rhai::CallContext& ctx) { return *ctx.engine().run_data<ControlRun const>(); }
+
+template <class Make>
+rhai::NativeFn run_recorder(Make make) {
+    return [make](rhai::CallContext& ctx, Args a) {
+        return journal_recorder(control_of(ctx).journal, make)(ctx, a);
+    };
+}
+
+void register_shared_control_fns(rhai::Engine& engine, bool with_results) {
     using namespace js::param;
-    engine.register_fn("sleep", {integer()}, [stop](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    engine.register_fn("sleep", {integer()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
         auto ms = std::clamp<std::int64_t>(a[0]->deref().as_int(), 0, kMaxSleep.count());
-        if (!sleep_unless_stopped(std::chrono::milliseconds(ms), stop))
+        if (!sleep_unless_stopped(std::chrono::milliseconds(ms), control_of(ctx).stop))
             return platform::unexpected(event_loop::cancelled_error());
         return Value();
     });
-    engine.register_fn("set_next_request", {text()}, journal_recorder(journal, [](Args a) {
+    engine.register_fn("set_next_request", {text()}, run_recorder([](Args a) {
                            return [name = a[0]->deref().text()](JournalContents& j) { choose_next(j, name); };
                        }));
-    engine.register_fn("set_next_request", {any()}, journal_recorder(journal, [](Args a) {
+    engine.register_fn("set_next_request", {any()}, run_recorder([](Args a) {
                            rhai::Value const* v = rhai::readable(*a[0]);
                            bool stop_run = v && v->is_unit();
                            return [stop_run, name = js::to_plain_string(*a[0])](JournalContents& j) {
@@ -71,23 +89,32 @@ void register_runner_control_fns(rhai::Engine& engine, SharedJournal const& jour
                                    choose_next(j, name);
                            };
                        }));
-    auto stop_run =
-        journal_recorder(journal, [](Args) { return [](JournalContents& j) { j.stop_execution = true; }; });
+    auto stop_run = run_recorder([](Args) { return [](JournalContents& j) { j.stop_execution = true; }; });
     engine.register_fn("set_next_request", {}, stop_run);
     engine.register_fn("stop_execution", {}, stop_run);
-    engine.register_fn("skip_request", {}, journal_recorder(journal, [](Args) {
-                           return [](JournalContents& j) { j.skip_request = true; };
-                       }));
-    if (!results) return;
-    engine.register_fn("test_index", {}, [results](rhai::CallContext&, Args) -> rhai::NativeResult {
-        std::lock_guard lock(results->test_results_lock);
-        return Value::integer(static_cast<std::int64_t>(results->rows.size()));
+    engine.register_fn("skip_request", {},
+                       run_recorder([](Args) { return [](JournalContents& j) { j.skip_request = true; }; }));
+    if (!with_results) return;
+    engine.register_fn("test_index", {}, [](rhai::CallContext& ctx, Args) -> rhai::NativeResult {
+        auto& results = *control_of(ctx).results;
+        std::lock_guard lock(results.test_results_lock);
+        return Value::integer(static_cast<std::int64_t>(results.rows.size()));
     });
-    engine.register_fn("skip_test", {text()}, [results](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        record_test_result(*results, std::string(kSkippedTestPrefix) + a[0]->deref().text(), true,
-                           std::nullopt);
+    engine.register_fn("skip_test", {text()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        record_test_result(*control_of(ctx).results, std::string(kSkippedTestPrefix) + a[0]->deref().text(),
+                           true, std::nullopt);
         return Value();
     });
+}
+
+}  // namespace
+
+void register_runner_control_fns(rhai::Engine& engine, SharedJournal const& journal,
+                                 SharedTestResults const& results, platform::http::StopFlag const& stop) {
+    engine.set_run_data<ControlRun const>(
+        std::make_shared<ControlRun const>(ControlRun{journal, results, stop}));
+    // Registering them for every script cost more than most scripts.
+    engine.share_natives(flag_table<register_shared_control_fns>(results != nullptr));
 }
 
 rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequestResolver const* hook,

@@ -24,7 +24,9 @@ inline constexpr std::string_view kSkippedTestPrefix = "(skipped) ";
 // wait ends the script with the run's cancellation.
 inline constexpr std::chrono::milliseconds kStopWaitSlice{20};
 
-// Without a results list there are no `test_index` and `skip_test`.
+// Without a results list there are no `test_index` and `skip_test`. The
+// functions come in a shared table, which ranks below the engine's own and
+// the tables shared before it.
 void register_runner_control_fns(platform::rhai::Engine& engine, SharedJournal const& journal,
                                  SharedTestResults const& results, platform::http::StopFlag const& stop);
 

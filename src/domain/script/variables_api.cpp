@@ -288,10 +288,12 @@ std::shared_ptr<rhai::NativeTable const> const& variables_table() {
 }  // namespace
 
 void register_variables_api(rhai::Engine& e, SharedJournal const& journal, ScriptRunContext const& context) {
+    // The console's table goes first, so its functions still rank above the
+    // variables' and the core's tables as they did when each engine had its own.
+    register_console_fns(e, journal, context.syntax == ScriptSyntax::bruno);
     e.set_run_data<Shared const>(std::make_shared<Shared const>(Shared{journal, context}));
     e.share_natives(variables_table());
     register_bru_variable_fns(e, journal, context);
-    register_console_fns(e, journal, context.syntax == ScriptSyntax::bruno);
 }
 
 }  // namespace domain::script

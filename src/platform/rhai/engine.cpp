@@ -180,7 +180,7 @@ void NativeTable::add(NativeEntry e) {
     list.push_back(std::move(e));
 }
 
-std::deque<NativeEntry> const* NativeTable::overloads(std::string_view name) const {
+std::list<NativeEntry> const* NativeTable::overloads(std::string_view name) const {
     auto it = by_name_.find(name);
     return it == by_name_.end() ? nullptr : &it->second;
 }

@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -190,13 +190,14 @@ class NativeTable {
 public:
     // Adds, or replaces the entry of the same name and kinds.
     void add(NativeEntry e);
-    std::deque<NativeEntry> const* overloads(std::string_view name) const;
+    std::list<NativeEntry> const* overloads(std::string_view name) const;
     bool empty() const { return by_name_.empty(); }
     size_t size() const;
 
 private:
-    // A deque keeps entries in place while more are added.
-    std::unordered_map<std::string, std::deque<NativeEntry>, TextHash, std::equal_to<>> by_name_;
+    // A list keeps entries in place while more are added; most names have
+    // one entry, which a list holds in one allocation where a deque takes two.
+    std::unordered_map<std::string, std::list<NativeEntry>, TextHash, std::equal_to<>> by_name_;
 };
 
 // Reads ".rhai" module files: the import path is taken relative to `base`

@@ -108,9 +108,12 @@ Result<> basic_parse(std::string_view raw_input, Url const* base, Url& url, std:
         return p < size ? std::string_view(input).substr(static_cast<std::size_t>(p)) : std::string_view();
     };
 
+    // The scheme changes only where it is assigned below; asking for every
+    // character compared it with every special scheme each time.
+    bool scheme_special = url.is_special();
     for (;; ++p) {
         int const c = at(p);
-        bool const special = url.is_special();
+        bool const special = scheme_special;
         switch (state) {
             case State::scheme_start:
                 if (is_alpha(c)) {
@@ -135,6 +138,7 @@ Result<> basic_parse(std::string_view raw_input, Url const* base, Url& url, std:
                         if (url.scheme == "file" && url.host_kind == HostKind::empty) return {};
                     }
                     url.scheme = buffer;
+                    scheme_special = url.is_special();
                     if (override) {
                         if (url.port && url.port == default_port(url.scheme)) url.port.reset();
                         return {};
@@ -168,6 +172,7 @@ Result<> basic_parse(std::string_view raw_input, Url const* base, Url& url, std:
                 if (base->has_opaque_path && c != '#') return fail(relative_with_opaque_base);
                 if (base->has_opaque_path) {
                     url.scheme = base->scheme;
+                    scheme_special = url.is_special();
                     url.has_opaque_path = true;
                     url.opaque_path = base->opaque_path;
                     url.query = base->query;
@@ -203,6 +208,7 @@ Result<> basic_parse(std::string_view raw_input, Url const* base, Url& url, std:
 
             case State::relative:
                 url.scheme = base->scheme;
+                scheme_special = url.is_special();
                 if (c == '/' || (url.is_special() && c == '\\')) {
                     state = State::relative_slash;
                 } else {
@@ -332,6 +338,7 @@ Result<> basic_parse(std::string_view raw_input, Url const* base, Url& url, std:
 
             case State::file:
                 url.scheme = "file";
+                scheme_special = true;
                 set_empty_host(url);
                 if (c == '/' || c == '\\') {
                     state = State::file_slash;
