@@ -200,16 +200,28 @@ bool run_real_input_journeys() {
     auto const& model = w.read();
     bench::FrameTimes all;
 
-    // Tabs: each of the last four pressed twice, then two close marks.
+    // Tabs: eight presses, each on a drawn tab other than the active one,
+    // then the close marks of two. The strip draws only the tabs that fit.
     bench::FrameTimes tabs;
-    for (int round = 0; round < 2; ++round)
-        for (std::size_t i = 8; i < 12; ++i) j.click(tabs, "page-tab-" + model.tabs.tabs.at(i).id);
+    auto inactive_tab = [&](std::size_t nth) -> std::optional<std::string> {
+        for (auto const& t : model.tabs.tabs) {
+            auto id = "page-tab-" + t.id;
+            if (model.tabs.active_id != t.id && j.centre(id) && nth-- == 0) return id;
+        }
+        return std::nullopt;
+    };
+    for (std::size_t k = 0; k < 8; ++k)
+        if (auto id = inactive_tab(k % 3)) j.click(tabs, *id);
     for (int k = 0; k < 2; ++k) {
-        auto const id = "page-tab-" + model.tabs.tabs.at(model.tabs.tabs.size() - 2).id;
-        if (auto p = j.centre(id)) x.move_to(*p);
+        auto const id = inactive_tab(0);
+        if (!id) break;
+        x.move_to(*j.centre(*id));
         j.settle();
-        j.click(tabs, id + "-close");
+        j.click(tabs, *id + "-close");
     }
+    // The journeys after run on the tab of the large response, as before.
+    w.edit([](app::VelmorApp& v, auto&) { v.select_last_page_tab(); });
+    j.settle();
     report("request tabs pressed and closed", tabs, all);
 
     // Renames: the collection, a folder and a request, each typed and ended

@@ -145,6 +145,9 @@ struct Renderer::Build {
     std::vector<float> draw_quads, draw_sprites, draw_paths;
     std::vector<Batch> batches;
     std::size_t quad_count = 0, sprite_count = 0, path_vertices = 0;
+    // Whether an arranged instance paints every pixel drawn, so that what
+    // the framebuffer held there does not show.
+    bool covered = false;
     bool overflow = false;
     // Which atlas had no room left.
     bool mono_full = false, color_full = false;
@@ -267,9 +270,11 @@ struct Renderer::Build {
         // not drawn (most frames lay a panel's background over the window's).
         Bounds const drawn = only ? *only : Bounds{{0, 0}, viewport};
         std::uint32_t first = 0;
+        covered = false;
         for (auto i = static_cast<std::uint32_t>(instances.size()); i-- > 0;)
             if (paints_over(instances[i], drawn)) {
                 first = i;
+                covered = true;
                 break;
             }
         std::vector<std::uint32_t> order;
@@ -834,9 +839,12 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear, R
             // GL counts rows from the bottom.
             glScissor(x0, h - y1, x1 - x0, y1 - y0);
         }
-        Rgba c = clear.to_rgba();
-        glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // A software driver pays for a clear by the pixel.
+        if (!b.covered) {
+            Rgba c = clear.to_rgba();
+            glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         submit(b, logical, scale);
         if (!warmed_) warm_up(logical, scale);
         glDisable(GL_SCISSOR_TEST);
