@@ -18,6 +18,7 @@
 #include "platform/fs/instance_bell.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/sdl/runtime.h"
+#include "platform/ui/sdl/window_icon.h"
 #include "platform/ui/window.h"
 #include "ui/root/frame_upkeep.h"
 #include "ui/root_view.h"
@@ -207,7 +208,9 @@ int run_application() {
     }
     // The profile is read while the display and the GL driver start.
     auto environment = AppEnvironment::process();
-    auto loader = LoaderThread::start(loader_options(environment));
+    auto options = loader_options(environment);
+    options.meanwhile = [] { sdl::prepare_window_icon(app_logo_image()); };
+    auto loader = LoaderThread::start(std::move(options));
     auto runtime = sdl::Runtime::create(std::make_shared<EmbeddedAssets>());
     if (!runtime) {
         std::string line = std::string(kWindowFailed) + runtime.error().message + "\n";

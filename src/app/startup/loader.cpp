@@ -132,7 +132,11 @@ std::shared_ptr<LoaderThread> LoaderThread::start(LoaderOptions options) {
             self->promise_.set_value(std::move(state));
         } catch (...) {
             self->promise_.set_exception(std::current_exception());
+            return;
         }
+        try {
+            if (self->options_.meanwhile) self->options_.meanwhile();
+        } catch (...) {}
     });
     if (thread) loader->thread_ = std::move(*thread);
     return loader;

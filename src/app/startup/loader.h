@@ -29,6 +29,10 @@ struct LoaderOptions {
     // The side-file work; when it throws on its thread, the loader does it
     // again itself.
     std::function<SideFiles(LoaderOptions const&)> side_files = read_side_files_of;
+    // Work for the loader's own thread once its result is handed over (the
+    // window icon is decoded while the display still starts); not run where
+    // no thread could be made.
+    std::function<void()> meanwhile;
 
     static SideFiles read_side_files_of(LoaderOptions const& options);
 };

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "app/cookies/jar_file.h"
 #include "app/git_sync/sync_remote.h"
@@ -142,6 +143,27 @@ TEST(startup_loader, TheLoaderThreadAndItsCollectionLoadsGiveWhatTheLoadsGive) {
         EXPECT_EQ(ids(*full), (std::vector<std::string>{"c2", "c1"}));
         EXPECT_EQ(full->collections.back().name, load_collections(root.path(), "w1").collections.back().name);
     }
+}
+
+// The loader's own thread also does the start's other work, once its state
+// is handed over; the state taken is the loader's all the same.
+TEST(startup_loader, TheLoaderThreadAlsoDoesTheOtherWorkItIsGiven) {
+    TempDir root;
+    put_profile(root.path(), false);
+    put_profile_collection(root.path(), "w1", "c", "c1", 1);
+    LoaderOptions o;
+    o.data_root = root.path();
+    std::atomic<int> runs{0};
+    std::thread::id worker;
+    o.meanwhile = [&] {
+        worker = std::this_thread::get_id();
+        ++runs;
+    };
+    auto loader = LoaderThread::start(o);
+    auto const state = loader->take();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(state.profile.collections->size(), load_state(root.path()).profile.collections->size());
 }
 
 TEST(startup_loader, DamagedDocumentsBecomeTheLoadMessage) {

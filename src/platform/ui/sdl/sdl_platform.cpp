@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/process/process.h"
-#include "platform/ui/image/image.h"
 #include "platform/ui/sdl/file_picker.h"
+#include "platform/ui/sdl/window_icon.h"
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with other names.
 #include <X11/Xlib.h>
@@ -38,28 +38,15 @@ SDL_SystemCursor system_cursor(CursorStyle s) {
     return SDL_SYSTEM_CURSOR_ARROW;
 }
 
-// Window managers show small icons; a large image is scaled down once here
-// rather than handed over whole.
-constexpr int kIconSize = 128;
-
-void set_window_icon(SDL_Window* w, std::vector<std::uint8_t> const& encoded) {
-    auto img = image::decode(encoded);
-    if (!img || img->width <= 0 || img->height <= 0) return;
-    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32,
-                                                           img->width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!full) return;
-    SDL_Surface* icon = full;
-    if (img->width > kIconSize || img->height > kIconSize) {
-        SDL_Surface* small =
-            SDL_CreateRGBSurfaceWithFormat(0, kIconSize, kIconSize, 32, SDL_PIXELFORMAT_RGBA32);
-        if (small && SDL_SoftStretchLinear(full, nullptr, small, nullptr) == 0)
-            icon = small;
-        else if (small)
-            SDL_FreeSurface(small);
-    }
+void set_window_icon(SDL_Window* w, EncodedIcon const& encoded) {
+    auto img = window_icon_pixels(encoded);
+    if (img.width <= 0 || img.height <= 0) return;
+    // The surface only borrows the pixels; SDL copies them into the window's property.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
+                                                           img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
     SDL_SetWindowIcon(w, icon);
-    if (icon != full) SDL_FreeSurface(icon);
-    SDL_FreeSurface(full);
+    SDL_FreeSurface(icon);
 }
 
 void set_gl_attributes() {
@@ -279,7 +266,7 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& op
         return nullptr;
     }
     if (!options.app_id.empty()) set_window_class(w, options.app_id);
-    if (options.icon) set_window_icon(w, *options.icon);
+    if (options.icon) set_window_icon(w, options.icon);
     if (options.min_size)
         SDL_SetWindowMinimumSize(w, to_px(options.min_size->width, 1), to_px(options.min_size->height, 1));
     if (SDL_GL_MakeCurrent(w, gl_) != 0) {

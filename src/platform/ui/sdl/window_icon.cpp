@@ -1,0 +1,68 @@
+#include "platform/ui/sdl/window_icon.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+namespace platform::ui::sdl {
+
+namespace {
+
+// Window managers show small icons; a large image is scaled down once here
+// rather than handed over whole.
+constexpr int kIconSize = 128;
+
+struct Prepared {
+    EncodedIcon encoded;
+    image::RgbaImage pixels;
+};
+
+std::mutex g_prepared_mutex;  // guards g_prepared
+std::optional<Prepared> g_prepared;
+
+image::RgbaImage scaled_icon(std::vector<std::uint8_t> const& encoded) {
+    auto img = image::decode(encoded);
+    if (!img || img->width <= 0 || img->height <= 0) return {};
+    if (img->width <= kIconSize && img->height <= kIconSize) return std::move(*img);
+    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32,
+                                                           img->width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, kIconSize, kIconSize, 32, SDL_PIXELFORMAT_RGBA32);
+    image::RgbaImage out;
+    if (full && small && SDL_SoftStretchLinear(full, nullptr, small, nullptr) == 0) {
+        out.width = kIconSize;
+        out.height = kIconSize;
+        out.pixels.resize(std::size_t{kIconSize} * kIconSize * 4);
+        auto const* rows = static_cast<std::uint8_t const*>(small->pixels);
+        for (int y = 0; y < kIconSize; ++y)
+            std::memcpy(out.pixels.data() + std::size_t{kIconSize} * 4 * y,
+                        rows + std::size_t(small->pitch) * y, std::size_t{kIconSize} * 4);
+    } else {
+        // Unscaled, as the window manager scales it.
+        out = std::move(*img);
+    }
+    if (small) SDL_FreeSurface(small);
+    if (full) SDL_FreeSurface(full);
+    return out;
+}
+
+}  // namespace
+
+void prepare_window_icon(EncodedIcon const& encoded) {
+    if (!encoded) return;
+    auto pixels = scaled_icon(*encoded);
+    std::lock_guard lock(g_prepared_mutex);
+    g_prepared = Prepared{encoded, std::move(pixels)};
+}
+
+image::RgbaImage window_icon_pixels(EncodedIcon const& encoded) {
+    if (!encoded) return {};
+    {
+        std::lock_guard lock(g_prepared_mutex);
+        if (g_prepared && g_prepared->encoded == encoded) return g_prepared->pixels;
+    }
+    return scaled_icon(*encoded);
+}
+
+}  // namespace platform::ui::sdl
