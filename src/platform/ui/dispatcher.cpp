@@ -75,10 +75,14 @@ void ThreadDispatcher::worker() {
     // last job handed over.
     constexpr auto kIdleRelease = std::chrono::seconds(1);
     bool released = true;
+    bool just_worked = false;
     while (true) {
+        if (just_worked) spin_for_work();
         std::function<void()> job;
         {
             std::unique_lock lock(background_mutex_);
+            if (just_worked) spinning_.fetch_sub(1, std::memory_order_relaxed);
+            just_worked = false;
             auto const ready = [&] { return stopping_ || !background_.empty(); };
             if (!released && !background_ready_.wait_for(lock, kIdleRelease, ready)) {
                 lock.unlock();
@@ -90,10 +94,30 @@ void ThreadDispatcher::worker() {
             if (stopping_) return;
             job = std::move(background_.front());
             background_.pop_front();
+            queued_.store(background_.size(), std::memory_order_relaxed);
         }
         job();
         released = false;
+        just_worked = true;
     }
+}
+
+void ThreadDispatcher::spin_for_work() {
+    // A job often follows the result of the last one within microseconds (a
+    // run's next request): waiting a moment for it saves a sleep and a wake-up
+    // on each side. Bounded, so an idle pool stays asleep. The count drops
+    // under the lock, where the queue is checked again before any sleep.
+    spinning_.fetch_add(1, std::memory_order_relaxed);
+    constexpr auto kSpin = std::chrono::microseconds(150);
+    auto const until = std::chrono::steady_clock::now() + kSpin;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (queued_.load(std::memory_order_relaxed) != 0) return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    } while (std::chrono::steady_clock::now() < until);
 }
 
 void ThreadDispatcher::post(std::function<void()> fn) {
@@ -110,11 +134,15 @@ void ThreadDispatcher::post_background(std::function<void()> fn) {
         post(std::move(fn));
         return;
     }
+    bool wake = false;
     {
         std::lock_guard lock(background_mutex_);
         background_.push_back(std::move(fn));
+        queued_.store(background_.size(), std::memory_order_relaxed);
+        // A thread spinning after its last job takes one job without a wake-up.
+        wake = background_.size() > spinning_.load(std::memory_order_relaxed);
     }
-    background_ready_.notify_one();
+    if (wake) background_ready_.notify_one();
 }
 
 void ThreadDispatcher::post_after(Duration delay, std::function<void()> fn) {

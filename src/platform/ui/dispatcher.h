@@ -4,6 +4,7 @@
 // tests step tasks deterministically.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -76,6 +77,7 @@ public:
 
 private:
     void worker();
+    void spin_for_work();
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::mutex foreground_mutex_;  // guards foreground_ and timers_
@@ -86,6 +88,10 @@ private:
     std::condition_variable background_ready_;
     std::deque<std::function<void()>> background_;
     bool stopping_ = false;
+    // Read without the lock by spinning threads; written under it.
+    std::atomic<std::size_t> queued_{0};
+    // Threads spinning for the next job; it drops under background_mutex_.
+    std::atomic<std::size_t> spinning_{0};
     std::vector<thread::SizedThread> threads_;
 };
 
