@@ -28,8 +28,10 @@ constexpr int kSpriteFloats = 24;
 constexpr int kPathFloats = 12;
 constexpr int kSubpixelVariants = 4;
 
-// Rect: a quad the plain-rectangle program draws; its instances are quads.
-enum class Kind { Quad, Rect, Glyph, Mono, Color, Path };
+// Rect: a quad the plain-rectangle program draws; Solid: one that program
+// would give every pixel it reaches in full, drawn without blending. Their
+// instances are quads.
+enum class Kind { Quad, Rect, Solid, Glyph, Mono, Color, Path };
 
 struct Batch {
     Kind kind;
@@ -43,7 +45,7 @@ struct Instance {
     std::uint32_t layer = 0;
 };
 
-bool is_quad(Kind k) { return k == Kind::Quad || k == Kind::Rect; }
+bool is_quad(Kind k) { return k == Kind::Quad || k == Kind::Rect || k == Kind::Solid; }
 
 void push4(std::vector<float>& v, float a, float b, float c, float d) {
     v.push_back(a);
@@ -215,8 +217,20 @@ struct Renderer::Build {
         rect(x + w - bw.right, y + bw.top, bw.right, ih, border);
         rect(x + bw.left, y + bw.top, iw, ih, bg);
     }
+    // An opaque rectangle on whole pixels within a clip on whole pixels
+    // covers each pixel centre inside it wholly and leaves the rest: a
+    // software rasteriser fills it fastest as a flat colour without
+    // blending, which gives those pixels the same values.
+    bool solid(Bounds const& b, Bounds const& clip, Hsla bg) const {
+        if (scale != 1 || bg.to_rgba().a != 1.f) return false;
+        for (float v : {b.origin.x, b.origin.y, b.size.width, b.size.height, clip.origin.x, clip.origin.y,
+                        clip.size.width, clip.size.height})
+            if (v != std::floor(v) || v < -1e7f || v > 1e7f) return false;
+        return true;
+    }
     void push_quad(Kind k, Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r,
                    bool dashed, bool shadow, float blur, std::optional<Hsla> bg_end) {
+        if (k == Kind::Rect && solid(b, clip, bg)) k = Kind::Solid;
         auto first = static_cast<std::uint32_t>(quads.size());
         push_bounds(quads, b);
         push_bounds(quads, clip);
@@ -315,7 +329,7 @@ private:
     // its antialiasing covers them wholly; at other scales it must reach a
     // pixel further.
     bool paints_over(Instance const& in, Bounds const& part) const {
-        if (in.kind != Kind::Rect) return false;
+        if (in.kind != Kind::Rect && in.kind != Kind::Solid) return false;
         float const* q = quads.data() + in.first;
         Bounds const b = bounds(q[0], q[1], q[2], q[3]), clip = bounds(q[4], q[5], q[6], q[7]);
         float const edge = scale == 1 ? 0.f : 1.f;
@@ -379,6 +393,9 @@ Result<void> Renderer::init() {
     auto rect = link(shaders::kQuadVertex, shaders::kRectFragment);
     if (!rect) return fail(rect.error().message);
     rect_program_ = *rect;
+    auto solid = link(shaders::kSolidVertex, shaders::kSolidFragment);
+    if (!solid) return fail(solid.error().message);
+    solid_program_ = *solid;
     auto s = link(shaders::kSpriteVertex, shaders::kSpriteFragment);
     if (!s) return fail(s.error().message);
     sprite_program_ = *s;
@@ -403,7 +420,8 @@ Renderer::~Renderer() {
     for (unsigned b : {quad_vbo_, sprite_vbo_, path_vbo_})
         if (b) glDeleteBuffers(1, &b);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    for (unsigned p : {quad_program_, rect_program_, sprite_program_, glyph_program_, path_program_})
+    for (unsigned p :
+         {quad_program_, rect_program_, solid_program_, sprite_program_, glyph_program_, path_program_})
         if (p) glDeleteProgram(p);
 }
 
@@ -647,7 +665,8 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     glBindBuffer(GL_ARRAY_BUFFER, path_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.draw_paths.size() * sizeof(float)),
                  b.draw_paths.data(), GL_STREAM_DRAW);
-    for (unsigned prog : {quad_program_, rect_program_, sprite_program_, glyph_program_, path_program_}) {
+    for (unsigned prog :
+         {quad_program_, rect_program_, solid_program_, sprite_program_, glyph_program_, path_program_}) {
         glUseProgram(prog);
         glUniform2f(glGetUniformLocation(prog, "u_viewport"), logical.width, logical.height);
     }
@@ -670,6 +689,15 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
                 instance_attribs(8, kQuadFloats, batch.first);
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
                 disable_attribs(8);
+                break;
+            case Kind::Solid:
+                glUseProgram(solid_program_);
+                glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+                glDisable(GL_BLEND);
+                instance_attribs(3, kQuadFloats, batch.first);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
+                disable_attribs(3);
+                glEnable(GL_BLEND);
                 break;
             case Kind::Glyph:
                 glUseProgram(glyph_program_);
@@ -723,7 +751,7 @@ void Renderer::warm_up(Size logical, float scale) {
     b.draw_quads.assign(kQuadFloats, 0.0f);
     b.draw_sprites.assign(kSpriteFloats, 0.0f);
     b.draw_paths.assign(3 * kPathFloats, 0.0f);
-    for (Kind k : {Kind::Quad, Kind::Rect, Kind::Glyph, Kind::Mono, Kind::Color})
+    for (Kind k : {Kind::Quad, Kind::Rect, Kind::Solid, Kind::Glyph, Kind::Mono, Kind::Color})
         b.batches.push_back({k, 0, 1});
     b.batches.push_back({Kind::Path, 0, 3});
     FrameStats const kept = stats_;

@@ -97,7 +97,8 @@ private:
 
     TextSystem& text_;
     AssetSource const& assets_;
-    unsigned quad_program_ = 0, rect_program_ = 0, sprite_program_ = 0, glyph_program_ = 0, path_program_ = 0;
+    unsigned quad_program_ = 0, rect_program_ = 0, solid_program_ = 0, sprite_program_ = 0,
+             glyph_program_ = 0, path_program_ = 0;
     unsigned vao_ = 0, quad_vbo_ = 0, sprite_vbo_ = 0, path_vbo_ = 0;
     std::unique_ptr<Atlas> mono_, color_;
     std::map<std::tuple<std::uint32_t, std::uint32_t, int, int>, GlyphEntry> glyphs_;

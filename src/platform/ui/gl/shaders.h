@@ -1,6 +1,7 @@
 // GLSL 3.30 sources of the renderer's pipelines: rounded quads and soft
-// shadows (signed-distance shading), plain rectangles, sprites from an atlas (icon masks tinted,
-// images in colour), glyphs, and antialiased path triangles.
+// shadows (signed-distance shading), plain rectangles, opaque ones, sprites
+// from an atlas (icon masks tinted, images in colour), glyphs, and
+// antialiased path triangles.
 #pragma once
 
 namespace platform::ui::gl::shaders {
@@ -109,6 +110,30 @@ void main() {
     float outer = clamp(0.5 - (length(max(d, 0.0)) + min(max(d.x, d.y), 0.0)), 0.0, 1.0);
     if (outer <= 0.0) discard;
     frag = v_background * outer;
+}
+)";
+
+// Opaque rectangles on whole pixels (the backgrounds of most boxes): the
+// quad cut to its clip, one flat colour, drawn without blending.
+inline constexpr char const* kSolidVertex = R"(#version 330 core
+uniform vec2 u_viewport;
+layout(location = 0) in vec4 a_bounds;
+layout(location = 1) in vec4 a_clip;
+layout(location = 2) in vec4 a_background;
+flat out vec4 v_background;
+void main() {
+    vec2 unit = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 pos = clamp(a_bounds.xy + unit * a_bounds.zw, a_clip.xy, a_clip.xy + a_clip.zw);
+    v_background = a_background;
+    gl_Position = vec4(pos / u_viewport * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+}
+)";
+
+inline constexpr char const* kSolidFragment = R"(#version 330 core
+flat in vec4 v_background;
+out vec4 frag;
+void main() {
+    frag = v_background;
 }
 )";
 

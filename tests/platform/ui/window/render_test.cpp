@@ -480,5 +480,65 @@ TEST_F(Render, TheWindowShowsEachFrameWhole) {
     }
 }
 
+// Opaque rectangles on whole pixels take a quicker way through the renderer
+// than other boxes; each case is drawn twice, plainly and with a corner
+// radius too small to show (which sends it the way every rounded box goes),
+// over a patterned cell that clips it, and both cells must come out alike.
+TEST_F(Render, OpaqueRectanglesGiveThePixelsOfTheBlendedWay) {
+    struct Case {
+        char const* what;
+        float x, y, w, h;
+        Hsla color;
+    };
+    Case const cases[] = {
+        {"inside the cell", 6, 5, 20, 12, rgb(0xff0000)},
+        {"past the cell's right and bottom edges", 30, 20, 40, 30, rgb(0x00ff00)},
+        {"past the cell's left and top edges", -8, -6, 20, 14, rgb(0x2040c0)},
+        {"the whole cell and more", -4, -4, 60, 60, rgb(0xc0c0c0)},
+        {"translucent colour", 6, 5, 20, 12, rgba(0xff000080)},
+    };
+    constexpr float kCell = 48;
+    auto cell = [&](Case const& c, float radius) {
+        auto box = at_box(c.x, c.y).w(c.w).h(c.h).bg(c.color);
+        if (radius > 0) box.rounded(radius);
+        // Stripes below show whatever the box lets through or spills.
+        auto under = div().absolute().left(0).top(0).size_full().flex_col();
+        for (int i = 0; i < 6; ++i)
+            under.child(div().w_full().h(kCell / 6).bg(i % 2 ? rgb(0x808080) : kWhite));
+        return div()
+            .relative_position()
+            .w(kCell)
+            .h(kCell)
+            .overflow_hidden()
+            .child(std::move(under))
+            .child(std::move(box));
+    };
+    Window& w = open({2 * kCell + 16, kCell * std::size(cases) + 8}, [&](Window&, App&) {
+        auto col = div().size_full().bg(kBlack).flex_col().gap(1);
+        for (auto const& c : cases)
+            col.child(div().flex_row().gap(8).child(cell(c, 0)).child(cell(c, 0.001f)));
+        return col.into_any();
+    });
+    settle();
+    auto shot = runtime->screenshot(w);
+    ASSERT_TRUE(shot) << shot.error().message;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        int const top = static_cast<int>(i) * static_cast<int>(kCell + 1);
+        int off = 0;
+        for (int y = 0; y < static_cast<int>(kCell); ++y)
+            for (int x = 0; x < static_cast<int>(kCell); ++x) {
+                auto const* a = shot->at(x, top + y);
+                auto const* b = shot->at(x + static_cast<int>(kCell) + 8, top + y);
+                if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++off;
+            }
+        EXPECT_EQ(off, 0) << cases[i].what;
+    }
+    // The opaque box shows its own colour and nothing else inside it.
+    Pixel p = at(*shot, 16, 10);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_EQ(p.b, 0);
+}
+
 }  // namespace
 }  // namespace platform::ui::testing
