@@ -298,11 +298,13 @@ namespace {
 // such as `expect(x).to["equal"](1)` is still recognised (and then refused).
 std::vector<std::string_view> chain_names(js::Node const* node) {
     std::vector<std::string_view> reversed;
+    reversed.reserve(8);
     while (node) {
         switch (node->kind) {
             case js::Kind::identifier:
                 reversed.push_back(js::as<js::Identifier>(*node).name);
-                return {reversed.rbegin(), reversed.rend()};
+                std::reverse(reversed.begin(), reversed.end());
+                return reversed;
             case js::Kind::static_member:
                 reversed.push_back(js::as<js::Identifier>(*js::as<js::Member>(*node).property).name);
                 node = js::as<js::Member>(*node).object;

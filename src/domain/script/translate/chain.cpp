@@ -147,6 +147,7 @@ MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool r
     // Down to the root first, then the links outwards: chains can be 1000
     // links long, too deep to recurse through.
     std::vector<js::Node const*> spine;
+    spine.reserve(8);
     for (js::Node const* n = &node;;) {
         spine.push_back(n);
         if (n->kind == js::Kind::static_member || n->kind == js::Kind::computed_member) {
@@ -160,6 +161,7 @@ MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool r
         }
     }
     MemberChain chain;
+    chain.links.reserve(spine.size());
     for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
         auto const& n = **it;
         switch (n.kind) {
@@ -188,7 +190,8 @@ MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool r
                 if (regex_arguments && word != "throw" && word != "throws" && word != "Throw")
                     mark_chai_objects(ctx, arguments);
                 std::vector<std::string> args;
-                for (auto const* a : js::as<js::Call>(n).arguments) {
+                args.reserve(arguments.size());
+                for (auto const* a : arguments) {
                     if (a->kind == js::Kind::spread_element) {
                         chain.dropped_spread = true;
                         continue;

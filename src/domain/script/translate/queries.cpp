@@ -87,15 +87,15 @@ std::string rhai_string_literal(std::string_view text) {
 }
 
 std::vector<std::string_view> member_path(js::Node const* node) {
-    std::vector<std::string_view> out;
-    // Walk down to the root, then reverse.
+    // Walk down to the root, then reverse in place.
     std::vector<std::string_view> reversed;
+    reversed.reserve(8);
     while (node) {
         switch (node->kind) {
             case js::Kind::identifier:
                 reversed.push_back(js::as<js::Identifier>(*node).name);
-                out.assign(reversed.rbegin(), reversed.rend());
-                return out;
+                std::reverse(reversed.begin(), reversed.end());
+                return reversed;
             case js::Kind::static_member: {
                 auto const& m = js::as<js::Member>(*node);
                 if (m.optional) return {};
