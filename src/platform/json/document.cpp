@@ -7,11 +7,14 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
 
 #include <sys/mman.h>
 
+#include "platform/json/document_builder.h"
+#include "platform/json/document_parallel.h"
 #include "platform/json/page_mapper.h"
 #include "platform/json/parse.h"
 #include "platform/json/scan.h"
@@ -33,21 +36,25 @@ NodeArray& NodeArray::operator=(NodeArray const& other) {
 
 NodeArray& NodeArray::operator=(NodeArray&& other) noexcept {
     if (this != &other) {
-        std::free(data_);
+        if (!borrowed_) std::free(data_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         ready_ = std::exchange(other.ready_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        borrowed_ = std::exchange(other.borrowed_, false);
     }
     return *this;
 }
 
-NodeArray::~NodeArray() { std::free(data_); }
+NodeArray::~NodeArray() {
+    if (!borrowed_) std::free(data_);
+}
 
 // Nodes are plain bytes, so growing is a realloc, which moves large blocks
 // by remapping their pages rather than copying them.
 void NodeArray::reserve(std::size_t n) {
     if (n <= capacity_) return;
+    if (borrowed_) throw std::length_error("nodes past their range");
     if (mapper_) mapper_->stop();
     if (n > SIZE_MAX / sizeof(Node)) throw std::bad_alloc();
     void* grown = std::realloc(data_, n * sizeof(Node));
@@ -85,586 +92,6 @@ std::uint32_t Document::index_capacity(std::uint32_t members) {
 
 namespace {
 
-// Hash of a member name for the large-object indexes.
-std::uint64_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool same_key(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
-}
-
-// The length and the first, middle and last bytes of a key: three loads, no
-// loop.
-std::uint64_t key_head(std::string_view key) {
-    if (key.empty()) return 0;
-    auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
-    return (key.size() & 0xffffffffu) | byte(0) << 32 | byte(key.size() / 2) << 40 |
-           byte(key.size() - 1) << 48;
-}
-
-bool is_container(Kind k) { return k == Kind::Array || k == Kind::Object; }
-
-}  // namespace
-
-// Appends nodes to a document: from well-formed text with no error
-// bookkeeping (giving up on anything else, so that the reader can report the
-// exact error), or from a Value tree.
-struct DocumentBuilder {
-    Document& doc;
-    std::string_view text;
-    std::size_t i = 0;
-    int depth = 0;
-    int max_depth = 128;
-    bool check_utf8 = false;
-    // Key nodes of the objects being indexed or merged, innermost last.
-    std::vector<std::uint32_t> keys;
-    // The string buffer's cursor while a parse writes it, and the end of the
-    // room ready at it.
-    char* out = nullptr;
-    char* out_limit = nullptr;
-    // Maps the pages of new storage ahead of a large parse, when it runs.
-    PageMapper* mapper = nullptr;
-
-    ~DocumentBuilder() { detach(); }
-
-    // Has `m` map the pages of the nodes and the buffer from now on.
-    void attach(PageMapper& m) {
-        mapper = &m;
-        doc.nodes_.mapper_ = &m;
-    }
-
-    void detach() {
-        if (!mapper) return;
-        mapper->stop();
-        mapper = nullptr;
-        doc.nodes_.mapper_ = nullptr;
-    }
-
-    NodeArray& nodes() { return doc.nodes_; }
-    std::string& buffer() { return doc.buffer_; }
-    // Plain strings are read from the text in place.
-    void source() { doc.source_ = text; }
-
-    [[gnu::always_inline]] std::uint32_t push(Kind kind) {
-        auto at = static_cast<std::uint32_t>(doc.nodes_.size());
-        doc.nodes_.push(kind);
-        return at;
-    }
-
-    // Most values follow their comma or colon with no space or one: those
-    // are read here, longer runs by the loop.
-    [[gnu::always_inline]] void skip_space() {
-        std::size_t const n = text.size();
-        if (i == n || static_cast<unsigned char>(text[i]) > ' ') return;
-        if (text[i] == ' ' && i + 1 < n && static_cast<unsigned char>(text[i + 1]) > ' ') {
-            ++i;
-            return;
-        }
-        skip_space_run();
-    }
-
-    // Moves past `sep` with the space before and after it, to the next byte,
-    // which is there; false when `sep` is not next. The usual forms, no
-    // space before and at most one after, are read without the space loops.
-    [[gnu::always_inline]] bool past(char sep) {
-        std::size_t const n = text.size();
-        if (n - i > 2 && text[i] == sep) {
-            auto const next = static_cast<unsigned char>(text[i + 1]);
-            if (next > ' ') {
-                ++i;
-                return true;
-            }
-            if (next == ' ' && static_cast<unsigned char>(text[i + 2]) > ' ') {
-                i += 2;
-                return true;
-            }
-        }
-        skip_space();
-        if (i == n || text[i] != sep) return false;
-        ++i;
-        skip_space();
-        return i != n;
-    }
-
-    [[gnu::noinline]] void skip_space_run() {
-        while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && is_space(text[i])) ++i;
-    }
-
-    // From just past the opening quote into the string node `at`: plain
-    // strings stay in the text, escaped ones are decoded into the buffer.
-    [[gnu::always_inline]] bool string(std::uint32_t at) {
-        std::size_t start = i;
-        i = scan_plain(text, i);
-        if (i == text.size()) return false;
-        Node& n = doc.nodes_[at];
-        if (text[i] == '"') {
-            n.offset = start;
-            n.size = static_cast<std::uint32_t>(i - start);
-            ++i;
-            return !check_utf8 || valid_utf8(text.substr(start, n.size));
-        }
-        return escaped(n, start);
-    }
-
-    // Decodes the string from `start` whose first byte that is not plain is
-    // at the cursor into the buffer. The buffer is held at its capacity while
-    // the parse writes it through `out` (its pages mapped ahead a chunk at a
-    // time, as the nodes' are), and plain runs are stored sixteen bytes at a
-    // time as they are scanned. The cursor and its limit stay in locals,
-    // which the byte stores would otherwise make the compiler load again.
-    [[gnu::noinline]] bool escaped(Node& n, std::size_t start) {
-        auto const* p = reinterpret_cast<unsigned char const*>(text.data());
-        std::size_t const size = text.size();
-        char* d = out;
-        char* limit = out_limit;
-        auto room = [&](std::size_t k) {
-            if (static_cast<std::size_t>(limit - d) < k) [[unlikely]] {
-                d = make_room(d, k);
-                limit = out_limit;
-            }
-        };
-        room(i - start + 16);
-        auto const first = static_cast<std::size_t>(d - doc.buffer_.data());
-        std::memcpy(d, text.data() + start, i - start);
-        d += i - start;
-        // A failure abandons the parse, which clears the buffer.
-        for (;;) {
-            if (p[i] != '\\' || i + 1 == size) return false;
-            ++i;
-            room(16);
-            if (char const c = well_formed::simple_escape(text[i])) {
-                *d++ = c;
-                ++i;
-            } else {
-                if (text[i] != 'u') return false;
-                int const cp = hex4_at(text, i + 1);
-                if (cp < 0 || (cp >= 0xdc00 && cp <= 0xdfff)) return false;
-                if (cp < 0xd800 || cp > 0xdbff) {
-                    d = put_utf8(d, static_cast<std::uint32_t>(cp));
-                    i += 5;
-                } else {
-                    // A surrogate pair: "\\uD8xx\\uDCxx".
-                    if (size - i < 11 || text[i + 5] != '\\' || text[i + 6] != 'u') return false;
-                    int const low = hex4_at(text, i + 7);
-                    if (low < 0xdc00 || low > 0xdfff) return false;
-                    auto const high = static_cast<std::uint32_t>(cp - 0xd800);
-                    d = put_utf8(d, ((high << 10) | static_cast<std::uint32_t>(low - 0xdc00)) + 0x10000u);
-                    i += 11;
-                }
-            }
-#if defined(__SSE2__)
-            for (;;) {
-                if (i + 16 > size) {
-                    std::size_t const end = scan_plain(text, i);
-                    room(end - i);
-                    std::memcpy(d, p + i, end - i);
-                    d += end - i;
-                    i = end;
-                    break;
-                }
-                room(16);
-                __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
-                unsigned mask = special_bytes16(v);
-                if (mask) {
-                    auto k = static_cast<std::size_t>(__builtin_ctz(mask));
-                    i += k;
-                    d += k;
-                    break;
-                }
-                i += 16;
-                d += 16;
-            }
-#else
-            std::size_t const end = scan_plain(text, i);
-            room(end - i);
-            std::memcpy(d, p + i, end - i);
-            d += end - i;
-            i = end;
-#endif
-            if (i == size) return false;
-            if (text[i] == '"') break;
-        }
-        ++i;
-        out = d;
-        n.in_buffer = true;
-        n.offset = static_cast<std::uint32_t>(first);
-        n.size = static_cast<std::uint32_t>(d - doc.buffer_.data() - first);
-        return !check_utf8 || valid_utf8(std::string_view(doc.buffer_.data() + first, n.size));
-    }
-
-    // Holds the buffer at its capacity for the parse to write (at least
-    // `reserve` bytes).
-    void open_buffer(std::size_t reserve) {
-        std::string& b = doc.buffer_;
-        b.clear();
-        b.reserve(reserve);
-        resize_for_writing(b, b.capacity());
-        out = b.data();
-        // Small buffers are not worth a call.
-        out_limit = b.size() < map_ahead_bytes ? b.data() + b.size() : b.data();
-    }
-
-    // Cuts the buffer to what the parse wrote.
-    void close_buffer() { doc.buffer_.resize(static_cast<std::size_t>(out - doc.buffer_.data())); }
-
-    // Room for `k` bytes at `d`: maps the next chunk of the buffer, or grows
-    // it. Returns the cursor, which moves when the buffer does.
-    [[gnu::noinline]] char* make_room(char* d, std::size_t k) {
-        std::string& b = doc.buffer_;
-        auto pos = static_cast<std::size_t>(d - b.data());
-        if (b.size() - pos < k) {
-            if (mapper) mapper->stop();
-            b.resize(pos);
-            b.reserve(std::max(pos + k + 4096, b.capacity() * 2));
-            resize_for_writing(b, b.capacity());
-            out_limit = b.data() + pos;
-        }
-        char* const end = b.data() + b.size();
-        while (static_cast<std::size_t>(out_limit - (b.data() + pos)) < k) {
-            char* const next = end - out_limit > static_cast<std::ptrdiff_t>(map_ahead_bytes)
-                                   ? out_limit + map_ahead_bytes
-                                   : end;
-            char* const ahead = end - out_limit > static_cast<std::ptrdiff_t>(4 * map_ahead_bytes)
-                                    ? out_limit + 4 * map_ahead_bytes
-                                    : end;
-            if (!mapper || !mapper->want(PageMapper::strings, out_limit, ahead)) map_pages(out_limit, next);
-            out_limit = next;
-        }
-        return b.data() + pos;
-    }
-
-    bool word(std::string_view w) {
-        if (text.size() - i < w.size() || std::memcmp(text.data() + i, w.data(), w.size()) != 0) return false;
-        i += w.size();
-        return true;
-    }
-
-    // The end of the run of digits from `k`, eight bytes at a time.
-    std::size_t digits_end(std::size_t k) const {
-        auto const* p = text.data();
-        while (k + 8 <= text.size()) {
-            std::uint64_t v;
-            std::memcpy(&v, p + k, 8);
-            // A byte is a digit when its high half is 3 and its low half
-            // plus 6 does not carry: no byte carries into the next.
-            std::uint64_t const other =
-                ((v ^ 0x3030303030303030ull) & 0xf0f0f0f0f0f0f0f0ull) |
-                (((v & 0x0f0f0f0f0f0f0f0full) + 0x0606060606060606ull) & 0x1010101010101010ull);
-            if (other) return k + static_cast<std::size_t>(std::countr_zero(other) / 8);
-            k += 8;
-        }
-        while (k < text.size() && is_digit(text[k])) ++k;
-        return k;
-    }
-
-    // The value of the `count` digits (1 to 17) at `k`.
-    std::uint64_t digits_value(std::size_t k, std::size_t count) const {
-        if (count <= 8 && text.size() - k >= 8) {
-            std::uint64_t v;
-            std::memcpy(&v, text.data() + k, 8);
-            // Bytes past the digits may borrow, but only into later bytes,
-            // which the shift drops; it leaves leading zeros in their place.
-            v = (v - 0x3030303030303030ull) << (8 * (8 - count));
-            v = v * 10 + (v >> 8);
-            return (((v & 0x000000ff000000ffull) * (100 + (1000000ull << 32))) +
-                    (((v >> 16) & 0x000000ff000000ffull) * (1 + (10000ull << 32)))) >>
-                   32;
-        }
-        std::uint64_t sig = 0;
-        for (std::size_t e = k + count; k < e; ++k) sig = sig * 10 + static_cast<unsigned>(text[k] - '0');
-        return sig;
-    }
-
-    // Integers that fit are read here in one pass, and floats that print as
-    // written keep their text: the writer copies it, and neither side runs
-    // the digit conversions. Anything else (minus zero, a long integer, a
-    // float printed otherwise) goes through scan_number. Inlined with the
-    // other scalars: a call costs as much as reading a short number.
-    [[gnu::always_inline]] bool number() {
-        std::size_t const start = i;
-        std::size_t const size = text.size();
-        std::size_t const digits = i + (text[i] == '-');
-        std::size_t k = digits_end(digits);
-        std::size_t const count = k - digits;
-        if (count == 0 || (count > 1 && text[digits] == '0')) return false;
-        char const next = k < size ? text[k] : 0;
-        if (next != '.' && next != 'e' && next != 'E') {
-            // Seventeen digits always fit, in either sign.
-            if (count > 17) return scanned_number();
-            std::uint64_t const sig = digits_value(digits, count);
-            if (digits == start) {
-                doc.nodes_[push(Kind::UInt)].u = sig;
-            } else {
-                if (sig == 0) return scanned_number();
-                doc.nodes_[push(Kind::Int)].i = -static_cast<std::int64_t>(sig);
-            }
-            i = k;
-            return true;
-        }
-        std::size_t const whole_end = k;
-        if (next == '.') {
-            std::size_t const fraction = k + 1;
-            k = digits_end(fraction);
-            if (k == fraction) return false;
-        }
-        std::size_t const fraction_end = k;
-        if (k < size && (text[k] == 'e' || text[k] == 'E')) {
-            if (++k < size && (text[k] == '-' || text[k] == '+')) ++k;
-            std::size_t const exponent = k;
-            k = digits_end(k);
-            // Long exponents are left to the reader's range rules.
-            if (k == exponent || k - exponent > 9) return false;
-        }
-        std::string_view const written = text.substr(start, k - start);
-        std::size_t const printed =
-            well_formed::printed_size(written, whole_end - start, fraction_end - start);
-        if (!printed) return scanned_number();
-        Node& node = doc.nodes_[push(Kind::Float)];
-        node.as_written = true;
-        node.offset = start;
-        node.size = static_cast<std::uint32_t>(printed);
-        i = k;
-        return true;
-    }
-
-    bool scanned_number() {
-        Number n;
-        std::size_t const start = i;
-        if (!well_formed::scan_number(text, i, n, false)) return false;
-        Node& node = doc.nodes_[push(n.kind)];
-        switch (n.kind) {
-            case Kind::UInt: node.u = n.u; break;
-            case Kind::Int: node.i = n.i; break;
-            default: {
-                double f = 0;
-                if (!well_formed::float_value(text.substr(start, i - start), f)) return false;
-                node.f = f;
-                break;
-            }
-        }
-        return true;
-    }
-
-    // At the first byte of a value. Inlined into the containers' loops, so
-    // that a scalar, most of the values, costs no call.
-    [[gnu::always_inline]] bool value() {
-        switch (text[i]) {
-            case '"': ++i; return string(push(Kind::String));
-            case '[': return array();
-            case '{': return object();
-            case 'n': push(Kind::Null); return word("null");
-            case 't': doc.nodes_[push(Kind::Bool)].u = 1; return word("true");
-            case 'f': push(Kind::Bool); return word("false");
-            default: return number();
-        }
-    }
-
-    void close(std::uint32_t at, Kind kind, std::uint32_t count) {
-        Node& n = doc.nodes_[at];
-        n.kind = kind;
-        n.size = count;
-        n.span = static_cast<std::uint32_t>(doc.nodes_.size() - at);
-        n.index = 0;
-    }
-
-    [[gnu::noinline]] bool array() {
-        if (depth >= max_depth) return false;
-        ++depth;
-        ++i;
-        skip_space();
-        if (i == text.size()) return false;
-        std::uint32_t const at = push(Kind::Array);
-        std::uint32_t count = 0;
-        if (text[i] != ']') {
-            for (;;) {
-                if (!value()) return false;
-                ++count;
-                skip_space();
-                if (i == text.size()) return false;
-                if (text[i] == ']') break;
-                if (!past(',') || text[i] == ']') return false;
-            }
-        }
-        ++i;
-        --depth;
-        close(at, Kind::Array, count);
-        return true;
-    }
-
-    [[gnu::noinline]] bool object() {
-        if (depth >= max_depth) return false;
-        ++depth;
-        ++i;
-        skip_space();
-        if (i == text.size()) return false;
-        std::uint32_t const at = push(Kind::Object);
-        std::uint32_t count = 0;
-        bool repeated = false;
-        // One bit per key head seen in this object (key_head: keys of one
-        // object differ there): a key whose bit is clear is new without a
-        // search.
-        std::uint64_t seen = 0;
-        if (text[i] != '}') {
-            for (;;) {
-                if (text[i] != '"') return false;
-                ++i;
-                std::uint32_t const k = push(Kind::String);
-                if (!string(k)) return false;
-                // Small objects are searched as they grow; large ones when
-                // their index is built.
-                if (!repeated && count < Document::index_threshold) {
-                    std::string_view key = doc.text(doc.nodes_[k]);
-                    std::uint64_t const head = key_head(key);
-                    std::uint64_t const bit = std::uint64_t{1} << ((head * 0x9e3779b97f4a7c15ull) >> 58);
-                    if (seen & bit) repeated = earlier_key(at, k, key);
-                    seen |= bit;
-                }
-                ++count;
-                if (!past(':') || !value()) return false;
-                skip_space();
-                if (i == text.size()) return false;
-                if (text[i] == '}') break;
-                if (!past(',')) return false;
-            }
-        }
-        ++i;
-        --depth;
-        close(at, Kind::Object, count);
-        if (repeated || count >= Document::index_threshold) [[unlikely]]
-            finish_object(at, count, repeated);
-        return true;
-    }
-
-    // True when a member of the object at `at` before the key node `k` has
-    // the same key.
-    [[gnu::noinline]] bool earlier_key(std::uint32_t at, std::uint32_t k, std::string_view key) {
-        for (std::uint32_t j = at + 1; j < k; j += 1 + doc.span(j + 1))
-            if (same_key(doc.text(doc.nodes_[j]), key)) return true;
-        return false;
-    }
-
-    // Closes the object at `at` of `count` members. Large objects get an
-    // index, and repeated keys are merged; both work on the key nodes,
-    // gathered on `keys` meanwhile.
-    void finish_object(std::uint32_t at, std::uint32_t count, bool repeated) {
-        close(at, Kind::Object, count);
-        if (!repeated && count < Document::index_threshold) return;
-        std::size_t const mark = keys.size();
-        for (std::uint32_t j = at + 1, m = 0; m < count; ++m, j += 1 + doc.span(j + 1)) keys.push_back(j);
-        if (repeated || !index(at, mark)) {
-            merge_repeated(at, mark);
-            count = static_cast<std::uint32_t>(keys.size() - mark);
-            close(at, Kind::Object, count);
-            if (count >= Document::index_threshold) index(at, mark);
-        }
-        keys.resize(mark);
-    }
-
-    // Builds the index of the object at `at`; false, leaving none, when a key
-    // is repeated.
-    bool index(std::uint32_t at, std::size_t mark) {
-        auto const count = static_cast<std::uint32_t>(keys.size() - mark);
-        std::uint32_t const cap = Document::index_capacity(count);
-        auto& slots = doc.slots_;
-        auto const base = static_cast<std::uint32_t>(slots.size());
-        slots.resize(base + cap, 0);
-        for (std::size_t j = mark; j < keys.size(); ++j) {
-            std::string_view key = doc.text(doc.nodes_[keys[j]]);
-            auto h = static_cast<std::uint32_t>(key_hash(key)) & (cap - 1);
-            while (slots[base + h] != 0) {
-                if (same_key(doc.text(doc.nodes_[at + slots[base + h]]), key)) {
-                    slots.resize(base);
-                    return false;
-                }
-                h = (h + 1) & (cap - 1);
-            }
-            slots[base + h] = keys[j] - at;
-        }
-        if (base < Document::max_index_base)
-            doc.nodes_[at].index = base + 1;
-        else
-            slots.resize(base);
-        return true;
-    }
-
-    // A repeated key keeps its first place and takes the last value: the
-    // members are laid out again in that order.
-    void merge_repeated(std::uint32_t at, std::size_t mark) {
-        auto& nodes = doc.nodes_;
-        struct Slot {
-            std::uint32_t key;    // node of the first occurrence
-            std::uint32_t value;  // node of the last value
-        };
-        std::vector<Slot> order;
-        std::unordered_map<std::string_view, std::size_t> seen;
-        for (std::size_t j = mark; j < keys.size(); ++j) {
-            auto [it, fresh] = seen.emplace(doc.text(nodes[keys[j]]), order.size());
-            if (fresh)
-                order.push_back({keys[j], keys[j] + 1});
-            else
-                order[it->second].value = keys[j] + 1;
-        }
-        std::vector<Node> old(nodes.begin() + at + 1, nodes.end());
-        nodes.truncate(at + 1);
-        keys.resize(mark);
-        for (Slot const& s : order) {
-            keys.push_back(static_cast<std::uint32_t>(nodes.size()));
-            nodes.append(&old[s.key - at - 1], &old[s.key - at]);
-            Node const& v = old[s.value - at - 1];
-            std::uint32_t span = is_container(v.kind) ? v.span : 1;
-            nodes.append(&v, &v + span);
-        }
-    }
-
-    void add(Value const& v) {
-        std::uint32_t const at = push(v.kind());
-        Node& n = doc.nodes_[at];
-        switch (v.kind()) {
-            case Kind::Null: break;
-            case Kind::Bool: n.u = v.as_bool() ? 1 : 0; break;
-            case Kind::UInt: n.u = v.as_uint(); break;
-            case Kind::Int: n.i = v.as_int(); break;
-            case Kind::Float: n.f = v.as_float(); break;
-            case Kind::String: add_string(at, v.as_string()); break;
-            case Kind::Array:
-                for (Value const& e : v.as_array()) add(e);
-                close(at, Kind::Array, static_cast<std::uint32_t>(v.as_array().size()));
-                break;
-            case Kind::Object: {
-                for (Member const& m : v.as_object()) {
-                    add_string(push(Kind::String), m.key);
-                    add(m.value);
-                }
-                // Keys of a tree are unique.
-                finish_object(at, static_cast<std::uint32_t>(v.as_object().size()), false);
-                break;
-            }
-        }
-    }
-
-    void add_string(std::uint32_t at, std::string_view s) {
-        // Nodes hold offsets and sizes in 32 bits, as parsed text is below
-        // 4 GB; a tree's strings past that do not fit either.
-        if (s.size() > UINT32_MAX - doc.buffer_.size()) throw std::bad_alloc();
-        Node& n = doc.nodes_[at];
-        n.in_buffer = true;
-        n.offset = static_cast<std::uint32_t>(doc.buffer_.size());
-        n.size = static_cast<std::uint32_t>(s.size());
-        doc.buffer_.append(s);
-    }
-};
-
-namespace {
-
-// Most documents have a node every ten bytes or so; reserving for more costs
-// only address space, while growing copies the nodes and faults in new pages.
-constexpr std::size_t bytes_per_node_guess = 6;
-
 // From this size on, a parse into new storage has its pages mapped on a
 // thread of its own: below it, mapping them is not worth a thread.
 constexpr std::size_t mapped_on_thread_bytes = std::size_t{4} << 20;
@@ -675,14 +102,17 @@ Result<void> parse_document(Document& doc, std::string_view text, Options option
     {
         // Text that is UTF-8 throughout needs no check string by string.
         bool const check_utf8 = bytes && !valid_utf8(text);
+        std::size_t const nodes = text.size() / builder::bytes_per_node_guess + 1;
+        // Storage kept from an earlier parse has its pages mapped already.
+        bool const fresh = doc.nodes().capacity() < nodes;
+        if (std::size_t const ranges = detail::parse_ranges_for(text.size());
+            ranges > 1 && detail::parse_in_ranges(doc, text, options, check_utf8, ranges))
+            return {};
         PageMapper mapper;
         DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}};
         b.source();
         b.skip_space();
         if (b.i < text.size()) {
-            std::size_t const nodes = text.size() / bytes_per_node_guess + 1;
-            // Storage kept from an earlier parse has its pages mapped already.
-            bool const fresh = doc.nodes().capacity() < nodes;
             b.nodes().reserve(nodes);
             b.open_buffer(text.size() / 2);
             if (fresh && text.size() >= mapped_on_thread_bytes && mapper.start()) b.attach(mapper);
@@ -780,7 +210,7 @@ double View::to_double() const {
 
 std::size_t View::size() const {
     Node const& n = node_of(*doc_, node_);
-    return is_container(n.kind) ? n.size : 0;
+    return builder::is_container(n.kind) ? n.size : 0;
 }
 
 View::Elements View::elements() const {
@@ -824,17 +254,17 @@ std::optional<View> View::find(std::string_view key) const {
     if (o.index != 0) {
         std::uint32_t const cap = Document::index_capacity(o.size);
         std::uint32_t const* slots = doc_->slots_.data() + (o.index - 1);
-        auto h = static_cast<std::uint32_t>(key_hash(key)) & (cap - 1);
+        auto h = static_cast<std::uint32_t>(builder::key_hash(key)) & (cap - 1);
         while (slots[h] != 0) {
             std::uint32_t const k = node_ + slots[h];
-            if (same_key(doc_->text(nodes[k]), key)) return View(doc_, k + 1);
+            if (builder::same_key(doc_->text(nodes[k]), key)) return View(doc_, k + 1);
             h = (h + 1) & (cap - 1);
         }
         return std::nullopt;
     }
     std::uint32_t k = node_ + 1;
     for (std::uint32_t m = 0; m < o.size; ++m) {
-        if (same_key(doc_->text(nodes[k]), key)) return View(doc_, k + 1);
+        if (builder::same_key(doc_->text(nodes[k]), key)) return View(doc_, k + 1);
         k += 1 + doc_->span(k + 1);
     }
     return std::nullopt;

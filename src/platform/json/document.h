@@ -179,7 +179,8 @@ public:
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
           ready_(std::exchange(other.ready_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+          capacity_(std::exchange(other.capacity_, 0)),
+          borrowed_(std::exchange(other.borrowed_, false)) {}
     NodeArray& operator=(NodeArray&& other) noexcept;
     ~NodeArray();
 
@@ -221,6 +222,9 @@ private:
     // While a large parse fills new storage: maps the pages on a thread of
     // its own instead (never copied or moved with the nodes).
     PageMapper* mapper_ = nullptr;
+    // A part of another array's block, which a parse of one range of a
+    // document fills in place: it cannot grow and is not freed.
+    bool borrowed_ = false;
 };
 
 class Document {
