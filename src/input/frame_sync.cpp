@@ -15,10 +15,6 @@ FrameSync::~FrameSync() {
     if (outer_) t_syncing = false;
 }
 
-int g_suppressed = 0;
-bool FrameSync::active() {
-    if (t_syncing) ++g_suppressed;
-    return t_syncing;
-}
+bool FrameSync::active() { return t_syncing; }
 
 }  // namespace input
