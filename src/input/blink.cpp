@@ -1,5 +1,7 @@
 #include "input/blink.h"
 
+#include "input/frame_sync.h"
+
 namespace input {
 
 using platform::ui::App;
@@ -21,7 +23,7 @@ Task<void> blink_step(WeakEntity<BlinkManager> self, App& app, std::uint64_t epo
 void BlinkManager::pause_blinking(Context<BlinkManager>& cx) {
     visible_ = true;
     paused_ = true;
-    cx.notify();
+    if (!FrameSync::active()) cx.notify();
     ++epoch_;
     schedule(epoch_, true, cx);
 }

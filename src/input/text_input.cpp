@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/frame_sync.h"
 #include "platform/ui/window.h"
 
 namespace input {
@@ -20,6 +21,12 @@ std::string_view TextInputMode::context_value() const {
 }
 
 namespace {
+
+// What a host pushes in while a frame is being built from it shows in that
+// frame.
+void redraw(TextInput::Cx& cx) {
+    if (!FrameSync::active()) cx.notify();
+}
 
 // The focus handlers run after the update that moved the focus (a click
 // focuses the input from inside its own update), on a window that still exists.
@@ -163,7 +170,7 @@ void TextInput::announce_selection(Cx& cx) {
     reveal_caret_ = true;
     pause_blink(cx);
     cx.emit(TextInputEvent{TextInputEvent::Kind::SelectionChanged, {}});
-    cx.notify();
+    redraw(cx);
 }
 
 // ---- setters ----
@@ -178,7 +185,7 @@ void TextInput::set_text(std::string_view text, Cx& cx) {
     marked_.reset();
     selection_ = {std::nullopt, text_.size(), text_.size(), false};
     reveal_caret_ = true;
-    cx.notify();
+    redraw(cx);
 }
 
 void TextInput::sync_text(std::string_view text, Cx& cx) {
@@ -212,13 +219,13 @@ void TextInput::sync_text(std::string_view text, Cx& cx) {
     history_.record(p, std::move(removed), std::move(inserted), before, selection_, now(cx));
     history_.close_group();
     reveal_caret_ = true;
-    cx.notify();
+    redraw(cx);
 }
 
 void TextInput::set_placeholder(std::string_view text, Cx& cx) {
     if (*placeholder_ == text) return;
     placeholder_ = std::make_shared<std::string const>(text);
-    cx.notify();
+    redraw(cx);
 }
 
 void TextInput::set_highlights(int layer, std::vector<HighlightRange> ranges, Cx& cx) {
@@ -229,25 +236,25 @@ void TextInput::set_highlights(int layer, std::vector<HighlightRange> ranges, Cx
         highlights_.erase(layer);
     else
         highlights_[layer] = std::move(ranges);
-    cx.notify();
+    redraw(cx);
 }
 
 void TextInput::set_line_markers(std::vector<LineMarker> markers, Cx& cx) {
     if (markers == line_markers_) return;
     line_markers_ = std::move(markers);
-    cx.notify();
+    redraw(cx);
 }
 
 void TextInput::set_colors(TextInputColors const& colors, Cx& cx) {
     if (colors == colors_) return;
     colors_ = colors;
-    cx.notify();
+    redraw(cx);
 }
 
 void TextInput::set_line_number_color(std::optional<ui::Hsla> color, Cx& cx) {
     if (color == line_number_color_) return;
     line_number_color_ = color;
-    cx.notify();
+    redraw(cx);
 }
 
 namespace {
@@ -264,41 +271,41 @@ bool change(T& field, T value) {
 void TextInput::set_masked(bool on, Cx& cx) {
     if (!change(masked_, on)) return;
     relayout_source();
-    cx.notify();
+    redraw(cx);
 }
 
 void TextInput::set_soft_wrap(bool on, Cx& cx) {
-    if (change(soft_wrap_, on)) cx.notify();
+    if (change(soft_wrap_, on)) redraw(cx);
 }
 
 void TextInput::set_showing_completions(bool on, Cx& cx) {
-    if (change(showing_completions_, on)) cx.notify();
+    if (change(showing_completions_, on)) redraw(cx);
 }
 
 void TextInput::set_read_only(bool on, Cx& cx) {
-    if (change(read_only_, on)) cx.notify();
+    if (change(read_only_, on)) redraw(cx);
 }
 
 void TextInput::set_intercept_paste(bool on, Cx& cx) {
-    if (change(intercept_paste_, on)) cx.notify();
+    if (change(intercept_paste_, on)) redraw(cx);
 }
 
 void TextInput::set_no_line_breaks(bool on, Cx& cx) {
-    if (change(no_line_breaks_, on)) cx.notify();
+    if (change(no_line_breaks_, on)) redraw(cx);
 }
 
 void TextInput::set_passes_tab(bool on, Cx& cx) {
-    if (change(passes_tab_, on)) cx.notify();
+    if (change(passes_tab_, on)) redraw(cx);
 }
 
 void TextInput::set_indent_unit(std::string unit, Cx& cx) {
     if (*indent_unit_ == unit) return;
     indent_unit_ = std::make_shared<std::string const>(std::move(unit));
-    cx.notify();
+    redraw(cx);
 }
 
 void TextInput::set_comment_token(std::optional<std::string> token, Cx& cx) {
-    if (change(comment_token_, std::move(token))) cx.notify();
+    if (change(comment_token_, std::move(token))) redraw(cx);
 }
 
 void TextInput::set_scroll_offset(ui::Point offset, Cx& cx) {

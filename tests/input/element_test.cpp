@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "input/frame_sync.h"
 #include "input_fixture.h"
 
 namespace input {
@@ -274,6 +275,64 @@ TEST(TextInputElement, AKeystrokeShapesTheEditedLineAndTheLinesInView) {
     auto texts = f.painted_text();
     EXPECT_EQ(texts.size(), 4u);
     EXPECT_NE(std::find(texts.begin(), texts.end(), now.substr(a, b - a)), texts.end());
+}
+
+// What a host hands its input while the frame is being built (its model's
+// text and caret, inside a frame sync) shows in that one build, the caret
+// scrolled into view included: the frame asks for no second build, and a
+// second one would draw the same.
+TEST(TextInputElement, WhatTheHostHandsInAsTheFrameIsBuiltShowsInThatBuild) {
+    TestApp t;
+    Entity<TextInput> input;
+    std::string model = "abc";
+    auto w = t.open_window({400, 300}, [&](Window& win, App& app) {
+        if (!input) return div().into_any();
+        {
+            FrameSync sync;
+            input.update(app, [&](TextInput& ti, TextInput::Cx& cx) {
+                ti.sync_text(model, cx);
+                ti.select_range(model.size(), model.size(), cx);
+            });
+        }
+        return div()
+            .size_full()
+            .text_size(10)
+            .line_height(1.6f)
+            .child(div().w(200).flex_col().child(TextInput::render(input, win, app)))
+            .into_any();
+    });
+    TextInputOptions o;
+    o.mode = TextInputMode::single_line();
+    o.colors = {hsla(0, 0, 0.1f, 1), kCaret, kPlaceholder, kSelection};
+    input = TextInput::create(w.window(), *t.app, o);
+    input.read(*t.app).focus_handle().focus(w.window());
+    t.run_until_parked();
+    w.draw();
+    auto caret = [&] {
+        std::vector<Bounds> out;
+        for (auto const* q : w.window().scene().all<QuadPrimitive>())
+            if (q->background == kCaret) out.push_back(q->bounds);
+        return out;
+    };
+    for (int round = 0; round < 8; ++round) {
+        model += "0123456789";
+        w.window().refresh();
+        w.draw();
+        EXPECT_FALSE(w.window().is_dirty()) << round;
+        auto const& state = input.read(*t.app);
+        EXPECT_EQ(state.text(), model);
+        // 5 px a character and the 2 px caret, in the 200 px box.
+        float const scroll = std::max(0.f, kAdvance * static_cast<float>(model.size()) + 2 - 200);
+        EXPECT_EQ(state.scroll_offset().x, scroll) << round;
+        auto const shown = caret();
+        ASSERT_EQ(shown.size(), 1u) << round;
+        EXPECT_EQ(shown[0].right(), std::min(200.f, kAdvance * static_cast<float>(model.size()) + 2))
+            << round;
+        w.window().refresh();
+        w.draw();
+        EXPECT_EQ(caret(), shown) << round;
+        EXPECT_EQ(input.read(*t.app).scroll_offset().x, scroll) << round;
+    }
 }
 
 }  // namespace

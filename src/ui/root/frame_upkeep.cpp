@@ -12,6 +12,7 @@
 #include "app/root_handlers/app_host.h"
 #include "app/shell/git_host.h"
 #include "app/workspaces/workspace_ops.h"
+#include "input/frame_sync.h"
 #include "ui/editor/request_editor.h"
 #include "ui/response/panel.h"
 #include "ui/response/visualizer.h"
@@ -76,7 +77,11 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     v.git_host->sync(v);
     // A press elsewhere took the focus from a rename field: the name is taken.
     app::library::commit_renames_left(v);
-    v.sync_hosted_inputs(window, cx);
+    {
+        // The view built after this reads the inputs as they are now.
+        input::FrameSync sync;
+        v.sync_hosted_inputs(window, cx);
+    }
     // A sync step of the settings window with no sync running goes back to
     // the first one.
     auto& subpage = v.settings_window.sync_subpage;

@@ -29,6 +29,15 @@ namespace {
 
 using RowContextCopy = chrome::HeldViewContext;
 
+// The scrollbar's fade-out ends once what is left of it is under half an
+// 8-bit step of the thumb's colour: that rest changes no pixel, yet it would
+// count as a change of every frame drawn until the fade is over. (The end of
+// a fade-in still moves the rounded corners' blended pixels, so it runs on.)
+float scrollbar_opacity(components::ScalarTween const& fade, float thumb_alpha, components::Instant now) {
+    float const v = fade.value_at(now);
+    return fade.to == 0 && v * thumb_alpha < 0.5f / 255 ? 0.f : v;
+}
+
 bool list_overflows(pui::ListState const& state) {
     auto const& s = state.state();
     float total = 0;
@@ -334,7 +343,8 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
     auto scrollbar = components::render_scrollbar(
         history ? "sidebar-list-scrollbar" : "sidebar-collections-scrollbar",
         components::list_scroll_source(state),
-        {std::nullopt, cx.roles.text_placeholder, side.scrollbar_tween.value_at(now)},
+        {std::nullopt, cx.roles.text_placeholder,
+         scrollbar_opacity(side.scrollbar_tween, cx.roles.text_placeholder.a, now)},
         {[&side](pui::App&) { return side.scrollbar_drag; },
          [&side](components::ScrollbarDrag d, pui::App&) { side.scrollbar_drag = d; },
          {}});

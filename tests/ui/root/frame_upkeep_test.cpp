@@ -1,6 +1,8 @@
 // What runs on the model before each frame: the theme selector's preview,
 // the switchers' clamps, the environment panel's scope, no parking work
-// with a single tab, the sliding indicators and the Visualizer's preview.
+// with a single tab, the sliding indicators, the Visualizer's preview and
+// the fields' texts handed to their inputs within the frame's one build.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/collection_menu/picker.h"
@@ -9,6 +11,7 @@
 #include "root_support.h"
 #include "ui/response/visualizer.h"
 #include "ui/root/frame_upkeep.h"
+#include "ui/root/product_slots.h"
 
 namespace ui::root {
 namespace {
@@ -244,6 +247,64 @@ TEST(FrameUpkeep, AFrameRunsTheLinkedFolderScan) {
     EXPECT_FALSE(app::library::linked_state(u.read()).last_scan);
     u.run();
     EXPECT_TRUE(app::library::linked_state(u.read()).last_scan);
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+// What a frame shows of a field: each quad's place and colour, each line's
+// place and text.
+std::vector<std::string> frame_picture(pui::Scene const& scene) {
+    std::vector<std::string> out;
+    for (auto const* q : scene.all<pui::QuadPrimitive>())
+        out.push_back(fmt::format("quad {} {} {} {} {}", q->bounds.origin.x, q->bounds.origin.y,
+                                  q->bounds.size.width, q->bounds.size.height, q->background.a));
+    for (auto const* t : scene.all<pui::TextPrimitive>())
+        out.push_back(fmt::format("text {} {} {}", t->origin.x, t->origin.y, t->text));
+    return out;
+}
+
+// Keys typed into the model's focused field (as the root's key handling
+// does) reach its input in the frame's upkeep: one build shows them, and
+// building again shows nothing new.
+TEST(FrameUpkeep, TextTheUpkeepHandsAnInputShowsInOneBuild) {
+    using app::model::InputField;
+    using app::model::InputFieldTag;
+    RootFixture f;
+    install_view_services(f.model());
+    f.open_tab();
+    auto w = f.t.open_window({1040, 720}, [&](pui::Window& win, pui::App& ui) {
+        f.app.update(
+            ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) { run_frame_upkeep(v, win, cx); });
+        return chrome::with_view_context(
+            ui.read(f.app), f.app.downgrade(), win, ui, product_slots(),
+            [](chrome::ViewContext const& cx) { return render_root_with(cx, 255); });
+    });
+    auto& window = w.window();
+    f.model().focus_field(InputField(InputFieldTag::Url));
+    window.draw();
+    window.draw();
+    std::string const typed =
+        "https://api.example.com/v1/a-very-long-path/that/runs/past/the/url/field/" + std::string(120, 'x');
+    for (std::size_t i = 0; i < typed.size(); i += 7) {
+        ASSERT_TRUE(f.model().insert_text(typed.substr(i, 7)));
+        f.t.app->notify(f.app.id());
+        ASSERT_TRUE(window.is_dirty());
+        window.draw();
+        EXPECT_FALSE(window.is_dirty()) << "one build for the keys at " << i;
+        auto const* input = f.read().hosted_input(InputField(InputFieldTag::Url));
+        ASSERT_TRUE(input);
+        auto const& t = input->read(*f.t.app);
+        EXPECT_EQ(t.text(), f.read().active_tab().request.url);
+        EXPECT_EQ(t.caret(), f.read().focus.field_caret);
+        auto const shown = frame_picture(window.scene());
+        window.refresh();
+        window.draw();
+        EXPECT_EQ(frame_picture(window.scene()), shown) << "a second build at " << i;
+    }
 }
 
 }  // namespace

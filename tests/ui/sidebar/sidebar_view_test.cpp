@@ -539,5 +539,63 @@ TEST(SidebarView, EmptyStatesAndResizeHandle) {
     EXPECT_EQ(s.read().layout.drag.kind, app::model::DragKind::Sidebar);
 }
 
+// The scrollbar's thumb at points of its fades: the last part of a
+// fade-out, under half an 8-bit step of the thumb's colour, already shows
+// the fade's end (so that it changes no frame any more); the rest of a fade,
+// the end of a fade-in too, shows its value of the moment.
+TEST(SidebarView, TheScrollbarFadeEndsWhereItsRestChangesNoPixel) {
+    using namespace std::chrono_literals;
+    Sidebar s;
+    auto& m = s.model();
+    for (int i = 0; i < 40; ++i)
+        m.profile.collections_mut().push_back(collection("more-" + std::to_string(i), "More"));
+    auto& fade = app::library::sidebar_state(m).scrollbar_tween;
+    // The thumb's alpha as drawn; none when no thumb is drawn.
+    auto thumb = [&]() -> std::optional<float> {
+        s.redraw();
+        auto bar = s.w.bounds("sidebar-collections-scrollbar");
+        if (!bar) return std::nullopt;
+        for (auto const* q : s.w.window().scene().all<pui::QuadPrimitive>())
+            if (q->bounds.size.width == 6 && bar->contains(q->bounds.origin) &&
+                !q->background.is_transparent())
+                return q->background.a;
+        return std::nullopt;
+    };
+    fade = {std::nullopt, 1, 1};
+    auto const shown = thumb();
+    ASSERT_TRUE(shown);
+    struct Case {
+        char const* what;
+        float from, to;
+        pui::Duration since;        // the fade's start, before now
+        std::optional<float> want;  // none: no thumb drawn
+        bool exact;                 // else only unlike the thumb at rest
+    };
+    auto at = [](double seconds) {
+        return std::chrono::duration_cast<pui::Duration>(std::chrono::duration<double>(seconds));
+    };
+    Case const cases[] = {
+        {"fade-in, 99.9% through", 0, 1, at(0.3996), *shown, false},
+        {"fade-in, half way", 0, 1, at(0.2), *shown, false},
+        {"fade-out, 99.9% through", 1, 0, at(0.3996), std::nullopt, true},
+        {"fade-out, still held", 1, 0, -at(0.5), *shown, true},
+        {"fade-out, half way", 1, 0, at(0.2), *shown, false},
+    };
+    for (auto const& c : cases) {
+        auto const now = s.t.app->dispatcher().now();
+        fade = {now - c.since, c.from, c.to};
+        auto got = thumb();
+        if (!c.want) {
+            EXPECT_FALSE(got) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.what;
+        if (c.exact)
+            EXPECT_EQ(*got, *c.want) << c.what;
+        else
+            EXPECT_NE(*got, *shown) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace ui::sidebar

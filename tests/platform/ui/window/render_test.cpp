@@ -540,5 +540,48 @@ TEST_F(Render, OpaqueRectanglesGiveThePixelsOfTheBlendedWay) {
     EXPECT_EQ(p.b, 0);
 }
 
+// A box faded to under half an 8-bit step of its colour leaves every pixel
+// below it as it was: a rounded bar at whole and part pixel heights, over
+// light, dark and mid backgrounds, in opaque and translucent colours, drawn
+// at that opacity beside the same cells without it.
+TEST_F(Render, ABoxUnderHalfAStepOfItsColourChangesNoPixel) {
+    Hsla const backs[] = {kWhite, kBlack, rgb(0x1e1f22), rgb(0x7f8081)};
+    Hsla const bars[] = {rgb(0x6f737a), kWhite, rgba(0xffffff99), rgba(0x00000040)};
+    float const tops[] = {4, 4.25f, 4.5f, 4.75f};
+    constexpr float kCell = 16;
+    constexpr int kColumns = static_cast<int>(std::size(bars) * std::size(tops));
+    auto cell = [&](Hsla back, Hsla bar, float top, float opacity) {
+        auto c = div().relative_position().w(kCell).h(kCell).bg(back);
+        if (opacity > 0) c.child(at_box(5, top).w(6.f).h(9.f).rounded(3).opacity(opacity).bg(bar));
+        return c;
+    };
+    Window& w = open({2 * kColumns * kCell + 8, std::size(backs) * kCell}, [&](Window&, App&) {
+        auto row = div().size_full().bg(kBlack).flex_row().gap(8);
+        for (float opacity : {0.f, 0.49f / 255}) {
+            auto grid = div().flex_col();
+            for (auto back : backs) {
+                auto line = div().flex_row();
+                for (auto bar : bars)
+                    for (float top : tops) line.child(cell(back, bar, top, opacity));
+                grid.child(std::move(line));
+            }
+            row.child(std::move(grid));
+        }
+        return row.into_any();
+    });
+    settle();
+    auto shot = runtime->screenshot(w);
+    ASSERT_TRUE(shot) << shot.error().message;
+    int const width = kColumns * static_cast<int>(kCell), half = width + 8;
+    int off = 0;
+    for (int y = 0; y < static_cast<int>(std::size(backs) * kCell); ++y)
+        for (int x = 0; x < width; ++x) {
+            auto const* a = shot->at(x, y);
+            auto const* b = shot->at(x + half, y);
+            if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++off;
+        }
+    EXPECT_EQ(off, 0);
+}
+
 }  // namespace
 }  // namespace platform::ui::testing
