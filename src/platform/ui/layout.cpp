@@ -60,12 +60,16 @@ std::uint32_t key_hash(float const* key) {
 
 bool is_percent(Length l) { return l.unit == Length::Unit::Percent; }
 
-// Whether any length a box resolves against its parent's size is a percentage.
-bool sized_by_parent(LayoutStyle const& s) {
-    return is_percent(s.width) || is_percent(s.height) || is_percent(s.min_width) ||
-           is_percent(s.min_height) || is_percent(s.max_width) || is_percent(s.max_height) ||
-           is_percent(s.padding.top) || is_percent(s.padding.right) || is_percent(s.padding.bottom) ||
-           is_percent(s.padding.left);
+// Whether the box's own lengths read its parent's width (the padding always;
+// the width and its limits only while the parent has not fixed the width)
+// and its parent's height.
+bool reads_parent_width(LayoutStyle const& s, bool width_fixed) {
+    return is_percent(s.padding.top) || is_percent(s.padding.right) || is_percent(s.padding.bottom) ||
+           is_percent(s.padding.left) ||
+           (!width_fixed && (is_percent(s.width) || is_percent(s.min_width) || is_percent(s.max_width)));
+}
+bool reads_parent_height(LayoutStyle const& s, bool height_fixed) {
+    return !height_fixed && (is_percent(s.height) || is_percent(s.min_height) || is_percent(s.max_height));
 }
 
 struct Item {
@@ -220,13 +224,12 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
     if (known(in.known_h)) in.avail_h = in.known_h;
     // The parent's size reaches the result only through the box's own
     // percentages; without any, queries that differ in it alone are one.
-    bool const relative = sized_by_parent(s);
     float key[6] = {in.known_w,
                     in.known_h,
                     in.avail_w,
                     in.avail_h,
-                    relative ? in.parent_w : kNaN,
-                    relative ? in.parent_h : kNaN};
+                    reads_parent_width(s, known(in.known_w)) ? in.parent_w : kNaN,
+                    reads_parent_height(s, known(in.known_h)) ? in.parent_h : kNaN};
     if (n.cache >= 0) {
         Caches& cached = caches_[n.cache];
         if (cached.performed.valid && same_key(cached.performed.key, cached.performed.reads, key)) {
