@@ -47,24 +47,25 @@ layout::NodeId Text::request_layout(Window& w, App& app) {
     std::string const* text = &text_;
     // The layout asks again at the width it asked before (measuring, then
     // placing): the last wrap is kept for it.
-    node = w.request_measured_layout(layout,
-                                     [shaped, text, wrapped = std::optional<std::pair<float, Size>>()](
-                                         std::optional<float> kw, std::optional<float>, Size avail) mutable {
-                                         float lh = shaped->base.line_height_px();
-                                         float limit = kw.value_or(avail.width);
-                                         bool single = shaped->base.overflow == TextOverflow::Ellipsis ||
-                                                       shaped->base.white_space == WhiteSpace::NoWrap;
-                                         if (shaped->base.overflow == TextOverflow::Ellipsis)
-                                             return Size{std::min(shaped->line.width, limit), lh};
-                                         if (single || (shaped->line.width <= limit && !shaped->has_breaks))
-                                             return Size{shaped->line.width, lh};
-                                         if (wrapped && wrapped->first == limit) return wrapped->second;
-                                         auto lines = wrap_line(shaped->line, *text, limit);
-                                         float wmax = 0;
-                                         for (auto const& l : lines) wmax = std::max(wmax, l.width);
-                                         wrapped = {limit, Size{wmax, lh * static_cast<float>(lines.size())}};
-                                         return wrapped->second;
-                                     });
+    node = w.request_measured_layout(
+        layout,
+        layout::MeasureFn::width_only([shaped, text, wrapped = std::optional<std::pair<float, Size>>()](
+                                          std::optional<float> kw, std::optional<float>, Size avail) mutable {
+            float lh = shaped->base.line_height_px();
+            float limit = kw.value_or(avail.width);
+            bool single = shaped->base.overflow == TextOverflow::Ellipsis ||
+                          shaped->base.white_space == WhiteSpace::NoWrap;
+            if (shaped->base.overflow == TextOverflow::Ellipsis)
+                return Size{std::min(shaped->line.width, limit), lh};
+            if (single || (shaped->line.width <= limit && !shaped->has_breaks))
+                return Size{shaped->line.width, lh};
+            if (wrapped && wrapped->first == limit) return wrapped->second;
+            auto lines = wrap_line(shaped->line, *text, limit);
+            float wmax = 0;
+            for (auto const& l : lines) wmax = std::max(wmax, l.width);
+            wrapped = {limit, Size{wmax, lh * static_cast<float>(lines.size())}};
+            return wrapped->second;
+        }));
     return node;
 }
 

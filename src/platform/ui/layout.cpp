@@ -27,12 +27,18 @@ bool is_reverse(FlexDirection d) {
     return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse;
 }
 
-bool same_key(float const* a, float const* b) {
-    for (int i = 0; i < 6; ++i) {
-        if (std::isnan(a[i]) != std::isnan(b[i])) return false;
-        if (!std::isnan(a[i]) && a[i] != b[i]) return false;
-    }
-    return true;
+// Which of the available width and height a computation read, itself or
+// through its children.
+constexpr std::uint8_t kReadsWidth = 1, kReadsHeight = 2;
+
+bool same_value(float a, float b) { return std::isnan(a) ? std::isnan(b) : a == b; }
+
+// The available sizes (entries 2 and 3) count only where the cached
+// computation read them.
+bool same_key(float const* cached, std::uint8_t reads, float const* key) {
+    return same_value(cached[0], key[0]) && same_value(cached[1], key[1]) && same_value(cached[4], key[4]) &&
+           same_value(cached[5], key[5]) && (!(reads & kReadsWidth) || same_value(cached[2], key[2])) &&
+           (!(reads & kReadsHeight) || same_value(cached[3], key[3]));
 }
 
 // A box is measured under several constraints before it is placed (for its
@@ -54,12 +60,16 @@ std::uint32_t key_hash(float const* key) {
 
 bool is_percent(Length l) { return l.unit == Length::Unit::Percent; }
 
-// Whether any length a box resolves against its parent's size is a percentage.
-bool sized_by_parent(LayoutStyle const& s) {
-    return is_percent(s.width) || is_percent(s.height) || is_percent(s.min_width) ||
-           is_percent(s.min_height) || is_percent(s.max_width) || is_percent(s.max_height) ||
-           is_percent(s.padding.top) || is_percent(s.padding.right) || is_percent(s.padding.bottom) ||
-           is_percent(s.padding.left);
+// Whether the box's own lengths read its parent's width (the padding always;
+// the width and its limits only while the parent has not fixed the width)
+// and its parent's height.
+bool reads_parent_width(LayoutStyle const& s, bool width_fixed) {
+    return is_percent(s.padding.top) || is_percent(s.padding.right) || is_percent(s.padding.bottom) ||
+           is_percent(s.padding.left) ||
+           (!width_fixed && (is_percent(s.width) || is_percent(s.min_width) || is_percent(s.max_width)));
+}
+bool reads_parent_height(LayoutStyle const& s, bool height_fixed) {
+    return !height_fixed && (is_percent(s.height) || is_percent(s.min_height) || is_percent(s.max_height));
 }
 
 struct Item {
@@ -199,6 +209,7 @@ Size LayoutEngine::content_size(NodeId id) const { return id < nodes_.size() ? n
 Size LayoutEngine::compute_node(NodeId id, Input in) {
     Node& n = nodes_[id];
     LayoutStyle const& s = *n.style;
+    last_reads_ = 0;
     if (s.display == Display::None) {
         n.size = {};
         return {};
@@ -213,20 +224,25 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
     if (known(in.known_h)) in.avail_h = in.known_h;
     // The parent's size reaches the result only through the box's own
     // percentages; without any, queries that differ in it alone are one.
-    bool const relative = sized_by_parent(s);
     float key[6] = {in.known_w,
                     in.known_h,
                     in.avail_w,
                     in.avail_h,
-                    relative ? in.parent_w : kNaN,
-                    relative ? in.parent_h : kNaN};
+                    reads_parent_width(s, known(in.known_w)) ? in.parent_w : kNaN,
+                    reads_parent_height(s, known(in.known_h)) ? in.parent_h : kNaN};
     if (n.cache >= 0) {
         Caches& cached = caches_[n.cache];
-        if (cached.performed.valid && same_key(cached.performed.key, key)) return cached.performed.result;
+        if (cached.performed.valid && same_key(cached.performed.key, cached.performed.reads, key)) {
+            last_reads_ = cached.performed.reads;
+            return cached.performed.result;
+        }
         if (!in.perform)
             for (int k = 0; k < kCacheSets; ++k) {
                 Cache const& c = caches_[n.cache + k].measured;
-                if (c.valid && same_key(c.key, key)) return c.result;
+                if (c.valid && same_key(c.key, c.reads, key)) {
+                    last_reads_ = c.reads;
+                    return c.result;
+                }
             }
     }
 
@@ -259,14 +275,20 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
         if (known(height) && !known(width)) width = clampf(height * *s.aspect_ratio, min_w, max_w);
     }
 
+    // The available sizes reach the result only where the box's own size is
+    // open, and then only as far as the computation reads them.
     Size result;
+    std::uint8_t reads = 0;
     if (n.measure >= 0) {
         std::optional<float> kw, kh;
         if (known(width)) kw = std::max(0.f, width - pb_w);
         if (known(height)) kh = std::max(0.f, height - pb_h);
         float aw = known(width) ? *kw : std::min(in.avail_w, max_w) - pb_w;
         float ah = known(height) ? *kh : std::min(in.avail_h, max_h) - pb_h;
-        Size m = measures_[n.measure](kw, kh, {std::max(0.f, aw), std::max(0.f, ah)});
+        MeasureFn const& measure = measures_[n.measure];
+        if (!known(width)) reads |= kReadsWidth;
+        if (!known(height) && measure.reads_available_height()) reads |= kReadsHeight;
+        Size m = measure(kw, kh, {std::max(0.f, aw), std::max(0.f, ah)});
         if (!known(width)) width = clampf(m.width + pb_w, min_w, max_w);
         if (!known(height)) height = clampf(m.height + pb_h, min_h, max_h);
         result = {width, height};
@@ -277,7 +299,7 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
                   known(height) ? height : clampf(pb_h, min_h, max_h)};
         if (in.perform) n.content = result;
     } else {
-        result = compute_flex(id, n, in, width, height, pad);
+        result = compute_flex(id, n, in, width, height, pad, reads);
         result.width = clampf(result.width, min_w, max_w);
         result.height = clampf(result.height, min_h, max_h);
         if (known(in.known_w)) result.width = in.known_w;
@@ -295,10 +317,12 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
         }
         Cache& c = in.perform ? caches_[out.cache].performed : caches_[out.cache + slot].measured;
         c.valid = true;
+        c.reads = reads;
         std::memcpy(c.key, key, sizeof key);
         c.result = result;
     }
     if (in.perform) out.size = result;
+    last_reads_ = reads;
     return result;
 }
 
@@ -324,12 +348,14 @@ float LayoutEngine::content_main(NodeId id, bool row, float parent_w, float pare
     Edges<float> pad{or_zero(resolve(s.padding.top, parent_w)), or_zero(resolve(s.padding.right, parent_w)),
                      or_zero(resolve(s.padding.bottom, parent_w)),
                      or_zero(resolve(s.padding.left, parent_w))};
-    Size sz = compute_flex(id, n, ci, kNaN, kNaN, pad);
+    // Its available sizes are its own (unbounded), not the caller's.
+    std::uint8_t reads = 0;
+    Size sz = compute_flex(id, n, ci, kNaN, kNaN, pad, reads);
     return row ? sz.width : sz.height;
 }
 
 Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width, float height,
-                                Edges<float> const& pad) {
+                                Edges<float> const& pad, std::uint8_t& reads) {
     LayoutStyle const& s = *n.style;
     float pw = in.parent_w;
     float pb_w = pad.left + pad.right + s.border.left + s.border.right;
@@ -348,6 +374,11 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
     float inner_cross = row ? inner_h : inner_w;
     float avail_main = row ? avail_w : avail_h;
     float avail_cross = row ? avail_h : avail_w;
+    // The room handed on comes from the box's own available size only on a
+    // side whose size is still open.
+    std::uint8_t const open = (known(inner_w) ? 0 : kReadsWidth) | (known(inner_h) ? 0 : kReadsHeight);
+    std::uint8_t const main_bit = row ? kReadsWidth : kReadsHeight;
+    auto read_by_child = [&] { reads |= last_reads_ & open; };
     float gap_col = or_zero(resolve(s.gap_column, inner_w)), gap_row = or_zero(resolve(s.gap_row, inner_h));
     float gap_main = row ? gap_col : gap_row;
     float gap_cross = row ? gap_row : gap_col;
@@ -403,6 +434,7 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
             (row ? ci.avail_w : ci.avail_h) = std::max(0.f, avail_main - mm);
             (row ? ci.avail_h : ci.avail_w) = std::max(0.f, avail_cross - cm);
             Size sz = compute_node(c, ci);
+            read_by_child();
             basis = row ? sz.width : sz.height;
         }
         it.basis = std::max(basis, it.pb_main);
@@ -420,6 +452,7 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
     std::vector<Line>& lines = level.lines;
     float line_limit = known(inner_main) ? inner_main : avail_main;
     if (s.wrap == FlexWrap::Wrap && !items.empty()) {
+        reads |= main_bit & open;
         std::size_t start = 0;
         float used = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -449,6 +482,7 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         float space = known(inner_main) ? inner_main
                       : row             ? std::min(sum_hypo + gaps, avail_main)
                                         : sum_hypo + gaps;
+        if (row) reads |= main_bit & open;
         bool growing = sum_hypo + gaps < space;
         bool shrinking = sum_hypo + gaps > space;
         bool flexible = false;
@@ -551,6 +585,7 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
                 (row ? ci.known_w : ci.known_h) = it.main;
                 (row ? ci.avail_h : ci.avail_w) = avail_cross;
                 Size sz = compute_node(it.id, ci);
+                read_by_child();
                 c = row ? sz.height : sz.width;
             }
             it.cross = clampf(c, it.min_cross, it.max_cross);

@@ -3,10 +3,13 @@
 // the element tree, and tests drive it directly.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/geometry.h"
@@ -18,8 +21,34 @@ using NodeId = std::uint32_t;
 
 // Sizes a leaf: the known content width or height (when the parent fixed it) and
 // the space available; returns the content size (padding excluded).
-using MeasureFn =
-    std::function<Size(std::optional<float> known_width, std::optional<float> known_height, Size available)>;
+class MeasureFn {
+public:
+    using Fn = std::function<Size(std::optional<float> known_width, std::optional<float> known_height,
+                                  Size available)>;
+
+    MeasureFn() = default;
+    template <class F>
+    requires(!std::same_as<std::remove_cvref_t<F>, MeasureFn> && std::constructible_from<Fn, F>)
+        MeasureFn(F&& f)
+        : fn_(std::forward<F>(f)) {}
+    // For a callback that never reads the available height (text wraps to a
+    // width): its box's answers then hold for any height it is offered.
+    static MeasureFn width_only(Fn f) {
+        MeasureFn m(std::move(f));
+        m.reads_height_ = false;
+        return m;
+    }
+
+    Size operator()(std::optional<float> known_width, std::optional<float> known_height,
+                    Size available) const {
+        return fn_(known_width, known_height, available);
+    }
+    bool reads_available_height() const { return reads_height_; }
+
+private:
+    Fn fn_;
+    bool reads_height_ = true;
+};
 
 class LayoutEngine {
 public:
@@ -54,6 +83,9 @@ private:
     };
     struct Cache {
         bool valid = false;
+        // Which available sizes the answer was read from (bits of layout.cpp's
+        // kReads*): it holds for any value of the others.
+        std::uint8_t reads = 0;
         float key[6];
         Size result;
     };
@@ -77,8 +109,8 @@ private:
 
     Size compute_node(NodeId id, Input in);
     void place_root(NodeId root, Size available);
-    Size compute_flex(NodeId id, Node& n, Input const& in, float width, float height,
-                      Edges<float> const& pad);
+    Size compute_flex(NodeId id, Node& n, Input const& in, float width, float height, Edges<float> const& pad,
+                      std::uint8_t& reads);
     float content_main(NodeId id, bool row, float parent_w, float parent_h);
     void place_absolute(NodeId container, float width, float height);
     float resolve(Length l, float basis) const;
@@ -87,6 +119,7 @@ private:
     std::vector<Caches> caches_;
     std::vector<NodeId> children_;
     std::vector<MeasureFn> measures_;
+    std::uint8_t last_reads_ = 0;  // what the latest compute_node read
 };
 
 }  // namespace platform::ui::layout

@@ -18,10 +18,11 @@ layout::NodeId UniformList::request_layout(Window& w, App& app) {
         }
     }
     float total = item_height_ * static_cast<float>(count_);
-    node =
-        w.request_measured_layout(layout, [total](std::optional<float> kw, std::optional<float>, Size avail) {
+    node = w.request_measured_layout(
+        layout,
+        layout::MeasureFn::width_only([total](std::optional<float> kw, std::optional<float>, Size avail) {
             return Size{kw.value_or(avail.width), total};
-        });
+        }));
     return node;
 }
 
