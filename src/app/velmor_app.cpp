@@ -400,6 +400,7 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.workspaces = profile.workspaces;
     s.active_workspace = profile.active_workspace;
     s.collections = profile.collections;
+    s.collections_version = profile.collections_version;
     s.globals = profile.environments;
     // Shared entries: the writer skips their kept responses, and a change
     // here meanwhile replaces only the entry it touches.

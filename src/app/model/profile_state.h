@@ -25,7 +25,8 @@ struct ProfileState {
     // Shared with the saves in flight; `collections_mut` copies it first
     // when someone else still holds it.
     std::shared_ptr<CollectionList const> collections = std::make_shared<CollectionList const>();
-    // Raised by every `collections_mut`, so views can tell an unchanged list.
+    // Raised by every `collections_mut` to a mark no state of the process
+    // had before, so views and the storage writer can tell an unchanged list.
     std::uint64_t collections_version = 0;
     storage::EnvironmentSet environments;
     // Newest first. Saves share the entries; see `EntryList`.

@@ -52,6 +52,9 @@ struct ProfileSnapshot {
     // Never null; the saved requests hold no kept response.
     SharedCollections collections =
         std::make_shared<std::vector<domain::collection::RequestCollection> const>();
+    // The application's edit mark of that list (`ProfileState::collections_version`):
+    // a list is never edited in place without a new mark. Unset when unknown.
+    std::optional<std::uint64_t> collections_version;
     EnvironmentSet globals;
 
     // History and tabs. A save's entries may keep their responses, and its

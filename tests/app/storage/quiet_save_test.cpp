@@ -5,8 +5,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
+#include <string>
 
+#include "app/model/profile_state.h"
 #include "app/storage/coordinator/quiet_saves.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "write_support.h"
@@ -269,6 +272,137 @@ TEST(QuietSave, LinkedFoldersInOneAnotherAreStampedOnce) {
     put(many / "f4/deep/r.yml", "changed");
     EXPECT_NE(coordinator::stamp_digest(coordinator::stamp_save_inputs(root.path(), one)),
               coordinator::stamp_digest(spread));
+}
+
+// The application's list is only watched by the writer: edits made in place
+// after a save (and after a quiet one) reach the disk, and an unchanged
+// state still saves quietly.
+TEST(QuietSave, EditsInPlaceAfterASaveAreWritten) {
+    struct Case {
+        char const* what;
+        std::function<void(model::ProfileState&)> edit;
+        bool in_place;
+        // Text the saved tree then holds; none: the tree stays as it was.
+        std::optional<std::string> shows;
+    };
+    auto const rename_request = [](model::ProfileState& p, std::size_t c, char const* name) {
+        p.collections_mut()[c].items[0].request()->name = name;
+    };
+    std::vector<Case> const cases = {
+        {"nothing edited", [](auto&) {}, true, std::nullopt},
+        {"profile request renamed", [&](auto& p) { rename_request(p, 0, "Renamed one"); }, true,
+         "Renamed one"},
+        {"linked request renamed", [&](auto& p) { rename_request(p, 1, "Renamed linked"); }, true,
+         "Renamed linked"},
+        {"collection renamed", [](auto& p) { p.collections_mut()[0].name = "Shop API"; }, true, "Shop API"},
+        {"request added",
+         [](auto& p) {
+             p.collections_mut()[0].items.emplace_back(saved("r8", "Added one", request_with_secrets("S8")));
+         },
+         true, "Added one"},
+        {"renamed and renamed back",
+         [&](auto& p) {
+             rename_request(p, 0, "Renamed one");
+             rename_request(p, 0, "Get user");
+         },
+         true, std::nullopt},
+        {"list replaced by an equal copy",
+         [](auto& p) { p.collections = shared_collections(p.collection_list()); }, false, std::nullopt},
+        {"list replaced by another",
+         [](auto& p) {
+             auto list = p.collection_list();
+             list[0].items[0].request()->name = "Replaced one";
+             p.collections = shared_collections(std::move(list));
+         },
+         false, "Replaced one"},
+    };
+    auto const all_text = [](fs::path const& root) {
+        std::string out;
+        for (auto const& [name, bytes] : tree_of(root)) out += name + "\n" + bytes + "\n";
+        return out;
+    };
+    for (auto const& c : cases) {
+        DataRoot root(true);
+        auto const folder = root.path() / "folders/linked";
+        fs::create_directories(folder);
+        auto const base = two_workspaces(folder);
+        model::ProfileState state;
+        state.collections = shared_collections(*base.collections);
+        auto const snapshot = [&] {
+            auto s = base;
+            s.collections = state.collections;
+            s.collections_version = state.collections_version;
+            return s;
+        };
+        ASSERT_TRUE(coordinator::save_profile(root.path(), snapshot())) << c.what;
+        ASSERT_TRUE(coordinator::save_profile(root.path(), snapshot())) << c.what;
+        auto const saved_tree = tree_of(root.path());
+        auto before = mtimes_of(root.path());
+        before.erase("local/session.json");
+        auto const* list = state.collections.get();
+        c.edit(state);
+        // The writer's memory never makes an edit copy the whole list.
+        EXPECT_EQ(state.collections.get() == list, c.in_place) << c.what;
+        ASSERT_TRUE(coordinator::save_profile(root.path(), snapshot())) << c.what;
+        if (!c.shows) {
+            EXPECT_EQ(tree_of(root.path()), saved_tree) << c.what;
+        } else {
+            EXPECT_NE(all_text(root.path()).find(*c.shows), std::string::npos) << c.what;
+            EXPECT_NE(tree_of(root.path()), saved_tree) << c.what;
+        }
+        if (std::string_view(c.what) == "nothing edited") {
+            auto after = mtimes_of(root.path());
+            after.erase("local/session.json");
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+TEST(QuietSave, AWatchedListMatchesOnlyItselfAtTheSameMark) {
+    auto shown = two_workspaces("/tmp/somewhere");
+    shown.collections_version = 7;
+    // The application's own handle.
+    auto const app_list = shown.collections;
+    auto const kept = coordinator::keep_saved_state(shown);
+    ASSERT_TRUE(kept.watching);
+    EXPECT_EQ(app_list.use_count(), 2);
+
+    struct Case {
+        char const* what;
+        std::function<void(ProfileSnapshot&)> change;
+        bool holds;
+    };
+    std::vector<Case> const cases = {
+        {"the same list at the same mark", [](auto&) {}, true},
+        {"the same list at a new mark", [](auto& s) { s.collections_version = 8; }, false},
+        {"the same list without a mark", [](auto& s) { s.collections_version.reset(); }, false},
+        {"an equal copy of the list", [](auto& s) { s.collections = shared_collections(*s.collections); },
+         false},
+        {"a wider sidebar", [](auto& s) { s.sidebar_width = 300.0f; }, false},
+    };
+    for (auto const& c : cases) {
+        auto s = shown;
+        c.change(s);
+        EXPECT_EQ(coordinator::holds_saved_state(kept, s), c.holds) << c.what;
+    }
+
+    // A list of the save's own, or one without a mark, is held and compared
+    // by value.
+    auto own = shown;
+    own.collections = shared_collections(*app_list);
+    auto unmarked = shown;
+    unmarked.collections_version.reset();
+    for (auto const* s : {&own, &unmarked}) {
+        auto const held = coordinator::keep_saved_state(*s);
+        EXPECT_FALSE(held.watching);
+        auto equal = *s;
+        equal.collections = shared_collections(*app_list);
+        EXPECT_TRUE(coordinator::holds_saved_state(held, equal));
+        auto renamed = *app_list;
+        renamed[0].items[0].request()->name = "Renamed";
+        equal.collections = shared_collections(std::move(renamed));
+        EXPECT_FALSE(coordinator::holds_saved_state(held, equal));
+    }
 }
 
 }  // namespace

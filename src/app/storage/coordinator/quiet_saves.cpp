@@ -297,7 +297,31 @@ bool same_saved_state(ProfileSnapshot const& a, ProfileSnapshot const& b) {
     // shared pointers and small records, so the copy is cheap.
     ProfileSnapshot rest = a;
     rest.collections = b.collections;
+    rest.collections_version = b.collections_version;
     return rest == b;
+}
+
+SavedState keep_saved_state(ProfileSnapshot const& snapshot) {
+    // Held by this snapshot alone, no one else can reach the list to edit it.
+    if (!snapshot.collections_version || snapshot.collections.use_count() <= 1) return {snapshot};
+    SavedState kept{snapshot};
+    kept.watched = snapshot.collections;
+    kept.watched_version = *snapshot.collections_version;
+    kept.watching = true;
+    kept.snapshot.collections = std::make_shared<SharedCollections::element_type const>();
+    return kept;
+}
+
+bool holds_saved_state(SavedState const& kept, ProfileSnapshot const& snapshot) {
+    if (!kept.watching) return same_saved_state(kept.snapshot, snapshot);
+    auto const& list = snapshot.collections;
+    bool const same_list = !kept.watched.owner_before(list) && !list.owner_before(kept.watched) &&
+                           !kept.watched.expired() && snapshot.collections_version == kept.watched_version;
+    if (!same_list) return false;
+    ProfileSnapshot rest = kept.snapshot;
+    rest.collections = list;
+    rest.collections_version = snapshot.collections_version;
+    return rest == snapshot;
 }
 
 }  // namespace app::storage::coordinator

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -56,9 +57,28 @@ void restamp_planned_files(std::vector<InputStamp>& stamps, root::TreeWritePlan 
 // The two snapshots save the same files: equal, the collections by value.
 bool same_saved_state(ProfileSnapshot const& a, ProfileSnapshot const& b);
 
+// A saved state as the writer keeps it. A collection list that others still
+// hold, with an edit mark, is only watched: held, it would make the
+// application copy the whole list on its next edit. A list of the save's own
+// is held and compared by value.
+struct SavedState {
+    // Its collections are empty while `watched` stands for them.
+    ProfileSnapshot snapshot;
+    std::weak_ptr<SharedCollections::element_type> watched;
+    std::uint64_t watched_version = 0;
+    bool watching = false;
+};
+
+SavedState keep_saved_state(ProfileSnapshot const& snapshot);
+
+// Whether the snapshot saves the same files as the kept state. A watched
+// list matches only itself at the same edit mark; any other list, even an
+// equal one, sends the save through in full.
+bool holds_saved_state(SavedState const& kept, ProfileSnapshot const& snapshot);
+
 // The last save of one workspace applied in full.
 struct QuietSave {
-    ProfileSnapshot snapshot;
+    SavedState state;
     std::set<std::string> known_workspace_ids;
     std::set<std::filesystem::path> unloaded_paths;
     TextDigest inputs{};
@@ -66,7 +86,7 @@ struct QuietSave {
     std::uint64_t used = 0;
 };
 
-// Each one holds its workspace's collections: the one left and the one
+// Each one may hold its workspace's collections: the one left and the one
 // active are enough to switch back and forth.
 inline constexpr std::size_t kQuietWorkspaces = 2;
 

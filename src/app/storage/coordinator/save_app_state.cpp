@@ -61,6 +61,7 @@ void prepare_snapshot_for_save(ProfileSnapshot& snapshot) {
         auto collections = std::make_shared<std::vector<RequestCollection>>(list);
         for (auto& c : *collections) clear_responses(c.items);
         snapshot.collections = std::move(collections);
+        snapshot.collections_version.reset();
     }
     for (auto& t : snapshot.tabs) {
         t.response.reset();

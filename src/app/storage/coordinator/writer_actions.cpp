@@ -92,7 +92,7 @@ void remember_quiet_save(SaveMemory& memory, std::string const& workspace, Quiet
 bool quiet_save_holds(QuietSave const& last, ProfileSnapshot const& snapshot, TextDigest const& inputs,
                       std::set<std::string> const& known, std::set<std::filesystem::path> const& unloaded) {
     return last.inputs == inputs && last.known_workspace_ids == known && last.unloaded_paths == unloaded &&
-           same_saved_state(last.snapshot, snapshot);
+           holds_saved_state(last.state, snapshot);
 }
 
 struct SaveMemories {
@@ -128,7 +128,7 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
         (void)take_loaded_files(root);
         if (auto named = name_active_workspace(memory, root, active); !named) return named;
         // Kept as saved now, so the next save of it finds the same list.
-        last->second.snapshot = snapshot;
+        last->second.state = keep_saved_state(snapshot);
         last->second.used = ++memory.saves;
         return {};
     }
@@ -184,7 +184,8 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
         inputs = stamp_save_inputs(root, snapshot);
     else
         restamp_planned_files(inputs, plan);
-    remember_quiet_save(memory, active, {snapshot, known_workspaces(root), unloaded, stamp_digest(inputs)});
+    remember_quiet_save(memory, active,
+                        {keep_saved_state(snapshot), known_workspaces(root), unloaded, stamp_digest(inputs)});
     memory.files.remember(std::move(plan), merged_folders(snapshot));
     return {};
 }
