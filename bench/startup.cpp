@@ -278,9 +278,10 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %9s %9s\n", "", "empty", "10,000");
     std::printf("  %-34s %s %s\n", "spawn to first frame (ms)", cell(empty.first_frame()).c_str(),
                 cell(large.first_frame()).c_str());
-    for (char const* m : {"ui run", "storage sanitized", "side files ready", "themes ready",
-                          "essential loaded", "window opened", "first frame", "collection headers installed",
-                          "collections installed", "themes merged"})
+    for (char const* m :
+         {"ui run", "storage sanitized", "side files ready", "themes ready", "essential loaded",
+          "window opened", "first frame", "collection headers loaded", "collection headers installed",
+          "collections loaded", "collections installed", "themes merged"})
         std::printf("  mark %-29s %s %s\n", m, cell(empty.mark(m)).c_str(), cell(large.mark(m)).c_str());
     std::printf("  %-34s %s %s\n", "resident set 2 s after (MB)", cell(empty.rss()).c_str(),
                 cell(large.rss()).c_str());
