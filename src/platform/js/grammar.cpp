@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/js/dense_table.h"
+
 extern "C" TSLanguage const* tree_sitter_javascript(void);
 
 namespace platform::js {
@@ -23,6 +25,9 @@ Grammar build() {
             version, TREE_SITTER_MIN_COMPATIBLE_LANGUAGE_VERSION, TREE_SITTER_LANGUAGE_VERSION);
         return g;
     }
+    // Most of the grammar's states are symbol lists searched one by one; full
+    // rows cost under a megabyte and take about a tenth off a parse.
+    g.language = velmor_dense_language(g.language);
     std::unordered_map<std::string_view, Sym> named{
 #define VELMOR_JS_SYM_NAME(id, name) {#name, Sym::id},
         VELMOR_JS_SYMS(VELMOR_JS_SYM_NAME)
