@@ -1,13 +1,17 @@
 // Translation of a generated 10 KB Postman-style script (tests with chai
-// chains, functions, loops, requests) next to parsing the same text alone,
-// and the time of a cache hit. Targets: under 5 ms uncached, under 10 µs
-// for a hit.
+// chains, functions, loops, requests) next to parsing the same text alone
+// and tree-sitter's own parse of it, and the time of a cache hit. Targets:
+// under 2 ms uncached, under 10 µs for a hit.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 
+#include <tree_sitter/api.h>
+
 #include "domain/script/translate/translate.h"
+#include "platform/js/grammar.h"
 #include "platform/js/parse.h"
 #include "timing.h"
 
@@ -54,6 +58,15 @@ std::string build_script(std::size_t target_bytes) {
 int main() {
     auto script = build_script(10 * 1024);
     std::size_t sink = 0;
+    TSParser* parser = ts_parser_new();
+    ts_parser_set_language(parser, platform::js::grammar().language);
+    double tree_sitter = best_seconds(50, [&] {
+        TSTree* tree =
+            ts_parser_parse_string(parser, nullptr, script.data(), static_cast<std::uint32_t>(script.size()));
+        sink += ts_node_child_count(ts_tree_root_node(tree));
+        ts_tree_delete(tree);
+    });
+    ts_parser_delete(parser);
     double parse = best_seconds(50, [&] { sink += platform::js::parse_module(script).program->body.size(); });
     double translate = best_seconds(
         50, [&] { sink += tr::translate_script(tr::ScriptSyntax::postman, script).text.size(); });
@@ -70,8 +83,9 @@ int main() {
     auto out = tr::translate_script(tr::ScriptSyntax::postman, script);
     std::printf("script: %zu bytes, %zu bytes of Rhai, %zu warnings\n", script.size(), out.text.size(),
                 out.warnings.size());
+    std::printf("tree-sitter alone:    %8.3f ms\n", tree_sitter * 1e3);
     std::printf("parse_module alone:   %8.3f ms\n", parse * 1e3);
-    std::printf("translate (uncached): %8.3f ms   (target < 5 ms)\n", translate * 1e3);
+    std::printf("translate (uncached): %8.3f ms   (target < 2 ms)\n", translate * 1e3);
     std::printf("cache hit:            %8.3f us   (target < 10 us)\n", hit * 1e6);
     return sink == 0 ? 1 : 0;
 }
