@@ -9,15 +9,12 @@ namespace {
 constexpr std::size_t block_size = 64 * 1024;
 }
 
-void* Arena::allocate(std::size_t size, std::size_t align) {
-    auto pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
-    if (next_ == nullptr || pad + size > left_) {
-        auto want = std::max(block_size, size + align);
-        blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[want]));
-        next_ = blocks_.back().get();
-        left_ = want;
-        pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
-    }
+void* Arena::allocate_in_new_block(std::size_t size, std::size_t align) {
+    auto want = std::max(block_size, size + align);
+    blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[want]));
+    next_ = blocks_.back().get();
+    left_ = want;
+    auto pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
     auto* out = next_ + pad;
     next_ = out + size;
     left_ -= pad + size;

@@ -20,7 +20,17 @@ public:
     Arena(Arena const&) = delete;
     Arena& operator=(Arena const&) = delete;
 
-    void* allocate(std::size_t size, std::size_t align);
+    // `align` is an alignof, so a power of two: a mask stands in for the
+    // division, and the common case is inlined.
+    void* allocate(std::size_t size, std::size_t align) {
+        auto pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
+        if (next_ == nullptr || pad + size > left_) return allocate_in_new_block(size, align);
+        auto* out = next_ + pad;
+        next_ = out + size;
+        left_ -= pad + size;
+        used_ += size;
+        return out;
+    }
 
     // Nodes are never destroyed one by one, so only trivially destructible
     // types may live here.
@@ -43,6 +53,8 @@ public:
     std::size_t bytes_used() const { return used_; }
 
 private:
+    void* allocate_in_new_block(std::size_t size, std::size_t align);
+
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
