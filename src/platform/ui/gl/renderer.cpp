@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "platform/ui/gl/damage.h"
 #include "platform/ui/gl/shaders.h"
@@ -154,6 +155,8 @@ struct Renderer::Build {
     // Which atlas had no room left.
     bool mono_full = false, color_full = false;
     float scale = 1;
+    // Whether opaque rectangles are drawn only where later ones leave them.
+    bool cut_covered_boxes = true;
 
     void quad(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r, bool dashed,
               bool shadow, float blur, std::optional<Hsla> bg_end = std::nullopt) {
@@ -295,6 +298,7 @@ struct Renderer::Build {
         order.reserve(instances.size() - first);
         for (std::uint32_t i = first; i < instances.size(); ++i)
             if (!only || overlap(instances[i].area, *only)) order.push_back(i);
+        cut_covered(order, drawn);
         assign_layers(viewport, order);
         std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             auto const &x = instances[a], &y = instances[b];
@@ -314,7 +318,24 @@ struct Renderer::Build {
             auto& dst = quad ? draw_quads : in.kind == Kind::Path ? draw_paths : draw_sprites;
             std::size_t stride = quad ? kQuadFloats : in.kind == Kind::Path ? kPathFloats : kSpriteFloats;
             std::size_t first = dst.size() / stride, count = in.count / stride;
-            dst.insert(dst.end(), src.begin() + in.first, src.begin() + in.first + in.count);
+            if (auto cut = cuts_.find(i); cut != cuts_.end()) {
+                // What later boxes leave of it, each part drawn as the box.
+                auto const parts = std::span(cut_parts_).subspan(cut->second.first, cut->second.count);
+                if (parts.empty()) continue;
+                for (Bounds const& part : parts) {
+                    auto const at = dst.size();
+                    dst.insert(dst.end(), src.begin() + in.first, src.begin() + in.first + in.count);
+                    for (std::size_t k = 0; k < 2; ++k) {
+                        dst[at + 4 * k] = part.origin.x;
+                        dst[at + 4 * k + 1] = part.origin.y;
+                        dst[at + 4 * k + 2] = part.size.width;
+                        dst[at + 4 * k + 3] = part.size.height;
+                    }
+                }
+                count = parts.size();
+            } else {
+                dst.insert(dst.end(), src.begin() + in.first, src.begin() + in.first + in.count);
+            }
             if (!batches.empty() && batches.back().kind == in.kind)
                 batches.back().count += count;
             else
@@ -338,6 +359,73 @@ private:
                clip.left() <= part.left() && clip.top() <= part.top() && clip.right() >= part.right() &&
                clip.bottom() >= part.bottom();
     }
+
+    // The pixels an opaque rectangle gives its colour: its box within its
+    // clip, on whole pixels.
+    Bounds solid_area(Instance const& in) const {
+        float const* q = quads.data() + in.first;
+        return bounds(q[0], q[1], q[2], q[3]).intersect(bounds(q[4], q[5], q[6], q[7]));
+    }
+
+    // An opaque rectangle writes its colour over whatever was drawn before
+    // on its pixels, without blending: of an earlier one, only the pixels no
+    // later one covers can show. A large one (a window's background under
+    // its panels) is drawn as those parts alone, which spares a software
+    // rasteriser the rest; its parts take its place in the order, with its
+    // layer. Too many parts and it is drawn whole.
+    void cut_covered(std::vector<std::uint32_t> const& order, Bounds const& drawn) {
+        constexpr float kWorthCutting = 64 * 64;
+        constexpr std::size_t kMostParts = 8;
+        cuts_.clear();
+        cut_parts_.clear();
+        if (scale != 1 || !cut_covered_boxes) return;
+        std::vector<std::uint32_t> solids;
+        for (auto i : order)
+            if (instances[i].kind == Kind::Solid) solids.push_back(i);
+        std::vector<Bounds> parts, next;
+        for (std::size_t s = 0; s < solids.size(); ++s) {
+            Bounds const own = solid_area(instances[solids[s]]).intersect(drawn);
+            if (own.size.width * own.size.height < kWorthCutting) continue;
+            parts.assign(1, own);
+            bool cut = false;
+            for (std::size_t later = s + 1; later < solids.size() && !parts.empty(); ++later) {
+                Bounds const over = solid_area(instances[solids[later]]);
+                if (!own.intersects(over)) continue;
+                next.clear();
+                for (Bounds const& p : parts) cut = subtract(p, over, next) || cut;
+                parts.swap(next);
+                if (parts.size() > kMostParts) {
+                    cut = false;
+                    break;
+                }
+            }
+            if (!cut) continue;
+            cuts_.emplace(solids[s], Parts{cut_parts_.size(), parts.size()});
+            cut_parts_.insert(cut_parts_.end(), parts.begin(), parts.end());
+        }
+    }
+    // Appends what of `p` lies outside `over`; whether they met.
+    static bool subtract(Bounds const& p, Bounds const& over, std::vector<Bounds>& out) {
+        if (!p.intersects(over)) {
+            out.push_back(p);
+            return false;
+        }
+        float const top = std::max(p.top(), over.top()), bottom = std::min(p.bottom(), over.bottom());
+        auto keep = [&](float l, float t, float r, float b) {
+            if (r > l && b > t) out.push_back(bounds(l, t, r - l, b - t));
+        };
+        keep(p.left(), p.top(), p.right(), top);
+        keep(p.left(), bottom, p.right(), p.bottom());
+        keep(p.left(), top, over.left(), bottom);
+        keep(over.right(), top, p.right(), bottom);
+        return true;
+    }
+
+    struct Parts {
+        std::size_t first, count;
+    };
+    std::map<std::uint32_t, Parts> cuts_;
+    std::vector<Bounds> cut_parts_;
 
     // A grid of cells over the window lists the instances that reach each
     // cell, so that an instance is tested only against those near it.
@@ -820,6 +908,7 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear, R
     forget_released_images();
     Build b;
     b.scale = scale;
+    b.cut_covered_boxes = cut_covered_;
     bool refilled = false;
     while (!build(scene, scale, b)) {
         refilled = true;
@@ -831,6 +920,7 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear, R
         clear_atlases();
         b = Build{};
         b.scale = scale;
+        b.cut_covered_boxes = cut_covered_;
         if (!grew) {
             build(scene, scale, b);
             break;

@@ -72,6 +72,10 @@ public:
     // Lets go of the decoded images kept for drawing them at other sizes;
     // one needed at a new size is decoded again. For a UI gone idle.
     void release_decoded_images();
+    // On (the default), the parts of opaque rectangles that later ones
+    // paint over are not drawn; off, every box is drawn whole, the same
+    // pixels the slower way (tests compare the two).
+    void set_cut_covered_boxes(bool on) { cut_covered_ = on; }
 
 private:
     Renderer(TextSystem& text, AssetSource const& assets);
@@ -109,6 +113,7 @@ private:
     // Counts the atlases' refills: a kept picture drew from what they held.
     std::uint64_t atlas_generation_ = 0;
     bool warmed_ = false;
+    bool cut_covered_ = true;
 };
 
 }  // namespace platform::ui::gl

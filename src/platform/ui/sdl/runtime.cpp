@@ -159,6 +159,29 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
     }
 }
 
+// A window of a new size gets a new back buffer from the driver, whose
+// pages a software one first touches while drawing into it: cleared now,
+// while the view is built for the new size, that cost is paid by the
+// driver's threads beside the build rather than in the frame. The frame
+// after draws every pixel of it.
+void Runtime::take_new_size(SdlWindow& sw) {
+    if (!renderer_ || sw.closed() || !ensure_renderer(&sw)) return;
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(sw.sdl(), &fw, &fh);
+    if (fw <= 0 || fh <= 0) return;
+    auto& buffer = buffer_size_[&sw];
+    if (buffer == std::pair{fw, fh}) return;
+    // Until a swap the driver keeps the old size (see put_on_screen).
+    if (buffer) SDL_GL_SwapWindow(sw.sdl());
+    buffer = std::pair{fw, fh};
+    glViewport(0, 0, fw, fh);
+    glDisable(GL_SCISSOR_TEST);
+    Rgba c = clear_color.to_rgba();
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFlush();
+}
+
 bool Runtime::present(Window& w) {
     auto* sw = dynamic_cast<SdlWindow*>(&w.platform_window());
     if (!sw || sw->closed() || !ensure_renderer(sw)) return false;
@@ -269,7 +292,10 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                     w->refresh();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: w->resize(sw->content_size()); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    w->resize(sw->content_size());
+                    take_new_size(*sw);
+                    break;
                 // Uncovered: the last frame is drawn again, the view is not rebuilt.
                 case SDL_WINDOWEVENT_EXPOSED: sw->set_needs_present(); break;
                 case SDL_WINDOWEVENT_SHOWN:

@@ -72,6 +72,7 @@ private:
     void bind(Window& w, SdlWindow& sw);
     void update_text_input(Window& w, SdlWindow& sw);
     void put_on_screen(Window& w, SdlWindow& sw, bool uncovered);
+    void take_new_size(SdlWindow& sw);
 
     std::shared_ptr<SdlPlatform> platform_;
     std::shared_ptr<SdlDispatcher> dispatcher_;
