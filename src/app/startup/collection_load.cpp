@@ -1,6 +1,8 @@
 #include "app/startup/collection_load.h"
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -16,12 +18,14 @@
 #include "app/storage/tree_read/scan.h"
 #include "app/storage/tree_read/unloaded_files.h"
 #include "app/storage/tree_read/workspace_collections.h"
+#include "app/storage/tree_read/workspace_read_ahead.h"
 #include "app/storage/tree_write/overlays.h"
 #include "domain/opencollection/collection.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/single_document.h"
 #include "domain/persistence/overlay.h"
 #include "platform/text/white_space.h"
+#include "platform/thread/named_thread.h"
 
 namespace app::startup {
 
@@ -36,6 +40,7 @@ using tree_read::LoadErrors;
 using tree_read::OverlayMap;
 
 constexpr std::string_view kRootFileName = "opencollection.yml";
+constexpr char kOverlaysThreadName[] = "velmor-overlays";
 
 struct Overlays {
     OverlayMap request_secrets, environment_secrets, device_paths;
@@ -157,11 +162,41 @@ CollectionLoad load_collection_headers(fs::path const& root, std::string_view wo
 
 CollectionLoad load_collections(fs::path const& root, std::string_view workspace_id) {
     CollectionLoad out;
-    auto overlays = read_overlays(root, out.errors);
+    // The linked folders need the overlays only once they are read, so they
+    // are read while the overlays are; the load below then takes each folder
+    // its list still names as read ahead, and records every failure in the
+    // order of a load that read them after the overlays.
+    Overlays overlays;
+    LoadErrors overlay_errors;
+    std::exception_ptr overlay_failure;
+    auto overlay_thread = platform::thread::start_named_thread(kOverlaysThreadName, [&] {
+        try {
+            overlays = read_overlays(root, overlay_errors);
+        } catch (...) {
+            overlay_failure = std::current_exception();
+        }
+    });
+    std::vector<tree_read::ReadLinkedFolder> ahead;
+    if (overlay_thread) {
+        LoadErrors listed_again_below;
+        auto const entries = tree_read::read_linked_collections(
+            storage::root::workspace_dir(root, workspace_id), listed_again_below);
+        try {
+            ahead = tree_read::read_linked_folders(entries, nullptr, true);
+        } catch (...) {
+            overlay_thread->join();
+            throw;
+        }
+        overlay_thread->join();
+        if (overlay_failure) std::rethrow_exception(overlay_failure);
+    } else {
+        overlays = read_overlays(root, overlay_errors);
+    }
+    out.errors = std::move(overlay_errors);
     auto const first_error = out.errors.size();
     out.collections = tree_read::read_workspace_collection_trees(
         root, workspace_id, {overlays.environment_secrets, overlays.request_secrets, overlays.device_paths},
-        out.errors);
+        out.errors, &ahead);
     // What failed to load stays on disk through the next save's pruning.
     fs::path const areas[] = {storage::root::collections_dir(root, workspace_id)};
     tree_read::keep_unloaded_files(root, areas, std::span(out.errors).subspan(first_error));

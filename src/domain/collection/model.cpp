@@ -2,6 +2,7 @@
 
 #include "domain/request/comparison.h"
 #include "domain/request_url/labels.h"
+#include "domain/request_url/query.h"
 #include "platform/ascii.h"
 
 namespace domain::collection {
@@ -27,10 +28,9 @@ std::string endpoint_label_of(request::RequestState const& r) {
     return request_url::endpoint_label(r.url, r.params, r.path_params, r.settings.encode_url);
 }
 
-}  // namespace
-
-std::string search_text(request::RequestState const& request, std::string_view name) {
-    std::string key = endpoint_label_of(request);
+std::string search_text_with_label(request::RequestState const& request, std::string_view name,
+                                   std::string_view endpoint_label) {
+    std::string key(endpoint_label);
     key += '\n';
     key += request.url;
     key += '\n';
@@ -38,6 +38,12 @@ std::string search_text(request::RequestState const& request, std::string_view n
     key += '\n';
     key += name;
     return platform::ascii::lowered(key);
+}
+
+}  // namespace
+
+std::string search_text(request::RequestState const& request, std::string_view name) {
+    return search_text_with_label(request, name, endpoint_label_of(request));
 }
 
 SavedRequest SavedRequest::make(std::string id, std::string name, request::RequestState request,
@@ -52,11 +58,15 @@ SavedRequest SavedRequest::make(std::string id, std::string name, request::Reque
 }
 
 void SavedRequest::refresh_derived() {
-    // Digests, not the texts: only ever compared whole.
-    signature = request::request_signature_digest(request);
-    loose_signature = request::request_content_digest(request);
-    endpoint_label = endpoint_label_of(request);
-    search_text = collection::search_text(request, name);
+    // Digests, not the texts: only ever compared whole. The full URL goes
+    // into all four, so it is made once.
+    auto const url =
+        request_url::full_url(request.url, request.params, request.path_params, request.settings.encode_url);
+    auto digests = request::request_digests(request, url);
+    signature = std::move(digests.signature);
+    loose_signature = std::move(digests.content);
+    endpoint_label = request_url::endpoint_label_of_full_url(url);
+    search_text = search_text_with_label(request, name, endpoint_label);
 }
 
 void RequestCollection::set_identity(std::string new_id,

@@ -32,18 +32,27 @@ std::string headers_json(std::vector<KeyValue> const& headers, bool with_details
     return out;
 }
 
-std::string five_lines(RequestState const& request, bool with_details) {
+std::string five_lines(RequestState const& request, std::string_view full_url, std::string_view auth_text,
+                       bool with_details) {
     std::string out = request.method;
     out += '\n';
-    out +=
-        request_url::full_url(request.url, request.params, request.path_params, request.settings.encode_url);
+    out += full_url;
     out += '\n';
     out += headers_json(request.headers, with_details);
     out += '\n';
     out += request.body;
     out += '\n';
-    out += auth_json_text(request);
+    out += auth_text;
     return out;
+}
+
+std::string full_url_of(RequestState const& request) {
+    return request_url::full_url(request.url, request.params, request.path_params,
+                                 request.settings.encode_url);
+}
+
+std::string five_lines(RequestState const& request, bool with_details) {
+    return five_lines(request, full_url_of(request), auth_json_text(request), with_details);
 }
 
 }  // namespace
@@ -67,6 +76,12 @@ std::string request_signature_digest(RequestState const& request) {
 
 std::string request_content_digest(RequestState const& request) {
     return comparison_digest(request_content_text(request));
+}
+
+RequestDigests request_digests(RequestState const& request, std::string_view full_url) {
+    auto const auth_text = auth_json_text(request);
+    return {comparison_digest(five_lines(request, full_url, auth_text, true)),
+            comparison_digest(five_lines(request, full_url, auth_text, false))};
 }
 
 }  // namespace domain::request

@@ -28,4 +28,12 @@ std::string comparison_digest(std::string_view text);
 std::string request_signature_digest(RequestState const& request);
 std::string request_content_digest(RequestState const& request);
 
+// Both digests, with the request's full URL given, so that the parts the
+// two texts share are made once.
+struct RequestDigests {
+    std::string signature;
+    std::string content;
+};
+RequestDigests request_digests(RequestState const& request, std::string_view full_url);
+
 }  // namespace domain::request

@@ -1,11 +1,14 @@
 #include "app/storage/coordinator/loaded_files.h"
 
+#include <deque>
 #include <map>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
 #include "domain/opencollection/folder_files.h"
+#include "platform/thread/named_thread.h"
 
 namespace app::storage::coordinator {
 
@@ -18,7 +21,7 @@ platform::Result<std::string> LoadedFiles::read(fs::path const& path) {
     auto text = domain::opencollection::files::read_text(path);
     if (text && stated) {
         file.path = path;
-        file.text = PackedText(*text);
+        file.unpacked = *text;
         std::lock_guard lock(loaded_files_mutex);
         files_.push_back(std::move(file));
     }
@@ -39,13 +42,39 @@ std::vector<LoadedFile> LoadedFiles::take(fs::path const& from, fs::path const& 
 namespace {
 
 struct Noted {
-    std::mutex noted_loads_mutex;  // guards by_root
+    std::mutex noted_loads_mutex;  // guards by_root, to_pack, packing and packer
     std::map<fs::path, std::unordered_map<std::string, LoadedFile>> by_root;
+    // What was noted unpacked, by the root's key and the file's.
+    std::deque<std::pair<fs::path, std::string>> to_pack;
+    bool packing = false;
+    // The last pack thread; it ends once nothing is left to pack.
+    std::thread packer;
 };
 
 Noted& noted() {
     static auto* state = new Noted();
     return *state;
+}
+
+void pack(LoadedFile& f) {
+    if (f.unpacked.empty()) return;
+    f.text = PackedText(f.unpacked);
+    std::string().swap(f.unpacked);
+}
+
+void pack_noted() {
+    auto& state = noted();
+    std::unique_lock lock(state.noted_loads_mutex);
+    while (!state.to_pack.empty()) {
+        auto [root, key] = std::move(state.to_pack.front());
+        state.to_pack.pop_front();
+        if (auto r = state.by_root.find(root); r != state.by_root.end())
+            if (auto f = r->second.find(key); f != r->second.end()) pack(f->second);
+        // A save taking the files waits for one text at most.
+        lock.unlock();
+        lock.lock();
+    }
+    state.packing = false;
 }
 
 }  // namespace
@@ -54,12 +83,27 @@ void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
     if (files.empty()) return;
     auto& state = noted();
     std::lock_guard lock(state.noted_loads_mutex);
-    auto& by_path = state.by_root[path_key(root)];
+    auto const root_key = path_key(root);
+    auto& by_path = state.by_root[root_key];
     for (auto& f : files) {
         // The key alone keeps the path until the save takes it.
         auto key = std::exchange(f.path, {}).native();
+        if (!f.unpacked.empty()) state.to_pack.emplace_back(root_key, key);
         by_path.insert_or_assign(std::move(key), std::move(f));
     }
+    if (state.packing || state.to_pack.empty()) return;
+    // Not packing any more, so the last thread has left its loop.
+    if (state.packer.joinable()) state.packer.join();
+    auto thread = platform::thread::start_named_thread(kLoadedFilesPackThreadName, pack_noted);
+    if (thread) {
+        state.packer = std::move(*thread);
+        state.packing = true;
+        return;
+    }
+    // No thread: packed here.
+    for (auto& [r, key] : state.to_pack)
+        if (auto f = state.by_root[r].find(key); f != state.by_root[r].end()) pack(f->second);
+    state.to_pack.clear();
 }
 
 std::vector<LoadedFile> take_loaded_files(fs::path const& root) {
@@ -77,6 +121,8 @@ std::vector<LoadedFile> take_loaded_files(fs::path const& root) {
     while (!taken.empty()) {
         auto node = taken.extract(taken.begin());
         node.mapped().path = std::move(node.key());
+        // What the pack thread has not reached yet.
+        pack(node.mapped());
         out.push_back(std::move(node.mapped()));
     }
     return out;

@@ -2,7 +2,9 @@
 // clock just before the read. The load hands them to the data root's next
 // save, which takes a file's text from here instead of reading it again
 // while the file's identity, size and times say nobody has touched it. The
-// texts wait deflated: most of them are never asked for.
+// texts wait deflated: most of them are never asked for. They are deflated
+// on a thread of their own once noted, so that the load does not wait for
+// it.
 #pragma once
 
 #include <sys/stat.h>
@@ -23,6 +25,8 @@ struct LoadedFile {
     PackedText text;
     struct stat before {};
     timespec read_at{};
+    // The text as read, until it is packed into `text`; empty after.
+    std::string unpacked;
 };
 
 // What the reads of one load found; its parse threads read through it.
@@ -42,9 +46,12 @@ private:
 };
 
 // For the next save of the root; a file loaded again replaces its entry.
+// Texts still unpacked are packed in the background.
 void note_loaded_files(std::filesystem::path const& root, std::vector<LoadedFile> files);
 
-// What loads noted for the root since the last call.
+// What loads noted for the root since the last call, every text packed.
 std::vector<LoadedFile> take_loaded_files(std::filesystem::path const& root);
+
+inline constexpr char kLoadedFilesPackThreadName[] = "velmor-pack";
 
 }  // namespace app::storage::coordinator
