@@ -72,6 +72,13 @@ public:
     // Lets go of the decoded images kept for drawing them at other sizes;
     // one needed at a new size is decoded again. For a UI gone idle.
     void release_decoded_images();
+    // The programs and states a frame does not use are compiled with the
+    // first frame drawn, unless the caller takes that on: after
+    // `warm_up_later`, `finish_warm_up` compiles them, with the framebuffer
+    // that frames go to bound; false when nothing was owed.
+    void warm_up_later();
+    bool finish_warm_up(Size logical, float scale);
+    bool warm_up_owed() const { return warm_up_owed_; }
 
 private:
     Renderer(TextSystem& text, AssetSource const& assets);
@@ -109,6 +116,7 @@ private:
     // Counts the atlases' refills: a kept picture drew from what they held.
     std::uint64_t atlas_generation_ = 0;
     bool warmed_ = false;
+    bool warm_up_owed_ = false;
 };
 
 }  // namespace platform::ui::gl
