@@ -94,7 +94,9 @@ bool Runtime::ensure_renderer(SdlWindow* w) {
 // Once a turn leaves nothing queued, the programs the first frames did not
 // need are compiled; they draw nothing.
 void Runtime::warm_up_when_quiet(App& app) {
-    if (!renderer_ || animating_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    if (!renderer_ || !renderer_->warm_up_owed() || animating_ ||
+        SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return;
     if (auto t = dispatcher_->next_timer_in(); t && *t <= Duration{0}) return;
     for (Window* w : app.windows()) {
         auto* sw = dynamic_cast<SdlWindow*>(&w->platform_window());
