@@ -847,6 +847,21 @@ void Renderer::warm_up(Size logical, float scale) {
     stats_ = kept;
 }
 
+void Renderer::warm_up_later() {
+    if (warmed_) return;
+    warmed_ = true;
+    warm_up_owed_ = true;
+}
+
+bool Renderer::finish_warm_up(Size logical, float scale) {
+    if (!warm_up_owed_) return false;
+    warm_up_owed_ = false;
+    glViewport(0, 0, static_cast<int>(std::lround(logical.width * scale)),
+               static_cast<int>(std::lround(logical.height * scale)));
+    warm_up(logical, scale);
+    return true;
+}
+
 void Renderer::release_decoded_images() {
     for (auto& [_, entry] : images_) entry.decoded.reset();
 }

@@ -76,6 +76,13 @@ public:
     // paint over are not drawn; off, every box is drawn whole, the same
     // pixels the slower way (tests compare the two).
     void set_cut_covered_boxes(bool on) { cut_covered_ = on; }
+    // The programs and states a frame does not use are compiled with the
+    // first frame drawn, unless the caller takes that on: after
+    // `warm_up_later`, `finish_warm_up` compiles them, with the framebuffer
+    // that frames go to bound; false when nothing was owed.
+    void warm_up_later();
+    bool finish_warm_up(Size logical, float scale);
+    bool warm_up_owed() const { return warm_up_owed_; }
 
 private:
     Renderer(TextSystem& text, AssetSource const& assets);
@@ -114,6 +121,7 @@ private:
     std::uint64_t atlas_generation_ = 0;
     bool warmed_ = false;
     bool cut_covered_ = true;
+    bool warm_up_owed_ = false;
 };
 
 }  // namespace platform::ui::gl

@@ -85,7 +85,26 @@ bool Runtime::ensure_renderer(SdlWindow* w) {
         return false;
     }
     renderer_ = std::move(*r);
+    // The start-up's work queued behind the first frame (the collections
+    // shown) need not wait for programs that frame does not use.
+    if (w) renderer_->warm_up_later();
     return true;
+}
+
+// Once a turn leaves nothing queued, the programs the first frames did not
+// need are compiled; they draw nothing.
+void Runtime::warm_up_when_quiet(App& app) {
+    if (!renderer_ || !renderer_->warm_up_owed() || animating_ ||
+        SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return;
+    if (auto t = dispatcher_->next_timer_in(); t && *t <= Duration{0}) return;
+    for (Window* w : app.windows()) {
+        auto* sw = dynamic_cast<SdlWindow*>(&w->platform_window());
+        if (!sw || sw->closed()) continue;
+        SDL_GL_MakeCurrent(sw->sdl(), platform_->gl_context());
+        renderer_->finish_warm_up(w->viewport_size(), sw->scale_factor());
+        return;
+    }
 }
 
 namespace {
@@ -425,6 +444,7 @@ bool Runtime::pump(App& app, Duration timeout) {
     dispatcher_->run_pending();
     draw_windows(app);
     if (platform_->quit_requested()) return false;
+    warm_up_when_quiet(app);
     Duration wait = timeout;
     if (auto t = dispatcher_->next_timer_in()) wait = std::min(wait, *t);
     if (animating_) wait = std::min(wait, kAnimationFrame);

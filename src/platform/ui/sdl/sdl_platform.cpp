@@ -219,6 +219,7 @@ Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    auto preload = DriverPreload::start();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no display: ") + SDL_GetError());
     std::shared_ptr<SdlPlatform> p(new SdlPlatform());
@@ -230,6 +231,8 @@ Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create() {
     if (!p->context_window_) return fail(std::string("no window: ") + SDL_GetError());
     p->gl_ = SDL_GL_CreateContext(p->context_window_);
     if (!p->gl_) return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+    if (preload) preload->release();
+    p->driver_preload_ = std::move(preload);
     // Frames are drawn on demand; waiting for vertical sync would only block
     // the event loop.
     SDL_GL_SetSwapInterval(0);

@@ -16,6 +16,7 @@
 #include "platform/result.h"
 #include "platform/ui/dispatcher.h"
 #include "platform/ui/platform.h"
+#include "platform/ui/sdl/driver_preload.h"
 
 namespace platform::ui::sdl {
 
@@ -140,6 +141,7 @@ private:
     std::optional<std::string> restart_binary_;
     std::string last_error_;
     std::unique_ptr<FilePicker> picker_;
+    std::unique_ptr<DriverPreload> driver_preload_;
     std::function<void(std::string)> status_;
     std::optional<std::string> clipboard_;
     bool clipboard_known_ = false;

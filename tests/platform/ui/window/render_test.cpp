@@ -583,5 +583,40 @@ TEST_F(Render, ABoxUnderHalfAStepOfItsColourChangesNoPixel) {
     EXPECT_EQ(off, 0);
 }
 
+// A warm-up put off past the first frame: it changes no pixel of the frame
+// in the window's buffer when it comes, and comes once.
+TEST_F(Render, AWarmUpPutOffDrawsNothingAndComesOnce) {
+    Size const size{400, 240};
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    r->warm_up_later();
+    Window& w = open(size, known_scene);
+    w.draw();
+    auto* sdl_window = dynamic_cast<sdl::SdlWindow&>(w.platform_window()).sdl();
+    ASSERT_EQ(SDL_GL_MakeCurrent(sdl_window, SDL_GL_GetCurrentContext()), 0);
+    int const width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    auto read = [&] {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    r->draw(w.scene(), size, 1, kWhite);
+    auto const drawn = read();
+    EXPECT_TRUE(r->finish_warm_up(size, 1));
+    EXPECT_TRUE(read() == drawn);
+    EXPECT_FALSE(r->finish_warm_up(size, 1));
+}
+
+TEST_F(Render, TheLoopWarmsUpOnceTheFirstFramesAreShown) {
+    Window& w = open({400, 240}, known_scene);
+    settle();
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(runtime->run_until(
+        *app, [&] { return !r->warm_up_owed(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(r->finish_warm_up(w.viewport_size(), 1));
+}
+
 }  // namespace
 }  // namespace platform::ui::testing
