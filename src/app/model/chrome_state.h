@@ -47,6 +47,26 @@ struct ChromeState {
     // The width each folding row (by its element id) was laid out with in
     // the last frame; a row not yet measured draws all its items.
     std::map<std::string, float, std::less<>> fold_room;
+    // Where the title bar's tab strip was laid out in the last frame, so that
+    // a new window width or the sidebar shown or hidden gives the strip its
+    // room before the frame is built; the strip's own measure still corrects it.
+    struct TitleStripPlace {
+        float window_width = 0;
+        bool sidebar_collapsed = false;
+        float sidebar_width = 0;
+        bool fullscreen = false;
+        bool maximized = false;
+        // What the window keeps right of the strip (the add button, the
+        // caption buttons); unknown while the strip was at its widest.
+        std::optional<float> right;
+        // Where the bar's row starts, and where the crumbs end at their own
+        // width (the sidebar hidden, or showing with room for them).
+        std::optional<float> row_left;
+        std::optional<float> crumbs_end;
+        // The room worked out before this frame's build, drawn in place of
+        // the stored one; only the very width measured keeps the frame.
+        std::optional<float> given;
+    } title_strip;
     // Filled while drawing, so 5,000 rows are not filtered on every frame.
     mutable GalleryRowsMemo gallery_rows;
 };

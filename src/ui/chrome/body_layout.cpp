@@ -1,5 +1,7 @@
 #include "ui/chrome/body_layout.h"
 
+#include <array>
+
 #include "app/collection_git/menu_nav.h"
 #include "app/git_sync/menu_state.h"
 #include "platform/ui/div.h"
@@ -16,11 +18,20 @@ namespace pui = platform::ui;
 
 namespace {
 
-// Fits the panels to the row's width before paint; a change redraws.
+// Fits the panels to the row's width before paint; a panel it narrowed redraws.
 AnyElement width_measure(ViewContext const& cx) {
     return measuring_box("body-layout-measure", [weak = cx.entity](pui::Bounds b, pui::App& ui) {
         (void)weak.update(ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
-            if (v.fit_panels_to_width(b.size.width)) c.notify();
+            auto const& l = v.layout;
+            std::array const drawn{l.sidebar_width, l.code_panel_width, l.env_panel_width,
+                                   l.sync_panel_width};
+            if (!v.fit_panels_to_width(b.size.width)) return;
+            // The row's width alone bounds the splitter drags; the frame drawn
+            // with it is the same.
+            if (drawn ==
+                std::array{l.sidebar_width, l.code_panel_width, l.env_panel_width, l.sync_panel_width})
+                return;
+            c.notify();
         });
     });
 }

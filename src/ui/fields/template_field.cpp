@@ -4,6 +4,7 @@
 
 #include "app/editor/text.h"
 #include "domain/templates/interpolate.h"
+#include "input/frame_sync.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/elements.h"
 #include "ui/fields/field_callbacks.h"
@@ -86,13 +87,18 @@ Div render_hosted(VelmorApp const& app, InputField field, platform::ui::Entity<i
                   app::theme::Theme const& palette, ViewCx const& cx) {
     bool const masked = masks_hosted(app, field, layout, secret);
     bool const completions = completions_belong_to(app, field);
-    cx.ui.update(input, [&](input::TextInput& t, input::TextInput::Cx& icx) {
-        auto highlights = template_highlights(t.text(), app.variables, palette);
-        t.set_placeholder(placeholder, icx);
-        t.set_masked(masked, icx);
-        t.set_showing_completions(completions, icx);
-        t.set_highlights(1, std::move(highlights), icx);
-    });
+    {
+        // Drawn right below in this frame: a row the list builds while it is
+        // laid out asks for no second build.
+        input::FrameSync sync;
+        cx.ui.update(input, [&](input::TextInput& t, input::TextInput::Cx& icx) {
+            auto highlights = template_highlights(t.text(), app.variables, palette);
+            t.set_placeholder(placeholder, icx);
+            t.set_masked(masked, icx);
+            t.set_showing_completions(completions, icx);
+            t.set_highlights(1, std::move(highlights), icx);
+        });
+    }
     auto box = field_box(field, layout, true, palette);
     auto weak = cx.app;
     box.child(

@@ -16,6 +16,7 @@
 #include "ui/editor/request_editor.h"
 #include "ui/response/panel.h"
 #include "ui/response/visualizer.h"
+#include "ui/root/title_strip.h"
 
 namespace ui::root {
 
@@ -116,6 +117,8 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
         auto const size = pw.content_size();
         if (size.width > 0 && size.height > 0) v.layout.window_size = std::pair{size.width, size.height};
     }
+    // The title bar's tabs fold for the window's new width in the frame built next.
+    give_title_strip_room(v, window);
     v.update_field_scroll();
     v.refresh_variables();
     keep_environment_scope(v);

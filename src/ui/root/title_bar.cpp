@@ -12,6 +12,7 @@
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/titlebar.h"
 #include "ui/chrome/window_frame.h"
+#include "ui/root/title_strip.h"
 
 namespace ui::root {
 
@@ -72,12 +73,19 @@ AnyElement product_button(ViewContext const& cx, bool fullscreen) {
 }
 
 AnyElement breadcrumbs(ViewContext const& cx) {
-    auto row = pui::div().flex_row().items_center().min_w(0.f).gap(2).ml(2).pr(8).child(
-        chrome::render_titlebar_button("titlebar-workspace", workspace_crumb_label(cx.app), cx,
-                                       [](app::VelmorApp& v, auto&) {
-                                           v.reset_transient_ui();
-                                           app::workspaces::open_workspace_switcher(v);
-                                       }));
+    auto row = pui::div()
+                   .flex_row()
+                   .items_center()
+                   .min_w(0.f)
+                   .gap(2)
+                   .ml(2)
+                   .pr(8)
+                   .child(title_crumbs_probe(cx))
+                   .child(chrome::render_titlebar_button("titlebar-workspace", workspace_crumb_label(cx.app),
+                                                         cx, [](app::VelmorApp& v, auto&) {
+                                                             v.reset_transient_ui();
+                                                             app::workspaces::open_workspace_switcher(v);
+                                                         }));
     if (auto project = project_crumb_label(cx.app))
         row.child(
             pui::div()
@@ -118,7 +126,7 @@ AnyElement tab_strip(ViewContext const& cx) {
     std::optional<std::size_t> active;
     for (std::size_t i = 0; i < drawn.size(); ++i)
         if (drawn[i].flags.is_active) active = i;
-    float const room = chrome::fold_room(cx.app, "titlebar-tabs-scroll");
+    float const room = title_strip_room(cx.app);
     auto const plan = components::plan_fold(widths, kStripGap, room > 0 ? room - kDropTarget - kStripGap : 0,
                                             chrome::kFoldButtonWidth, active);
     for (auto& tab : chrome::render_page_tabs(cx, plan.shown)) strip.child(std::move(tab));
@@ -132,7 +140,7 @@ AnyElement tab_strip(ViewContext const& cx) {
                 .child(chrome::render_fold_button(
                     "titlebar-tabs", chrome::page_tab_fold_entries(cx, plan.folded), 24, cx,
                     [](app::VelmorApp& v, auto&, std::size_t i) { chrome::activate_page_tab(v, i); })));
-    strip.child(chrome::fold_room_probe("titlebar-tabs-scroll", cx));
+    strip.child(title_strip_probe(cx));
     strip.child(pui::div()
                     .id("titlebar-tab-drop-target")
                     .min_w(kDropTarget)
@@ -217,10 +225,7 @@ AnyElement render_title_bar(ViewContext const& cx) {
     auto tab_area = pui::div().flex_row().items_end().min_w(0.f).flex_grow().pt(0);
     // Restored, the area keeps free room for dragging the window, but never
     // at the cost of the tabs' own width while the bar has room for them.
-    if (!state.fullscreen && !state.maximized) {
-        auto const tabs = static_cast<float>(chrome::drawn_page_tabs(cx.app).size());
-        tab_area.max_w(std::max(kRestoredTabAreaWidth, tabs * (chrome::kTabWidth + 1) + 8));
-    }
+    if (!state.fullscreen && !state.maximized) tab_area.max_w(title_tab_area_widest(cx.app, true));
     tab_area.child(pui::div().id("titlebar-tabs-hairline").w(1).h(kTitleBarHeight).flex_none().bg(r.border))
         .child(tab_strip(cx));
 

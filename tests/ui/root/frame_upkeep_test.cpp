@@ -1,17 +1,20 @@
 // What runs on the model before each frame: the theme selector's preview,
 // the switchers' clamps, the environment panel's scope, no parking work
 // with a single tab, the sliding indicators, the Visualizer's preview and
-// the fields' texts handed to their inputs within the frame's one build.
+// the fields' texts handed to their inputs within the frame's one build, and
+// one build for a resize or a git panel toggle.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/collection_menu/picker.h"
 #include "app/library/app_state.h"
+#include "app/shell/sidebar_toggle.h"
 #include "app/workspaces/workspace_ops.h"
 #include "root_support.h"
 #include "ui/response/visualizer.h"
 #include "ui/root/frame_upkeep.h"
 #include "ui/root/product_slots.h"
+#include "ui/status_bar/status_bar.h"
 
 namespace ui::root {
 namespace {
@@ -305,6 +308,106 @@ TEST(FrameUpkeep, TextTheUpkeepHandsAnInputShowsInOneBuild) {
         window.draw();
         EXPECT_EQ(frame_picture(window.scene()), shown) << "a second build at " << i;
     }
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+// The main window with the product's views, its upkeep run before each
+// build as the application does; counts the root view's builds.
+struct BuiltWindow {
+    RootFixture f;
+    int builds = 0;
+    pui::TestWindow w;
+
+    explicit BuiltWindow(pui::Size size) : w(open(size)) {
+        for (int i = 0; i < 4 && w.window().is_dirty(); ++i) w.window().draw();
+    }
+    pui::TestWindow open(pui::Size size) {
+        install_view_services(f.model());
+        for (int i = 0; i < 14; ++i) f.open_tab(i % 3 ? "GET" : "POST");
+        return f.t.open_window(size, [this](pui::Window& win, pui::App& ui) {
+            ++builds;
+            f.app.update(ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+                run_frame_upkeep(v, win, cx);
+            });
+            return chrome::with_view_context(
+                ui.read(f.app), f.app.downgrade(), win, ui, product_slots(),
+                [](chrome::ViewContext const& cx) { return render_root_with(cx, 255); });
+        });
+    }
+    // The builds one frame took.
+    int frame() {
+        builds = 0;
+        w.window().draw();
+        if (w.window().is_dirty()) w.window().draw();
+        return builds;
+    }
+    // What the frames measured and keep: the rows' rooms, the panel widths
+    // and the request/response split.
+    std::string kept() {
+        auto const& v = f.read();
+        std::string out =
+            fmt::format("sidebar {} code {} env {} sync {} content {} split {} {}", v.layout.sidebar_width,
+                        v.layout.code_panel_width, v.layout.env_panel_width, v.layout.sync_panel_width,
+                        v.layout.content_width, v.chrome.main_split_height, v.layout.response_split);
+        for (auto const& [row, room] : v.chrome.fold_room) out += fmt::format(" {} {}", row, room);
+        return out;
+    }
+    // Building the frame again changes neither its picture nor what it keeps.
+    void expect_settled(std::string const& where) {
+        auto const shown = frame_picture(w.window().scene());
+        auto const before = kept();
+        w.window().refresh();
+        w.window().draw();
+        EXPECT_FALSE(w.window().is_dirty()) << where;
+        EXPECT_EQ(frame_picture(w.window().scene()), shown) << "a second build " << where;
+        EXPECT_EQ(kept(), before) << where;
+    }
+};
+
+// A window resized from outside shows its new size in one build, keeping
+// what a window opened at that size measures.
+TEST(FrameUpkeep, AResizeShowsInOneBuild) {
+    BuiltWindow b({1040, 720});
+    std::vector<pui::Size> const sizes{{860, 600},  {1200, 860}, {820, 560},   {1240, 900}, {900, 620},
+                                       {1040, 720}, {700, 500},  {1600, 1000}, {1041, 721}, {640, 480}};
+    for (auto s : sizes) {
+        auto const where = fmt::format("at {}x{}", s.width, s.height);
+        b.f.t.platform->windows.back()->size = s;
+        b.w.window().resize(s);
+        EXPECT_EQ(b.frame(), 1) << where;
+        b.expect_settled(where);
+        BuiltWindow fresh(s);
+        EXPECT_EQ(b.kept(), fresh.kept()) << where;
+    }
+}
+
+// Opening the git panel and going back to the collections by each way,
+// the sidebar hidden and shown, shows in one build, and a second build
+// shows the same.
+TEST(FrameUpkeep, TheGitPanelTogglesShowInOneBuild) {
+    BuiltWindow b({1040, 720});
+    using Step = std::pair<char const*, void (*)(app::VelmorApp&)>;
+    std::vector<Step> const steps{{"git opened", status_bar::press_git_toggle},
+                                  {"sidebar button", status_bar::press_sidebar_toggle},
+                                  {"git opened again", status_bar::press_git_toggle},
+                                  {"sidebar toggled", app::shell::toggle_sidebar},
+                                  {"sidebar hidden", app::shell::toggle_sidebar},
+                                  {"git opened in its place", status_bar::press_git_toggle},
+                                  {"git closed", status_bar::press_git_toggle},
+                                  {"sidebar shown", app::shell::toggle_sidebar}};
+    for (int round = 0; round < 3; ++round)
+        for (auto const& [name, step] : steps) {
+            auto const where = fmt::format("{} in round {}", name, round);
+            step(b.f.model());
+            b.f.t.app->notify(b.f.app.id());
+            EXPECT_EQ(b.frame(), 1) << where;
+            b.expect_settled(where);
+        }
 }
 
 }  // namespace
