@@ -46,32 +46,35 @@ void velmor_tree_children(TSNode node, VelmorTreeChildFn each, void* context) {
     Level stack[inline_levels];
     Level* levels = stack;
     uint32_t capacity = inline_levels;
-    uint32_t depth = 1;
+    uint32_t depth = 0;
+    // The level being read lives in locals; the stack keeps the ones above it.
+    Level at;
     Length start = {ts_node_start_byte(node), ts_node_start_point(node)};
-    enter(&levels[0], language, root, start, 0);
-    while (depth > 0) {
-        Level* level = &levels[depth - 1];
-        uint32_t count = level->parent.ptr->child_count;
-        if (level->index == count) {
-            --depth;
+    enter(&at, language, root, start, 0);
+    const Subtree* children = ts_subtree_children(at.parent);
+    uint32_t count = at.parent.ptr->child_count;
+    for (;;) {
+        if (at.index == count) {
+            if (depth == 0) break;
+            at = levels[--depth];
+            children = ts_subtree_children(at.parent);
+            count = at.parent.ptr->child_count;
             continue;
         }
-        const Subtree* children = ts_subtree_children(level->parent);
-        const Subtree* child = &children[level->index];
-        Length position = level->position;
+        const Subtree* child = &children[at.index];
+        Length position = at.position;
         TSSymbol alias = 0;
         TSFieldId field = 0;
         // Extras carry no alias and no field, and take no structural place.
         if (!ts_subtree_extra(*child)) {
-            if (level->aliases) alias = level->aliases[level->structural_index];
-            field = own_field(level, level->structural_index);
-            if (!field) field = level->inherited;
-            level->structural_index++;
+            if (at.aliases) alias = at.aliases[at.structural_index];
+            field = own_field(&at, at.structural_index);
+            if (!field) field = at.inherited;
+            at.structural_index++;
         }
-        level->position = length_add(level->position, ts_subtree_size(*child));
-        level->index++;
-        if (level->index < count)
-            level->position = length_add(level->position, ts_subtree_padding(children[level->index]));
+        at.position = length_add(at.position, ts_subtree_size(*child));
+        at.index++;
+        if (at.index < count) at.position = length_add(at.position, ts_subtree_padding(children[at.index]));
         if (ts_subtree_visible(*child) || alias) {
             TSSymbol symbol = ts_language_public_symbol(language, alias ? alias : ts_subtree_symbol(*child));
             // As ts_node_new makes it, without the call.
@@ -86,8 +89,10 @@ void velmor_tree_children(TSNode node, VelmorTreeChildFn each, void* context) {
                 levels = grown;
                 capacity *= 2;
             }
-            enter(&levels[depth], language, *child, position, field);
-            depth++;
+            levels[depth++] = at;
+            enter(&at, language, *child, position, field);
+            children = ts_subtree_children(at.parent);
+            count = at.parent.ptr->child_count;
         }
     }
     if (levels != stack) ts_free(levels);
