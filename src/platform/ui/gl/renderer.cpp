@@ -847,6 +847,24 @@ void Renderer::warm_up(Size logical, float scale) {
     stats_ = kept;
 }
 
+void Renderer::touch_pages(int width, int height, Hsla color) {
+    if (width <= 0 || height <= 0) return;
+    // 1,000 pixels of at most four bytes stay under a 4 KiB page.
+    constexpr int kStep = 1000;
+    auto const w = static_cast<float>(width), h = static_cast<float>(height);
+    Build b;
+    b.scale = 1;
+    for (int x = 0; x < width; x += kStep)
+        b.push_quad(Kind::Rect, bounds(static_cast<float>(x), 0, 1, h), bounds(0, 0, w, h), color,
+                    kTransparent, {}, {}, false, false, 0, std::nullopt);
+    b.arrange({w, h});
+    FrameStats const kept = stats_;
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    submit(b, {w, h}, 1);
+    stats_ = kept;
+}
+
 void Renderer::warm_up_later() {
     if (warmed_) return;
     warmed_ = true;
