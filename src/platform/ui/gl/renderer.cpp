@@ -737,7 +737,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
     return !b.overflow;
 }
 
-void Renderer::submit(Build const& b, Size logical, float scale) {
+void Renderer::submit(Build const& b, Size logical, float scale, bool whole) {
     (void)scale;
     glBindVertexArray(vao_);
     glEnable(GL_BLEND);
@@ -766,7 +766,18 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     }
     int atlas_loc = glGetUniformLocation(sprite_program_, "u_atlas");
     glActiveTexture(GL_TEXTURE0);
+    // A software renderer fills pixels only once the commands are flushed:
+    // a whole frame's first third, the boxes at the back that cover most of
+    // its pixels, is then filled by its threads while the rest is sent.
+    std::size_t total = 0, sent = 0;
+    for (auto const& batch : b.batches) total += batch.count;
+    bool flush_early = whole;
     for (auto const& batch : b.batches) {
+        if (flush_early && sent * 3 >= total) {
+            glFlush();
+            flush_early = false;
+        }
+        sent += batch.count;
         ++stats_.draw_calls;
         stats_.instances += batch.count;
         switch (batch.kind) {
@@ -996,7 +1007,7 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear, R
             glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        submit(b, logical, scale);
+        submit(b, logical, scale, whole);
         if (!warmed_) warm_up(logical, scale);
         glDisable(GL_SCISSOR_TEST);
     }

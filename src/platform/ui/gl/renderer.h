@@ -97,7 +97,8 @@ private:
     struct Build;
     bool build(Scene const& scene, float scale, Build& b);
     void forget_released_images();
-    void submit(Build const& b, Size logical, float scale);
+    // `whole`: the frame draws every pixel of the framebuffer.
+    void submit(Build const& b, Size logical, float scale, bool whole = false);
     void warm_up(Size logical, float scale);
     void clear_atlases();
 
