@@ -737,7 +737,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
     return !b.overflow;
 }
 
-void Renderer::submit(Build const& b, Size logical, float scale) {
+void Renderer::submit(Build const& b, Size logical, float scale, bool whole) {
     (void)scale;
     glBindVertexArray(vao_);
     glEnable(GL_BLEND);
@@ -766,7 +766,18 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     }
     int atlas_loc = glGetUniformLocation(sprite_program_, "u_atlas");
     glActiveTexture(GL_TEXTURE0);
+    // A software renderer fills pixels only once the commands are flushed:
+    // a whole frame's first third, the boxes at the back that cover most of
+    // its pixels, is then filled by its threads while the rest is sent.
+    std::size_t total = 0, sent = 0;
+    for (auto const& batch : b.batches) total += batch.count;
+    bool flush_early = whole;
     for (auto const& batch : b.batches) {
+        if (flush_early && sent * 3 >= total) {
+            glFlush();
+            flush_early = false;
+        }
+        sent += batch.count;
         ++stats_.draw_calls;
         stats_.instances += batch.count;
         switch (batch.kind) {
@@ -844,6 +855,24 @@ void Renderer::warm_up(Size logical, float scale) {
     b.batches.push_back({Kind::Path, 0, 3});
     FrameStats const kept = stats_;
     submit(b, logical, scale);
+    stats_ = kept;
+}
+
+void Renderer::touch_pages(int width, int height, Hsla color) {
+    if (width <= 0 || height <= 0) return;
+    // 1,000 pixels of at most four bytes stay under a 4 KiB page.
+    constexpr int kStep = 1000;
+    auto const w = static_cast<float>(width), h = static_cast<float>(height);
+    Build b;
+    b.scale = 1;
+    for (int x = 0; x < width; x += kStep)
+        b.push_quad(Kind::Rect, bounds(static_cast<float>(x), 0, 1, h), bounds(0, 0, w, h), color,
+                    kTransparent, {}, {}, false, false, 0, std::nullopt);
+    b.arrange({w, h});
+    FrameStats const kept = stats_;
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    submit(b, {w, h}, 1);
     stats_ = kept;
 }
 
@@ -978,7 +1007,7 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear, R
             glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        submit(b, logical, scale);
+        submit(b, logical, scale, whole);
         if (!warmed_) warm_up(logical, scale);
         glDisable(GL_SCISSOR_TEST);
     }

@@ -83,6 +83,13 @@ public:
     void warm_up_later();
     bool finish_warm_up(Size logical, float scale);
     bool warm_up_owed() const { return warm_up_owed_; }
+    // Paints thin columns of `color` down the bound framebuffer, `width` by
+    // `height` pixels, close enough together that every page of a linear
+    // buffer of it gets written: a new back buffer's pages are then faulted
+    // in by a few tiles each, not fought over by all of a software
+    // renderer's threads as a whole clear does. The next frame must draw
+    // every pixel.
+    void touch_pages(int width, int height, Hsla color);
 
 private:
     Renderer(TextSystem& text, AssetSource const& assets);
@@ -90,7 +97,8 @@ private:
     struct Build;
     bool build(Scene const& scene, float scale, Build& b);
     void forget_released_images();
-    void submit(Build const& b, Size logical, float scale);
+    // `whole`: the frame draws every pixel of the framebuffer.
+    void submit(Build const& b, Size logical, float scale, bool whole = false);
     void warm_up(Size logical, float scale);
     void clear_atlases();
 

@@ -179,10 +179,12 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
 }
 
 // A window of a new size gets a new back buffer from the driver, whose
-// pages a software one first touches while drawing into it: cleared now,
+// pages a software one first touches while drawing into it: touched now,
 // while the view is built for the new size, that cost is paid by the
-// driver's threads beside the build rather than in the frame. The frame
-// after draws every pixel of it.
+// driver's threads beside the build rather than in the frame. A whole
+// clear would do it too, but its threads fight over the same pages for
+// longer, and the first glyph or buffer upload of the frame waits for
+// it. The frame after draws every pixel.
 void Runtime::take_new_size(SdlWindow& sw) {
     if (!renderer_ || sw.closed() || !ensure_renderer(&sw)) return;
     int fw = 0, fh = 0;
@@ -193,11 +195,7 @@ void Runtime::take_new_size(SdlWindow& sw) {
     // Until a swap the driver keeps the old size (see put_on_screen).
     if (buffer) SDL_GL_SwapWindow(sw.sdl());
     buffer = std::pair{fw, fh};
-    glViewport(0, 0, fw, fh);
-    glDisable(GL_SCISSOR_TEST);
-    Rgba c = clear_color.to_rgba();
-    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    renderer_->touch_pages(fw, fh, clear_color);
     glFlush();
 }
 

@@ -480,6 +480,91 @@ TEST_F(Render, TheWindowShowsEachFrameWhole) {
     }
 }
 
+// The X server's copy of a window's pixels, top row first; empty when the
+// window is not an X11 one.
+std::vector<unsigned long> shown_pixels(Window& w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    auto* sdl_window = dynamic_cast<sdl::SdlWindow&>(w.platform_window()).sdl();
+    if (!SDL_GetWindowWMInfo(sdl_window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    auto const size = w.viewport_size();
+    auto const width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    XImage* img = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!img) return {};
+    std::vector<unsigned long> out;
+    out.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out.push_back(XGetPixel(img, x, y) & 0xffffff);
+    XDestroyImage(img);
+    return out;
+}
+
+// A window resized shows the frame a window opened at the new size shows:
+// nothing the loop put into the new back buffer before the frame (to have
+// its pages ready) is left over, where the window's colour shows through
+// and where opaque boxes cover it all, at widths on both sides of 1,000
+// pixels.
+TEST_F(Render, AResizedWindowShowsWhatAWindowOpenedAtThatSizeShows) {
+    struct Case {
+        char const* what;
+        RootView view;
+    };
+    Case const cases[] = {
+        {"the window's colour showing",
+         [](Window&, App&) {
+             return div()
+                 .size_full()
+                 .child(at_box(0, 0).w(40.f).h(30.f).bg(rgb(0xff0000)))
+                 .child(at_box(990, 40).w(30.f).h(200.f).bg(rgba(0x0000ff80)))
+                 .child(at_box(20, 60).child(text("Resized").size(18).color(kBlack)))
+                 .into_any();
+         }},
+        {"opaque boxes over all of it",
+         [](Window&, App&) {
+             return div()
+                 .size_full()
+                 .bg(rgb(0x203040))
+                 .flex_row()
+                 .child(div().w(1.f).h_full().bg(rgb(0xffff00)))
+                 .child(div().flex_1().h_full().bg(rgb(0x102030)))
+                 .child(div().w(7.f).h_full().bg(rgb(0x00ff00)))
+                 .into_any();
+         }},
+    };
+    Size const sizes[] = {{900, 600}, {1100, 760}, {1003, 500}, {640, 480}, {1240, 900}};
+    auto wait_for = [&](Window& w, Size s) {
+        return runtime->run_until(
+            *app, [&] { return w.viewport_size() == s && !w.is_dirty(); }, std::chrono::seconds(10));
+    };
+    for (auto const& c : cases) {
+        Window& w = open({700, 500}, c.view);
+        settle();
+        if (shown_pixels(w).empty()) GTEST_SKIP() << "not an X11 window";
+        auto* sdl_window = dynamic_cast<sdl::SdlWindow&>(w.platform_window()).sdl();
+        for (Size s : sizes) {
+            auto const where = fmt::format("{} at {}x{}", c.what, s.width, s.height);
+            SDL_SetWindowSize(sdl_window, static_cast<int>(s.width), static_cast<int>(s.height));
+            ASSERT_TRUE(wait_for(w, s)) << where;
+            settle();
+            auto const resized = shown_pixels(w);
+            // Opened over the resized one, which is read first.
+            Window& fresh = open(s, c.view);
+            ASSERT_TRUE(wait_for(fresh, s)) << where;
+            settle();
+            auto const opened = shown_pixels(fresh);
+            app->close_window(fresh);
+            settle();
+            ASSERT_EQ(resized.size(), opened.size()) << where;
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < resized.size(); ++i) differ += resized[i] != opened[i];
+            EXPECT_EQ(differ, 0u) << where;
+        }
+        app->close_window(w);
+        settle();
+    }
+}
+
 // Opaque rectangles on whole pixels take a quicker way through the renderer
 // than other boxes; each case is drawn twice, plainly and with a corner
 // radius too small to show (which sends it the way every rounded box goes),
