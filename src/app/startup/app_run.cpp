@@ -17,9 +17,11 @@
 #include "input/gallery.h"
 #include "platform/fs/instance_bell.h"
 #include "platform/ui/fonts/embedded_fonts.h"
+#include "platform/ui/image/prepared.h"
 #include "platform/ui/sdl/runtime.h"
 #include "platform/ui/sdl/window_icon.h"
 #include "platform/ui/window.h"
+#include "ui/onboarding/onboarding.h"
 #include "ui/root/frame_upkeep.h"
 #include "ui/root_view.h"
 
@@ -45,6 +47,11 @@ LoaderOptions loader_options(AppEnvironment const& env) {
 }
 
 }  // namespace
+
+std::vector<platform::ui::image::PixelSize> logo_sizes() {
+    constexpr int side = ::ui::onboarding::kLogoSide;
+    return {{side, side}, {2 * side, 2 * side}};
+}
 
 std::string already_running_message(std::filesystem::path const& data_root,
                                     platform::fs::LockHolder const& holder, bool brought_forward) {
@@ -206,6 +213,9 @@ int run_application() {
             outcome->rings = std::move(rings_out);
         }
     }
+    // The first frame on a new profile shows the logo small; it is decoded
+    // and shrunk while the display starts.
+    auto logo = platform::ui::image::ImagePreparation::start(app_logo_image(), logo_sizes());
     // The profile is read while the display and the GL driver start.
     auto environment = AppEnvironment::process();
     auto options = loader_options(environment);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/release_channel.h"
 #include "app/startup/startup_state.h"
@@ -16,6 +17,7 @@
 #include "platform/fs/instance_lock.h"
 #include "platform/ui/app.h"
 #include "platform/ui/async_channel.h"
+#include "platform/ui/image/prepared.h"
 #include "platform/ui/platform.h"
 
 namespace app::startup {
@@ -34,6 +36,10 @@ inline constexpr std::string_view kVelmorPrefix = "velmor: ";
 // brought its window forward, or could not be reached.
 std::string already_running_message(std::filesystem::path const& data_root,
                                     platform::fs::LockHolder const& holder, bool brought_forward = false);
+
+// The pixel sizes the welcome bar's logo is made ready at before the first
+// frame: its side at scale 1 and 2.
+std::vector<platform::ui::image::PixelSize> logo_sizes();
 
 // How long a second start waits for the running copy to answer.
 inline constexpr int kRingAnswerMs = 3000;

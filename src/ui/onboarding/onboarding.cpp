@@ -44,7 +44,7 @@ pui::AnyElement top_bar(chrome::ViewContext const& cx) {
     auto const& p = cx.palette;
     bool const import_page = app::onboarding::onboarding_state(cx.app).page == 1;
     auto logo = pui::Img::from_bytes(app::startup::app_logo_image());
-    logo.size(40, 40).rounded(8);
+    logo.size(kLogoSide, kLogoSide).rounded(8);
     logo.layout.shrink = 0;
     auto left = pui::div()
                     .flex_row()

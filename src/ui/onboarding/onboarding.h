@@ -8,6 +8,9 @@
 
 namespace ui::onboarding {
 
+// The side of the logo in the welcome bar, in logical pixels.
+inline constexpr int kLogoSide = 40;
+
 platform::ui::AnyElement render_onboarding(chrome::ViewContext const& cx);
 platform::ui::AnyElement render_basics_page(chrome::ViewContext const& cx);
 

@@ -4,7 +4,11 @@
 #include <stdlib.h>
 
 #include "app/startup/app_run.h"
+#include "app/startup/assets.h"
+#include "platform/ui/image/image.h"
+#include "platform/ui/image/prepared.h"
 #include "startup_support.h"
+#include "ui/onboarding/onboarding.h"
 
 namespace app::startup {
 namespace {
@@ -13,6 +17,34 @@ using namespace testing;
 using platform::ui::Bounds;
 using platform::ui::Point;
 using platform::ui::Size;
+
+// The logo made ready before the first frame is, byte for byte, what the
+// renderer makes from the same bytes, at scale 1 and 2.
+TEST(startup_run, PreparedLogoIsTheRenderersOwnAtBothScales) {
+    namespace image = platform::ui::image;
+    auto const sizes = logo_sizes();
+    int const side = ::ui::onboarding::kLogoSide;
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[0].width, side);
+    EXPECT_EQ(sizes[0].height, side);
+    EXPECT_EQ(sizes[1].width, 2 * side);
+    EXPECT_EQ(sizes[1].height, 2 * side);
+    auto const& logo = app_logo_image();
+    auto decoded = image::decode(*logo);
+    ASSERT_TRUE(decoded);
+    {
+        auto prep = image::ImagePreparation::start(logo, sizes);
+        ASSERT_TRUE(prep);
+        for (auto s : sizes) {
+            auto got = image::prepared_image(logo.get(), s.width, s.height);
+            ASSERT_TRUE(got) << s.width;
+            auto const want = image::resize(*decoded, s.width, s.height);
+            EXPECT_EQ(got->width, want.width);
+            EXPECT_EQ(got->height, want.height);
+            EXPECT_TRUE(got->pixels == want.pixels) << "at " << s.width;
+        }
+    }
+}
 
 TEST(startup_run, MainWindowOptions) {
     auto centred =

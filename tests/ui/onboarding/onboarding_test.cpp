@@ -2,6 +2,7 @@
 // scans, the theme and base keymap choices, and the finish button.
 #include <gtest/gtest.h>
 
+#include "app/startup/assets.h"
 #include "ui/chrome/main_content.h"
 #include "ui/onboarding/colours.h"
 #include "ui/onboarding/onboarding.h"
@@ -109,6 +110,21 @@ TEST(OnboardingFlow, FinishButtonWidthAndLabel) {
 // Between the sidebar (240 px) and the sync panel (420 px) of a 1,040 px
 // window the page is 380 px wide: the bar's buttons go under the title
 // instead of running under the panel; with room they share its line.
+// The start makes the logo ready at this side only; drawn at another, the
+// first frame would decode it again.
+TEST(OnboardingFlow, TheLogoIsDrawnAtTheSideMadeReadyAhead) {
+    ViewFixture f;
+    auto w = show_onboarding(f);
+    int logos = 0;
+    for (auto const* im : w.scene().all<pui::ImagePrimitive>()) {
+        if (im->data != app::startup::app_logo_image()) continue;
+        ++logos;
+        EXPECT_FLOAT_EQ(im->bounds.size.width, kLogoSide);
+        EXPECT_FLOAT_EQ(im->bounds.size.height, kLogoSide);
+    }
+    EXPECT_EQ(logos, 1);
+}
+
 TEST(OnboardingFlow, TheTopBarStaysInsideTheVisiblePage) {
     struct Case {
         char const* name;

@@ -11,6 +11,7 @@
 #include "platform/ui/gl/damage.h"
 #include "platform/ui/gl/shaders.h"
 #include "platform/ui/image/baked_icons.h"
+#include "platform/ui/image/prepared.h"
 
 namespace platform::ui::gl {
 
@@ -677,8 +678,13 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                 entry = {};
                 entry.tried = true;
                 entry.data = im->data;
-                decode();
-                entry.decodable = entry.decoded != nullptr;
+                // Bytes prepared ahead are known to decode without decoding them here.
+                if (auto ready = im->data ? image::prepared_decodable(im->data.get()) : std::nullopt) {
+                    entry.decodable = *ready;
+                } else {
+                    decode();
+                    entry.decodable = entry.decoded != nullptr;
+                }
                 for (auto it = image_rects_.begin(); it != image_rects_.end();)
                     it = std::get<0>(it->first) == id ? image_rects_.erase(it) : std::next(it);
             }
@@ -686,9 +692,12 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
             auto key = std::make_tuple(id, w, h);
             auto it = image_rects_.find(key);
             if (it == image_rects_.end()) {
-                if (!entry.decoded) decode();
-                if (!entry.decoded) continue;
-                image::RgbaImage sized = image::resize(*entry.decoded, w, h);
+                std::optional<image::RgbaImage> prepared;
+                if (im->data) prepared = image::prepared_image(im->data.get(), w, h);
+                if (!prepared && !entry.decoded) decode();
+                if (!prepared && !entry.decoded) continue;
+                image::RgbaImage sized =
+                    prepared ? std::move(*prepared) : image::resize(*entry.decoded, w, h);
                 // Premultiplied in the atlas, as the blend function expects.
                 for (std::size_t i = 0; i < sized.pixels.size(); i += 4)
                     for (int c = 0; c < 3; ++c)
