@@ -10,7 +10,7 @@
 // driven through the X server (XTest presses at the laid-out positions,
 // typed keys, resizes from outside), each event timed from its sending to
 // the frame it put on the screen: median and p95 per journey, target p95
-// under 16 ms.
+// under 16 ms; and the view builds beside the frames presented.
 #include <fmt/format.h>
 #include <sys/resource.h>
 
@@ -199,6 +199,8 @@ bool run_real_input_journeys() {
     XJourneys j(w, x);
     auto const& model = w.read();
     bench::FrameTimes all;
+    auto const builds = w.window().frame_count();
+    auto const presented = w.frames_presented();
 
     // Tabs: eight presses, each on a drawn tab other than the active one,
     // then the close marks of two. The strip draws only the tabs that fit.
@@ -278,6 +280,9 @@ bool run_real_input_journeys() {
     report("empty folder made", folders, all);
 
     print_journey("all journeys", all);
+    // A frame built twice before it shows costs a view build, layout and paint more.
+    fmt::print("main_window: real input, all journeys: {} view builds for {} frames presented\n",
+               w.window().frame_count() - builds, w.frames_presented() - presented);
     return true;
 }
 

@@ -356,11 +356,19 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
             .flex_grow()
             .min_h(0.f)
             .w_full()
-            .on_hover([weak](bool entered, pui::Window&, pui::App& ui) {
-                chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
-                    lib::sidebar_state(v).scrollbar_tween.set_target(entered ? 1 : 0, ui.dispatcher().now());
-                });
-            })
+            .on_hover(
+                [weak, thumb_alpha = cx.roles.text_placeholder.a](bool entered, pui::Window&, pui::App& ui) {
+                    (void)weak.update(ui, [&](VelmorApp& v, pui::Context<VelmorApp>& c) {
+                        auto& fade = lib::sidebar_state(v).scrollbar_tween;
+                        auto const now = ui.dispatcher().now();
+                        float const shown = scrollbar_opacity(fade, thumb_alpha, now);
+                        fade.set_target(entered ? 1 : 0, now);
+                        // The fade starts from the thumb as drawn, so the frame built
+                        // already stays right without a second build; only a thumb
+                        // too faint to show is hidden at once.
+                        if (scrollbar_opacity(fade, thumb_alpha, now) != shown) c.notify();
+                    });
+                })
             .on_mouse_move([weak](pui::MouseMoveEvent const&, pui::Window& w, pui::App& ui) {
                 w.stop_propagation();
                 (void)weak.update(ui, [&](VelmorApp& v, pui::Context<VelmorApp>& c) {

@@ -598,4 +598,42 @@ TEST(SidebarView, TheScrollbarFadeEndsWhereItsRestChangesNoPixel) {
 }
 
 }  // namespace
+// A row's menu opened over the list takes the pointer off it, and a press
+// on the menu's row puts it back: the scrollbar's fade takes each new
+// target. The press that opens the menu, handled whole before a frame as
+// the window's loop does, builds one frame: the thumb shows the same until
+// the fade moves.
+TEST(SidebarView, AMenuOverTheListBuildsOneFramePerPress) {
+    Sidebar s;
+    auto& m = s.model();
+    for (int i = 0; i < 40; ++i)
+        m.profile.collections_mut().push_back(collection("more-" + std::to_string(i), "More"));
+    s.redraw();
+    auto const& fade = app::library::sidebar_state(m).scrollbar_tween;
+    auto& window = s.w.window();
+    // The frames built until the window asks for none.
+    auto press = [&](pui::Point at, pui::MouseButton button) {
+        window.dispatch_mouse_down({button, at, {}, 1});
+        window.dispatch_mouse_up({button, at, {}, 1});
+        s.t.run_until_parked();
+        int frames = 0;
+        for (; window.is_dirty() && frames < 5; ++frames) window.draw();
+        return frames;
+    };
+    auto header = s.w.center("collection-header-c1");
+    ASSERT_TRUE(header);
+    s.w.mouse_move(*header);
+    EXPECT_EQ(fade.to, 1);
+    EXPECT_EQ(press(*header, pui::MouseButton::Right), 1);
+    ASSERT_TRUE(s.read().transient.collection_menu);
+    EXPECT_EQ(fade.to, 0);
+    auto rename = s.w.center("collection-menu-rename");
+    ASSERT_TRUE(rename);
+    s.w.mouse_move(*rename);
+    press(*rename, pui::MouseButton::Left);
+    EXPECT_TRUE(s.read().rename.collection_id);
+    EXPECT_FALSE(s.read().transient.collection_menu);
+    EXPECT_EQ(fade.to, 1);
+}
+
 }  // namespace ui::sidebar
