@@ -1,8 +1,9 @@
 // The tree-sitter runtime and the JavaScript grammar as one translation unit,
 // so the grammar's lexer steps through the text with direct, inlined calls to
 // the runtime's lexer instead of through the TSLexer function pointers. The
-// sources are included unchanged; only the grammar's lexer macros are
-// replaced, and each replacement answers as the macro it replaces.
+// sources are included unchanged; only the runtime's allocator macros and the
+// grammar's lexer macros are replaced, and each replacement answers as the
+// macro it replaces.
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
