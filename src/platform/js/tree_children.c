@@ -31,6 +31,20 @@ static void enter(Level* level, const TSLanguage* language, Subtree parent, Leng
     level->inherited = inherited;
 }
 
+// Field by field, so the level's fields go from registers straight to the
+// stack slot; a whole-struct copy is first put together in a temporary and
+// read back wide, which stalls on the narrow stores just made.
+static inline void save(Level* to, const Level* from) {
+    to->parent = from->parent;
+    to->aliases = from->aliases;
+    to->fields = from->fields;
+    to->fields_end = from->fields_end;
+    to->position = from->position;
+    to->index = from->index;
+    to->structural_index = from->structural_index;
+    to->inherited = from->inherited;
+}
+
 static TSFieldId own_field(const Level* level, uint32_t structural_index) {
     for (const TSFieldMapEntry* m = level->fields; m < level->fields_end; m++)
         if (!m->inherited && m->child_index == structural_index) return m->field_id;
@@ -89,7 +103,7 @@ void velmor_tree_children(TSNode node, VelmorTreeChildFn each, void* context) {
                 levels = grown;
                 capacity *= 2;
             }
-            levels[depth++] = at;
+            save(&levels[depth++], &at);
             enter(&at, language, *child, position, field);
             children = ts_subtree_children(at.parent);
             count = at.parent.ptr->child_count;

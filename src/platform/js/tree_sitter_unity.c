@@ -1,8 +1,49 @@
 // The tree-sitter runtime and the JavaScript grammar as one translation unit,
 // so the grammar's lexer steps through the text with direct, inlined calls to
 // the runtime's lexer instead of through the TSLexer function pointers. The
-// sources are included unchanged; only the grammar's lexer macros are
-// replaced, and each replacement answers as the macro it replaces.
+// sources are included unchanged; only the runtime's allocator macros and the
+// grammar's lexer macros are replaced, and each replacement answers as the
+// macro it replaces.
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+// Nothing here sets another allocator, so the runtime calls the C library's
+// directly instead of through its allocator pointers, which the compiler
+// cannot see through. A failed allocation ends the process with the
+// message of the runtime's default allocator.
+static inline void* velmor_ts_malloc(size_t size) {
+    void* result = malloc(size);
+    if (size > 0 && !result) {
+        fprintf(stderr, "tree-sitter failed to allocate %zu bytes", size);
+        abort();
+    }
+    return result;
+}
+
+static inline void* velmor_ts_calloc(size_t count, size_t size) {
+    void* result = calloc(count, size);
+    if (count > 0 && !result) {
+        fprintf(stderr, "tree-sitter failed to allocate %zu bytes", count * size);
+        abort();
+    }
+    return result;
+}
+
+static inline void* velmor_ts_realloc(void* buffer, size_t size) {
+    void* result = realloc(buffer, size);
+    if (size > 0 && !result) {
+        fprintf(stderr, "tree-sitter failed to reallocate %zu bytes", size);
+        abort();
+    }
+    return result;
+}
+
+#define ts_malloc velmor_ts_malloc
+#define ts_calloc velmor_ts_calloc
+#define ts_realloc velmor_ts_realloc
+#define ts_free free
+
 #include VELMOR_TS_LIB_C
 
 #include <stdatomic.h>

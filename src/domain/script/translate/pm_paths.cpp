@@ -56,11 +56,21 @@ void scan_line(std::string_view line, std::vector<std::string>& out) {
 
 std::vector<std::string> collect_pm_paths(std::string_view text) {
     std::vector<std::string> out;
-    while (!text.empty()) {
-        auto cut = text.find('\n');
-        scan_line(text.substr(0, cut), out);
-        if (cut == std::string_view::npos) break;
-        text.remove_prefix(cut + 1);
+    // Only the lines that hold a prefix somewhere are scanned: the prefixes
+    // are searched for over the whole text, not line by line.
+    constexpr auto none = std::string_view::npos;
+    std::size_t pm = text.find("pm.");
+    std::size_t postman = text.find("postman.");
+    for (;;) {
+        auto hit = std::min(pm, postman);
+        if (hit == none) break;
+        auto start = text.rfind('\n', hit);
+        start = start == none ? 0 : start + 1;
+        auto end = text.find('\n', hit);
+        scan_line(text.substr(start, end == none ? none : end - start), out);
+        if (end == none) break;
+        if (pm <= end) pm = text.find("pm.", end + 1);
+        if (postman <= end) postman = text.find("postman.", end + 1);
     }
     return out;
 }

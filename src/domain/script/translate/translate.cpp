@@ -99,22 +99,35 @@ TranslationCache& cache() {
 
 TranslatedScript translate_script(ScriptSyntax syntax, std::string_view source) {
     bool bruno = syntax == ScriptSyntax::bruno;
-    std::string input = bruno ? rewrite_native_declarations(source) : std::string(source);
+    // Only a Bruno script is rewritten before lowering; a Postman one is
+    // lowered as it stands, without a copy.
+    std::string rewritten = bruno ? rewrite_native_declarations(source) : std::string();
+    std::string_view input = bruno ? std::string_view(rewritten) : source;
     auto lowered = lower_script(input, bruno ? LowerDialect::bruno : LowerDialect::postman);
-    auto source_lines = split_lines(source);
-    bool same_lines = split_lines(input).size() == source_lines.size();
+    // The source's lines only serve to place warnings, and most scripts
+    // have none.
+    std::vector<std::string_view> source_lines;
+    bool split = false;
+    auto lines = [&]() -> std::vector<std::string_view> const& {
+        if (!split) source_lines = split_lines(source);
+        split = true;
+        return source_lines;
+    };
     TranslatedScript out;
     out.text = std::move(lowered.text);
-    for (auto& w : lowered.warnings) {
-        if (!w.line || !same_lines) {
-            auto probe = message_probe(w.message);
-            w.line = probe.empty() ? std::nullopt : first_line_containing(source_lines, probe);
+    if (!lowered.warnings.empty()) {
+        bool same_lines = !bruno || split_lines(input).size() == lines().size();
+        for (auto& w : lowered.warnings) {
+            if (!w.line || !same_lines) {
+                auto probe = message_probe(w.message);
+                w.line = probe.empty() ? std::nullopt : first_line_containing(lines(), probe);
+            }
+            out.warnings.push_back(std::move(w));
         }
-        out.warnings.push_back(std::move(w));
     }
     for (auto const& path : collect_pm_paths(out.text)) {
         if (!bruno && is_supported_pm_path(path)) continue;
-        out.warnings.push_back({first_line_containing(source_lines, path), "no Velmor equivalent: " + path});
+        out.warnings.push_back({first_line_containing(lines(), path), "no Velmor equivalent: " + path});
     }
     return out;
 }

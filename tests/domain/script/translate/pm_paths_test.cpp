@@ -1,6 +1,9 @@
 // The line-based scan for "pm." and "postman." paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "domain/script/translate/pm_paths.h"
 
 namespace domain::script::translate {
@@ -28,6 +31,40 @@ TEST(TranslatePmPaths, Scan) {
         {"a backslash skips a quote", R"(x = "\"pm.a"; pm.b)", {"pm.b"}},
     };
     for (auto const& c : cases) EXPECT_EQ(collect_pm_paths(c.text), c.paths) << c.name;
+}
+
+// The scan passes over lines without a prefix; what it finds in a text is
+// what it finds in the text's lines one at a time, in order, each path once.
+TEST(TranslatePmPaths, WholeTextMatchesLineByLine) {
+    char const* const texts[] = {
+        "",
+        "\n\n",
+        "pm.a",
+        "pm.a\n",
+        "\npm.a\n\npostman.b\n",
+        "x = 1;\ny = 2;\npm.c.d(1)",
+        "// pm.hidden\npm.shown",
+        "a; // pm.x\nb; // postman.y\n",
+        "postman.z; pm.a; postman.z\npm.a.b\r\npm.c\r\n",
+        "«pm.é» pm.x\n日本 postman.getGlobalVariable(\"k\")\n",
+        "s = 'pm.inside'\n`pm.tick\npm.after`\n",
+        "mypm.x\npm.\npm..y\n",
+        "pm.a\npm.b\npm.a\npm.c",
+        "no paths here\nnor here\n",
+    };
+    for (std::string_view text : texts) {
+        std::vector<std::string> expected;
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            auto cut = rest.find('\n');
+            for (auto& path : collect_pm_paths(rest.substr(0, cut)))
+                if (std::find(expected.begin(), expected.end(), path) == expected.end())
+                    expected.push_back(path);
+            if (cut == std::string_view::npos) break;
+            rest.remove_prefix(cut + 1);
+        }
+        EXPECT_EQ(collect_pm_paths(text), expected) << text;
+    }
 }
 
 }  // namespace
