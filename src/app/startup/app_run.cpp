@@ -129,6 +129,8 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     StartupState state =
         co_await ui.background([opts, early] { return early ? early->take() : run_startup_loader(*opts); });
     auto prefetch = early ? early->take_prefetch() : nullptr;
+    // The overlays served only the loads the loader started.
+    state.overlays.reset();
     startup_trace(kEssentialLoadedMark);
 
     auto const& p = state.profile;
