@@ -53,6 +53,11 @@ std::vector<platform::ui::image::PixelSize> logo_sizes() {
     return {{side, side}, {2 * side, 2 * side}};
 }
 
+std::unique_ptr<platform::ui::image::ImagePreparation> start_logo_preparation() {
+    return platform::ui::image::ImagePreparation::start(app_logo_image(), logo_sizes(),
+                                                        {sdl::window_icon_form()});
+}
+
 std::string already_running_message(std::filesystem::path const& data_root,
                                     platform::fs::LockHolder const& holder, bool brought_forward) {
     return std::string(kVelmorPrefix) + "Velmor is already running on " + data_root.string() + " (process " +
@@ -124,6 +129,8 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     StartupState state =
         co_await ui.background([opts, early] { return early ? early->take() : run_startup_loader(*opts); });
     auto prefetch = early ? early->take_prefetch() : nullptr;
+    // The overlays served only the loads the loader started.
+    state.overlays.reset();
     startup_trace(kEssentialLoadedMark);
 
     auto const& p = state.profile;
@@ -213,14 +220,13 @@ int run_application() {
             outcome->rings = std::move(rings_out);
         }
     }
-    // The first frame on a new profile shows the logo small; it is decoded
-    // and shrunk while the display starts.
-    auto logo = platform::ui::image::ImagePreparation::start(app_logo_image(), logo_sizes());
+    // The first frame on a new profile shows the logo small and the window
+    // opens with it as its icon; it is decoded and shrunk while the display
+    // starts.
+    auto logo = start_logo_preparation();
     // The profile is read while the display and the GL driver start.
     auto environment = AppEnvironment::process();
-    auto options = loader_options(environment);
-    options.meanwhile = [] { sdl::prepare_window_icon(app_logo_image()); };
-    auto loader = LoaderThread::start(std::move(options));
+    auto loader = LoaderThread::start(loader_options(environment));
     auto runtime = sdl::Runtime::create(std::make_shared<EmbeddedAssets>());
     if (!runtime) {
         std::string line = std::string(kWindowFailed) + runtime.error().message + "\n";

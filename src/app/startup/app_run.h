@@ -41,6 +41,10 @@ std::string already_running_message(std::filesystem::path const& data_root,
 // frame: its side at scale 1 and 2.
 std::vector<platform::ui::image::PixelSize> logo_sizes();
 
+// The logo decoded once on a thread of its own, started now, and made into
+// the welcome bar's sizes and the window icon. Joined when dropped.
+std::unique_ptr<platform::ui::image::ImagePreparation> start_logo_preparation();
+
 // How long a second start waits for the running copy to answer.
 inline constexpr int kRingAnswerMs = 3000;
 

@@ -135,13 +135,18 @@ std::optional<RequestCollection> linked_collection_header(storage::documents::Li
     return c;
 }
 
-CollectionLoad load_collection_headers(fs::path const& root, std::string_view workspace_id) {
+CollectionLoad load_collection_headers(fs::path const& root, std::string_view workspace_id,
+                                       tree_read::OverlayFiles const* overlays) {
     CollectionLoad out;
     // Headers hold only collection variables: the request secrets and device
     // paths are read by the full load.
-    auto const environment_secrets =
-        tree_read::read_secret_overlay(storage::root::environment_secrets_file(root), out.errors)
-            .value_or(OverlayMap{});
+    auto const held =
+        overlays
+            ? overlays->environment_secrets.again(out.errors)
+            : std::make_shared<OverlayMap const>(
+                  tree_read::read_secret_overlay(storage::root::environment_secrets_file(root), out.errors)
+                      .value_or(OverlayMap{}));
+    auto const& environment_secrets = *held;
     auto const collections_folder = storage::root::collections_dir(root, workspace_id);
     auto const journal = storage::root::read_removal_journal(root);
     for (auto const& folder : tree_read::list_subfolders(collections_folder, out.errors)) {
@@ -160,8 +165,33 @@ CollectionLoad load_collection_headers(fs::path const& root, std::string_view wo
     return out;
 }
 
-CollectionLoad load_collections(fs::path const& root, std::string_view workspace_id) {
+namespace {
+
+// The trees read with the overlays, and what failed to load kept on disk
+// through the next save's pruning.
+void read_trees(fs::path const& root, std::string_view workspace_id,
+                tree_read::LinkedOverlays const& overlays, std::vector<tree_read::ReadLinkedFolder>* ahead,
+                CollectionLoad& out) {
+    auto const first_error = out.errors.size();
+    out.collections =
+        tree_read::read_workspace_collection_trees(root, workspace_id, overlays, out.errors, ahead);
+    fs::path const areas[] = {storage::root::collections_dir(root, workspace_id)};
+    tree_read::keep_unloaded_files(root, areas, std::span(out.errors).subspan(first_error));
+    startup_trace(kCollectionsLoadedMark);
+}
+
+}  // namespace
+
+CollectionLoad load_collections(fs::path const& root, std::string_view workspace_id,
+                                tree_read::OverlayFiles const* read) {
     CollectionLoad out;
+    if (read) {
+        auto const request_secrets = read->request_secrets.again(out.errors);
+        auto const environment_secrets = read->environment_secrets.again(out.errors);
+        auto const device_paths = read->device_paths.again(out.errors);
+        read_trees(root, workspace_id, {*environment_secrets, *request_secrets, *device_paths}, nullptr, out);
+        return out;
+    }
     // The linked folders need the overlays only once they are read, so they
     // are read while the overlays are; the load below then takes each folder
     // its list still names as read ahead, and records every failure in the
@@ -193,14 +223,8 @@ CollectionLoad load_collections(fs::path const& root, std::string_view workspace
         overlays = read_overlays(root, overlay_errors);
     }
     out.errors = std::move(overlay_errors);
-    auto const first_error = out.errors.size();
-    out.collections = tree_read::read_workspace_collection_trees(
-        root, workspace_id, {overlays.environment_secrets, overlays.request_secrets, overlays.device_paths},
-        out.errors, &ahead);
-    // What failed to load stays on disk through the next save's pruning.
-    fs::path const areas[] = {storage::root::collections_dir(root, workspace_id)};
-    tree_read::keep_unloaded_files(root, areas, std::span(out.errors).subspan(first_error));
-    startup_trace(kCollectionsLoadedMark);
+    read_trees(root, workspace_id,
+               {overlays.environment_secrets, overlays.request_secrets, overlays.device_paths}, &ahead, out);
     return out;
 }
 

@@ -26,8 +26,12 @@ struct CollectionLoad {
     storage::tree_read::LoadErrors errors;
 };
 
-CollectionLoad load_collection_headers(std::filesystem::path const& root, std::string_view workspace_id);
-CollectionLoad load_collections(std::filesystem::path const& root, std::string_view workspace_id);
+// With `overlays`, the overlay files the profile's load read moments before
+// serve in place of reading them again.
+CollectionLoad load_collection_headers(std::filesystem::path const& root, std::string_view workspace_id,
+                                       storage::tree_read::OverlayFiles const* overlays = nullptr);
+CollectionLoad load_collections(std::filesystem::path const& root, std::string_view workspace_id,
+                                storage::tree_read::OverlayFiles const* overlays = nullptr);
 
 // One entry of the workspace document as a header: the placeholder when the
 // folder or its "opencollection.yml" is missing, no folder or file, or a

@@ -33,19 +33,22 @@ CollectionPrefetch::~CollectionPrefetch() {
     if (full_thread_.joinable()) full_thread_.join();
 }
 
-std::shared_ptr<CollectionPrefetch> start_collection_prefetch(std::filesystem::path root,
-                                                              std::string workspace) {
+std::shared_ptr<CollectionPrefetch> start_collection_prefetch(
+    std::filesystem::path root, std::string workspace,
+    std::shared_ptr<storage::tree_read::OverlayFiles const> overlays) {
     auto p = std::make_shared<CollectionPrefetch>();
     p->workspace_ = workspace;
     std::promise<Load> headers, full;
     p->headers_ = headers.get_future().share();
     p->full_ = full.get_future().share();
-    auto h = start_load(kHeadersThreadName, std::move(headers),
-                        [root, workspace] { return load_collection_headers(root, workspace); });
+    auto h = start_load(kHeadersThreadName, std::move(headers), [root, workspace, overlays] {
+        return load_collection_headers(root, workspace, overlays.get());
+    });
     if (!h) return nullptr;
     p->headers_thread_ = std::move(*h);
-    auto f = start_load(kFullThreadName, std::move(full),
-                        [root, workspace] { return load_collections(root, workspace); });
+    auto f = start_load(kFullThreadName, std::move(full), [root, workspace, overlays] {
+        return load_collections(root, workspace, overlays.get());
+    });
     // The headers' thread is joined with `p`.
     if (!f) return nullptr;
     p->full_thread_ = std::move(*f);

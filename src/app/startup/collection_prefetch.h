@@ -28,15 +28,18 @@ public:
     std::shared_ptr<CollectionLoad> take_full() { return full_.get(); }
 
 private:
-    friend std::shared_ptr<CollectionPrefetch> start_collection_prefetch(std::filesystem::path root,
-                                                                         std::string workspace);
+    friend std::shared_ptr<CollectionPrefetch> start_collection_prefetch(
+        std::filesystem::path root, std::string workspace,
+        std::shared_ptr<storage::tree_read::OverlayFiles const> overlays);
     std::string workspace_;
     std::shared_future<std::shared_ptr<CollectionLoad>> headers_, full_;
     std::thread headers_thread_, full_thread_;
 };
 
 // Nothing when either thread cannot be made; the loads then start as before.
-std::shared_ptr<CollectionPrefetch> start_collection_prefetch(std::filesystem::path root,
-                                                              std::string workspace);
+// `overlays` as the loads take them.
+std::shared_ptr<CollectionPrefetch> start_collection_prefetch(
+    std::filesystem::path root, std::string workspace,
+    std::shared_ptr<storage::tree_read::OverlayFiles const> overlays = nullptr);
 
 }  // namespace app::startup

@@ -85,7 +85,7 @@ StartupState run_startup_loader(LoaderOptions const& options) {
     // Without a local session nothing loads after the window opens: the
     // chosen workspace's collections are read here.
     if (!state.collections_loading && snapshot.active_workspace) {
-        auto read = load_collections(options.data_root, *snapshot.active_workspace);
+        auto read = load_collections(options.data_root, *snapshot.active_workspace, loaded.overlays.get());
         storage::tree_read::apply_collection_environments(read.collections,
                                                           snapshot.collection_environment_ids);
         snapshot.collections = storage::tree_read::share_collections(std::move(read.collections));
@@ -118,6 +118,7 @@ StartupState run_startup_loader(LoaderOptions const& options) {
     memory_probe("after themes");
     startup_trace(kThemesReadyMark);
     state.profile = std::move(snapshot);
+    state.overlays = std::move(loaded.overlays);
     return state;
 }
 
@@ -126,9 +127,10 @@ std::shared_ptr<LoaderThread> LoaderThread::start(LoaderOptions options) {
     auto thread = platform::thread::start_named_thread(kLoaderThreadName, [self = loader.get()] {
         try {
             auto state = run_startup_loader(self->options_);
+            auto overlays = std::move(state.overlays);
             if (state.collections_loading && state.local_active_workspace)
-                self->prefetch_ =
-                    start_collection_prefetch(self->options_.data_root, *state.local_active_workspace);
+                self->prefetch_ = start_collection_prefetch(
+                    self->options_.data_root, *state.local_active_workspace, std::move(overlays));
             self->promise_.set_value(std::move(state));
         } catch (...) {
             self->promise_.set_exception(std::current_exception());
@@ -147,7 +149,11 @@ LoaderThread::~LoaderThread() {
 }
 
 StartupState LoaderThread::take() {
-    if (!thread_.joinable()) return run_startup_loader(options_);
+    if (!thread_.joinable()) {
+        auto state = run_startup_loader(options_);
+        state.overlays.reset();
+        return state;
+    }
     auto result = promise_.get_future();
     result.wait();
     thread_.join();

@@ -5,11 +5,13 @@
 // loader's thread to the UI thread and consumed by `build_app`.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/load_error.h"
+#include "app/storage/tree_read/overlay_files.h"
 #include "app/theme/registry.h"
 #include "domain/cookies/jar.h"
 #include "domain/response/body_view.h"
@@ -43,6 +45,9 @@ struct StartupState {
     // The display form of the active tab's kept response, built here so the
     // first frame does not build it.
     std::optional<domain::response::ResponseBodyView> active_response_view;
+    // The overlays the profile's load read, for the collection loads the
+    // loader's thread starts; taken out before the state is handed over.
+    std::shared_ptr<storage::tree_read::OverlayFiles const> overlays;
 };
 
 }  // namespace app::startup

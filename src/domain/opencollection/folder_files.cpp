@@ -18,7 +18,13 @@ namespace domain::opencollection::files {
 std::string system_error_text(std::error_code const& error) { return error.message(); }
 
 platform::Result<std::string> read_text(std::filesystem::path const& path) {
-    auto text = TRY(platform::fs::read_file(path, {.max_bytes = kMaxFileBytes, .too_large = kFileTooLarge}));
+    struct stat opened {};
+    return read_text(path, opened);
+}
+
+platform::Result<std::string> read_text(std::filesystem::path const& path, struct stat& opened) {
+    auto text =
+        TRY(platform::fs::read_file(path, {.max_bytes = kMaxFileBytes, .too_large = kFileTooLarge}, opened));
     if (!platform::json::valid_utf8(text)) return platform::fail("stream did not contain valid UTF-8");
     return text;
 }

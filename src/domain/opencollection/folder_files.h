@@ -4,6 +4,8 @@
 // component, and the parsing of many files on a few named threads.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +35,8 @@ inline constexpr std::string_view kNotARegularFile = platform::fs::kNotARegularF
 // The whole of a regular file of at most kMaxFileBytes, which must be valid
 // UTF-8.
 platform::Result<std::string> read_text(std::filesystem::path const& path);
+// The same, with the status of the file as it was opened in `opened`.
+platform::Result<std::string> read_text(std::filesystem::path const& path, struct stat& opened);
 
 // True when the text after the last "." of the file name (a dot that is not
 // its first character) is "yml" in any ASCII case; ".yaml" does not count.

@@ -20,6 +20,12 @@ platform::unexpected<platform::Error> errno_failure() {
 }  // namespace
 
 platform::Result<std::string> read_file(std::filesystem::path const& path, ReadLimits const& limits) {
+    struct stat st {};
+    return read_file(path, limits, st);
+}
+
+platform::Result<std::string> read_file(std::filesystem::path const& path, ReadLimits const& limits,
+                                        struct stat& st) {
     // Non-blocking so that opening a pipe cannot wait for a writer; regular
     // files read the same either way.
     int flags = O_RDONLY | O_CLOEXEC | (limits.regular_only ? O_NONBLOCK : 0);
@@ -30,7 +36,6 @@ platform::Result<std::string> read_file(std::filesystem::path const& path, ReadL
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st {};
     if (::fstat(fd, &st) != 0) return errno_failure();
     if (S_ISDIR(st.st_mode)) return platform::fail(system_error_text(EISDIR));
     if (limits.regular_only && !S_ISREG(st.st_mode)) return platform::fail(std::string(kNotARegularFile));

@@ -4,6 +4,8 @@
 // a pipe or device from blocking.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -29,6 +31,10 @@ struct ReadLimits {
 // directory", "Is a directory"), kNotARegularFile or limits.too_large. A file
 // over the cap is refused before any byte is read when its size is known.
 platform::Result<std::string> read_file(std::filesystem::path const& path, ReadLimits const& limits);
+// The same, with the status of the file as opened in `opened` (when it was
+// opened), for a caller that keeps it beside the bytes: one status for both.
+platform::Result<std::string> read_file(std::filesystem::path const& path, ReadLimits const& limits,
+                                        struct stat& opened);
 
 // "Permission denied" and the like.
 std::string system_error_text(int code);

@@ -7,6 +7,7 @@
 #include "app/startup/assets.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/image/prepared.h"
+#include "platform/ui/sdl/window_icon.h"
 #include "startup_support.h"
 #include "ui/onboarding/onboarding.h"
 
@@ -44,6 +45,29 @@ TEST(startup_run, PreparedLogoIsTheRenderersOwnAtBothScales) {
             EXPECT_TRUE(got->pixels == want.pixels) << "at " << s.width;
         }
     }
+}
+
+// The start's logo preparation decodes the logo once for the welcome bar
+// and the window icon: asking for both afterwards decodes nothing, and the
+// icon is the one a window decodes for itself.
+TEST(startup_run, LogoIsDecodedOnceForTheWelcomeBarAndTheWindowIcon) {
+    namespace image = platform::ui::image;
+    auto const& logo = app_logo_image();
+    auto const before = image::decodes_so_far();
+    platform::ui::image::RgbaImage icon;
+    {
+        auto prep = start_logo_preparation();
+        ASSERT_TRUE(prep);
+        icon = platform::ui::sdl::window_icon_pixels(logo);
+        for (auto s : logo_sizes()) EXPECT_TRUE(image::prepared_image(logo.get(), s.width, s.height));
+    }
+    EXPECT_EQ(image::decodes_so_far() - before, 1u);
+    auto const copy = std::make_shared<std::vector<std::uint8_t> const>(*logo);
+    auto const fresh = platform::ui::sdl::window_icon_pixels(copy);
+    EXPECT_EQ(icon.width, 128);
+    EXPECT_EQ(icon.width, fresh.width);
+    EXPECT_EQ(icon.height, fresh.height);
+    EXPECT_TRUE(icon.pixels == fresh.pixels);
 }
 
 TEST(startup_run, MainWindowOptions) {

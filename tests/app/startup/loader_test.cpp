@@ -10,6 +10,7 @@
 #include "app/git_sync/sync_remote.h"
 #include "app/startup/loader.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/tree_read/overlay_files.h"
 #include "startup_support.h"
 
 namespace app::startup {
@@ -142,6 +143,51 @@ TEST(startup_loader, TheLoaderThreadAndItsCollectionLoadsGiveWhatTheLoadsGive) {
         EXPECT_EQ(ids(*full), ids(load_collections(root.path(), "w1")));
         EXPECT_EQ(ids(*full), (std::vector<std::string>{"c2", "c1"}));
         EXPECT_EQ(full->collections.back().name, load_collections(root.path(), "w1").collections.back().name);
+    }
+}
+
+// A start reads each overlay file once: the profile's load, the session's
+// tabs and the collection loads the loader starts share that read, and get
+// what each would have read itself, a damaged file included (it is set
+// aside and reported once).
+TEST(startup_loader, TheStartReadsEachOverlayFileOnce) {
+    struct Case {
+        char const* name;
+        char const* request_secrets;
+        std::size_t reads;  // three, and the session's and the full load's look at a file set aside
+    } const cases[] = {{"sound files", R"({"values": {"session/w1/tab/t1.auth.token": "tok1"}})", 3},
+                       {"a damaged request secrets file", "{not json", 5}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        put_profile(root.path(), true);
+        put_profile_collection(root.path(), "w1", "c", "c1", 1);
+        put_file(storage::root::session_file_path(root.path(), "w1"),
+                 R"({"kind": "velmor-session", "schema_version": 1, "tabs": [)"
+                 R"({"id": "t1", "request": {"request": {"url": "https://x/t1"}}}]})");
+        put_file(storage::root::request_secrets_file(root.path()), c.request_secrets);
+        LoaderOptions o;
+        o.data_root = root.path();
+        auto const before = storage::tree_read::overlay_reads_so_far();
+        auto loader = LoaderThread::start(o);
+        auto state = loader->take();
+        auto prefetch = loader->take_prefetch();
+        ASSERT_TRUE(prefetch);
+        auto const headers = prefetch->take_headers();
+        auto const full = prefetch->take_full();
+        EXPECT_EQ(storage::tree_read::overlay_reads_so_far() - before, c.reads);
+        ASSERT_TRUE(headers && full);
+        ASSERT_EQ(state.profile.tabs.size(), 1u);
+        bool const sound = c.reads == 3;
+        EXPECT_EQ(state.profile.tabs[0].request.auth.token, sound ? "tok1" : "");
+        EXPECT_EQ(state.load_message.has_value(), !sound);
+        EXPECT_TRUE(headers->errors.empty());
+        EXPECT_TRUE(full->errors.empty());
+        // Read again now, with the damaged file set aside, as the loads did.
+        auto const again = load_state(root.path());
+        EXPECT_EQ(state.profile.tabs, again.profile.tabs);
+        EXPECT_FALSE(again.load_message);
+        EXPECT_EQ(full->collections.size(), load_collections(root.path(), "w1").collections.size());
     }
 }
 

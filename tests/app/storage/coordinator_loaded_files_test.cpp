@@ -76,6 +76,56 @@ TEST(UnchangedFilesLoads, ALoadedFileIsKnownByItsStatusUntilItChanges) {
     EXPECT_FALSE(files.known_text(path));
 }
 
+// A load's own read keeps the status of the file it read the bytes from:
+// the save takes the text while the file stays so, and reads again a file
+// changed or replaced since, or one reached through a link.
+TEST(LoadedFiles, AReadKeepsTheStatusOfTheFileItRead) {
+    struct Case {
+        char const* what;
+        bool through_link;
+        void (*afterwards)(fs::path const&);
+        bool known;
+    };
+    Case const cases[] = {
+        {"unchanged", false, [](fs::path const&) {}, true},
+        {"rewritten afterwards", false,
+         [](fs::path const& p) {
+             put(p, "info:\n  name: Get b\n");
+             set_modified_ns(p, seconds_ago_ns(30));
+         },
+         false},
+        {"replaced by another file afterwards", false,
+         [](fs::path const& p) {
+             auto const other = p.string() + ".new";
+             put(other, kText);
+             set_modified_ns(other, seconds_ago_ns(30));
+             fs::rename(other, p);
+         },
+         false},
+        {"read through a link", true, [](fs::path const&) {}, false},
+    };
+    DataRoot data;
+    for (auto const& c : cases) {
+        auto const dir = data.path() / "linked" / c.what;
+        auto const target = dir / "target.yml";
+        put(target, kText);
+        set_modified_ns(target, seconds_ago_ns(30));
+        auto path = target;
+        if (c.through_link) {
+            path = dir / "link.yml";
+            fs::create_symlink(target, path);
+        }
+        coordinator::LoadedFiles kept;
+        EXPECT_EQ(kept.read(path), kText) << c.what;
+        coordinator::UnchangedFiles files;
+        coordinator::note_loaded_files(dir, kept.take(dir, dir));
+        files.add_loaded(coordinator::take_loaded_files(dir));
+        c.afterwards(path);
+        EXPECT_EQ(files.known_text(path), c.known ? std::optional<std::string>(kText) : std::nullopt)
+            << c.what;
+    }
+}
+
 struct LinkedWorkspace {
     DataRoot root;
     fs::path folder() const { return root.path() / "user/api"; }

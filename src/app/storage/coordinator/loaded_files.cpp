@@ -17,9 +17,11 @@ namespace fs = std::filesystem;
 platform::Result<std::string> LoadedFiles::read(fs::path const& path) {
     LoadedFile file;
     ::clock_gettime(CLOCK_REALTIME, &file.read_at);
-    bool const stated = ::lstat(path.c_str(), &file.before) == 0 && S_ISREG(file.before.st_mode);
-    auto text = domain::opencollection::files::read_text(path);
-    if (text && stated) {
+    // The status of the file the bytes come from, taken once it is open: a
+    // file replaced or changed after it shows another at the save, which
+    // then reads it again.
+    auto text = domain::opencollection::files::read_text(path, file.before);
+    if (text && S_ISREG(file.before.st_mode)) {
         file.path = path;
         file.unpacked = *text;
         std::lock_guard lock(loaded_files_mutex);

@@ -32,8 +32,8 @@ struct LoadedFile {
 // What the reads of one load found; its parse threads read through it.
 class LoadedFiles {
 public:
-    // The collection reader's own read of a request file, kept when the
-    // file could be stat'ed as a regular file first.
+    // The collection reader's own read of a request file, kept with the
+    // status of the regular file it was read from.
     platform::Result<std::string> read(std::filesystem::path const& path);
 
     // Everything read so far, each path taken `from` the reader's folder

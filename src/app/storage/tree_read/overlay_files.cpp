@@ -1,10 +1,12 @@
 #include "app/storage/tree_read/overlay_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <system_error>
 
 #include "app/storage/root/file_read.h"
+#include "app/storage/root/paths.h"
 #include "app/storage/tree_read/json_document.h"
 #include "domain/persistence/set_aside.h"
 #include "platform/crypto/digest.h"
@@ -15,11 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::atomic<std::size_t> g_reads{0};
+
 // An overlay holds the only copy of its secrets, and a save merges over what
 // it reads: a damaged file is renamed aside before any save can replace it
 // with what little it could read.
 template <class T>
 std::optional<T> parse_overlay_file(fs::path const& path, LoadErrors& errors) {
+    g_reads.fetch_add(1, std::memory_order_relaxed);
     auto bytes = root::read_profile_file(path);
     std::string problem;
     if (!bytes) {
@@ -42,6 +47,8 @@ std::optional<T> parse_overlay_file(fs::path const& path, LoadErrors& errors) {
 }
 
 }  // namespace
+
+std::size_t overlay_reads_so_far() { return g_reads.load(std::memory_order_relaxed); }
 
 std::filesystem::path data_root_of_overlay(std::filesystem::path const& overlay_file) {
     return overlay_file.parent_path().parent_path().parent_path();
@@ -81,6 +88,36 @@ std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& 
     if (!doc) return std::nullopt;
     settle_pending_owners(doc->paths, doc->pending, data_root_of_overlay(path));
     return std::move(doc->paths);
+}
+
+OverlayFile OverlayFile::read(std::filesystem::path path, Kind kind, LoadErrors& errors) {
+    OverlayFile f;
+    auto const before = errors.size();
+    auto map =
+        kind == Kind::secrets ? read_secret_overlay(path, errors) : read_device_path_overlay(path, errors);
+    f.failed_ = errors.size() != before;
+    if (map) f.map_ = std::make_shared<OverlayMap const>(std::move(*map));
+    f.path_ = std::move(path);
+    f.kind_ = kind;
+    return f;
+}
+
+std::shared_ptr<OverlayMap const> OverlayFile::again(LoadErrors& errors) const {
+    if (!failed_) return map_;
+    auto map =
+        kind_ == Kind::secrets ? read_secret_overlay(path_, errors) : read_device_path_overlay(path_, errors);
+    return std::make_shared<OverlayMap const>(std::move(map).value_or(OverlayMap{}));
+}
+
+OverlayFiles read_overlay_files(std::filesystem::path const& data_root) {
+    using Kind = OverlayFile::Kind;
+    OverlayFiles out;
+    auto& errors = out.errors;
+    out.request_secrets = OverlayFile::read(root::request_secrets_file(data_root), Kind::secrets, errors);
+    out.environment_secrets =
+        OverlayFile::read(root::environment_secrets_file(data_root), Kind::secrets, errors);
+    out.device_paths = OverlayFile::read(root::device_paths_file(data_root), Kind::device_paths, errors);
+    return out;
 }
 
 }  // namespace app::storage::tree_read

@@ -5,8 +5,10 @@
 // entries that belong with each owner's plain file as it stands.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,41 @@ using PendingOwners = std::map<std::string, domain::persistence::PendingOwner>;
 
 std::optional<OverlayMap> read_secret_overlay(std::filesystem::path const& path, LoadErrors& errors);
 std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& path, LoadErrors& errors);
+
+// One overlay file as the first of one load's readers read it (recording its
+// failure). The readers after it take the same map, or read the file again
+// when that read failed (the file was set aside, or could not be), so each
+// gets what reading the file itself would have given.
+class OverlayFile {
+public:
+    enum class Kind { secrets, device_paths };
+    static OverlayFile read(std::filesystem::path path, Kind kind, LoadErrors& errors);
+    OverlayFile() = default;
+    // The first read's map (empty when it failed).
+    OverlayMap const& map() const { return *map_; }
+    // For a later reader.
+    std::shared_ptr<OverlayMap const> again(LoadErrors& errors) const;
+
+private:
+    std::filesystem::path path_;
+    Kind kind_ = Kind::secrets;
+    bool failed_ = false;
+    std::shared_ptr<OverlayMap const> map_ = std::make_shared<OverlayMap const>();
+};
+
+struct OverlayFiles {
+    OverlayFile request_secrets, environment_secrets, device_paths;
+    // What their reads failed with, in that order, for the first reader to
+    // record.
+    LoadErrors errors;
+};
+
+// The three overlays of `data_root`, read in the order the loaders read them.
+OverlayFiles read_overlay_files(std::filesystem::path const& data_root);
+
+// How many times an overlay file was read (or found missing) in this
+// process, so that a load reading one twice can be told.
+std::size_t overlay_reads_so_far();
 
 // The data root of an overlay file ("<root>/local/secrets/<name>").
 std::filesystem::path data_root_of_overlay(std::filesystem::path const& overlay_file);

@@ -133,9 +133,10 @@ LoadedProfile load_profile(fs::path const& root) {
     if (!chosen) return loaded;
 
     snapshot.active_workspace = chosen;
-    load_workspace_collections(root, *chosen, true, snapshot, errors);
+    loaded.overlays = std::make_shared<OverlayFiles const>(read_overlay_files(root));
+    load_workspace_collections(root, *chosen, true, snapshot, errors, *loaded.overlays);
     startup::startup_trace("workspace loaded");
-    read_session(root, *chosen, snapshot, errors);
+    read_session(root, *chosen, snapshot, errors, *loaded.overlays);
     startup::startup_trace("session loaded");
     settle_active_choices(snapshot);
     return loaded;

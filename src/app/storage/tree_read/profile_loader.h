@@ -6,11 +6,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/load_error.h"
+#include "app/storage/tree_read/overlay_files.h"
 
 namespace app::storage::tree_read {
 
@@ -20,6 +22,9 @@ struct LoadedProfile {
     // What the local session names as the active workspace, as written
     // there (it may name a workspace that is gone).
     std::optional<std::string> local_active_workspace;
+    // The overlays as read for the active workspace, for the collection
+    // loads that follow; none when no workspace was loaded.
+    std::shared_ptr<OverlayFiles const> overlays;
 };
 
 // Never fails and writes nothing; without a manifest it is a first start and

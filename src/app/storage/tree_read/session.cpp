@@ -12,15 +12,26 @@ namespace app::storage::tree_read {
 namespace persistence = domain::persistence;
 namespace overlay_keys = domain::persistence::overlay_keys;
 
+namespace {
+
 void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
-                  LoadErrors& errors) {
+                  LoadErrors& errors, OverlayFiles const* overlays) {
     auto const path = root::session_file_path(root, workspace_id);
     auto doc = read_json_document<persistence::SessionDocument>(path, persistence::kSessionKind, errors);
     if (!doc) return;
 
-    auto const secrets = read_secret_overlay(root::request_secrets_file(root), errors).value_or(OverlayMap{});
-    auto const device_paths =
-        read_device_path_overlay(root::device_paths_file(root), errors).value_or(OverlayMap{});
+    std::shared_ptr<OverlayMap const> held_secrets, held_paths;
+    if (overlays) {
+        held_secrets = overlays->request_secrets.again(errors);
+        held_paths = overlays->device_paths.again(errors);
+    } else {
+        held_secrets = std::make_shared<OverlayMap const>(
+            read_secret_overlay(root::request_secrets_file(root), errors).value_or(OverlayMap{}));
+        held_paths = std::make_shared<OverlayMap const>(
+            read_device_path_overlay(root::device_paths_file(root), errors).value_or(OverlayMap{}));
+    }
+    auto const& secrets = *held_secrets;
+    auto const& device_paths = *held_paths;
 
     std::vector<model::RequestTab> tabs;
     for (auto& tab : doc->tabs) {
@@ -58,6 +69,18 @@ void read_session(std::filesystem::path const& root, std::string_view workspace_
         doc->active_runner_id && std::any_of(snapshot.runner_tabs.begin(), snapshot.runner_tabs.end(),
                                              [&](auto const& r) { return r.id == *doc->active_runner_id; });
     snapshot.active_runner_id = runner_known ? std::move(doc->active_runner_id) : std::nullopt;
+}
+
+}  // namespace
+
+void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
+                  LoadErrors& errors) {
+    read_session(root, workspace_id, snapshot, errors, nullptr);
+}
+
+void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
+                  LoadErrors& errors, OverlayFiles const& overlays) {
+    read_session(root, workspace_id, snapshot, errors, &overlays);
 }
 
 }  // namespace app::storage::tree_read

@@ -10,10 +10,14 @@
 
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/load_error.h"
+#include "app/storage/tree_read/overlay_files.h"
 
 namespace app::storage::tree_read {
 
 void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
                   LoadErrors& errors);
+// The same as a later reader of overlays read before in the same load.
+void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
+                  LoadErrors& errors, OverlayFiles const& overlays);
 
 }  // namespace app::storage::tree_read

@@ -12,7 +12,6 @@
 #include "app/storage/tree_read/snapshots.h"
 #include "app/storage/tree_read/unloaded_files.h"
 #include "app/storage/tree_read/workspace_read_ahead.h"
-#include "app/storage/tree_write/overlays.h"
 #include "domain/persistence/overlay.h"
 
 namespace app::storage::tree_read {
@@ -70,12 +69,19 @@ std::vector<RequestCollection> read_workspace_collection_trees(
 void load_workspace_collections(fs::path const& root, std::string_view workspace_id, bool defer_collections,
                                 ProfileSnapshot& snapshot, LoadErrors& errors,
                                 std::vector<ReadLinkedFolder>* linked_read_ahead) {
+    load_workspace_collections(root, workspace_id, defer_collections, snapshot, errors,
+                               read_overlay_files(root), linked_read_ahead);
+}
+
+void load_workspace_collections(fs::path const& root, std::string_view workspace_id, bool defer_collections,
+                                ProfileSnapshot& snapshot, LoadErrors& errors, OverlayFiles const& overlays,
+                                std::vector<ReadLinkedFolder>* linked_read_ahead) {
     auto const first_error = errors.size();
 
-    auto overlays = tree_write::read_local_overlays(root, errors);
-    OverlayMap const request_secrets = std::move(overlays.request_secrets).value_or(OverlayMap{});
-    OverlayMap const environment_secrets = std::move(overlays.environment_secrets).value_or(OverlayMap{});
-    OverlayMap const device_paths = std::move(overlays.device_paths).value_or(OverlayMap{});
+    errors.insert(errors.end(), overlays.errors.begin(), overlays.errors.end());
+    OverlayMap const& request_secrets = overlays.request_secrets.map();
+    OverlayMap const& environment_secrets = overlays.environment_secrets.map();
+    OverlayMap const& device_paths = overlays.device_paths.map();
     startup::startup_trace("overlays read");
 
     if (!defer_collections) {

@@ -29,6 +29,12 @@ struct ReadLinkedFolder;
 void load_workspace_collections(std::filesystem::path const& root, std::string_view workspace_id,
                                 bool defer_collections, ProfileSnapshot& snapshot, LoadErrors& errors,
                                 std::vector<ReadLinkedFolder>* linked_read_ahead = nullptr);
+// The same with the overlays read by the caller just before, which this
+// load is the first reader of.
+void load_workspace_collections(std::filesystem::path const& root, std::string_view workspace_id,
+                                bool defer_collections, ProfileSnapshot& snapshot, LoadErrors& errors,
+                                OverlayFiles const& overlays,
+                                std::vector<ReadLinkedFolder>* linked_read_ahead = nullptr);
 
 // Every collection of one workspace: the profile-managed copies below its
 // "collections" folder and then the linked folders its document names,

@@ -32,8 +32,9 @@ LoadedWorkspace load_workspace(std::filesystem::path const& root, std::string_vi
                                std::vector<ReadLinkedFolder>* read_ahead) {
     LoadErrors errors;
     ProfileSnapshot snapshot;
-    load_workspace_collections(root, workspace_id, false, snapshot, errors, read_ahead);
-    read_session(root, workspace_id, snapshot, errors);
+    auto const overlays = read_overlay_files(root);
+    load_workspace_collections(root, workspace_id, false, snapshot, errors, overlays, read_ahead);
+    read_session(root, workspace_id, snapshot, errors, overlays);
     settle_active_choices(snapshot);
 
     auto collections = take_shared_collections(std::move(snapshot.collections));

@@ -6,6 +6,7 @@
 #include <webp/decode.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -98,7 +99,11 @@ Result<RgbaImage> decode_webp(std::span<std::uint8_t const> bytes, std::size_t m
     return out;
 }
 
+std::atomic<std::size_t> g_decodes{0};
+
 }  // namespace
+
+std::size_t decodes_so_far() { return g_decodes.load(std::memory_order_relaxed); }
 
 bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
     if (bytes.empty() || bytes.size() > INT_MAX) return false;
@@ -109,6 +114,7 @@ bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
 }
 
 Result<RgbaImage> decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
+    g_decodes.fetch_add(1, std::memory_order_relaxed);
     if (bytes.empty()) return fail("the image is empty");
     if (bytes.size() > INT_MAX) return fail("the image is too large");
     if (is_webp(bytes)) return decode_webp(bytes, max_pixels);

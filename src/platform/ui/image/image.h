@@ -26,6 +26,9 @@ struct RgbaImage {
 inline constexpr std::size_t kMaxImagePixels = 40'000'000;
 
 Result<RgbaImage> decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels = kMaxImagePixels);
+// How many times `decode` was called in this process, so that work done twice
+// can be told apart from work done once.
+std::size_t decodes_so_far();
 // Whether the header names a format and size that `decode` accepts.
 bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels = kMaxImagePixels);
 RgbaImage resize(RgbaImage const& img, int width, int height);

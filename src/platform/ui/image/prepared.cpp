@@ -19,12 +19,18 @@ struct Sized {
     RgbaImage pixels;
 };
 
+struct Formed {
+    std::string name;
+    RgbaImage pixels;
+};
+
 struct Entry {
     // Held so that the address the lookups go by stays these bytes'.
     EncodedImage bytes;
     bool done = false;
     bool decodable = false;
     std::vector<Sized> sized;
+    std::vector<Formed> formed;
 };
 
 std::mutex g_prepared_mutex;  // guards g_prepared
@@ -38,15 +44,19 @@ void begin(EncodedImage const& bytes) {
     e.bytes = bytes;
 }
 
-void finish(EncodedImage const& bytes, std::vector<PixelSize> const& sizes) {
+void finish(EncodedImage const& bytes, std::vector<PixelSize> const& sizes,
+            std::vector<PreparedForm> const& forms) {
     Entry made;
     made.bytes = bytes;
     made.done = true;
-    if (auto img = decode(*bytes)) {
-        made.decodable = true;
+    auto img = decode(*bytes);
+    made.decodable = bool(img);
+    if (img)
         for (auto s : sizes)
             if (s.width > 0 && s.height > 0) made.sized.push_back({s, resize(*img, s.width, s.height)});
-    }
+    // Bytes that do not decode still answer for their forms, so nobody
+    // decodes them again to find that out.
+    for (auto const& f : forms) made.formed.push_back({f.name, img && f.make ? f.make(*img) : RgbaImage{}});
     {
         std::lock_guard lock(g_prepared_mutex);
         g_prepared[bytes.get()] = std::move(made);
@@ -64,18 +74,20 @@ Entry const* wait_for(std::unique_lock<std::mutex>& lock, void const* bytes) {
 
 }  // namespace
 
-void prepare_image(EncodedImage const& bytes, std::vector<PixelSize> const& sizes) {
+void prepare_image(EncodedImage const& bytes, std::vector<PixelSize> const& sizes,
+                   std::vector<PreparedForm> const& forms) {
     if (!bytes) return;
     begin(bytes);
-    finish(bytes, sizes);
+    finish(bytes, sizes, forms);
 }
 
-std::unique_ptr<ImagePreparation> ImagePreparation::start(EncodedImage bytes, std::vector<PixelSize> sizes) {
+std::unique_ptr<ImagePreparation> ImagePreparation::start(EncodedImage bytes, std::vector<PixelSize> sizes,
+                                                          std::vector<PreparedForm> forms) {
     if (!bytes) return nullptr;
     std::unique_ptr<ImagePreparation> prep(new ImagePreparation);
     begin(bytes);
-    auto thread = platform::thread::start_named_thread(kPrepareThreadName, [bytes, sizes] {
-        finish(bytes, sizes);
+    auto thread = platform::thread::start_named_thread(kPrepareThreadName, [bytes, sizes, forms] {
+        finish(bytes, sizes, forms);
         // The full-size decode's pages go back before the thread waits to be joined.
         platform::memory::release_idle_thread_memory();
     });
@@ -83,7 +95,7 @@ std::unique_ptr<ImagePreparation> ImagePreparation::start(EncodedImage bytes, st
         prep->thread_ = std::move(*thread);
     else
         // No thread to be had: done here, before anything looks for it.
-        finish(bytes, sizes);
+        finish(bytes, sizes, forms);
     return prep;
 }
 
@@ -104,6 +116,15 @@ std::optional<RgbaImage> prepared_image(void const* bytes, int width, int height
     if (!e) return std::nullopt;
     for (auto const& s : e->sized)
         if (s.size.width == width && s.size.height == height) return s.pixels;
+    return std::nullopt;
+}
+
+std::optional<RgbaImage> prepared_form(void const* bytes, std::string_view name) {
+    std::unique_lock lock(g_prepared_mutex);
+    auto const* e = wait_for(lock, bytes);
+    if (!e) return std::nullopt;
+    for (auto const& f : e->formed)
+        if (f.name == name) return f.pixels;
     return std::nullopt;
 }
 

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <mutex>
-#include <optional>
+
+#include "platform/ui/image/prepared.h"
 
 namespace platform::ui::sdl {
 
@@ -13,21 +13,13 @@ namespace {
 // Window managers show small icons; a large image is scaled down once here
 // rather than handed over whole.
 constexpr int kIconSize = 128;
+constexpr char kIconForm[] = "window icon";
 
-struct Prepared {
-    EncodedIcon encoded;
-    image::RgbaImage pixels;
-};
-
-std::mutex g_prepared_mutex;  // guards g_prepared
-std::optional<Prepared> g_prepared;
-
-image::RgbaImage scaled_icon(std::vector<std::uint8_t> const& encoded) {
-    auto img = image::decode(encoded);
-    if (!img || img->width <= 0 || img->height <= 0) return {};
-    if (img->width <= kIconSize && img->height <= kIconSize) return std::move(*img);
-    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32,
-                                                           img->width * 4, SDL_PIXELFORMAT_RGBA32);
+image::RgbaImage scaled_icon(image::RgbaImage img) {
+    if (img.width <= 0 || img.height <= 0) return {};
+    if (img.width <= kIconSize && img.height <= kIconSize) return img;
+    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
+                                                           img.width * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, kIconSize, kIconSize, 32, SDL_PIXELFORMAT_RGBA32);
     image::RgbaImage out;
     if (full && small && SDL_SoftStretchLinear(full, nullptr, small, nullptr) == 0) {
@@ -40,7 +32,7 @@ image::RgbaImage scaled_icon(std::vector<std::uint8_t> const& encoded) {
                         rows + std::size_t(small->pitch) * y, std::size_t{kIconSize} * 4);
     } else {
         // Unscaled, as the window manager scales it.
-        out = std::move(*img);
+        out = std::move(img);
     }
     if (small) SDL_FreeSurface(small);
     if (full) SDL_FreeSurface(full);
@@ -49,20 +41,19 @@ image::RgbaImage scaled_icon(std::vector<std::uint8_t> const& encoded) {
 
 }  // namespace
 
+image::PreparedForm window_icon_form() {
+    return {kIconForm, [](image::RgbaImage const& img) { return scaled_icon(img); }};
+}
+
 void prepare_window_icon(EncodedIcon const& encoded) {
-    if (!encoded) return;
-    auto pixels = scaled_icon(*encoded);
-    std::lock_guard lock(g_prepared_mutex);
-    g_prepared = Prepared{encoded, std::move(pixels)};
+    if (encoded) image::prepare_image(encoded, {}, {window_icon_form()});
 }
 
 image::RgbaImage window_icon_pixels(EncodedIcon const& encoded) {
     if (!encoded) return {};
-    {
-        std::lock_guard lock(g_prepared_mutex);
-        if (g_prepared && g_prepared->encoded == encoded) return g_prepared->pixels;
-    }
-    return scaled_icon(*encoded);
+    if (auto prepared = image::prepared_form(encoded.get(), kIconForm)) return std::move(*prepared);
+    auto img = image::decode(*encoded);
+    return img ? scaled_icon(std::move(*img)) : image::RgbaImage{};
 }
 
 }  // namespace platform::ui::sdl
