@@ -94,26 +94,32 @@ struct Line {
 
 // Item and line buffers per recursion depth, kept between calls so that a
 // frame does not allocate for every box.
+struct Buffers {
+    std::vector<Item> items;
+    std::vector<Line> lines;
+};
 struct Scratch {
-    std::deque<std::vector<Item>> items;
-    std::deque<std::vector<Line>> lines;
+    std::deque<Buffers> levels;
     std::size_t depth = 0;
 };
 thread_local Scratch t_scratch;
 
+// Takes the thread's scratch once: each use of a thread_local with a
+// constructor goes through its initialisation check.
 struct ScratchLevel {
+    Scratch& scratch;
+    Buffers& buffers;
     std::vector<Item>& items;
     std::vector<Line>& lines;
     // The item buffer only grows, so that reusing it writes each item once
     // instead of clearing and value-initialising it first.
-    ScratchLevel() : items(take_items()), lines(t_scratch.lines[t_scratch.depth - 1]) { lines.clear(); }
-    ~ScratchLevel() { --t_scratch.depth; }
-    static std::vector<Item>& take_items() {
-        if (t_scratch.depth == t_scratch.items.size()) {
-            t_scratch.items.emplace_back();
-            t_scratch.lines.emplace_back();
-        }
-        return t_scratch.items[t_scratch.depth++];
+    ScratchLevel() : scratch(t_scratch), buffers(take(scratch)), items(buffers.items), lines(buffers.lines) {
+        lines.clear();
+    }
+    ~ScratchLevel() { --scratch.depth; }
+    static Buffers& take(Scratch& sc) {
+        if (sc.depth == sc.levels.size()) sc.levels.emplace_back();
+        return sc.levels[sc.depth++];
     }
 };
 

@@ -47,6 +47,11 @@ bool Atlas::fits(int width, int height) const {
     return width > 0 && height > 0 && width + kPad <= max_size_ && height + kPad <= max_size_;
 }
 
+bool Atlas::room_within(int width, int height, int rows) const {
+    int const y = cursor_x_ + width + kPad > size_ ? shelf_y_ + shelf_h_ : shelf_y_;
+    return y + height + kPad <= std::min(rows, size_);
+}
+
 std::optional<AtlasRect> Atlas::insert(int width, int height, std::span<std::uint8_t const> pixels) {
     if (!fits(width, height) ||
         pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels_)

@@ -29,6 +29,9 @@ public:
     // Whether a rectangle of this size fits into an empty atlas of the
     // largest size.
     bool fits(int width, int height) const;
+    // Whether the next insert of this size would land within the first
+    // `rows` rows (with all of them, whether it succeeds).
+    bool room_within(int width, int height, int rows) const;
     void clear();
     // Twice the size (at most the largest), empty; false when already at
     // the largest.

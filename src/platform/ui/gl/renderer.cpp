@@ -29,6 +29,8 @@ constexpr int kQuadFloats = 32;
 constexpr int kSpriteFloats = 24;
 constexpr int kPathFloats = 12;
 constexpr int kSubpixelVariants = 4;
+// Glyphs of text sizes only are rasterised ahead at their other offsets.
+constexpr float kOwedGlyphSize = 32;
 
 // Rect: a quad the plain-rectangle program draws; Solid: one that program
 // would give every pixel it reaches in full, drawn without blending. Their
@@ -573,26 +575,13 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                 auto key = std::make_tuple(g.font_id, g.glyph_id, size_key, variant);
                 auto it = glyphs_.find(key);
                 if (it == glyphs_.end()) {
-                    GlyphEntry e;
-                    // A glyph bigger than the whole atlas could never be placed:
-                    // it is left out rather than refilling the atlas every frame.
-                    std::optional<GlyphRaster> raster;
-                    if (size_px <= static_cast<float>(kMonoAtlasSize))
-                        raster = text_.rasterize_glyph(g.font_id, g.glyph_id, size_px,
-                                                       static_cast<float>(variant) / kSubpixelVariants);
-                    if (!raster || !mono_->fits(raster->width, raster->height)) {
-                        e.empty = true;
-                    } else {
-                        auto rect = mono_->insert(raster->width, raster->height, raster->alpha);
-                        if (!rect) {
-                            b.overflow = b.mono_full = true;
-                            continue;
-                        }
-                        e.rect = *rect;
-                        e.left = raster->left;
-                        e.top = raster->top;
+                    auto e = place_glyph(key, size_px, mono_->size());
+                    if (!e) {
+                        b.overflow = b.mono_full = true;
+                        continue;
                     }
-                    it = glyphs_.emplace(key, e).first;
+                    it = glyphs_.emplace(key, *e).first;
+                    if (!e->empty) owe_variants(key, size_px);
                 }
                 if (it->second.empty) continue;
                 GlyphEntry const& e = it->second;
@@ -885,6 +874,53 @@ void Renderer::touch_pages(int width, int height, Hsla color) {
     stats_ = kept;
 }
 
+void Renderer::owe_variants(GlyphKey const& met, float size_px) {
+    auto const& [font, glyph, size_key, variant] = met;
+    if (size_px > kOwedGlyphSize) return;
+    for (int v = 0; v < kSubpixelVariants; ++v) {
+        GlyphKey key{font, glyph, size_key, v};
+        if (v != variant && !glyphs_.contains(key)) owed_variants_.push_back({key, size_px});
+    }
+}
+
+std::optional<Renderer::GlyphEntry> Renderer::place_glyph(GlyphKey const& key, float size_px, int rows) {
+    auto const& [font, glyph, size_key, variant] = key;
+    GlyphEntry e;
+    // A glyph bigger than the whole atlas could never be placed: it is left
+    // out rather than refilling the atlas every frame.
+    std::optional<GlyphRaster> raster;
+    if (size_px <= static_cast<float>(kMonoAtlasSize))
+        raster = text_.rasterize_glyph(font, glyph, size_px, static_cast<float>(variant) / kSubpixelVariants);
+    if (!raster || !mono_->fits(raster->width, raster->height)) {
+        e.empty = true;
+        return e;
+    }
+    if (!mono_->room_within(raster->width, raster->height, rows)) return std::nullopt;
+    auto rect = mono_->insert(raster->width, raster->height, raster->alpha);
+    if (!rect) return std::nullopt;
+    e.rect = *rect;
+    e.left = raster->left;
+    e.top = raster->top;
+    return e;
+}
+
+bool Renderer::rasterize_owed_variants(std::size_t most) {
+    while (most > 0 && !owed_variants_.empty()) {
+        auto const [key, size_px] = owed_variants_.back();
+        owed_variants_.pop_back();
+        if (glyphs_.contains(key)) continue;
+        --most;
+        // The rest of the atlas stays for glyphs frames draw.
+        auto e = place_glyph(key, size_px, mono_->size() / 2);
+        if (!e) {
+            owed_variants_.clear();
+            break;
+        }
+        glyphs_.emplace(key, *e);
+    }
+    return !owed_variants_.empty();
+}
+
 void Renderer::warm_up_later() {
     if (warmed_) return;
     warmed_ = true;
@@ -952,6 +988,7 @@ void Renderer::clear_atlases() {
     mono_->clear();
     color_->clear();
     glyphs_.clear();
+    owed_variants_.clear();
     icons_.clear();
     image_rects_.clear();
     ++atlas_generation_;

@@ -90,6 +90,13 @@ public:
     // renderer's threads as a whole clear does. The next frame must draw
     // every pixel.
     void touch_pages(int width, int height, Hsla color);
+    // Text moved by a fraction of a pixel (a resized window's centred or
+    // right-aligned labels) meets its glyphs at other subpixel offsets,
+    // each rasterised and uploaded in that frame. Rasterises up to `most`
+    // of those not yet met for glyphs already drawn, into the glyph atlas's
+    // first half only, so that it fills no sooner; whether some are left.
+    bool rasterize_owed_variants(std::size_t most);
+    bool variants_owed() const { return !owed_variants_.empty(); }
 
 private:
     Renderer(TextSystem& text, AssetSource const& assets);
@@ -102,11 +109,23 @@ private:
     void warm_up(Size logical, float scale);
     void clear_atlases();
 
+    using GlyphKey = std::tuple<std::uint32_t, std::uint32_t, int, int>;
+    struct OwedVariant {
+        GlyphKey key;
+        float size_px;
+    };
+    // Records the other offsets of a glyph first met at one.
+    void owe_variants(GlyphKey const& met, float size_px);
+
     struct GlyphEntry {
         AtlasRect rect;
         int left = 0, top = 0;
         bool empty = false;
     };
+    // Rasterises the glyph and places it within the glyph atlas's first
+    // `rows` rows (empty when it has no ink or could never fit); none when
+    // there is no room there.
+    std::optional<GlyphEntry> place_glyph(GlyphKey const& key, float size_px, int rows);
     struct ImageEntry {
         std::weak_ptr<std::vector<std::uint8_t> const> data;
         std::shared_ptr<image::RgbaImage const> decoded;  // null when undecodable or let go
@@ -120,7 +139,8 @@ private:
              glyph_program_ = 0, path_program_ = 0;
     unsigned vao_ = 0, quad_vbo_ = 0, sprite_vbo_ = 0, path_vbo_ = 0;
     std::unique_ptr<Atlas> mono_, color_;
-    std::map<std::tuple<std::uint32_t, std::uint32_t, int, int>, GlyphEntry> glyphs_;
+    std::map<GlyphKey, GlyphEntry> glyphs_;
+    std::vector<OwedVariant> owed_variants_;
     std::map<std::tuple<std::string, int, int>, std::optional<AtlasRect>> icons_;
     std::map<std::string, ImageEntry> images_;
     std::map<std::tuple<std::string, int, int>, std::optional<AtlasRect>> image_rects_;

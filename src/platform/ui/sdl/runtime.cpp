@@ -18,6 +18,9 @@ constexpr Duration kAnimationFrame = std::chrono::milliseconds(16);
 // After this long without input the UI thread gives back the pages its work
 // left free (the start-up's, a closed view's), once per quiet spell.
 constexpr Duration kIdleRelease = std::chrono::seconds(1);
+// Glyphs rasterised ahead in a quiet turn: a fraction of a millisecond,
+// so that input arriving meanwhile hardly waits.
+constexpr std::size_t kVariantsPerTurn = 16;
 
 std::optional<MouseButton> button_from_sdl(std::uint8_t b) {
     switch (b) {
@@ -92,19 +95,23 @@ bool Runtime::ensure_renderer(SdlWindow* w) {
 }
 
 // Once a turn leaves nothing queued, the programs the first frames did not
-// need are compiled; they draw nothing.
-void Runtime::warm_up_when_quiet(App& app) {
-    if (!renderer_ || !renderer_->warm_up_owed() || animating_ ||
+// need are compiled (they draw nothing), then the glyphs shown are
+// rasterised at their other subpixel offsets a few at a time, so that a
+// resize's frame finds them. Whether a part was done and more is owed.
+bool Runtime::warm_up_when_quiet(App& app) {
+    if (!renderer_ || !(renderer_->warm_up_owed() || renderer_->variants_owed()) || animating_ ||
         SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-        return;
-    if (auto t = dispatcher_->next_timer_in(); t && *t <= Duration{0}) return;
+        return false;
+    if (auto t = dispatcher_->next_timer_in(); t && *t <= Duration{0}) return false;
     for (Window* w : app.windows()) {
         auto* sw = dynamic_cast<SdlWindow*>(&w->platform_window());
         if (!sw || sw->closed()) continue;
         SDL_GL_MakeCurrent(sw->sdl(), platform_->gl_context());
-        renderer_->finish_warm_up(w->viewport_size(), sw->scale_factor());
-        return;
+        if (!renderer_->finish_warm_up(w->viewport_size(), sw->scale_factor()))
+            renderer_->rasterize_owed_variants(kVariantsPerTurn);
+        return renderer_->variants_owed();
     }
+    return false;
 }
 
 namespace {
@@ -442,10 +449,12 @@ bool Runtime::pump(App& app, Duration timeout) {
     dispatcher_->run_pending();
     draw_windows(app);
     if (platform_->quit_requested()) return false;
-    warm_up_when_quiet(app);
+    bool const warming = warm_up_when_quiet(app);
     Duration wait = timeout;
     if (auto t = dispatcher_->next_timer_in()) wait = std::min(wait, *t);
     if (animating_) wait = std::min(wait, kAnimationFrame);
+    // More to warm up: the next turn comes as soon as nothing else does.
+    if (warming) wait = Duration{0};
     if (!idle_released_)
         wait = std::min(wait, std::max(Duration{0}, last_input_ + kIdleRelease - dispatcher_->now()));
     SDL_Event e;

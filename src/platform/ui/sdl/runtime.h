@@ -68,7 +68,7 @@ private:
     void handle(SDL_Event const& e, App& app);
     void draw_windows(App& app);
     bool ensure_renderer(SdlWindow* w);
-    void warm_up_when_quiet(App& app);
+    bool warm_up_when_quiet(App& app);
     Window* window_for(App& app, std::uint32_t sdl_id, SdlWindow** sw = nullptr);
     void bind(Window& w, SdlWindow& sw);
     void update_text_input(Window& w, SdlWindow& sw);

@@ -693,6 +693,74 @@ TEST_F(Render, AWarmUpPutOffDrawsNothingAndComesOnce) {
     EXPECT_FALSE(r->finish_warm_up(size, 1));
 }
 
+// Glyphs rasterised ahead at the subpixel offsets their text was not yet
+// drawn at give the pixels a frame that rasterises them itself gives: text
+// moved by quarters of a pixel, at two sizes and a high density, drawn by
+// a renderer that rasterised the offsets ahead and by a fresh one.
+TEST_F(Render, GlyphsRasterisedAheadDrawWhatTheFrameWouldHaveDrawn) {
+    struct Case {
+        float size, scale;
+    };
+    for (Case c : {Case{13, 1}, Case{22, 1}, Case{13, 2}}) {
+        auto const where = fmt::format("{} px at scale {}", c.size, c.scale);
+        float shift = 0;
+        Window& w = open({300, 120}, [&](Window&, App&) {
+            return div()
+                .size_full()
+                .bg(kWhite)
+                .child(at_box(10 + shift, 10).child(text("Resize me: Wg&Q").size(c.size).color(kBlack)))
+                .child(at_box(40 + shift / 2, 60).child(text("half steps").size(c.size).color(rgb(0x2040a0))))
+                .into_any();
+        });
+        settle();
+        auto* ahead = runtime->offscreen_renderer();
+        ASSERT_TRUE(ahead);
+        // The loop may have rasterised them already; the first frame owes
+        // those of its own.
+        ASSERT_TRUE(ahead->render_to_image(w.scene(), w.viewport_size(), c.scale, kWhite)) << where;
+        for (int turn = 0; turn < 1000 && ahead->rasterize_owed_variants(4); ++turn) {}
+        EXPECT_FALSE(ahead->variants_owed()) << where;
+        for (float s : {0.25f, 0.5f, 0.75f, 1.125f}) {
+            shift = s;
+            w.refresh();
+            w.draw();
+            auto fresh = gl::Renderer::create(runtime->text_system(), *assets);
+            ASSERT_TRUE(fresh) << where;
+            auto const drawn = ahead->render_to_image(w.scene(), w.viewport_size(), c.scale, kWhite);
+            auto const expected = (*fresh)->render_to_image(w.scene(), w.viewport_size(), c.scale, kWhite);
+            ASSERT_TRUE(drawn && expected) << where;
+            EXPECT_FALSE(ahead->last_frame().atlases_refilled) << where;
+            EXPECT_EQ(differing(*drawn,
+                                [&](int x, int y) {
+                                    auto const* p = expected->at(x, y);
+                                    return std::array<int, 3>{p[0], p[1], p[2]};
+                                }),
+                      0)
+                << where << ", shifted " << s;
+        }
+        app->close_window(w);
+        settle();
+    }
+}
+
+// More glyphs than a quiet turn rasterises ahead: the loop comes back for
+// the rest without waiting for input.
+TEST_F(Render, TheLoopRasterisesGlyphOffsetsAheadWhenQuiet) {
+    open({600, 120}, [](Window&, App&) {
+        return div()
+            .size_full()
+            .bg(kWhite)
+            .child(text("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789").size(13))
+            .into_any();
+    });
+    runtime->pump(*app, std::chrono::milliseconds(0));
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->variants_owed());
+    EXPECT_TRUE(runtime->run_until(
+        *app, [&] { return !r->variants_owed(); }, std::chrono::seconds(20)));
+}
+
 TEST_F(Render, TheLoopWarmsUpOnceTheFirstFramesAreShown) {
     Window& w = open({400, 240}, known_scene);
     settle();
