@@ -63,16 +63,20 @@ bool one_of(std::string_view name, std::string_view const (&names)[N]) {
 }
 
 // A fixed table sorted as the program is compiled, for the tables asked about
-// every name the lowering writes.
+// every name the lowering writes. Ordered by length first, so most probes are
+// settled without comparing any bytes.
 template <std::size_t N>
 struct SortedNames {
     std::array<std::string_view, N> names{};
+    static constexpr bool before(std::string_view a, std::string_view b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    }
     constexpr explicit SortedNames(std::string_view const (&list)[N]) {
         std::copy(std::begin(list), std::end(list), names.begin());
-        std::sort(names.begin(), names.end());
+        std::sort(names.begin(), names.end(), before);
     }
     bool contains(std::string_view name) const {
-        return std::binary_search(names.begin(), names.end(), name);
+        return std::binary_search(names.begin(), names.end(), name, before);
     }
 };
 

@@ -40,6 +40,38 @@ TEST(TranslateQueries, StringLiterals) {
     EXPECT_EQ(rhai_string_literal("é"), "\"é\"");
 }
 
+// Escapes at the ends, side by side and between long plain runs.
+TEST(TranslateQueries, StringLiteralRuns) {
+    std::string const x(40, 'x');
+    struct Case {
+        std::string text;
+        std::string literal;
+    } const cases[] = {
+        {"\"", R"("\"")"},
+        {"\\\\", R"("\\\\")"},
+        {"\"abc", R"("\"abc")"},
+        {"abc\n", R"("abc\n")"},
+        {"\t\r\n\"\\", R"("\t\r\n\"\\")"},
+        {x + "\n" + x, "\"" + x + R"(\n)" + x + "\""},
+        {"\r" + x + "\t", R"("\r)" + x + R"(\t")"},
+        {x + "\\\"" + x + "\n", "\"" + x + R"(\\\")" + x + R"(\n")"},
+        {std::string("a\0\"b", 4), std::string("\"a\0\\\"b\"", 7)},
+    };
+    for (auto const& c : cases) EXPECT_EQ(rhai_string_literal(c.text), c.literal) << c.text;
+}
+
+// Every listed name is found, and names of a listed length or with a listed
+// prefix that are not listed are not.
+TEST(TranslateQueries, SortedNameTables) {
+    static constexpr std::string_view list[] = {"in",     "if",        "let", "do", "_",
+                                                "static", "is_def_fn", "fn",  "a"};
+    static constexpr SortedNames names{list};
+    for (auto n : list) EXPECT_TRUE(names.contains(n)) << n;
+    for (std::string_view n :
+         {"", "b", "i", "iff", "lex", "st", "statics", "is_def_f", "is_def_fm", "zz", "__"})
+        EXPECT_FALSE(names.contains(n)) << n;
+}
+
 TEST(TranslateQueries, MemberPaths) {
     struct Case {
         char const* js;
