@@ -9,6 +9,7 @@
 #include "domain/script/event_loop/event_loop.h"
 #include "domain/script/flag_tables.h"
 #include "domain/script/js/convert.h"
+#include "domain/script/js/null.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/registration.h"
 #include "domain/script/script_maps.h"
@@ -80,8 +81,10 @@ void register_shared_control_fns(rhai::Engine& engine, bool with_results) {
                            return [name = a[0]->deref().text()](JournalContents& j) { choose_next(j, name); };
                        }));
     engine.register_fn("set_next_request", {any()}, run_recorder([](Args a) {
+                           // Null ends the run as in Postman and Bruno, whose
+                           // scripts write setNextRequest(null) for it.
                            rhai::Value const* v = rhai::readable(*a[0]);
-                           bool stop_run = v && v->is_unit();
+                           bool stop_run = v && (v->is_unit() || js::is_js_null(*v));
                            return [stop_run, name = js::to_plain_string(*a[0])](JournalContents& j) {
                                if (stop_run)
                                    j.stop_execution = true;

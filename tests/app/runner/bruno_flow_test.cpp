@@ -123,6 +123,22 @@ tests {
     EXPECT_EQ(run.rows("c"), (Rows{"kept yes yes", "typed number boolean"}));
 }
 
+TEST(BrunoRunFlow, SetNextRequestNullEndsTheRun) {
+    EchoPeer peer;
+    for (char const* stop :
+         {"bru.setNextRequest(null);", "const next = null; bru.runner.setNextRequest(next);",
+          "bru.runner.stopExecution();"}) {
+        BruCollection c(peer,
+                        {{"a.bru", bru_request("a", 1, "get", "{{host}}/json",
+                                               std::string("script:post-response {\n  ") + stop + "\n}\n")},
+                         {"b.bru", bru_request("b", 2, "get", "{{host}}/json")}});
+        auto run = c.run();
+        ASSERT_EQ(run.results.size(), 1u) << stop;
+        EXPECT_EQ(run.results.front().request_name, "a") << stop;
+        EXPECT_FALSE(run.results.front().note) << stop;
+    }
+}
+
 TEST(BrunoRunFlow, TheEnvironmentIsTheRunCollectionsAndTheUrlIsTheOneSent) {
     EchoPeer peer;
     BruCollection c(peer,

@@ -127,5 +127,63 @@ tests {
               (Rows{"url=\"http://127.0.0.1:" + std::to_string(peer.port) + "/json\"", "time=true"}));
 }
 
+TEST(BrunoRunScripts, RegExpReplaceAndSplitBehaveAsInJavaScript) {
+    EchoPeer peer;
+    BruCollection c(peer, {{"re.bru", bru_request("re", 1, "get", "{{host}}/json", std::string(R"___(
+tests {
+)___") + kShow + R"___(
+  show(0, "hello-world-x".replace(/-/g, "_"));
+  show(1, "a-b-c".replace(/-/, "_"));
+  show(2, "John Smith".replace(/(\w+)\s(\w+)/, "$2, $1"));
+  show(3, "abc".replace(/b+/, "[$&|$`|$'|$$|$2]"));
+  show(4, "2024-01-02".replace(/(?<y>\d+)-(?<m>\d+)-(?<d>\d+)/, "$<d>/$<m>/$<y>"));
+  show(5, "aaa".replace(/a*/g, "-"));
+  show(6, "abc".replace(/x*/g, "-"));
+  show(7, "HeLlo".replace(/l/gi, "x"));
+  show(8, "  a  b ".replace(/\s+/g, " "));
+  show(9, "a1b22".replace(/\d+/g, (m) => "<" + m.length + ">"));
+  show(10, "x-y".replace(/(\w)-(\w)/, (m, p1, p2, at) => p2 + p1 + at));
+  show(11, "é-é".replace(/-+/, (m, at, whole) => at + whole));
+  show(12, "a.b.c".replaceAll(/\./g, "/"));
+  show(13, "a,b;c".split(/[,;]/));
+  show(14, "a1b2c".split(/(\d)/));
+  show(15, "abc".split(/(?:)/));
+  show(16, "".split(/,/));
+  show(17, "".split(/(?:)/));
+  show(18, "a, b ,c".split(/\s*,\s*/));
+  show(19, "a,b,c".split(/,+/, 2));
+  show(20, "test".split(/(t)/));
+  show(21, "a b  c".split(/\s+/));
+  let err = "none";
+  try { "a.b".replaceAll(/\.+/, "/"); } catch (e) { err = e.message; }
+  show("nonglobal", err);
+}
+)___")}});
+    auto run = c.run();
+    EXPECT_EQ(run.rows("re"), (Rows{R"___(0="hello_world_x")___",
+                                    R"___(1="a_b-c")___",
+                                    R"___(2="Smith, John")___",
+                                    R"___(3="a[b|a|c|$|$2]c")___",
+                                    R"___(4="02/01/2024")___",
+                                    R"___(5="--")___",
+                                    R"___(6="-a-b-c-")___",
+                                    R"___(7="Hexxo")___",
+                                    R"___(8=" a b ")___",
+                                    R"___(9="a<1>b<2>")___",
+                                    R"___(10="yx0")___",
+                                    R"___(11="é1é-éé")___",
+                                    R"___(12="a/b/c")___",
+                                    R"___(13=["a","b","c"])___",
+                                    R"___(14=["a","1","b","2","c"])___",
+                                    R"___(15=["a","b","c"])___",
+                                    R"___(16=[""])___",
+                                    R"___(17=[])___",
+                                    R"___(18=["a","b","c"])___",
+                                    R"___(19=["a","b"])___",
+                                    R"___(20=["","t","es","t",""])___",
+                                    R"___(21=["a","b","c"])___",
+                                    R"(nonglobal="replaceAll must be called with a global RegExp")"}));
+}
+
 }  // namespace
 }  // namespace app::runner::bruno_testing

@@ -40,6 +40,9 @@ TEST(ScriptRunnerControl, ChoicesAreRecordedForTheRun) {
         {"set_next_request(3);", NextRequestChoice::named("3"), false, false},
         {"let x = (); let f = || x; set_next_request(x);", NextRequestChoice::not_set(), true, false},
         {"set_next_request();", NextRequestChoice::not_set(), true, false},
+        {"set_next_request(js_null());", NextRequestChoice::not_set(), true, false},
+        {R"(set_next_request("a"); let n = js_null(); set_next_request(n);)", NextRequestChoice::named("a"),
+         true, false},
         {"stop_execution();", NextRequestChoice::not_set(), true, false},
         {"skip_request(); skip_request();", NextRequestChoice::not_set(), false, true},
     };

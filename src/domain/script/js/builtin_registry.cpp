@@ -6,6 +6,7 @@
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/number_builtins.h"
 #include "domain/script/js/params_builtins.h"
+#include "domain/script/js/regexp_text.h"
 #include "domain/script/js/string_builtins.h"
 #include "domain/script/postman/buffer_text.h"
 
@@ -18,6 +19,13 @@ using rhai::CallContext;
 using rhai::Value;
 
 Value text_value(std::string s) { return Value::string(std::move(s)); }
+
+// A map that is no RegExp separates nothing, as an object does in JavaScript
+// unless it names a split of its own.
+Value split_at(Args a, Value const& limit) {
+    if (auto regexp = regexp_parts_of(arg::any(a, 1))) return regexp_split(arg::text(a, 0), *regexp, limit);
+    return Value::array({Value::string(arg::text(a, 0))});
+}
 
 }  // namespace
 
@@ -221,10 +229,21 @@ std::vector<Registration> js_builtin_registrations() {
         {"js_replace",
          {any(), any(), any(), boolean()},
          false,
-         false,
+         true,
          [](CallContext& c, Args a) {
              return js_replace(c, arg::any(a, 0), arg::any(a, 1), arg::any(a, 2), arg::value(a, 3).as_bool());
          }},
+        // A RegExp separator; a text one is the engine's own split.
+        {"split",
+         {text(), map()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult { return split_at(a, Value()); }},
+        {"split",
+         {text(), map(), any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult { return split_at(a, arg::any(a, 2)); }},
         {"js_concat",
          {any(), array()},
          true,

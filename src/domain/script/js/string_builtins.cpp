@@ -14,6 +14,7 @@
 #include "domain/script/js/number_format.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
+#include "domain/script/js/regexp_text.h"
 #include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/objects/generators.h"
@@ -254,6 +255,7 @@ rhai::Value js_search(rhai::Value const& value, std::string const& method, rhai:
 rhai::NativeResult js_replace(rhai::CallContext& ctx, rhai::Value const& value, rhai::Value const& pattern,
                               rhai::Value const& replacement, bool all) {
     std::string s = to_plain_string(value);
+    if (auto regexp = regexp_parts_of(pattern)) return regexp_replace(ctx, s, *regexp, replacement, all);
     std::string p = to_plain_string(pattern);
     std::string r = to_plain_string(replacement);
     if (p.empty()) return rhai::Value::string(r + s);

@@ -41,7 +41,8 @@ rhai::Value js_slice(rhai::Value const& value, std::string const& method, rhai::
 // indexOf, lastIndexOf or includes of a string or an array.
 rhai::Value js_search(rhai::Value const& value, std::string const& method, rhai::Value const& search,
                       rhai::Value const& position);
-// The first (or, with `all`, every) occurrence of a text replaced by another.
+// The first (or, with `all`, every) occurrence of a text replaced by another;
+// a RegExp pattern replaces as JavaScript does.
 rhai::NativeResult js_replace(rhai::CallContext& ctx, rhai::Value const& value, rhai::Value const& pattern,
                               rhai::Value const& replacement, bool all);
 rhai::NativeResult js_concat(rhai::CallContext& ctx, rhai::Value const& value, std::vector<rhai::Value> args);

@@ -68,7 +68,9 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_at(any, any)",
         "js_slice(any, string, any, any)",
         "js_search(any, string, any, any)",
-        "js_replace(any, any, any, bool)",
+        "js_replace(any, any, any, bool) context",
+        "split(string, map)",
+        "split(string, map, any)",
         "js_concat(any, array) method context",
         "js_array_push(array, any)",
         "js_array_extend(array, any) context",
@@ -87,7 +89,7 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_array_every(array, fn, int) context",
         "js_array_find_index(array, fn, int) context",
     };
-    EXPECT_EQ(expected.size(), 49u);
+    EXPECT_EQ(expected.size(), 51u);
     expect_registrar(domain::script::js::js_builtin_registrations(), expected,
                      domain::script::js::register_js_builtin_fns);
 }

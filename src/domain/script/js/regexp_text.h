@@ -1,0 +1,37 @@
+// String.prototype.replace, replaceAll and split with a RegExp object as the
+// pattern or separator, as JavaScript gives them: the g flag, the $
+// replacement patterns, a function as the replacement and captured groups in
+// a split's result.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/rhai/engine.h"
+#include "platform/rhai/value.h"
+
+namespace domain::script::js {
+
+struct RegExpParts {
+    std::string source;
+    std::string flags;
+};
+
+// The source and flags of a RegExp object (also in a shared cell); none for
+// any other value.
+std::optional<RegExpParts> regexp_parts_of(platform::rhai::Value const& value);
+
+// replace (all false) or replaceAll (all true) of the text with a RegExp
+// pattern. replaceAll needs the g flag, as in JavaScript; a source that does
+// not compile leaves the text as it is.
+platform::rhai::NativeResult regexp_replace(platform::rhai::CallContext& ctx, std::string const& text,
+                                            RegExpParts const& pattern,
+                                            platform::rhai::Value const& replacement, bool all);
+
+// split of the text at the matches of a RegExp separator, with the groups
+// each match captured in between and at most `limit` elements (undefined:
+// no limit).
+platform::rhai::Value regexp_split(std::string const& text, RegExpParts const& separator,
+                                   platform::rhai::Value const& limit);
+
+}  // namespace domain::script::js
