@@ -418,12 +418,18 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             } else if (kb == Kind::Blob) {
                 s = a.text();
                 s += utf8_lossy(b.bytes());
+            } else if (kb == Kind::Float && eng.float_in_text) {
+                s = a.text();
+                eng.float_in_text(b.as_float(), s);
             } else {
                 s = a.text();
                 append_display(s, b, &custom);
             }
         } else if (ka == Kind::Blob) {
             s = utf8_lossy(a.bytes());
+            s += b.text();
+        } else if (ka == Kind::Float && eng.float_in_text) {
+            eng.float_in_text(a.as_float(), s);
             s += b.text();
         } else {
             append_display(s, a, &custom);

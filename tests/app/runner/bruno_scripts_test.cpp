@@ -127,7 +127,7 @@ tests {
               (Rows{"url=\"http://127.0.0.1:" + std::to_string(peer.port) + "/json\"", "time=true"}));
 }
 
-TEST(BrunoRunScripts, RegExpReplaceAndSplitBehaveAsInJavaScript) {
+TEST(BrunoRunScripts, RegExpsAndNumbersInTextBehaveAsInJavaScript) {
     EchoPeer peer;
     BruCollection c(peer, {{"re.bru", bru_request("re", 1, "get", "{{host}}/json", std::string(R"___(
 tests {
@@ -157,6 +157,7 @@ tests {
   let err = "none";
   try { "a.b".replaceAll(/\.+/, "/"); } catch (e) { err = e.message; }
   show("nonglobal", err);
+  show("joined", "/items/" + parseInt("42px") + "?n=" + Number("7") + "&x=" + 1.5 * 2 + "&y=" + 0.5);
 }
 )___")}});
     auto run = c.run();
@@ -182,7 +183,8 @@ tests {
                                     R"___(19=["a","b"])___",
                                     R"___(20=["","t","es","t",""])___",
                                     R"___(21=["a","b","c"])___",
-                                    R"(nonglobal="replaceAll must be called with a global RegExp")"}));
+                                    R"(nonglobal="replaceAll must be called with a global RegExp")",
+                                    R"(joined="/items/42?n=7&x=3&y=0.5")"}));
 }
 
 }  // namespace

@@ -65,6 +65,30 @@ TEST(ScriptEngine, CallsNestNinetySixDeep) {
     EXPECT_EQ(Built(Which::pre).run(through_native), "ErrorStackOverflow");
 }
 
+TEST(ScriptEngine, TranslatedScriptsJoinFloatsToStringsAsJavaScriptDoes) {
+    InstalledStandIns stand_ins;
+    struct Case {
+        char const* script;
+        char const* rhai;
+        char const* translated;
+    } const cases[] = {
+        {R"("n=" + 42.0)", "n=42.0", "n=42"},
+        {R"(1.5 * 2 + "x")", "3.0x", "3x"},
+        {R"("v" + 0.25 + 1)", "v0.251", "v0.251"},
+        {R"("big " + 1e21)", "big 1e21", "big 1e+21"},
+        {R"("i" + 7)", "i7", "i7"},
+    };
+    for (auto syntax : {ScriptSyntax::rhai, ScriptSyntax::postman, ScriptSyntax::bruno})
+        for (auto which : {Which::pre, Which::post})
+            for (auto const& c : cases) {
+                Built built(which, syntax);
+                auto r = built.engine.eval(c.script);
+                ASSERT_TRUE(r) << c.script;
+                EXPECT_EQ(r->deref().text(), syntax == ScriptSyntax::rhai ? c.rhai : c.translated)
+                    << c.script;
+            }
+}
+
 TEST(ScriptEngine, EachEngineHasItsOwnFunctionGroups) {
     InstalledStandIns stand_ins;
     struct Case {
