@@ -158,6 +158,19 @@ tests {
   try { "a.b".replaceAll(/\.+/, "/"); } catch (e) { err = e.message; }
   show("nonglobal", err);
   show("joined", "/items/" + parseInt("42px") + "?n=" + Number("7") + "&x=" + 1.5 * 2 + "&y=" + 0.5);
+  const re = /#(\d+)/;
+  show("exec", [re.exec("x #12"), re.exec("none"), re.test("#1"), re.test("x")]);
+  const each = /#(\d+)/g;
+  let m;
+  const found = [];
+  while ((m = each.exec("#1 #22")) !== null) found.push(m[1]);
+  show("exec g", [found, each.lastIndex]);
+  const a = /a/g;
+  show("test g", [a.test("aa"), a.lastIndex, a.test("aa"), a.lastIndex, a.test("aa"), a.lastIndex]);
+  show("radix", [(255).toString(16), (255).toString(2), (-255).toString(36), (0.5).toString(2), (3.75).toString(16), (42).toString(), (1.5).toString(10)]);
+  let bad = "none";
+  try { (5).toString(1); } catch (e) { bad = e.message; }
+  show("radix 1", bad);
 }
 )___")}});
     auto run = c.run();
@@ -184,7 +197,12 @@ tests {
                                     R"___(20=["","t","es","t",""])___",
                                     R"___(21=["a","b","c"])___",
                                     R"(nonglobal="replaceAll must be called with a global RegExp")",
-                                    R"(joined="/items/42?n=7&x=3&y=0.5")"}));
+                                    R"(joined="/items/42?n=7&x=3&y=0.5")",
+                                    R"(exec=[["#12","12"],null,true,false])",
+                                    R"(exec g=[["1","22"],0])",
+                                    R"(test g=[true,1,true,2,false,0])",
+                                    R"(radix=["ff","11111111","-73","0.1","3.c","42","1.5"])",
+                                    R"(radix 1="toString() radix must be between 2 and 36")"}));
 }
 
 }  // namespace

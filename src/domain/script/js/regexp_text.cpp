@@ -1,5 +1,6 @@
 #include "domain/script/js/regexp_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "domain/script/helpers/patterns.h"
 #include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/builtin_args.h"
+#include "domain/script/js/null.h"
+#include "domain/script/js/number_format.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
@@ -113,7 +116,133 @@ std::string callback_text(Value const& v) {
     return to_plain_string(v);
 }
 
+// The byte offset of a UTF-16 index into the text (the end when past it).
+std::size_t byte_offset_of_unit(std::string const& text, std::int64_t units) {
+    std::size_t at = 0;
+    std::int64_t counted = 0;
+    while (at < text.size() && counted < units) {
+        std::size_t next = at;
+        char32_t c = rhai::utf8_next(text, next);
+        counted += c > 0xFFFF ? 2 : 1;
+        at = next;
+    }
+    return at;
+}
+
+struct ExecMatch {
+    std::optional<regex::Captures> caps;
+    std::string text;
+};
+
+// One exec step: the match from lastIndex for g and y (y only right there),
+// else from the start; lastIndex moves on or back to 0.
+std::optional<rhai::NativeResult> exec_step(Value& regexp, Value const& subject, ExecMatch& out) {
+    Value* target = &regexp;
+    while (target->kind() == rhai::Kind::Shared) {
+        if (target->cell().locked) break;
+        target = &target->cell().value;
+    }
+    auto parts = regexp_parts_of(*target);
+    if (!parts) return platform::unexpected(rhai::runtime_error(Value::string("TypeError: not a RegExp")));
+    out.text = to_plain_string(subject);
+    bool const sticky = has_flag(*parts, 'y');
+    bool const moves = sticky || has_flag(*parts, 'g');
+    std::int64_t last = 0;
+    target->make_unique();
+    rhai::Map& entries = target->entries();
+    if (moves)
+        if (Value const* l = entries.find("lastIndex"))
+            last = std::max<std::int64_t>(0, static_cast<std::int64_t>(helpers::value_to_number(*l)));
+    auto re = helpers::build_js_regex(parts->source, parts->flags);
+    std::size_t from = moves ? byte_offset_of_unit(out.text, last) : 0;
+    if (re && (!moves || last <= static_cast<std::int64_t>(utf16_length(out.text)))) {
+        out.caps = re->captures(out.text, from);
+        if (out.caps && sticky && out.caps->whole().start != from) out.caps.reset();
+    }
+    if (moves)
+        entries.set(
+            "lastIndex",
+            Value::integer(out.caps ? static_cast<std::int64_t>(utf16_length(
+                                          std::string_view(out.text).substr(0, out.caps->whole().end)))
+                                    : 0));
+    return std::nullopt;
+}
+
 }  // namespace
+
+rhai::NativeResult regexp_test(Value& regexp, Value const& text) {
+    ExecMatch m;
+    if (auto failed = exec_step(regexp, text, m)) return std::move(*failed);
+    return Value::boolean(m.caps.has_value());
+}
+
+rhai::NativeResult regexp_exec(Value& regexp, Value const& text) {
+    ExecMatch m;
+    if (auto failed = exec_step(regexp, text, m)) return std::move(*failed);
+    if (!m.caps) return js_null();
+    std::vector<Value> groups;
+    for (std::size_t g = 0; g < m.caps->size(); ++g) groups.push_back(group_value(*m.caps, g));
+    return Value::array(std::move(groups));
+}
+
+rhai::NativeResult js_number_to_radix_text(double value, Value const& radix_value) {
+    double r = is_undefined(radix_value) ? 10 : std::trunc(helpers::value_to_number(radix_value));
+    if (!(r >= 2 && r <= 36))
+        return platform::unexpected(
+            rhai::runtime_error(Value::string("RangeError: toString() radix must be between 2 and 36")));
+    int const radix = static_cast<int>(r);
+    if (radix == 10 || !std::isfinite(value)) return Value::string(js_number_to_string(value));
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    bool const negative = value < 0;
+    if (negative) value = -value;
+    double integer = std::floor(value);
+    double fraction = value - integer;
+    // Fraction digits only as far as the double's own precision reaches.
+    double delta = std::max(0.5 * (std::nextafter(value, INFINITY) - value), std::nextafter(0.0, 1.0));
+    std::string frac;
+    if (fraction >= delta) {
+        do {
+            fraction *= radix;
+            delta *= radix;
+            int digit = static_cast<int>(fraction);
+            frac += kDigits[digit];
+            fraction -= digit;
+            if (fraction > 0.5 || (fraction == 0.5 && (digit & 1))) {
+                if (fraction + delta > 1) {
+                    // Round up, carrying into earlier digits and the integer.
+                    while (true) {
+                        if (frac.empty()) {
+                            integer += 1;
+                            break;
+                        }
+                        char c = frac.back();
+                        int d = c > '9' ? c - 'a' + 10 : c - '0';
+                        frac.pop_back();
+                        if (d + 1 < radix) {
+                            frac += kDigits[d + 1];
+                            break;
+                        }
+                    }
+                    break;
+                }
+            }
+        } while (fraction >= delta);
+    }
+    std::string whole;
+    while (integer / radix >= 9007199254740992.0) {
+        integer /= radix;
+        whole += '0';
+    }
+    do {
+        double rem = std::fmod(integer, radix);
+        whole += kDigits[static_cast<int>(rem)];
+        integer = (integer - rem) / radix;
+    } while (integer > 0);
+    if (negative) whole += '-';
+    std::reverse(whole.begin(), whole.end());
+    if (!frac.empty()) whole += "." + frac;
+    return Value::string(std::move(whole));
+}
 
 std::optional<RegExpParts> regexp_parts_of(Value const& value) {
     Value const* v = read_value(value);

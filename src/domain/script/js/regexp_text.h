@@ -34,4 +34,16 @@ platform::rhai::NativeResult regexp_replace(platform::rhai::CallContext& ctx, st
 platform::rhai::Value regexp_split(std::string const& text, RegExpParts const& separator,
                                    platform::rhai::Value const& limit);
 
+// RegExp.prototype.test and exec on a RegExp object; with the g or y flag
+// they start at its lastIndex (UTF-16 units) and move it, as in JavaScript.
+platform::rhai::NativeResult regexp_test(platform::rhai::Value& regexp, platform::rhai::Value const& text);
+// The match and its groups (undefined for a group that took no part), or
+// null.
+platform::rhai::NativeResult regexp_exec(platform::rhai::Value& regexp, platform::rhai::Value const& text);
+
+// Number.prototype.toString(radix): radix 10 as JavaScript writes numbers,
+// others with the fraction's digits up to the double's precision; a radix
+// outside 2 to 36 is JavaScript's RangeError.
+platform::rhai::NativeResult js_number_to_radix_text(double value, platform::rhai::Value const& radix);
+
 }  // namespace domain::script::js

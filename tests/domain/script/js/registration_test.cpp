@@ -71,6 +71,10 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_replace(any, any, any, bool) context",
         "split(string, map)",
         "split(string, map, any)",
+        "test(map, any) method",
+        "exec(map, any) method",
+        "to_string(int, any)",
+        "to_string(float, any)",
         "js_concat(any, array) method context",
         "js_array_push(array, any)",
         "js_array_extend(array, any) context",
@@ -89,7 +93,7 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_array_every(array, fn, int) context",
         "js_array_find_index(array, fn, int) context",
     };
-    EXPECT_EQ(expected.size(), 51u);
+    EXPECT_EQ(expected.size(), 55u);
     expect_registrar(domain::script::js::js_builtin_registrations(), expected,
                      domain::script::js::register_js_builtin_fns);
 }
