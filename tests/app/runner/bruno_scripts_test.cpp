@@ -171,6 +171,10 @@ tests {
   let bad = "none";
   try { (5).toString(1); } catch (e) { bad = e.message; }
   show("radix 1", bad);
+  const backref = /(a)\1/;
+  let unsupported = "none";
+  try { "aa".replace(backref, "x"); } catch (e) { unsupported = e.name + ": " + e.message.startsWith("Invalid regular expression: /(a)\\1/: "); }
+  show("unsupported", unsupported);
 }
 )___")}});
     auto run = c.run();
@@ -202,7 +206,8 @@ tests {
                                     R"(exec g=[["1","22"],0])",
                                     R"(test g=[true,1,true,2,false,0])",
                                     R"(radix=["ff","11111111","-73","0.1","3.c","42","1.5"])",
-                                    R"(radix 1="toString() radix must be between 2 and 36")"}));
+                                    R"(radix 1="toString() radix must be between 2 and 36")",
+                                    R"(unsupported="SyntaxError: true")"}));
 }
 
 }  // namespace

@@ -13,11 +13,15 @@ namespace domain::script::helpers {
 namespace rhai = platform::rhai;
 namespace re = platform::regex;
 
-std::optional<re::Regex> build_js_regex(std::string_view pattern, std::string_view flags) {
+platform::Result<re::Regex> compile_js_regex(std::string_view pattern, std::string_view flags) {
     re::Options options{.case_insensitive = flags.find('i') != std::string_view::npos,
                         .multi_line = flags.find('m') != std::string_view::npos,
                         .dot_matches_new_line = flags.find('s') != std::string_view::npos};
-    auto compiled = re::Regex::compile(pattern, options);
+    return re::Regex::compile(pattern, options);
+}
+
+std::optional<re::Regex> build_js_regex(std::string_view pattern, std::string_view flags) {
+    auto compiled = compile_js_regex(pattern, flags);
     if (!compiled) return std::nullopt;
     return std::move(*compiled);
 }

@@ -21,6 +21,8 @@ namespace domain::script::helpers {
 // The pattern with the JavaScript flags i, m and s applied (others are the
 // caller's business); none when it does not compile.
 std::optional<platform::regex::Regex> build_js_regex(std::string_view pattern, std::string_view flags);
+// The same with the engine's description of why it does not compile.
+platform::Result<platform::regex::Regex> compile_js_regex(std::string_view pattern, std::string_view flags);
 
 // A built-in pattern, matching letters in either case; one that does not
 // compile ends the program with "format pattern".

@@ -22,7 +22,7 @@ Value text_value(std::string s) { return Value::string(std::move(s)); }
 
 // A map that is no RegExp separates nothing, as an object does in JavaScript
 // unless it names a split of its own.
-Value split_at(Args a, Value const& limit) {
+rhai::NativeResult split_at(Args a, Value const& limit) {
     if (auto regexp = regexp_parts_of(arg::any(a, 1))) return regexp_split(arg::text(a, 0), *regexp, limit);
     return Value::array({Value::string(arg::text(a, 0))});
 }

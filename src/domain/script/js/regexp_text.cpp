@@ -24,6 +24,20 @@ using rhai::Value;
 
 bool has_flag(RegExpParts const& p, char flag) { return p.flags.find(flag) != std::string::npos; }
 
+// A pattern the engine cannot run (a backreference, a look-around) fails
+// the script rather than matching nothing.
+platform::Result<regex::Regex> compiled(RegExpParts const& p) {
+    auto re = helpers::compile_js_regex(p.source, p.flags);
+    if (!re)
+        return platform::fail("SyntaxError: Invalid regular expression: /" + p.source + "/" + p.flags + ": " +
+                              re.error().message);
+    return re;
+}
+
+rhai::EvalError pattern_error(platform::Error const& e) {
+    return rhai::runtime_error(Value::string(e.message));
+}
+
 // Where the search goes on after an empty match: one character further.
 std::size_t step_past(std::string const& text, std::size_t at) {
     if (at >= text.size()) return at + 1;
@@ -153,9 +167,10 @@ std::optional<rhai::NativeResult> exec_step(Value& regexp, Value const& subject,
     if (moves)
         if (Value const* l = entries.find("lastIndex"))
             last = std::max<std::int64_t>(0, static_cast<std::int64_t>(helpers::value_to_number(*l)));
-    auto re = helpers::build_js_regex(parts->source, parts->flags);
+    auto re = compiled(*parts);
+    if (!re) return platform::unexpected(pattern_error(re.error()));
     std::size_t from = moves ? byte_offset_of_unit(out.text, last) : 0;
-    if (re && (!moves || last <= static_cast<std::int64_t>(utf16_length(out.text)))) {
+    if ((!moves || last <= static_cast<std::int64_t>(utf16_length(out.text)))) {
         out.caps = re->captures(out.text, from);
         if (out.caps && sticky && out.caps->whole().start != from) out.caps.reset();
     }
@@ -262,8 +277,8 @@ rhai::NativeResult regexp_replace(rhai::CallContext& ctx, std::string const& tex
     if (all && !global)
         return platform::unexpected(
             rhai::runtime_error(Value::string("TypeError: replaceAll must be called with a global RegExp")));
-    auto re = helpers::build_js_regex(pattern.source, pattern.flags);
-    if (!re) return Value::string(text);
+    auto re = compiled(pattern);
+    if (!re) return platform::unexpected(pattern_error(re.error()));
     Value const* as_fn = read_value(replacement);
     bool const is_fn = as_fn && as_fn->kind() == rhai::Kind::Fn;
     std::string const template_text = is_fn ? std::string() : callback_text(replacement);
@@ -298,7 +313,7 @@ rhai::NativeResult regexp_replace(rhai::CallContext& ctx, std::string const& tex
     return Value::string(std::move(out));
 }
 
-Value regexp_split(std::string const& text, RegExpParts const& separator, Value const& limit) {
+rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& separator, Value const& limit) {
     std::uint64_t cap = 4294967295u;
     if (Value const* l = read_value(limit); l && !l->is_unit()) {
         double n = helpers::value_to_number(limit);
@@ -308,8 +323,8 @@ Value regexp_split(std::string const& text, RegExpParts const& separator, Value 
     }
     std::vector<Value> parts;
     if (cap == 0) return Value::array(std::move(parts));
-    auto re = helpers::build_js_regex(separator.source, separator.flags);
-    if (!re) return Value::array({Value::string(text)});
+    auto re = compiled(separator);
+    if (!re) return platform::unexpected(pattern_error(re.error()));
     if (text.empty()) {
         if (!re->captures(text, 0)) parts.push_back(Value::string(text));
         return Value::array(std::move(parts));

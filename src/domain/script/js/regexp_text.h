@@ -23,7 +23,7 @@ std::optional<RegExpParts> regexp_parts_of(platform::rhai::Value const& value);
 
 // replace (all false) or replaceAll (all true) of the text with a RegExp
 // pattern. replaceAll needs the g flag, as in JavaScript; a source that does
-// not compile leaves the text as it is.
+// not compile is a SyntaxError (so in split, test and exec too).
 platform::rhai::NativeResult regexp_replace(platform::rhai::CallContext& ctx, std::string const& text,
                                             RegExpParts const& pattern,
                                             platform::rhai::Value const& replacement, bool all);
@@ -31,8 +31,8 @@ platform::rhai::NativeResult regexp_replace(platform::rhai::CallContext& ctx, st
 // split of the text at the matches of a RegExp separator, with the groups
 // each match captured in between and at most `limit` elements (undefined:
 // no limit).
-platform::rhai::Value regexp_split(std::string const& text, RegExpParts const& separator,
-                                   platform::rhai::Value const& limit);
+platform::rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& separator,
+                                          platform::rhai::Value const& limit);
 
 // RegExp.prototype.test and exec on a RegExp object; with the g or y flag
 // they start at its lastIndex (UTF-16 units) and move it, as in JavaScript.
