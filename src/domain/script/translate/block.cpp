@@ -120,7 +120,7 @@ void lower_unsupported_statement(LowerContext& ctx, std::string& out, js::Span s
 std::optional<std::string> lodash_mutator_target(LowerContext& ctx, js::Node const& expression) {
     if (expression.kind != js::Kind::call) return std::nullopt;
     auto const& call = js::as<js::Call>(expression);
-    auto path = member_path(call.callee);
+    auto path = member_names(call.callee);
     if (path.size() != 2) return std::nullopt;
     auto it = ctx.bindings.find(path[0]);
     bool lodash = path[0] == "_" || (it != ctx.bindings.end() && it->second == "_");
@@ -131,7 +131,7 @@ std::optional<std::string> lodash_mutator_target(LowerContext& ctx, js::Node con
     if (call.arguments.empty() || call.arguments[0]->kind == js::Kind::spread_element) return std::nullopt;
     auto const& target = *call.arguments[0];
     if (target.kind != js::Kind::identifier && target.kind != js::Kind::static_member) return std::nullopt;
-    auto target_path = member_path(&target);
+    auto target_path = member_names(&target);
     if (target_path.empty()) return std::nullopt;
     static constexpr std::string_view kRefused[] = {"_", "pm", "bru", "req", "res", "undefined"};
     if (std::find(std::begin(kRefused), std::end(kRefused), target_path[0]) != std::end(kRefused))

@@ -4,6 +4,7 @@
 
 #include "domain/script/translate/lowering.h"
 #include "domain/script/translate/queries.h"
+#include "platform/js/arena.h"
 
 namespace domain::script::translate {
 
@@ -146,8 +147,7 @@ std::string join_args(std::span<std::string const> args) {
 MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool regex_arguments) {
     // Down to the root first, then the links outwards: chains can be 1000
     // links long, too deep to recurse through.
-    std::vector<js::Node const*> spine;
-    spine.reserve(8);
+    js::SmallList<js::Node const*, 16> spine;
     for (js::Node const* n = &node;;) {
         spine.push_back(n);
         if (n->kind == js::Kind::static_member || n->kind == js::Kind::computed_member) {
@@ -162,8 +162,8 @@ MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool r
     }
     MemberChain chain;
     chain.links.reserve(spine.size());
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-        auto const& n = **it;
+    for (auto i = spine.size(); i-- > 0;) {
+        auto const& n = *spine[i];
         switch (n.kind) {
             case js::Kind::identifier:
                 chain.links.push_back({false, std::string(js::as<js::Identifier>(n).name), {}});

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,8 +54,10 @@ public:
 
     std::vector<SwitchEntry> switch_stack;
     std::vector<NameSet> scopes{NameSet{}};
-    std::vector<NameSet> hoisted{NameSet{}};
-    std::vector<NameSet> predeclared{NameSet{}};
+    // Deques: a declaration holds on to the set of its body while nested
+    // bodies push theirs.
+    std::deque<NameSet> hoisted{NameSet{}};
+    std::deque<NameSet> predeclared{NameSet{}};
     std::vector<ThisFrame> this_frames;
     std::vector<std::string> class_name_stack;
     std::vector<bool> generator_kinds;  // one per function body: is it a generator

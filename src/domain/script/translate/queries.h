@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,32 @@ inline std::string quote(std::string_view text) { return rhai_string_literal(tex
 // The names of an identifier and of static members, looking through calls
 // and parentheses; empty when anything else stands in the path.
 std::vector<std::string_view> member_path(js::Node const* node);
+
+// member_path's names held inline up to a length most paths keep within:
+// the rules ask for the path of nearly every call and member they meet.
+class PathNames {
+public:
+    // The inline names are left unset: only the first size() are read.
+    PathNames() {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view const* data() const { return size_ > kInline ? spill_.data() : inline_; }
+    std::string_view operator[](std::size_t i) const { return data()[i]; }
+    std::string_view back() const { return data()[size_ - 1]; }
+    std::span<std::string_view const> names() const { return {data(), size_}; }
+    operator std::span<std::string_view const>() const { return names(); }
+
+private:
+    friend PathNames member_names(js::Node const* node);
+    static constexpr std::size_t kInline = 6;
+    union {
+        std::string_view inline_[kInline];
+    };
+    std::size_t size_ = 0;
+    std::vector<std::string_view> spill_;
+};
+
+PathNames member_names(js::Node const* node);
 
 // Whether the expression is known to produce a boolean.
 bool is_boolean_expression(js::Node const& node);

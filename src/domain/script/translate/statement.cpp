@@ -285,7 +285,7 @@ void lower_expression_statement(LowerContext& ctx, js::Node const& expr, std::st
         if (call.callee->kind == js::Kind::static_member) {
             auto const& m = js::as<js::Member>(*call.callee);
             auto method = js::as<js::Identifier>(*m.property).name;
-            auto path = member_path(m.object);
+            auto path = member_names(m.object);
             if ((method == "append" || method == "delete" || method == "set") && !path.empty()) {
                 auto it = ctx.bindings.find(path[0]);
                 if (it != ctx.bindings.end() && it->second == "URLSearchParams") {
