@@ -246,6 +246,7 @@ void CallArgs::lower() {
     if (lowered_) return;
     lowered_ = true;
     array_ = spread_ ? "[]" : "";
+    texts_.reserve(arguments_.size());
     for (auto const* arg : arguments_) {
         if (arg->kind == js::Kind::spread_element) {
             array_ = "js_array_extend(" + array_ + ", " +
@@ -256,7 +257,17 @@ void CallArgs::lower() {
         if (spread_) array_ = "js_array_push(" + array_ + ", " + text + ")";
         texts_.push_back(std::move(text));
     }
-    if (!spread_) array_ = "[" + join_args(texts_) + "]";
+    if (!spread_) {
+        std::size_t size = 2;
+        for (auto const& t : texts_) size += t.size() + 2;
+        array_.reserve(size);
+        array_ += '[';
+        for (std::size_t i = 0; i < texts_.size(); ++i) {
+            if (i) array_ += ", ";
+            array_ += texts_[i];
+        }
+        array_ += ']';
+    }
 }
 
 std::size_t CallArgs::n() {
@@ -321,6 +332,7 @@ bool is_sandbox_global(LowerContext& ctx, std::string_view name) {
 
 MemberChain call_chain(LowerContext& ctx, js::Call const& call) {
     std::vector<std::string> args;
+    args.reserve(call.arguments.size());
     bool spread = false;
     for (auto const* arg : call.arguments) {
         if (arg->kind == js::Kind::spread_element)

@@ -137,6 +137,9 @@ std::optional<std::string> lower_bru_root(std::span<ChainLink const> links) {
 
 std::string join_args(std::span<std::string const> args) {
     std::string out;
+    std::size_t size = 0;
+    for (auto const& a : args) size += a.size() + 2;
+    out.reserve(size);
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i) out += ", ";
         out += args[i];

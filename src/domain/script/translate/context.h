@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +113,9 @@ public:
     std::string snippet(js::Span span) const;
     // Appends one line at the current indent.
     void emit(std::string& out, std::string_view line) const;
+    // The same for a line given in pieces, which go to `out` without being
+    // joined first.
+    void emit(std::string& out, std::initializer_list<std::string_view> pieces) const;
     std::string indentation() const { return std::string(std::size_t{indent} * 4, ' '); }
     // Whether the stack still has room for one more level of lowering.
     bool stack_low() const;
@@ -140,6 +144,9 @@ bool is_method_name(std::string_view name);
 std::string construct_snippet(std::string_view source, js::Span span);
 
 void emit_line(unsigned indent, std::string& out, std::string_view line);
+
+// The pieces joined into one text, allocated once.
+std::string concat(std::initializer_list<std::string_view> pieces);
 
 // The names of the Postman sandbox that are never implicit globals.
 bool is_sandbox_reserved_name(std::string_view name);

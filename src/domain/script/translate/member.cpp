@@ -196,9 +196,12 @@ std::string lower_object_literal(LowerContext& ctx, js::ObjectExpression const& 
         for (std::size_t i = 0; i < object.properties.size(); ++i) {
             auto text = lower_object_property(ctx, js::as<js::Property>(*object.properties[i]));
             if (i) out += ", ";
-            out += text.key + ": " + text.value;
+            out += text.key;
+            out += ": ";
+            out += text.value;
         }
-        return out + " }";
+        out += " }";
+        return out;
     }
     std::string t = "#{}";
     for (auto const* p : object.properties) {

@@ -53,7 +53,7 @@ std::string callback_text(LowerContext& ctx, std::string_view target, std::strin
         body = "{ " + joined + body + " }";
     }
     if (async) body = "js_async(|| " + body + ")";
-    return std::string(target) + "(" + name + ", |" + params + "| " + body + ")";
+    return concat({target, "(", name, ", |", params, "| ", body, ")"});
 }
 
 }  // namespace
