@@ -364,9 +364,7 @@ bool is_chai_chain(js::Node const& node) {
     return start.size > 3 && (path[1] == "request" || path[1] == "response") && path[2] == "to";
 }
 
-bool is_chai_word(std::string_view name) {
-    return std::find(std::begin(kChaiWords), std::end(kChaiWords), name) != std::end(kChaiWords);
-}
+bool is_chai_word(std::string_view name) { return one_of(name, kChaiWords); }
 
 std::optional<std::string> closest_chai_word(std::string_view name) {
     std::size_t best = 4;

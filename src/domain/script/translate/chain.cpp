@@ -262,7 +262,7 @@ std::optional<std::string> lower_bru_chain(std::span<ChainLink const> links, boo
     if (links.empty() || links[0].call) return std::nullopt;
     for (auto const& link : links.subspan(1))
         if (link.call && !link.name.empty() && !is_method_name(link.name)) return std::nullopt;
-    auto const& root = links[0].name;
+    std::string_view root = links[0].name;
     if (root == "req") return lower_req_res_chain("req", links.subspan(1));
     if (root == "res") {
         if (links.size() >= 2 && links[1].call && links[1].name.empty() && bruno) {

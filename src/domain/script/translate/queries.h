@@ -84,9 +84,13 @@ std::optional<std::string_view> module_global_name(std::string_view specifier);
 bool is_error_class_name(std::string_view name);
 
 // Whether the name is one of a fixed table's names.
+// The first byte is compared before the rest, which settles most probes
+// without a call to compare the bytes.
 template <std::size_t N>
 bool one_of(std::string_view name, std::string_view const (&names)[N]) {
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+    for (auto n : names)
+        if (n.size() == name.size() && (name.empty() || n[0] == name[0]) && n == name) return true;
+    return false;
 }
 
 // A fixed table sorted as the program is compiled, for the tables asked about
@@ -98,12 +102,25 @@ struct SortedNames {
     static constexpr bool before(std::string_view a, std::string_view b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     }
+    // first[n]: the index of the first name at least n long, so a probe
+    // only meets the few names of its own length.
+    static constexpr std::size_t kLengths = 32;
+    std::array<std::size_t, kLengths + 1> first{};
     constexpr explicit SortedNames(std::string_view const (&list)[N]) {
         std::copy(std::begin(list), std::end(list), names.begin());
         std::sort(names.begin(), names.end(), before);
+        std::size_t i = 0;
+        for (std::size_t n = 0; n <= kLengths; ++n) {
+            while (i < N && names[i].size() < n) ++i;
+            first[n] = i;
+        }
     }
     bool contains(std::string_view name) const {
-        return std::binary_search(names.begin(), names.end(), name, before);
+        auto n = name.size();
+        if (n >= kLengths) return std::binary_search(names.begin(), names.end(), name, before);
+        for (auto i = first[n]; i < first[n + 1]; ++i)
+            if (n == 0 || (names[i][0] == name[0] && names[i] == name)) return true;
+        return false;
     }
 };
 
