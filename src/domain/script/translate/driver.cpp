@@ -3,6 +3,7 @@
 // implicit-globals prepass, or the Bruno missing-module check), and lowers
 // the top-level statements.
 #include <algorithm>
+#include <array>
 
 #include "domain/script/translate/chai.h"
 #include "domain/script/translate/lowering.h"
@@ -39,14 +40,29 @@ struct WordsBeforeSpace {
     bool function = false;
 };
 
+// Per byte: 1 when it may be white space, 2 when a word above ends in it.
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0x80; c < 256; ++c) table[c] = 1;
+    for (int c = '\t'; c <= '\r'; ++c) table[c] = 1;
+    table[' '] = 1;
+    table['t'] = table['w'] = table['n'] = 2;
+    return table;
+}();
+
 WordsBeforeSpace words_before_space(std::string_view source) {
     WordsBeforeSpace out;
+    if (source.size() < 4) return out;
+    auto const* bytes = reinterpret_cast<unsigned char const*>(source.data());
+    unsigned previous = kByteClass[bytes[2]];
     for (std::size_t i = 3; i < source.size(); ++i) {
-        auto c = static_cast<unsigned char>(source[i]);
-        if (!(c >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r'))) continue;
-        // Every word ends in one of these.
+        // One table read and no branch per byte: the pair is rare, and only
+        // it is looked at.
+        unsigned current = kByteClass[bytes[i]];
+        bool pair = current & (previous >> 1);
+        previous = current;
+        if (!pair) continue;
         char last = source[i - 1];
-        if (last != 't' && last != 'w' && last != 'n') continue;
         auto before = source.substr(0, i);
         if (last == 't') {
             out.get = out.get || before.ends_with("get");
