@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -55,9 +56,15 @@ std::string build_script(std::size_t target_bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     auto script = build_script(10 * 1024);
     std::size_t sink = 0;
+    if (argc > 1) {
+        // Profiling mode: translations alone, as many as asked.
+        for (int i = std::atoi(argv[1]); i > 0; --i)
+            sink += tr::translate_script(tr::ScriptSyntax::postman, script).text.size();
+        return sink == 0 ? 1 : 0;
+    }
     TSParser* parser = ts_parser_new();
     ts_parser_set_language(parser, platform::js::grammar().language);
     double tree_sitter = best_seconds(50, [&] {

@@ -14,6 +14,41 @@
 
 namespace platform::js {
 
+// A list being gathered before the arena takes a copy of it, or a short
+// work stack: most hold a few items, so it reaches the heap only past its
+// inline room, and stays there once it has.
+template <class T, std::size_t N = 8>
+class SmallList {
+public:
+    void push_back(T item) {
+        if (!spilled_ && size_ < N) {
+            inline_[size_++] = item;
+            return;
+        }
+        if (!spilled_) {
+            spill_.assign(inline_, inline_ + size_);
+            spilled_ = true;
+        }
+        spill_.push_back(item);
+        ++size_;
+    }
+    void pop_back() {
+        if (spilled_) spill_.pop_back();
+        --size_;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T const* data() const { return spilled_ ? spill_.data() : inline_; }
+    T const& operator[](std::size_t i) const { return data()[i]; }
+    T const& back() const { return data()[size_ - 1]; }
+
+private:
+    T inline_[N];
+    std::size_t size_ = 0;
+    bool spilled_ = false;
+    std::vector<T> spill_;
+};
+
 class Arena {
 public:
     Arena() = default;
@@ -42,6 +77,14 @@ public:
 
     template <class T>
     std::span<T* const> copy_list(std::vector<T*> const& items) {
+        return copy_list(std::span<T* const>(items.data(), items.size()));
+    }
+    template <class T, std::size_t N>
+    std::span<T* const> copy_list(SmallList<T*, N> const& items) {
+        return copy_list(std::span<T* const>(items.data(), items.size()));
+    }
+    template <class T>
+    std::span<T* const> copy_list(std::span<T* const> items) {
         if (items.empty()) return {};
         auto* out = static_cast<T**>(allocate(sizeof(T*) * items.size(), alignof(T*)));
         for (std::size_t i = 0; i < items.size(); ++i) out[i] = items[i];

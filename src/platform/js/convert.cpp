@@ -80,13 +80,13 @@ Block* Converter::program(TSNode root) {
     auto* p = make<Block>(Kind::program, root);
     if (sym_of(g_, root) != Sym::program) return p;
     Frame fr{*this, collect(root)};
-    std::vector<Node*> body;
+    SmallList<Node*> body;
     statement_list(fr.r, body, false, 0);
     p->body = arena_.copy_list(body);
     return p;
 }
 
-void Converter::statement_list(Range r, std::vector<Node*>& out, bool only_field, TSFieldId id) {
+void Converter::statement_list(Range r, SmallList<Node*>& out, bool only_field, TSFieldId id) {
     for (auto i = r.begin; i < r.end; ++i) {
         Child c = at(i);
         if (only_field ? c.field != id : !ts_node_is_named(c.node)) continue;
@@ -116,7 +116,7 @@ Block* Converter::block(TSNode node, Kind kind) {
         return b;
     }
     Frame fr{*this, collect(node)};
-    std::vector<Node*> body;
+    SmallList<Node*> body;
     statement_list(fr.r, body, false, 0);
     b->body = arena_.copy_list(body);
     return b;
@@ -230,7 +230,7 @@ VariableDeclaration* Converter::declaration(TSNode node) {
     v->var_kind = VarKind::var_kind;
     if (sym_of(g_, node) == Sym::lexical_declaration)
         v->var_kind = text(field(r, f_.kind)) == "const" ? VarKind::const_kind : VarKind::let_kind;
-    std::vector<VariableDeclarator*> list;
+    SmallList<VariableDeclarator*> list;
     for (auto i = r.begin; i < r.end; ++i) {
         Child c = at(i);
         if (c.sym != Sym::variable_declarator) continue;
@@ -288,7 +288,7 @@ Node* Converter::for_in_statement(TSNode node, Range r) {
             d->span.end = ts_node_end_byte(value);
         }
         v->span.end = d->span.end;
-        v->declarations = arena_.copy_list(std::vector<VariableDeclarator*>{d});
+        v->declarations = arena_.copy_list(std::span<VariableDeclarator* const>(&d, 1));
         f->left = v;
     }
     f->right = expression(field(r, f_.right));
@@ -300,7 +300,7 @@ Node* Converter::switch_statement(TSNode node, Range r) {
     auto* s = make<Switch>(Kind::switch_statement, node);
     s->discriminant = head(field(r, f_.value));
     TSNode body = field(r, f_.body);
-    std::vector<SwitchCase*> cases;
+    SmallList<SwitchCase*> cases;
     if (!ts_node_is_null(body)) {
         Frame bf{*this, collect(body)};
         for (auto i = bf.r.begin; i < bf.r.end; ++i) {
@@ -309,7 +309,7 @@ Node* Converter::switch_statement(TSNode node, Range r) {
             auto* sc = make<SwitchCase>(Kind::switch_case, c.node);
             Frame cf{*this, collect(c.node)};
             if (c.sym == Sym::switch_case) sc->test = expression(field(cf.r, f_.value));
-            std::vector<Node*> list;
+            SmallList<Node*> list;
             statement_list(cf.r, list, true, f_.body);
             sc->consequent = arena_.copy_list(list);
             cases.push_back(sc);
@@ -319,7 +319,7 @@ Node* Converter::switch_statement(TSNode node, Range r) {
     return s;
 }
 
-void Converter::add_params(TSNode list, std::vector<Node*>& params) {
+void Converter::add_params(TSNode list, SmallList<Node*>& params) {
     Frame pf{*this, collect(list)};
     for (auto i = pf.r.begin; i < pf.r.end; ++i) {
         Child c = at(i);
@@ -363,7 +363,7 @@ Function* Converter::function(TSNode node, Kind kind) {
     fn->is_async = has_token(r, "async");
     TSNode name = field(r, f_.name);
     if (!ts_node_is_null(name)) fn->id = identifier(name, Kind::binding_identifier);
-    std::vector<Node*> params;
+    SmallList<Node*> params;
     TSNode single = field(r, f_.parameter);
     if (!ts_node_is_null(single)) {
         params.push_back(identifier(single, Kind::binding_identifier));
@@ -399,7 +399,7 @@ Class* Converter::class_node(TSNode node, Kind kind) {
     Range r = fr.r;
     TSNode name = field(r, f_.name);
     if (!ts_node_is_null(name)) cl->id = identifier(name, Kind::binding_identifier);
-    std::vector<Node*> members;
+    SmallList<Node*> members;
     for (auto i = r.begin; i < r.end; ++i) {
         Child c = at(i);
         if (c.sym == Sym::class_heritage) {
@@ -438,7 +438,7 @@ Function* Converter::method_function(TSNode node, Range r, bool is_async, bool i
     auto* fn = make<Function>(Kind::function_expression, node);
     fn->is_async = is_async;
     fn->is_generator = is_generator;
-    std::vector<Node*> params;
+    SmallList<Node*> params;
     TSNode list = field(r, f_.parameters);
     if (!ts_node_is_null(list)) {
         fn->span.start = ts_node_start_byte(list);
@@ -560,7 +560,7 @@ Node* Converter::pattern(TSNode node, bool binding) {
 Node* Converter::object_pattern(TSNode node, bool binding) {
     auto* o = make<ObjectPattern>(Kind::object_pattern, node);
     Frame fr{*this, collect(node)};
-    std::vector<BindingProperty*> props;
+    SmallList<BindingProperty*> props;
     for (auto i = fr.r.begin; i < fr.r.end; ++i) {
         Child c = at(i);
         switch (c.sym) {
@@ -603,7 +603,7 @@ Node* Converter::object_pattern(TSNode node, bool binding) {
 Node* Converter::array_pattern(TSNode node, bool binding) {
     auto* a = make<ArrayNode>(Kind::array_pattern, node);
     Frame fr{*this, collect(node)};
-    std::vector<Node*> elements;
+    SmallList<Node*> elements;
     comma_elements(fr.r, elements, [&](Child const& c) {
         if (c.sym == Sym::rest_pattern)
             a->rest = pattern(c.node, binding);

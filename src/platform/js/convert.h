@@ -59,7 +59,7 @@ private:
     // each comma with nothing before it, and `add` takes each named child.
     // The child is copied: `add` may collect more children into buf_.
     template <class Add>
-    void comma_elements(Range r, std::vector<Node*>& elements, Add&& add) {
+    void comma_elements(Range r, SmallList<Node*>& elements, Add&& add) {
         bool have = false;
         for (auto i = r.begin; i < r.end; ++i) {
             Child c = at(i);
@@ -97,7 +97,7 @@ private:
     Node* too_deep(TSNode node);
 
     // Statements.
-    void statement_list(Range r, std::vector<Node*>& out, bool only_field, TSFieldId field);
+    void statement_list(Range r, SmallList<Node*>& out, bool only_field, TSFieldId field);
     Node* listed_statement(TSNode node);
     Node* statement(TSNode node);
     Block* block(TSNode node, Kind kind = Kind::block);
@@ -134,7 +134,7 @@ private:
     // Patterns and assignment targets.
     Node* pattern(TSNode node, bool binding);
     // The named parameter patterns of a formal parameter list.
-    void add_params(TSNode list, std::vector<Node*>& params);
+    void add_params(TSNode list, SmallList<Node*>& params);
     Node* object_pattern(TSNode node, bool binding);
     Node* array_pattern(TSNode node, bool binding);
 

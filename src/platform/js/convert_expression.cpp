@@ -253,7 +253,7 @@ Node* Converter::meta_property(TSNode node, Range r) {
 
 Node* Converter::sequence(TSNode node) {
     auto* q = make<Sequence>(Kind::sequence, node);
-    std::vector<Node*> items;
+    SmallList<Node*> items;
     // Nested sequences become one flat list; parentheses keep theirs apart.
     Frame fr{*this, collect(node)};
     for (auto i = fr.r.begin; i < fr.r.end; ++i) {
@@ -336,7 +336,7 @@ Node* Converter::chain_part(TSNode node, bool& optional) {
 
 NodeList Converter::arguments(TSNode node) {
     Frame fr{*this, collect(node)};
-    std::vector<Node*> list;
+    SmallList<Node*> list;
     for (auto i = fr.r.begin; i < fr.r.end; ++i) {
         Child c = at(i);
         if (ts_node_is_named(c.node)) list.push_back(expression(c.node));
@@ -387,8 +387,8 @@ Node* Converter::string(TSNode node) {
 TemplateLiteral* Converter::template_literal(TSNode node, bool tagged) {
     auto* t = make<TemplateLiteral>(Kind::template_literal, node);
     Frame fr{*this, collect(node)};
-    std::vector<TemplateElement*> quasis;
-    std::vector<Node*> expressions;
+    SmallList<TemplateElement*> quasis;
+    SmallList<Node*> expressions;
     auto end = ts_node_end_byte(node);
     std::uint32_t quasi_start = ts_node_start_byte(node) + 1;
     auto add_quasi = [&](std::uint32_t stop) {
@@ -439,7 +439,7 @@ TemplateLiteral* Converter::template_literal(TSNode node, bool tagged) {
 Node* Converter::array(TSNode node) {
     auto* a = make<ArrayNode>(Kind::array_expression, node);
     Frame fr{*this, collect(node)};
-    std::vector<Node*> elements;
+    SmallList<Node*> elements;
     comma_elements(fr.r, elements, [&](Child const& c) { elements.push_back(expression(c.node)); });
     a->elements = arena_.copy_list(elements);
     return a;
@@ -448,7 +448,7 @@ Node* Converter::array(TSNode node) {
 Node* Converter::object(TSNode node) {
     auto* o = make<ObjectExpression>(Kind::object_expression, node);
     Frame fr{*this, collect(node)};
-    std::vector<Node*> props;
+    SmallList<Node*> props;
     for (auto i = fr.r.begin; i < fr.r.end; ++i) {
         Child c = at(i);
         switch (c.sym) {

@@ -17,7 +17,7 @@ void lower_body(LowerContext& ctx, js::NodeList statements, std::string& out) {
         if (hoisted.contains(name)) continue;
         hoisted.emplace(name);
         ctx.declare_name(name);
-        ctx.emit(out, "let " + rhai_identifier(name) + " = ();");
+        ctx.emit(out, {"let ", rhai_identifier(name), " = ();"});
     }
     ctx.hoisted.push_back(std::move(hoisted));
     lower_statement_list(ctx, statements, out);
@@ -34,7 +34,7 @@ void lower_statement_list(LowerContext& ctx, js::NodeList statements, std::strin
         if (!has_function || early.contains(name)) return;
         if (!ctx.hoisted.empty() && ctx.hoisted.back().contains(name)) return;
         early.emplace(name);
-        ctx.emit(out, "let " + rhai_identifier(name) + " = ();");
+        ctx.emit(out, {"let ", rhai_identifier(name), " = ();"});
     };
     for (auto const* s : statements) {
         if (s->kind == js::Kind::variable_declaration) {
@@ -74,7 +74,7 @@ void lower_function_declaration(LowerContext& ctx, js::Function const& function,
     bool early = (!ctx.predeclared.empty() && ctx.predeclared.back().contains(name)) ||
                  (!ctx.hoisted.empty() && ctx.hoisted.back().contains(name));
     auto r = rhai_identifier(name);
-    ctx.emit(out, (early ? r : "let " + r) + " = " + value + ";");
+    ctx.emit(out, {early ? "" : "let ", r, " = ", value, ";"});
 }
 
 void lower_for_statement(LowerContext& ctx, js::For const& loop, std::optional<std::string_view> label,
@@ -85,12 +85,12 @@ void lower_for_statement(LowerContext& ctx, js::For const& loop, std::optional<s
         if (loop.init->kind == js::Kind::variable_declaration)
             lower_variable_declaration(ctx, js::as<js::VariableDeclaration>(*loop.init), out);
         else
-            ctx.emit(out, lower_expression_as_statement(ctx, *loop.init) + ";");
+            ctx.emit(out, {lower_expression_as_statement(ctx, *loop.init), ";"});
     }
     std::string condition = loop.test ? lower_condition(ctx, *loop.test) : std::string("true");
     std::optional<std::string> update;
     if (loop.update) update = lower_expression_as_statement(ctx, *loop.update);
-    ctx.emit(out, "while " + condition + " {");
+    ctx.emit(out, {"while ", condition, " {"});
     ++ctx.indent;
     ++ctx.loop_depth;
     ctx.continue_preludes.push_back(update);
@@ -104,7 +104,7 @@ void lower_for_statement(LowerContext& ctx, js::For const& loop, std::optional<s
     }
     ctx.continue_preludes.pop_back();
     --ctx.loop_depth;
-    if (update) ctx.emit(out, *update + ";");
+    if (update) ctx.emit(out, {*update, ";"});
     --ctx.indent;
     ctx.emit(out, "}");
     --ctx.indent;
@@ -120,7 +120,7 @@ void lower_unsupported_statement(LowerContext& ctx, std::string& out, js::Span s
 std::optional<std::string> lodash_mutator_target(LowerContext& ctx, js::Node const& expression) {
     if (expression.kind != js::Kind::call) return std::nullopt;
     auto const& call = js::as<js::Call>(expression);
-    auto path = member_path(call.callee);
+    auto path = member_names(call.callee);
     if (path.size() != 2) return std::nullopt;
     auto it = ctx.bindings.find(path[0]);
     bool lodash = path[0] == "_" || (it != ctx.bindings.end() && it->second == "_");
@@ -131,7 +131,7 @@ std::optional<std::string> lodash_mutator_target(LowerContext& ctx, js::Node con
     if (call.arguments.empty() || call.arguments[0]->kind == js::Kind::spread_element) return std::nullopt;
     auto const& target = *call.arguments[0];
     if (target.kind != js::Kind::identifier && target.kind != js::Kind::static_member) return std::nullopt;
-    auto target_path = member_path(&target);
+    auto target_path = member_names(&target);
     if (target_path.empty()) return std::nullopt;
     static constexpr std::string_view kRefused[] = {"_", "pm", "bru", "req", "res", "undefined"};
     if (std::find(std::begin(kRefused), std::end(kRefused), target_path[0]) != std::end(kRefused))

@@ -39,7 +39,7 @@ Text timer_call(std::string_view name, CallArgs& a) {
 
 // The sandbox's crypto: random bytes as a Buffer, and a typed array filled
 // in place, its element size taken from its binding or constructor.
-Text crypto_call(LowerContext& ctx, js::Call const& call, std::vector<std::string_view> const& path,
+Text crypto_call(LowerContext& ctx, js::Call const& call, std::span<std::string_view const> path,
                  CallArgs& a) {
     if (path.size() != 2 || path[0] != "crypto" || ctx.is_declared("crypto")) return std::nullopt;
     if (path[1] == "randomBytes" && a.n() == 1) return "crypto_random_bytes(" + a.at(0) + ")";
@@ -59,7 +59,7 @@ Text crypto_call(LowerContext& ctx, js::Call const& call, std::vector<std::strin
     return "crypto_random_fill(" + a.at(0) + ", " + bits + ")";
 }
 
-Text static_call(LowerContext& ctx, std::vector<std::string_view> const& path, CallArgs& a) {
+Text static_call(LowerContext& ctx, std::span<std::string_view const> path, CallArgs& a) {
     if (path.size() == 3 && path[0] == "pm" && path[1] == "test" && ctx.postman && !ctx.is_declared("pm")) {
         if (path[2] == "skip")
             return a.n() >= 1 ? "pm_test_skip(" + a.at(0) + ")" : std::string("pm_test_skip(())");
@@ -147,7 +147,7 @@ Text static_call(LowerContext& ctx, std::vector<std::string_view> const& path, C
 // The method of a call of chai's assert: Bruno's own `assert`, or one taken
 // from `require('chai')`; empty for the direct call `assert(x, message)`.
 std::optional<std::string_view> chai_assert_method(LowerContext const& ctx,
-                                                   std::vector<std::string_view> const& path) {
+                                                   std::span<std::string_view const> path) {
     if (path.empty() || path.size() > 3) return std::nullopt;
     auto it = ctx.bindings.find(path[0]);
     auto bound = it == ctx.bindings.end() ? std::string_view{} : std::string_view(it->second);
@@ -246,6 +246,7 @@ void CallArgs::lower() {
     if (lowered_) return;
     lowered_ = true;
     array_ = spread_ ? "[]" : "";
+    texts_.reserve(arguments_.size());
     for (auto const* arg : arguments_) {
         if (arg->kind == js::Kind::spread_element) {
             array_ = "js_array_extend(" + array_ + ", " +
@@ -256,7 +257,17 @@ void CallArgs::lower() {
         if (spread_) array_ = "js_array_push(" + array_ + ", " + text + ")";
         texts_.push_back(std::move(text));
     }
-    if (!spread_) array_ = "[" + join_args(texts_) + "]";
+    if (!spread_) {
+        std::size_t size = 2;
+        for (auto const& t : texts_) size += t.size() + 2;
+        array_.reserve(size);
+        array_ += '[';
+        for (std::size_t i = 0; i < texts_.size(); ++i) {
+            if (i) array_ += ", ";
+            array_ += texts_[i];
+        }
+        array_ += ']';
+    }
 }
 
 std::size_t CallArgs::n() {
@@ -321,6 +332,7 @@ bool is_sandbox_global(LowerContext& ctx, std::string_view name) {
 
 MemberChain call_chain(LowerContext& ctx, js::Call const& call) {
     std::vector<std::string> args;
+    args.reserve(call.arguments.size());
     bool spread = false;
     for (auto const* arg : call.arguments) {
         if (arg->kind == js::Kind::spread_element)
@@ -395,7 +407,7 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
     // _.set(o, ...) and the other mutators change o and return it; unset
     // returns true.
     if (auto target = lodash_mutator_target(ctx, call)) {
-        bool unset = member_path(call.callee).back() == "unset";
+        bool unset = member_names(call.callee).back() == "unset";
         return "{ " + *target + " = " + text + "; " + (unset ? std::string("true") : *target) + " }";
     }
     return text;
@@ -404,7 +416,7 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
 namespace {
 
 std::string lower_call_text(LowerContext& ctx, js::Call const& call) {
-    auto path = member_path(call.callee);
+    auto path = member_names(call.callee);
     auto const* callee = call.callee;
     bool spread = std::any_of(call.arguments.begin(), call.arguments.end(),
                               [](js::Node const* a) { return a->kind == js::Kind::spread_element; });

@@ -296,21 +296,36 @@ namespace {
 // The names of a chain from its root, through calls, parentheses and
 // members; a computed member counts as a name of its own, so that a chain
 // such as `expect(x).to["equal"](1)` is still recognised (and then refused).
-std::vector<std::string_view> chain_names(js::Node const* node) {
-    std::vector<std::string_view> reversed;
-    reversed.reserve(8);
+// The first names of a chain from its root (a computed member is "[]"),
+// as many as `first` holds, and how many names the whole chain has; none
+// when its root is no name. Asked of every expression statement, so it
+// walks without gathering the whole chain.
+struct ChainStart {
+    std::string_view first[4];
+    std::size_t size = 0;
+};
+
+ChainStart chain_start(js::Node const* node) {
+    // The walk meets the names outermost first: the last four met are the
+    // first four of the chain, kept in a ring.
+    std::string_view ring[4];
+    std::size_t count = 0;
+    auto note = [&](std::string_view name) { ring[count++ % 4] = name; };
     while (node) {
         switch (node->kind) {
-            case js::Kind::identifier:
-                reversed.push_back(js::as<js::Identifier>(*node).name);
-                std::reverse(reversed.begin(), reversed.end());
-                return reversed;
+            case js::Kind::identifier: {
+                note(js::as<js::Identifier>(*node).name);
+                ChainStart out;
+                out.size = count;
+                for (std::size_t i = 0; i < 4 && i < count; ++i) out.first[i] = ring[(count - 1 - i) % 4];
+                return out;
+            }
             case js::Kind::static_member:
-                reversed.push_back(js::as<js::Identifier>(*js::as<js::Member>(*node).property).name);
+                note(js::as<js::Identifier>(*js::as<js::Member>(*node).property).name);
                 node = js::as<js::Member>(*node).object;
                 break;
             case js::Kind::computed_member:
-                reversed.push_back("[]");
+                note("[]");
                 node = js::as<js::Member>(*node).object;
                 break;
             case js::Kind::call: node = js::as<js::Call>(*node).callee; break;
@@ -339,18 +354,17 @@ void note_chai_expect_name(std::string_view name) {
 }
 
 bool is_chai_chain(js::Node const& node) {
-    auto path = chain_names(&node);
-    if (path.empty()) return false;
+    auto start = chain_start(&node);
+    auto const& path = start.first;
+    if (start.size == 0) return false;
     if (path[0] == "expect" || is_chai_expect_name(path[0])) return true;
-    if (path.size() >= 2 && path[1] == "expect" && is_chai_module_name(path[0])) return true;
-    if (!in_postman_dialect() || path.size() < 2 || path[0] != "pm") return false;
+    if (start.size >= 2 && path[1] == "expect" && is_chai_module_name(path[0])) return true;
+    if (!in_postman_dialect() || start.size < 2 || path[0] != "pm") return false;
     if (path[1] == "expect") return true;
-    return path.size() > 3 && (path[1] == "request" || path[1] == "response") && path[2] == "to";
+    return start.size > 3 && (path[1] == "request" || path[1] == "response") && path[2] == "to";
 }
 
-bool is_chai_word(std::string_view name) {
-    return std::find(std::begin(kChaiWords), std::end(kChaiWords), name) != std::end(kChaiWords);
-}
+bool is_chai_word(std::string_view name) { return one_of(name, kChaiWords); }
 
 std::optional<std::string> closest_chai_word(std::string_view name) {
     std::size_t best = 4;

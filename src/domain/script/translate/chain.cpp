@@ -4,6 +4,7 @@
 
 #include "domain/script/translate/lowering.h"
 #include "domain/script/translate/queries.h"
+#include "platform/js/arena.h"
 
 namespace domain::script::translate {
 
@@ -136,6 +137,9 @@ std::optional<std::string> lower_bru_root(std::span<ChainLink const> links) {
 
 std::string join_args(std::span<std::string const> args) {
     std::string out;
+    std::size_t size = 0;
+    for (auto const& a : args) size += a.size() + 2;
+    out.reserve(size);
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i) out += ", ";
         out += args[i];
@@ -146,8 +150,7 @@ std::string join_args(std::span<std::string const> args) {
 MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool regex_arguments) {
     // Down to the root first, then the links outwards: chains can be 1000
     // links long, too deep to recurse through.
-    std::vector<js::Node const*> spine;
-    spine.reserve(8);
+    js::SmallList<js::Node const*, 16> spine;
     for (js::Node const* n = &node;;) {
         spine.push_back(n);
         if (n->kind == js::Kind::static_member || n->kind == js::Kind::computed_member) {
@@ -162,8 +165,8 @@ MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool r
     }
     MemberChain chain;
     chain.links.reserve(spine.size());
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-        auto const& n = **it;
+    for (auto i = spine.size(); i-- > 0;) {
+        auto const& n = *spine[i];
         switch (n.kind) {
             case js::Kind::identifier:
                 chain.links.push_back({false, std::string(js::as<js::Identifier>(n).name), {}});
@@ -259,7 +262,7 @@ std::optional<std::string> lower_bru_chain(std::span<ChainLink const> links, boo
     if (links.empty() || links[0].call) return std::nullopt;
     for (auto const& link : links.subspan(1))
         if (link.call && !link.name.empty() && !is_method_name(link.name)) return std::nullopt;
-    auto const& root = links[0].name;
+    std::string_view root = links[0].name;
     if (root == "req") return lower_req_res_chain("req", links.subspan(1));
     if (root == "res") {
         if (links.size() >= 2 && links[1].call && links[1].name.empty() && bruno) {

@@ -19,7 +19,7 @@ std::optional<std::string> method_key(LowerContext& ctx, js::MethodDefinition co
     if (m.key->kind == js::Kind::private_name)
         return "__js_priv_" + std::string(js::as<js::Identifier>(*m.key).name);
     if (m.computed) {
-        auto path = member_path(m.key);
+        auto path = member_names(m.key);
         if (path.size() == 2 && path[0] == "Symbol" && path[1] == "iterator")
             return std::string("__js_iterator");
         ctx.warn("unsupported class member: " + ctx.snippet(m.span), m.span);

@@ -87,7 +87,7 @@ void mark_chai_objects(LowerContext& ctx, js::NodeList arguments) {
 }
 
 std::string lower_new(LowerContext& ctx, js::Call const& call) {
-    auto path = member_path(call.callee);
+    auto path = member_names(call.callee);
     bool spread = false;
     for (auto const* arg : call.arguments)
         if (arg->kind == js::Kind::spread_element) spread = true;

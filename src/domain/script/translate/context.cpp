@@ -148,6 +148,12 @@ std::string LowerContext::snippet(js::Span span) const { return construct_snippe
 
 void LowerContext::emit(std::string& out, std::string_view line) const { emit_line(indent, out, line); }
 
+void LowerContext::emit(std::string& out, std::initializer_list<std::string_view> pieces) const {
+    out.append(std::size_t{indent} * 4, ' ');
+    for (auto piece : pieces) out += piece;
+    out += '\n';
+}
+
 bool LowerContext::stack_low() const { return platform::thread::stack_room() < kMinStackRoom; }
 
 std::size_t text_cap(js::Span span) {
@@ -223,6 +229,15 @@ void emit_line(unsigned indent, std::string& out, std::string_view line) {
     out.append(std::size_t{indent} * 4, ' ');
     out += line;
     out += '\n';
+}
+
+std::string concat(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (auto piece : pieces) size += piece.size();
+    std::string out;
+    out.reserve(size);
+    for (auto piece : pieces) out += piece;
+    return out;
 }
 
 bool is_sandbox_reserved_name(std::string_view name) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,8 +55,10 @@ public:
 
     std::vector<SwitchEntry> switch_stack;
     std::vector<NameSet> scopes{NameSet{}};
-    std::vector<NameSet> hoisted{NameSet{}};
-    std::vector<NameSet> predeclared{NameSet{}};
+    // Deques: a declaration holds on to the set of its body while nested
+    // bodies push theirs.
+    std::deque<NameSet> hoisted{NameSet{}};
+    std::deque<NameSet> predeclared{NameSet{}};
     std::vector<ThisFrame> this_frames;
     std::vector<std::string> class_name_stack;
     std::vector<bool> generator_kinds;  // one per function body: is it a generator
@@ -109,6 +113,9 @@ public:
     std::string snippet(js::Span span) const;
     // Appends one line at the current indent.
     void emit(std::string& out, std::string_view line) const;
+    // The same for a line given in pieces, which go to `out` without being
+    // joined first.
+    void emit(std::string& out, std::initializer_list<std::string_view> pieces) const;
     std::string indentation() const { return std::string(std::size_t{indent} * 4, ' '); }
     // Whether the stack still has room for one more level of lowering.
     bool stack_low() const;
@@ -137,6 +144,9 @@ bool is_method_name(std::string_view name);
 std::string construct_snippet(std::string_view source, js::Span span);
 
 void emit_line(unsigned indent, std::string& out, std::string_view line);
+
+// The pieces joined into one text, allocated once.
+std::string concat(std::initializer_list<std::string_view> pieces);
 
 // The names of the Postman sandbox that are never implicit globals.
 bool is_sandbox_reserved_name(std::string_view name);

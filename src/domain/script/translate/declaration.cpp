@@ -78,7 +78,7 @@ std::optional<AjvCompile> ajv_compile_of_new(LowerContext& ctx, js::Node const& 
     auto const* made = unparenthesized(member.object);
     if (made->kind != js::Kind::new_expression) return std::nullopt;
     auto const& n = js::as<js::Call>(*made);
-    auto path = member_path(n.callee);
+    auto path = member_names(n.callee);
     if (path.size() != 1 || path[0] != "Ajv" || n.arguments.size() > 1) return std::nullopt;
     auto mark = ctx.warnings.size();
     AjvCompile out;
@@ -186,7 +186,7 @@ void record_binding(LowerContext& ctx, js::VariableDeclarator const& d, std::str
     }
     if (init.kind == js::Kind::new_expression) {
         auto const& n = js::as<js::Call>(init);
-        auto path = member_path(n.callee);
+        auto path = member_names(n.callee);
         if (path.size() == 1) {
             if (auto bits = typed_array_bits(n.callee); bits && !ctx.is_declared(path[0])) {
                 ctx.bindings[std::string(name)] = std::string(kTypedArrayBinding) + std::to_string(*bits);
@@ -217,7 +217,7 @@ void record_binding(LowerContext& ctx, js::VariableDeclarator const& d, std::str
         ctx.bindings[std::string(name)] = "chai_assert";
         return;
     }
-    auto path = member_path(&init);
+    auto path = member_names(&init);
     if (init.kind == js::Kind::static_member && path.size() == 2 && path[1] == "expect") {
         auto it = ctx.bindings.find(path[0]);
         if (it != ctx.bindings.end() && it->second == "chai") note_chai_expect_name(name);
@@ -267,7 +267,7 @@ std::optional<std::string> initial_value(LowerContext& ctx, js::VariableDeclarat
     // So is the expect of a variable that holds chai.
     if (init.kind == js::Kind::static_member &&
         js::as<js::Identifier>(*js::as<js::Member>(init).property).name == "expect") {
-        auto path = member_path(&init);
+        auto path = member_names(&init);
         auto it = path.size() == 2 ? ctx.bindings.find(path[0]) : ctx.bindings.end();
         if (it != ctx.bindings.end() && it->second == "chai") return std::string("()");
     }
@@ -284,7 +284,7 @@ std::optional<std::string> initial_value(LowerContext& ctx, js::VariableDeclarat
             // The module is the function itself.
             if (auto f = global_function_closure(trimmed_module(*module))) return f;
         }
-        auto path = member_path(call.callee);
+        auto path = member_names(call.callee);
         if (path.size() == 1 && path[0] == "require" && call.callee->kind == js::Kind::identifier) {
             if (ctx.bruno) return std::string("()");
             if (module) {
@@ -303,9 +303,9 @@ std::optional<std::string> initial_value(LowerContext& ctx, js::VariableDeclarat
 
 void lower_variable_declaration(LowerContext& ctx, js::VariableDeclaration const& declaration,
                                 std::string& out) {
-    NameSet already;
+    static NameSet const none;
     auto const& stack = declaration.var_kind == js::VarKind::var_kind ? ctx.hoisted : ctx.predeclared;
-    if (!stack.empty()) already = stack.back();
+    NameSet const& already = stack.empty() ? none : stack.back();
     for (auto const* d : declaration.declarations) {
         if (d->id->kind == js::Kind::binding_identifier && d->init)
             record_binding(ctx, *d, js::as<js::Identifier>(*d->id).name, out);

@@ -3,6 +3,7 @@
 // implicit-globals prepass, or the Bruno missing-module check), and lowers
 // the top-level statements.
 #include <algorithm>
+#include <array>
 
 #include "domain/script/translate/chai.h"
 #include "domain/script/translate/lowering.h"
@@ -28,17 +29,51 @@ struct Prescan {
     NameSet constructors;
 };
 
-// Whether `word` stands somewhere right before what may be white space (an
-// ASCII space or any letter beyond ASCII): each pattern below needs that, and
-// most scripts have no such place, so the pattern's scan can be left out.
-bool word_before_space(std::string_view source, std::string_view word) {
-    for (auto at = source.find(word); at != std::string_view::npos; at = source.find(word, at + 1)) {
-        auto next = at + word.size();
-        if (next >= source.size()) break;
-        auto c = static_cast<unsigned char>(source[next]);
-        if (c >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r')) return true;
+// Which of the words each pattern below needs stand somewhere right before
+// what may be white space (an ASCII space or any byte beyond ASCII): most
+// scripts have no such place for some of them, and that pattern's scan can
+// be left out. One pass over the source answers for all the words.
+struct WordsBeforeSpace {
+    bool get = false;
+    bool set = false;
+    bool new_ = false;
+    bool function = false;
+};
+
+// Per byte: 1 when it may be white space, 2 when a word above ends in it.
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0x80; c < 256; ++c) table[c] = 1;
+    for (int c = '\t'; c <= '\r'; ++c) table[c] = 1;
+    table[' '] = 1;
+    table['t'] = table['w'] = table['n'] = 2;
+    return table;
+}();
+
+WordsBeforeSpace words_before_space(std::string_view source) {
+    WordsBeforeSpace out;
+    if (source.size() < 4) return out;
+    auto const* bytes = reinterpret_cast<unsigned char const*>(source.data());
+    unsigned previous = kByteClass[bytes[2]];
+    for (std::size_t i = 3; i < source.size(); ++i) {
+        // One table read and no branch per byte: the pair is rare, and only
+        // it is looked at.
+        unsigned current = kByteClass[bytes[i]];
+        bool pair = current & (previous >> 1);
+        previous = current;
+        if (!pair) continue;
+        char last = source[i - 1];
+        auto before = source.substr(0, i);
+        if (last == 't') {
+            out.get = out.get || before.ends_with("get");
+            out.set = out.set || before.ends_with("set");
+        } else if (last == 'w') {
+            out.new_ = out.new_ || before.ends_with("new");
+        } else {
+            out.function = out.function || before.ends_with("function");
+        }
     }
-    return false;
+    return out;
 }
 
 Prescan prescan(std::string_view source) {
@@ -50,7 +85,8 @@ Prescan prescan(std::string_view source) {
     static auto const constructor = compile_builtin(
         R"(\bnew\s+([A-Za-z_$][\w$]*)|\b([A-Za-z_$][\w$]*)\.prototype\b)", {}, "constructor pattern");
     Prescan out;
-    if (word_before_space(source, "get") || word_before_space(source, "set")) {
+    auto words = words_before_space(source);
+    if (words.get || words.set) {
         for (auto const& m : accessor.captures_all(source)) {
             auto kind = m.text(1);
             auto name = m.text(2);
@@ -59,9 +95,9 @@ Prescan prescan(std::string_view source) {
         }
     }
     // Function names only serve to pick out the constructors.
-    if (!word_before_space(source, "new") && source.find(".prototype") == source.npos) return out;
+    if (!words.new_ && source.find(".prototype") == source.npos) return out;
     NameSet functions;
-    if (word_before_space(source, "function")) {
+    if (words.function) {
         for (auto const& m : function.captures_all(source))
             if (auto name = m.text(1)) functions.emplace(*name);
     }
@@ -124,7 +160,9 @@ LowerOutput lower_script(std::string_view source, LowerDialect dialect) {
     auto scan = prescan(module.source);
     if (dialect == LowerDialect::postman) {
         std::vector<ScriptWarning> first_warnings;
+        // Rhai text runs about twice the length of its script.
         std::string first_text;
+        first_text.reserve(2 * source.size() + 64);
         auto pre = make_context(module.source, dialect, first_warnings, {}, scan);
         lower_body(*pre, body, first_text);
         NameSet assigned = std::move(pre->assigned_postman_globals);
@@ -142,7 +180,10 @@ LowerOutput lower_script(std::string_view source, LowerDialect dialect) {
         for (auto const& name : declared)
             out.text += "pm_global_declare(" + rhai_string_literal(name) + ");\n";
         if (same) {
-            out.text += first_text;
+            if (out.text.empty())
+                out.text = std::move(first_text);
+            else
+                out.text += first_text;
             out.warnings = std::move(first_warnings);
             return out;
         }

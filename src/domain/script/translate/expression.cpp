@@ -377,7 +377,7 @@ std::optional<std::string> builtin_argument_value(LowerContext const& ctx, js::N
     if (node.kind == js::Kind::identifier)
         return builtin_function_value(ctx, js::as<js::Identifier>(node).name);
     if (node.kind != js::Kind::static_member) return std::nullopt;
-    auto path = member_path(&node);
+    auto path = member_names(&node);
     if (path.size() != 2) return std::nullopt;
     return builtin_method_value(ctx, path[0], path[1]);
 }

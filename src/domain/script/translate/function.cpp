@@ -10,10 +10,12 @@ namespace domain::script::translate {
 namespace {
 
 std::string block_form(LowerContext& ctx, js::NodeList statements) {
-    std::string lines;
-    lower_body(ctx, statements, lines);
-    std::string enclosing(std::size_t{ctx.indent - 1} * 4, ' ');
-    return "{\n" + lines + enclosing + "}";
+    // The body goes straight after the brace, not into a text of its own.
+    std::string text = "{\n";
+    lower_body(ctx, statements, text);
+    text.append(std::size_t{ctx.indent - 1} * 4, ' ');
+    text += '}';
+    return text;
 }
 
 std::string body_text(LowerContext& ctx, js::Function const& f) {
@@ -74,7 +76,7 @@ std::string lower_function(LowerContext& ctx, js::Function const& f) {
     std::vector<std::string> prologue;
     if (uses_this) prologue.push_back("let __this = (); try { __this = this; } catch {}");
     prologue.insert(prologue.end(), params.prologue.begin(), params.prologue.end());
-    if (prologue.empty()) return "|" + params.text + "| " + body;
+    if (prologue.empty()) return concat({"|", params.text, "| ", body});
     std::string joined;
     for (auto const& line : prologue) joined += line + " ";
     return "|" + params.text + "| { " + joined + body + " }";
@@ -86,8 +88,9 @@ std::string named_function(LowerContext& ctx, js::Function const& f, std::string
     std::string_view source;
     if (span.end > span.start && span.end <= ctx.source.size())
         source = ctx.source.substr(span.start, span.end - span.start);
-    return "js_named_fn(" + closure + ", " + rhai_string_literal(f.id->name) + ", " +
-           rhai_string_literal(source) + ")";
+    auto name = rhai_string_literal(f.id->name);
+    auto text = rhai_string_literal(source);
+    return concat({"js_named_fn(", closure, ", ", name, ", ", text, ")"});
 }
 
 LoweredParams lower_params(LowerContext& ctx, js::NodeList params) {
@@ -142,11 +145,13 @@ LoweredParams lower_params(LowerContext& ctx, js::NodeList params) {
 
 std::string lower_statement_block_unit(LowerContext& ctx, js::NodeList statements) {
     ++ctx.indent;
-    std::string lines;
-    lower_body(ctx, statements, lines);
-    ctx.emit(lines, "()");
+    std::string text = "{\n";
+    lower_body(ctx, statements, text);
+    ctx.emit(text, "()");
     --ctx.indent;
-    return "{\n" + lines + ctx.indentation() + "}";
+    text.append(std::size_t{ctx.indent} * 4, ' ');
+    text += '}';
+    return text;
 }
 
 }  // namespace domain::script::translate

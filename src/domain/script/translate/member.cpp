@@ -88,7 +88,7 @@ std::string legacy_use_wrap(LowerContext& ctx, std::string_view root, std::strin
 std::string lower_static_member(LowerContext& ctx, js::Member const& member) {
     auto name = js::as<js::Identifier>(*member.property).name;
     if (!member.optional) {
-        auto path = member_path(&member);
+        auto path = member_names(&member);
         if (path.size() == 2 && path[0] == "Number" && one_of(path[1], kNumberConstants))
             return "js_number_constant(" + rhai_string_literal(path[1]) + ")";
         if (path.size() == 2 && path[0] == "Math" && one_of(path[1], kMathConstants))
@@ -196,9 +196,12 @@ std::string lower_object_literal(LowerContext& ctx, js::ObjectExpression const& 
         for (std::size_t i = 0; i < object.properties.size(); ++i) {
             auto text = lower_object_property(ctx, js::as<js::Property>(*object.properties[i]));
             if (i) out += ", ";
-            out += text.key + ": " + text.value;
+            out += text.key;
+            out += ": ";
+            out += text.value;
         }
-        return out + " }";
+        out += " }";
+        return out;
     }
     std::string t = "#{}";
     for (auto const* p : object.properties) {

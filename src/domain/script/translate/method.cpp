@@ -30,7 +30,7 @@ std::size_t declared_params(js::Node const* node) {
 bool is_random_bytes_call(LowerContext const& ctx, js::Node const& node) {
     auto const* n = unparenthesized(&node);
     if (n->kind != js::Kind::call || ctx.is_declared("crypto")) return false;
-    auto path = member_path(js::as<js::Call>(*n).callee);
+    auto path = member_names(js::as<js::Call>(*n).callee);
     return path.size() == 2 && path[0] == "crypto" && path[1] == "randomBytes";
 }
 
@@ -50,7 +50,7 @@ std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs&
     // The receiver is lowered before the arguments, as it runs first; a
     // regular-expression literal only when it is not a test's pattern.
     if (o.kind != js::Kind::regexp_literal) obj();
-    auto path = in_chain ? std::vector<std::string_view>{} : member_path(&o);
+    auto path = in_chain ? PathNames{} : member_names(&o);
     std::optional<std::string> receiver;
     if (!path.empty()) {
         auto it = ctx.bindings.find(path[0]);

@@ -627,7 +627,7 @@ void resolve_module_root(LowerContext const& ctx, MemberChain& chain) {
 
 std::optional<std::string> lower_module_call(MemberChain const& chain) {
     if (chain.links.empty() || chain.links[0].call) return std::nullopt;
-    auto const& root = chain.links[0].name;
+    std::string_view root = chain.links[0].name;
     Links rest = Links(chain.links).subspan(1);
     if (root == "_" || root == "lodash") return lower_lodash(rest, root == "lodash");
     if (root == "moment") return lower_moment(rest);

@@ -99,9 +99,10 @@ void destructure_binding(LowerContext& ctx, js::Node const& pattern, std::option
             ctx.declare_name(name);
             auto m = rhai_identifier(name);
             if (already.contains(name)) {
-                if (source) ctx.emit(out, m + " = " + *source + ";");
+                if (source) ctx.emit(out, {m, " = ", *source, ";"});
             } else {
-                ctx.emit(out, "let " + m + " = " + source.value_or("()") + ";");
+                ctx.emit(out, {"let ", m, " = ", source ? std::string_view(*source) : std::string_view("()"),
+                               ";"});
             }
             break;
         }
@@ -120,7 +121,7 @@ void destructure_binding(LowerContext& ctx, js::Node const& pattern, std::option
             std::string object = source.value_or("()");
             if (o.rest || o.properties.size() > 1) {
                 auto t = ctx.fresh_name("destruct");
-                ctx.emit(out, "let " + t + " = " + object + ";");
+                ctx.emit(out, {"let ", t, " = ", object, ";"});
                 object = t;
             }
             std::vector<std::string> used;
@@ -140,7 +141,7 @@ void destructure_binding(LowerContext& ctx, js::Node const& pattern, std::option
             std::string array = source.value_or("()");
             if (a.rest || a.elements.size() > 1) {
                 auto t = ctx.fresh_name("array_destruct");
-                ctx.emit(out, "let " + t + " = " + array + ";");
+                ctx.emit(out, {"let ", t, " = ", array, ";"});
                 array = t;
             }
             for (std::size_t i = 0; i < a.elements.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "domain/script/translate/chai.h"
+#include "platform/js/arena.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script::translate {
@@ -93,39 +94,62 @@ std::string rhai_string_literal(std::string_view text) {
     return out;
 }
 
-std::vector<std::string_view> member_path(js::Node const* node) {
-    // Walk down to the root, then reverse in place.
-    std::vector<std::string_view> reversed;
-    reversed.reserve(8);
-    while (node) {
-        switch (node->kind) {
-            case js::Kind::identifier:
-                reversed.push_back(js::as<js::Identifier>(*node).name);
-                std::reverse(reversed.begin(), reversed.end());
-                return reversed;
+PathNames member_names(js::Node const* node) {
+    // The walk to the root counts first, so that the names can go straight
+    // to their places, root first.
+    PathNames out;
+    std::size_t names = 0;
+    for (auto const* n = node;;) {
+        if (!n) return out;
+        if (n->kind == js::Kind::identifier) {
+            ++names;
+            break;
+        }
+        switch (n->kind) {
             case js::Kind::static_member: {
-                auto const& m = js::as<js::Member>(*node);
-                if (m.optional) return {};
-                reversed.push_back(js::as<js::Identifier>(*m.property).name);
-                node = m.object;
+                auto const& m = js::as<js::Member>(*n);
+                if (m.optional) return out;
+                ++names;
+                n = m.object;
                 break;
             }
             case js::Kind::call: {
-                auto const& c = js::as<js::Call>(*node);
-                if (c.optional) return {};
-                node = c.callee;
+                auto const& c = js::as<js::Call>(*n);
+                if (c.optional) return out;
+                n = c.callee;
                 break;
             }
-            case js::Kind::parenthesized: node = js::as<js::Argument>(*node).argument; break;
-            default: return {};
+            case js::Kind::parenthesized: n = js::as<js::Argument>(*n).argument; break;
+            default: return out;
         }
     }
-    return {};
+    out.size_ = names;
+    if (names > PathNames::kInline) out.spill_.resize(names);
+    auto* slot = names > PathNames::kInline ? out.spill_.data() : out.inline_;
+    for (auto const* n = node; names > 0;) {
+        switch (n->kind) {
+            case js::Kind::identifier: slot[--names] = js::as<js::Identifier>(*n).name; break;
+            case js::Kind::static_member:
+                slot[--names] = js::as<js::Identifier>(*js::as<js::Member>(*n).property).name;
+                n = js::as<js::Member>(*n).object;
+                break;
+            case js::Kind::call: n = js::as<js::Call>(*n).callee; break;
+            default: n = js::as<js::Argument>(*n).argument; break;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string_view> member_path(js::Node const* node) {
+    auto path = member_names(node);
+    auto names = path.names();
+    return {names.begin(), names.end()};
 }
 
 bool is_boolean_expression(js::Node const& root) {
     // A worklist rather than recursion: logical chains can be 1000 deep.
-    std::vector<js::Node const*> pending{&root};
+    platform::js::SmallList<js::Node const*, 16> pending;
+    pending.push_back(&root);
     while (!pending.empty()) {
         auto const& node = *pending.back();
         pending.pop_back();
@@ -137,7 +161,7 @@ bool is_boolean_expression(js::Node const& root) {
             case js::Kind::call:
             case js::Kind::static_member: {
                 if (is_chai_chain(node)) continue;
-                auto path = member_path(&node);
+                auto path = member_names(&node);
                 if (!path.empty() &&
                     (path.back() == "has" || path.back() == "isArray" || path.back() == "includes"))
                     continue;
@@ -162,7 +186,8 @@ bool is_boolean_expression(js::Node const& root) {
 
 void binding_names(js::Node const* root, std::vector<std::string_view>& out) {
     // Source order without recursion: children are pushed last first.
-    std::vector<js::Node const*> pending{root};
+    platform::js::SmallList<js::Node const*, 16> pending;
+    pending.push_back(root);
     while (!pending.empty()) {
         auto const* pattern = pending.back();
         pending.pop_back();
@@ -193,8 +218,10 @@ void binding_names(js::Node const* root, std::vector<std::string_view>& out) {
 }
 
 void collect_var_names(js::Node const* root, std::vector<std::string_view>& out) {
-    // Source order without recursion, as statements nest 1000 deep.
-    std::vector<js::Node const*> pending{root};
+    // Source order without recursion, as statements nest 1000 deep; the
+    // stack mostly stays within its inline room.
+    platform::js::SmallList<js::Node const*, 16> pending;
+    pending.push_back(root);
     auto push_all = [&](js::NodeList list) {
         for (auto it = list.rbegin(); it != list.rend(); ++it) pending.push_back(*it);
     };
@@ -271,7 +298,7 @@ std::optional<std::string> regex_literal_text(std::string_view pattern) {
 std::optional<std::string_view> required_module_name(js::Call const& call) {
     // `require('btoa')('x')` calls what require gave; it requires nothing.
     if (call.callee->kind != js::Kind::identifier) return std::nullopt;
-    auto path = member_path(call.callee);
+    auto path = member_names(call.callee);
     if (path.size() != 1 || path[0] != "require") return std::nullopt;
     if (call.arguments.empty() || !call.arguments[0] || call.arguments[0]->kind != js::Kind::string_literal)
         return std::nullopt;

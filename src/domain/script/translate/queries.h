@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,32 @@ inline std::string quote(std::string_view text) { return rhai_string_literal(tex
 // The names of an identifier and of static members, looking through calls
 // and parentheses; empty when anything else stands in the path.
 std::vector<std::string_view> member_path(js::Node const* node);
+
+// member_path's names held inline up to a length most paths keep within:
+// the rules ask for the path of nearly every call and member they meet.
+class PathNames {
+public:
+    // The inline names are left unset: only the first size() are read.
+    PathNames() {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view const* data() const { return size_ > kInline ? spill_.data() : inline_; }
+    std::string_view operator[](std::size_t i) const { return data()[i]; }
+    std::string_view back() const { return data()[size_ - 1]; }
+    std::span<std::string_view const> names() const { return {data(), size_}; }
+    operator std::span<std::string_view const>() const { return names(); }
+
+private:
+    friend PathNames member_names(js::Node const* node);
+    static constexpr std::size_t kInline = 6;
+    union {
+        std::string_view inline_[kInline];
+    };
+    std::size_t size_ = 0;
+    std::vector<std::string_view> spill_;
+};
+
+PathNames member_names(js::Node const* node);
 
 // Whether the expression is known to produce a boolean.
 bool is_boolean_expression(js::Node const& node);
@@ -57,9 +84,13 @@ std::optional<std::string_view> module_global_name(std::string_view specifier);
 bool is_error_class_name(std::string_view name);
 
 // Whether the name is one of a fixed table's names.
+// The first byte is compared before the rest, which settles most probes
+// without a call to compare the bytes.
 template <std::size_t N>
 bool one_of(std::string_view name, std::string_view const (&names)[N]) {
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+    for (auto n : names)
+        if (n.size() == name.size() && (name.empty() || n[0] == name[0]) && n == name) return true;
+    return false;
 }
 
 // A fixed table sorted as the program is compiled, for the tables asked about
@@ -71,12 +102,25 @@ struct SortedNames {
     static constexpr bool before(std::string_view a, std::string_view b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     }
+    // first[n]: the index of the first name at least n long, so a probe
+    // only meets the few names of its own length.
+    static constexpr std::size_t kLengths = 32;
+    std::array<std::size_t, kLengths + 1> first{};
     constexpr explicit SortedNames(std::string_view const (&list)[N]) {
         std::copy(std::begin(list), std::end(list), names.begin());
         std::sort(names.begin(), names.end(), before);
+        std::size_t i = 0;
+        for (std::size_t n = 0; n <= kLengths; ++n) {
+            while (i < N && names[i].size() < n) ++i;
+            first[n] = i;
+        }
     }
     bool contains(std::string_view name) const {
-        return std::binary_search(names.begin(), names.end(), name, before);
+        auto n = name.size();
+        if (n >= kLengths) return std::binary_search(names.begin(), names.end(), name, before);
+        for (auto i = first[n]; i < first[n + 1]; ++i)
+            if (n == 0 || (names[i][0] == name[0] && names[i] == name)) return true;
+        return false;
     }
 };
 

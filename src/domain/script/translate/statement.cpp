@@ -39,7 +39,7 @@ void loop_body(LowerContext& ctx, js::Node const& body, std::optional<std::strin
 
 void lower_while(LowerContext& ctx, js::Loop const& loop, std::optional<std::string_view> label,
                  std::string& out) {
-    ctx.emit(out, "while " + lower_condition(ctx, *loop.test) + " {");
+    ctx.emit(out, {"while ", lower_condition(ctx, *loop.test), " {"});
     ++ctx.indent;
     {
         LoopScope scope(ctx, std::nullopt);
@@ -140,7 +140,7 @@ void lower_jump(LowerContext& ctx, js::Jump const& jump, std::string& out) {
             return;
         }
         if (!ctx.continue_preludes.empty() && ctx.continue_preludes.back())
-            ctx.emit(out, *ctx.continue_preludes.back() + ";");
+            ctx.emit(out, {*ctx.continue_preludes.back(), ";"});
         ctx.emit(out, "continue;");
         return;
     }
@@ -154,7 +154,7 @@ void lower_jump(LowerContext& ctx, js::Jump const& jump, std::string& out) {
             ctx.emit(out, "break;");
             return;
         }
-        if (entry->continue_prelude) ctx.emit(out, *entry->continue_prelude + ";");
+        if (entry->continue_prelude) ctx.emit(out, {*entry->continue_prelude, ";"});
         ctx.emit(out, "continue;");
         return;
     }
@@ -171,7 +171,7 @@ void lower_switch(LowerContext& ctx, js::Switch const& sw, std::string& out) {
     }
     ctx.emit(out, "{");
     ++ctx.indent;
-    ctx.emit(out, "let __sw = " + d + ";");
+    ctx.emit(out, {"let __sw = ", d, ";"});
     ctx.emit(out, "loop {");
     ++ctx.indent;
     {
@@ -257,14 +257,14 @@ void lower_try(LowerContext& ctx, js::Try const& t, std::string& out) {
 }
 
 void lower_if(LowerContext& ctx, js::Conditional const& first, std::string& out) {
-    ctx.emit(out, "if " + lower_condition(ctx, *first.test) + " {");
+    ctx.emit(out, {"if ", lower_condition(ctx, *first.test), " {"});
     ++ctx.indent;
     lower_statement(ctx, *first.consequent, out);
     --ctx.indent;
     js::Node const* alt = first.alternate;
     while (alt && alt->kind == js::Kind::if_statement) {
         auto const& next = js::as<js::Conditional>(*alt);
-        ctx.emit(out, "} else if " + lower_condition(ctx, *next.test) + " {");
+        ctx.emit(out, {"} else if ", lower_condition(ctx, *next.test), " {"});
         ++ctx.indent;
         lower_statement(ctx, *next.consequent, out);
         --ctx.indent;
@@ -285,42 +285,42 @@ void lower_expression_statement(LowerContext& ctx, js::Node const& expr, std::st
         if (call.callee->kind == js::Kind::static_member) {
             auto const& m = js::as<js::Member>(*call.callee);
             auto method = js::as<js::Identifier>(*m.property).name;
-            auto path = member_path(m.object);
+            auto path = member_names(m.object);
             if ((method == "append" || method == "delete" || method == "set") && !path.empty()) {
                 auto it = ctx.bindings.find(path[0]);
                 if (it != ctx.bindings.end() && it->second == "URLSearchParams") {
                     // The lowered call gives the changed list, which is stored back.
                     auto target = place_text(ctx, *m.object);
-                    ctx.emit(out, target + " = " + lower_expression(ctx, expr) + ";");
+                    ctx.emit(out, {target, " = ", lower_expression(ctx, expr), ";"});
                     return;
                 }
             }
         }
         if (auto text = lower_test_call(ctx, call)) {
-            ctx.emit(out, *text + ";");
+            ctx.emit(out, {*text, ";"});
             return;
         }
     }
     if (auto text = lower_expect_fail(ctx, expr)) {
-        ctx.emit(out, *text + ";");
+        ctx.emit(out, {*text, ";"});
         return;
     }
     if (is_chai_chain(expr)) {
         ctx.warning_mark = ctx.warnings.size();
         auto chain = flatten_member_chain(ctx, expr, true);
         if (auto text = lower_expect_chain(ctx, std::move(chain.links), expr.span))
-            ctx.emit(out, *text + ";");
+            ctx.emit(out, {*text, ";"});
         else
-            ctx.emit(out, "// TODO (script): " + ctx.snippet(expr.span));
+            ctx.emit(out, {"// TODO (script): ", ctx.snippet(expr.span)});
         return;
     }
     ctx.statement_call = &expr;
     auto text = lower_expression_as_statement(ctx, expr);
     ctx.statement_call = nullptr;
     if (auto target = lodash_mutator_target(ctx, expr))
-        ctx.emit(out, *target + " = " + text + ";");
+        ctx.emit(out, {*target, " = ", text, ";"});
     else
-        ctx.emit(out, text + ";");
+        ctx.emit(out, {text, ";"});
 }
 
 void lower_class_declaration(LowerContext& ctx, js::Class const& cls, std::string& out) {
@@ -334,7 +334,7 @@ void lower_class_declaration(LowerContext& ctx, js::Class const& cls, std::strin
                    (!ctx.hoisted.empty() && ctx.hoisted.back().contains(name));
     ctx.class_names.emplace(name);
     auto r = rhai_identifier(name);
-    if (!already) ctx.emit(out, "let " + r + " = ();");
+    if (!already) ctx.emit(out, {"let ", r, " = ();"});
     ctx.emit(out, r + " = " + lower_class(ctx, cls, r) + ";");
 }
 
@@ -365,11 +365,14 @@ void dispatch(LowerContext& ctx, js::Node const& s, std::string& out) {
         case js::Kind::try_statement: lower_try(ctx, js::as<js::Try>(s), out); break;
         case js::Kind::return_statement: {
             auto const* arg = js::as<js::Argument>(s).argument;
-            ctx.emit(out, arg ? "return " + lower_expression(ctx, *arg) + ";" : std::string("return;"));
+            if (arg)
+                ctx.emit(out, {"return ", lower_expression(ctx, *arg), ";"});
+            else
+                ctx.emit(out, "return;");
             break;
         }
         case js::Kind::throw_statement:
-            ctx.emit(out, "throw " + lower_expression(ctx, *js::as<js::Argument>(s).argument) + ";");
+            ctx.emit(out, {"throw ", lower_expression(ctx, *js::as<js::Argument>(s).argument), ";"});
             break;
         default: lower_unsupported_statement(ctx, out, s.span, "statement"); break;
     }

@@ -53,7 +53,7 @@ std::string callback_text(LowerContext& ctx, std::string_view target, std::strin
         body = "{ " + joined + body + " }";
     }
     if (async) body = "js_async(|| " + body + ")";
-    return std::string(target) + "(" + name + ", |" + params + "| " + body + ")";
+    return concat({target, "(", name, ", |", params, "| ", body, ")"});
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ std::optional<std::string> lower_test_call(LowerContext& ctx, js::Call const& ca
 std::optional<std::string> lower_expect_fail(LowerContext& ctx, js::Node const& expression) {
     if (expression.kind != js::Kind::call) return std::nullopt;
     auto const& call = js::as<js::Call>(expression);
-    auto path = member_path(call.callee);
+    auto path = member_names(call.callee);
     bool expect_fail = path.size() == 2 && path[0] == "expect" && path[1] == "fail";
     bool pm_fail =
         ctx.postman && path.size() == 3 && path[0] == "pm" && path[1] == "expect" && path[2] == "fail";

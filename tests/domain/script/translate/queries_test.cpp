@@ -90,6 +90,32 @@ TEST(TranslateQueries, MemberPaths) {
     }
 }
 
+// Paths longer than the names member_names keeps inline come out whole.
+TEST(TranslateQueries, LongMemberPaths) {
+    struct Case {
+        char const* js;
+        char const* path;
+    } const cases[] = {
+        {"a.b.c.d.e.f;", "a,b,c,d,e,f"},
+        {"a.b.c.d.e.f.g;", "a,b,c,d,e,f,g"},
+        {"a.b().c.d(1).e.f.g.h.i;", "a,b,c,d,e,f,g,h,i"},
+        {"(a.b.c).d.e.f.g.h;", "a,b,c,d,e,f,g,h"},
+        {"a.b.c.d.e.f.g?.h;", ""},
+        {"a.b.c.d.e.f.g[0].h;", ""},
+    };
+    for (auto const& c : cases) {
+        auto p = parse(c.js);
+        EXPECT_EQ(joined(member_path(&p.expression())), c.path) << c.js;
+        auto names = member_names(&p.expression());
+        std::vector<std::string_view> listed;
+        for (std::size_t i = 0; i < names.size(); ++i) listed.push_back(names[i]);
+        EXPECT_EQ(joined(listed), c.path) << c.js;
+        if (!names.empty()) {
+            EXPECT_EQ(names.back(), listed.back()) << c.js;
+        }
+    }
+}
+
 TEST(TranslateQueries, BooleanExpressions) {
     struct Case {
         char const* js;
