@@ -72,6 +72,8 @@ TEST(TranslateQueries, SortedNameTables) {
         EXPECT_FALSE(names.contains(n)) << n;
 }
 
+// member_path and member_names agree, also on paths longer than the names
+// member_names keeps inline.
 TEST(TranslateQueries, MemberPaths) {
     struct Case {
         char const* js;
@@ -83,19 +85,6 @@ TEST(TranslateQueries, MemberPaths) {
         {"a[0].b;", ""},
         {"this.x;", ""},
         {"bru.sendRequest(x).then;", "bru,sendRequest,then"},
-    };
-    for (auto const& c : cases) {
-        auto p = parse(c.js);
-        EXPECT_EQ(joined(member_path(&p.expression())), c.path) << c.js;
-    }
-}
-
-// Paths longer than the names member_names keeps inline come out whole.
-TEST(TranslateQueries, LongMemberPaths) {
-    struct Case {
-        char const* js;
-        char const* path;
-    } const cases[] = {
         {"a.b.c.d.e.f;", "a,b,c,d,e,f"},
         {"a.b.c.d.e.f.g;", "a,b,c,d,e,f,g"},
         {"a.b().c.d(1).e.f.g.h.i;", "a,b,c,d,e,f,g,h,i"},
