@@ -1,7 +1,7 @@
 #include "domain/script/engine_build.h"
 
 #include "domain/script/event_loop/functions.h"
-#include "domain/script/js/number_format.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/request_mutation.h"
 #include "domain/script/runner_control.h"
 #include "domain/script/script_maps.h"
@@ -29,9 +29,12 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
     limits.max_string_size = kScriptMaxStringBytes;
     limits.max_array_size = kScriptMaxArrayItems;
     limits.max_map_size = kScriptMaxMapEntries;
-    // JavaScript writes the numbers its strings are joined with as 42, not 42.0.
+    // JavaScript joins values to strings in its own text: 42, not 42.0;
+    // undefined, not nothing; 1,2 for an array.
     if (state.syntax != ScriptSyntax::rhai)
-        engine.float_in_text = [](double value, std::string& out) { out += js::js_number_to_string(value); };
+        engine.operand_text = [](rhai::Value const& value, std::string& out) {
+            out += js::to_js_string(value);
+        };
 
     // First of the shared tables, so it ranks above the others as its
     // functions did when each engine registered its own.

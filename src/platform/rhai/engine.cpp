@@ -227,7 +227,7 @@ Engine::Engine(Engine const& o)
       fail_on_missing_property(o.fail_on_missing_property),
       strict_variables(o.strict_variables),
       lazy_missing_captures(o.lazy_missing_captures),
-      float_in_text(o.float_in_text),
+      operand_text(o.operand_text),
       natives_(o.natives_),
       shared_(o.shared_),
       standard_(o.standard_),
@@ -247,7 +247,7 @@ Engine::Engine(Engine&& o) noexcept
       fail_on_missing_property(o.fail_on_missing_property),
       strict_variables(o.strict_variables),
       lazy_missing_captures(o.lazy_missing_captures),
-      float_in_text(o.float_in_text),
+      operand_text(o.operand_text),
       natives_(std::move(o.natives_)),
       shared_(std::move(o.shared_)),
       standard_(std::move(o.standard_)),
@@ -276,7 +276,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     fail_on_missing_property = o.fail_on_missing_property;
     strict_variables = o.strict_variables;
     lazy_missing_captures = o.lazy_missing_captures;
-    float_in_text = o.float_in_text;
+    operand_text = o.operand_text;
     natives_ = std::move(o.natives_);
     shared_ = std::move(o.shared_);
     standard_ = std::move(o.standard_);

@@ -237,10 +237,11 @@ public:
     // the name, not where it is made: JavaScript's ReferenceError inside a
     // callback belongs to the callback.
     bool lazy_missing_captures = false;
-    // The text a float gives when `+` joins it to a string; none keeps the
-    // engine's own display ("42.0"). Scripts translated from JavaScript set
-    // JavaScript's number text ("42").
-    void (*float_in_text)(double value, std::string& out) = nullptr;
+    // Appends the text a value other than a string or an integer gives when
+    // `+` joins it to a string; none keeps the engine's own ("42.0", "a" + ()
+    // as "a"). Scripts translated from JavaScript set JavaScript's ("42",
+    // "aundefined").
+    void (*operand_text)(Value const& value, std::string& out) = nullptr;
 
     // Registers (or replaces, for the same name and kinds) a native function.
     void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false,

@@ -399,6 +399,19 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
         }
     }
     if (op == BinOp::Add && (ka == Kind::String || kb == Kind::String)) {
+        if (eng.operand_text && ka != kb && (ka == Kind::String ? kb : ka) != Kind::Int) {
+            std::string s;
+            if (ka == Kind::String) {
+                s = a.text();
+                eng.operand_text(b, s);
+            } else {
+                eng.operand_text(a, s);
+                s += b.text();
+            }
+            if (too_long(s.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
+            out = Value::string(std::move(s));
+            return true;
+        }
         if (ka == Kind::String && kb == Kind::Unit) {
             out = a;
             return true;
@@ -418,18 +431,12 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             } else if (kb == Kind::Blob) {
                 s = a.text();
                 s += utf8_lossy(b.bytes());
-            } else if (kb == Kind::Float && eng.float_in_text) {
-                s = a.text();
-                eng.float_in_text(b.as_float(), s);
             } else {
                 s = a.text();
                 append_display(s, b, &custom);
             }
         } else if (ka == Kind::Blob) {
             s = utf8_lossy(a.bytes());
-            s += b.text();
-        } else if (ka == Kind::Float && eng.float_in_text) {
-            eng.float_in_text(a.as_float(), s);
             s += b.text();
         } else {
             append_display(s, a, &custom);

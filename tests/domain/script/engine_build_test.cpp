@@ -65,7 +65,7 @@ TEST(ScriptEngine, CallsNestNinetySixDeep) {
     EXPECT_EQ(Built(Which::pre).run(through_native), "ErrorStackOverflow");
 }
 
-TEST(ScriptEngine, TranslatedScriptsJoinFloatsToStringsAsJavaScriptDoes) {
+TEST(ScriptEngine, TranslatedScriptsJoinValuesToStringsAsJavaScriptDoes) {
     InstalledStandIns stand_ins;
     struct Case {
         char const* script;
@@ -77,6 +77,12 @@ TEST(ScriptEngine, TranslatedScriptsJoinFloatsToStringsAsJavaScriptDoes) {
         {R"("v" + 0.25 + 1)", "v0.251", "v0.251"},
         {R"("big " + 1e21)", "big 1e21", "big 1e+21"},
         {R"("i" + 7)", "i7", "i7"},
+        {R"("u=" + ())", "u=", "u=undefined"},
+        {R"(() + "|")", "|", "undefined|"},
+        {R"("a=" + [1, [2, 3]])", "a=[1, [2, 3]]", "a=1,2,3"},
+        {R"("o=" + #{k: 1})", "o=#{\"k\": 1}", "o=[object Object]"},
+        {R"("b=" + true)", "b=true", "b=true"},
+        {R"("n=" + js_null())", "n=null", "n=null"},
     };
     for (auto syntax : {ScriptSyntax::rhai, ScriptSyntax::postman, ScriptSyntax::bruno})
         for (auto which : {Which::pre, Which::post})
