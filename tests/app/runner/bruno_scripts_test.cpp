@@ -171,6 +171,7 @@ tests {
   let bad = "none";
   try { (5).toString(1); } catch (e) { bad = e.message; }
   show("radix 1", bad);
+  show("offsets", ["é-éé-x".replace(/-/g, (m, at) => "[" + at + "]"), "😀-a-".replace(/-/g, (m, at) => at)]);
   const backref = /(a)\1/;
   let unsupported = "none";
   try { "aa".replace(backref, "x"); } catch (e) { unsupported = e.name + ": " + e.message.startsWith("Invalid regular expression: /(a)\\1/: "); }
@@ -207,6 +208,7 @@ tests {
                                     R"(test g=[true,1,true,2,false,0])",
                                     R"(radix=["ff","11111111","-73","0.1","3.c","42","1.5"])",
                                     R"(radix 1="toString() radix must be between 2 and 36")",
+                                    R"(offsets=["é[1]éé[4]x","😀2a4"])",
                                     R"(unsupported="SyntaxError: true")"}));
 }
 

@@ -152,11 +152,8 @@ struct ExecMatch {
 // else from the start; lastIndex moves on or back to 0.
 std::optional<rhai::NativeResult> exec_step(Value& regexp, Value const& subject, ExecMatch& out) {
     Value* target = &regexp;
-    while (target->kind() == rhai::Kind::Shared) {
-        if (target->cell().locked) break;
-        target = &target->cell().value;
-    }
-    auto parts = regexp_parts_of(*target);
+    while (target->kind() == rhai::Kind::Shared && !target->cell().locked) target = &target->cell().value;
+    auto parts = target->kind() == rhai::Kind::Map ? regexp_parts_of(*target) : std::nullopt;
     if (!parts) return platform::unexpected(rhai::runtime_error(Value::string("TypeError: not a RegExp")));
     out.text = to_plain_string(subject);
     bool const sticky = has_flag(*parts, 'y');
@@ -284,6 +281,9 @@ rhai::NativeResult regexp_replace(rhai::CallContext& ctx, std::string const& tex
     std::string const template_text = is_fn ? std::string() : callback_text(replacement);
     std::string out;
     std::size_t kept = 0;
+    // The offsets a replacement function gets, in UTF-16 units, counted on
+    // from the previous match rather than from the start each time.
+    std::size_t counted_bytes = 0, counted_units = 0;
     for (std::size_t from = 0; from <= text.size();) {
         auto caps = re->captures(text, from);
         if (!caps) break;
@@ -292,8 +292,10 @@ rhai::NativeResult regexp_replace(rhai::CallContext& ctx, std::string const& tex
         if (is_fn) {
             std::vector<Value> args;
             for (std::size_t g = 0; g < caps->size(); ++g) args.push_back(group_value(*caps, g));
-            args.push_back(
-                Value::integer(static_cast<std::int64_t>(utf16_length(text.substr(0, whole.start)))));
+            counted_units +=
+                utf16_length(std::string_view(text).substr(counted_bytes, whole.start - counted_bytes));
+            counted_bytes = whole.start;
+            args.push_back(Value::integer(static_cast<std::int64_t>(counted_units)));
             args.push_back(Value::string(text));
             if (auto groups = named_groups(*re, *caps)) args.push_back(std::move(*groups));
             auto r = helpers::call_js_callback(ctx, replacement, std::move(args));
