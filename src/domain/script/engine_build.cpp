@@ -1,6 +1,7 @@
 #include "domain/script/engine_build.h"
 
 #include "domain/script/event_loop/functions.h"
+#include "domain/script/js/builtin_registry.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/request_mutation.h"
 #include "domain/script/runner_control.h"
@@ -29,12 +30,17 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
     limits.max_string_size = kScriptMaxStringBytes;
     limits.max_array_size = kScriptMaxArrayItems;
     limits.max_map_size = kScriptMaxMapEntries;
-    // JavaScript joins values to strings in its own text: 42, not 42.0;
-    // undefined, not nothing; 1,2 for an array.
-    if (state.syntax != ScriptSyntax::rhai)
+    // JavaScript joins values to strings in its own text (42, not 42.0;
+    // undefined, not nothing; 1,2 for an array), writes arrays and numbers
+    // so in toString too, reads undefined past the end of an array, and
+    // splits "abc" at "" into its letters.
+    if (state.syntax != ScriptSyntax::rhai) {
         engine.operand_text = [](rhai::Value const& value, std::string& out) {
             out += js::to_js_string(value);
         };
+        engine.past_end_reads_unit = true;
+        js::register_js_text_fns(engine);
+    }
 
     // First of the shared tables, so it ranks above the others as its
     // functions did when each engine registered its own.

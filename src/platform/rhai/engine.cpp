@@ -228,6 +228,7 @@ Engine::Engine(Engine const& o)
       strict_variables(o.strict_variables),
       lazy_missing_captures(o.lazy_missing_captures),
       operand_text(o.operand_text),
+      past_end_reads_unit(o.past_end_reads_unit),
       natives_(o.natives_),
       shared_(o.shared_),
       standard_(o.standard_),
@@ -248,6 +249,7 @@ Engine::Engine(Engine&& o) noexcept
       strict_variables(o.strict_variables),
       lazy_missing_captures(o.lazy_missing_captures),
       operand_text(o.operand_text),
+      past_end_reads_unit(o.past_end_reads_unit),
       natives_(std::move(o.natives_)),
       shared_(std::move(o.shared_)),
       standard_(std::move(o.standard_)),
@@ -277,6 +279,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     strict_variables = o.strict_variables;
     lazy_missing_captures = o.lazy_missing_captures;
     operand_text = o.operand_text;
+    past_end_reads_unit = o.past_end_reads_unit;
     natives_ = std::move(o.natives_);
     shared_ = std::move(o.shared_);
     standard_ = std::move(o.standard_);

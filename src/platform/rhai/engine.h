@@ -242,6 +242,10 @@ public:
     // as "a"). Scripts translated from JavaScript set JavaScript's ("42",
     // "aundefined").
     void (*operand_text)(Value const& value, std::string& out) = nullptr;
+    // An element read past either end of an array or a string gives ()
+    // instead of failing, and a negative index does not count from the end:
+    // JavaScript reads undefined there.
+    bool past_end_reads_unit = false;
 
     // Registers (or replaces, for the same name and kinds) a native function.
     void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false,

@@ -105,6 +105,21 @@ bool Interp::read_var(Node const* n, Value& out) {
 
 namespace {
 struct MissingCapture {};
+
+// Whether an integer index falls outside the array or string.
+bool past_end(Value const& robj, Value const& ridx) {
+    Value const& obj = robj.deref();
+    Value const& idx = ridx.deref();
+    if (idx.kind() != Kind::Int) return false;
+    std::size_t n = 0;
+    if (obj.kind() == Kind::Array)
+        n = obj.items().size();
+    else if (obj.kind() == Kind::String)
+        n = utf8_count(obj.text());
+    else
+        return false;
+    return idx.as_int() < 0 || static_cast<std::uint64_t>(idx.as_int()) >= n;
+}
 }  // namespace
 
 Value Interp::missing_capture() {
@@ -352,6 +367,11 @@ bool Interp::eval_cold(Node const* n, Value& out) {
                 return true;
             }
             if (!operand(n->b, idx)) return false;
+            if (eng.past_end_reads_unit && past_end(obj, idx)) {
+                out = Value();
+                chain_cut = false;
+                return true;
+            }
             bool ok = index_value(obj, idx, out, n->pos);
             chain_cut = false;
             return ok;

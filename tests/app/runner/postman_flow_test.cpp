@@ -130,5 +130,38 @@ show("joined", pm.execution.location.join("/"));
               (Rows{R"(dup="json")", "num=42", "location=[]", "is array=true", R"(joined="")"}));
 }
 
+// Values as Node.js gives them for the same script.
+TEST(PostmanRunFlow, UriEscapesNumberChecksSplitsAndIndexesBehaveAsInJavaScript) {
+    EchoPeer peer;
+    auto run = run_postman(collection({item("r", "{{host}}/json", with_show(R"___(
+show("encode", [encodeURIComponent("a b&c/d~é+"), encodeURIComponent("~!*()'"), ["x y", 1].map(encodeURIComponent)]);
+show("decode", [decodeURIComponent("a+b%20c%2B%C3%A9"), ["%41", "b"].map(decodeURIComponent)]);
+const malformed = [];
+for (const text of ["%", "%G1", "%E0%A4%A", "%C3", "%ED%A0%80", "%FF"]) {
+  try { decodeURIComponent(text); malformed.push("decoded"); } catch (e) { malformed.push(e.name + ": " + e.message); }
+}
+show("malformed", malformed);
+show("isNaN", [isNaN("abc"), isNaN("12"), isNaN(""), isNaN(NaN), Number.isNaN("abc"), ["1", "x"].map(isNaN)]);
+show("isFinite", [isFinite("12"), isFinite("1e999"), Number.isFinite("12")]);
+show("split", ["abc".split(""), "a,b,c".split(",", 2), "a,b".split(",", 0), "".split(""), "".split(","), "a, b".split(", ")]);
+show("toString", [[3, [4, 5]].toString(), [].toString(), (7.0).toString(), (2.5).toString()]);
+const items = [];
+const list = [1, 2];
+let sum = 0;
+for (let i = 0; list[i] !== undefined; i++) sum += list[i];
+show("past the end", [items[0] === undefined, items[0] ? "has" : "empty", list[-1] === undefined, "ab"[5] === undefined, sum]);
+)___"))}),
+                           environment(peer));
+    EXPECT_EQ(
+        run.rows("r"),
+        (Rows{R"(encode=["a%20b%26c%2Fd~%C3%A9%2B","~!*()'",["x%20y","1"]])",
+              R"(decode=["a+b c+é",["A","b"]])",
+              R"(malformed=["URIError: URI malformed","URIError: URI malformed","URIError: URI malformed",)"
+              R"("URIError: URI malformed","URIError: URI malformed","URIError: URI malformed"])",
+              "isNaN=[true,false,false,true,false,[false,true]]", "isFinite=[true,false,false]",
+              R"(split=[["a","b","c"],["a","b"],[],[],[""],["a","b"]])", R"(toString=["3,4,5","","7","2.5"])",
+              R"(past the end=[true,"empty",true,true,3])"}));
+}
+
 }  // namespace
 }  // namespace app::runner::postman_testing

@@ -65,7 +65,9 @@ TEST(ScriptEngine, CallsNestNinetySixDeep) {
     EXPECT_EQ(Built(Which::pre).run(through_native), "ErrorStackOverflow");
 }
 
-TEST(ScriptEngine, TranslatedScriptsJoinValuesToStringsAsJavaScriptDoes) {
+// Rhai scripts keep Rhai's own texts and bounds; translated ones join,
+// write, split and index as JavaScript does.
+TEST(ScriptEngine, TranslatedScriptsTreatTextsAndIndexesAsJavaScriptDoes) {
     InstalledStandIns stand_ins;
     struct Case {
         char const* script;
@@ -83,14 +85,29 @@ TEST(ScriptEngine, TranslatedScriptsJoinValuesToStringsAsJavaScriptDoes) {
         {R"("o=" + #{k: 1})", "o=#{\"k\": 1}", "o=[object Object]"},
         {R"("b=" + true)", "b=true", "b=true"},
         {R"("n=" + js_null())", "n=null", "n=null"},
+        {R"(to_json("abc".split("")))", R"(["","a","b","c",""])", R"(["a","b","c"])"},
+        {R"(to_json("".split("")))", R"([""])", "[]"},
+        {R"(to_json("a,b,c".split(",", 2)))", R"(["a","b,c"])", R"(["a","b"])"},
+        {R"(to_json("a,b".split(",", 0)))", R"(["a,b"])", "[]"},
+        {R"(to_json("a,,b".split(",")))", R"(["a","","b"])", R"(["a","","b"])"},
+        {R"([3, [4, ()]].to_string())", "[3, [4, ()]]", "3,4,"},
+        {R"((3.0).to_string())", "3.0", "3"},
+        {R"((1e21).to_string())", "1e21", "1e+21"},
+        {R"((2.5).to_string())", "2.5", "2.5"},
+        {R"(type_of([1, 2][2]))", "error", "()"},
+        {R"(type_of([1, 2][-1]))", "i64", "()"},
+        {R"(type_of("ab"[5]))", "error", "()"},
+        {R"(type_of(#{a: 1}["b"]))", "()", "()"},
+        // Writing past the end still fails: it cannot grow the array here.
+        {R"(let a = [1]; a[3] = 2; a.len())", "error", "error"},
     };
     for (auto syntax : {ScriptSyntax::rhai, ScriptSyntax::postman, ScriptSyntax::bruno})
         for (auto which : {Which::pre, Which::post})
             for (auto const& c : cases) {
                 Built built(which, syntax);
                 auto r = built.engine.eval(c.script);
-                ASSERT_TRUE(r) << c.script;
-                EXPECT_EQ(r->deref().text(), syntax == ScriptSyntax::rhai ? c.rhai : c.translated)
+                EXPECT_EQ(r ? r->deref().text() : std::string("error"),
+                          syntax == ScriptSyntax::rhai ? c.rhai : c.translated)
                     << c.script;
             }
 }

@@ -5,9 +5,11 @@
 #include "domain/script/js/array_builtins.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/number_builtins.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/params_builtins.h"
 #include "domain/script/js/regexp_text.h"
 #include "domain/script/js/string_builtins.h"
+#include "domain/script/js/uri_text.h"
 #include "domain/script/postman/buffer_text.h"
 
 namespace domain::script::js {
@@ -268,6 +270,18 @@ std::vector<Registration> js_builtin_registrations() {
          false,
          false,
          [](CallContext&, Args a) { return js_number_to_radix_text(arg::floating(a, 0), arg::any(a, 1)); }},
+        {"js_encode_uri_component",
+         {text()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return text_value(js_encode_uri_component(arg::text(a, 0)));
+         }},
+        {"js_decode_uri_component",
+         {text()},
+         false,
+         false,
+         [](CallContext&, Args a) { return js_decode_uri_component(arg::text(a, 0)); }},
         {"js_concat",
          {any(), array()},
          true,
@@ -391,5 +405,21 @@ std::vector<Registration> js_builtin_registrations() {
 }
 
 void register_js_builtin_fns(rhai::Engine& engine) { register_all(engine, js_builtin_registrations()); }
+
+void register_js_text_fns(rhai::Engine& engine) {
+    using namespace param;
+    auto split = [](CallContext&, Args a) -> rhai::NativeResult {
+        return js_split_text(arg::text(a, 0), arg::text(a, 1), a.size() > 2 ? arg::any(a, 2) : Value());
+    };
+    // "1,2" and "3", where Rhai writes "[1, 2]" and "3.0".
+    auto js_text = [](CallContext&, Args a) -> rhai::NativeResult { return text_value(to_js_string(*a[0])); };
+    // The integer limit too, so that it is chosen over Rhai's own of that
+    // signature.
+    register_all(engine, {{"split", {text(), text()}, false, false, split},
+                          {"split", {text(), text(), integer()}, false, false, split},
+                          {"split", {text(), text(), any()}, false, false, split},
+                          {"to_string", {array()}, false, false, js_text},
+                          {"to_string", {of(rhai::Kind::Float)}, false, false, js_text}});
+}
 
 }  // namespace domain::script::js

@@ -1,6 +1,6 @@
-// The 47 native functions behind JavaScript's built-in string, array, number,
-// Math, Buffer and URLSearchParams operations, as translated scripts call
-// them by name, in their fixed order.
+// The native functions behind JavaScript's built-in string, array, number,
+// Math, RegExp, URI escape, Buffer and URLSearchParams operations, as
+// translated scripts call them by name, in their fixed order.
 #pragma once
 
 #include <vector>
@@ -15,5 +15,10 @@ std::vector<Registration> js_builtin_registrations();
 // Registers them into the engine's global namespace; once per engine, while
 // it is built.
 void register_js_builtin_fns(platform::rhai::Engine& engine);
+
+// split with a text separator, and toString of arrays and floats, as
+// JavaScript gives them, for the engines of translated scripts only: Rhai
+// scripts keep Rhai's.
+void register_js_text_fns(platform::rhai::Engine& engine);
 
 }  // namespace domain::script::js

@@ -315,14 +315,17 @@ rhai::NativeResult regexp_replace(rhai::CallContext& ctx, std::string const& tex
     return Value::string(std::move(out));
 }
 
+std::uint64_t split_limit(Value const& limit) {
+    Value const* l = read_value(limit);
+    if (!l || l->is_unit()) return 4294967295u;
+    double n = helpers::value_to_number(limit);
+    return std::isfinite(n) ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                                  static_cast<std::int64_t>(std::fmod(std::trunc(n), 4294967296.0))))
+                            : 0;
+}
+
 rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& separator, Value const& limit) {
-    std::uint64_t cap = 4294967295u;
-    if (Value const* l = read_value(limit); l && !l->is_unit()) {
-        double n = helpers::value_to_number(limit);
-        cap = std::isfinite(n) ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                                     static_cast<std::int64_t>(std::fmod(std::trunc(n), 4294967296.0))))
-                               : 0;
-    }
+    std::uint64_t const cap = split_limit(limit);
     std::vector<Value> parts;
     if (cap == 0) return Value::array(std::move(parts));
     auto re = compiled(separator);

@@ -4,6 +4,7 @@
 // a split's result.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ platform::rhai::NativeResult regexp_replace(platform::rhai::CallContext& ctx, st
 // no limit).
 platform::rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& separator,
                                           platform::rhai::Value const& limit);
+
+// A split's limit as JavaScript reads it (ToUint32); undefined is no limit.
+std::uint64_t split_limit(platform::rhai::Value const& limit);
 
 // RegExp.prototype.test and exec on a RegExp object; with the g or y flag
 // they start at its lastIndex (UTF-16 units) and move it, as in JavaScript.

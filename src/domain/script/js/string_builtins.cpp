@@ -316,4 +316,25 @@ std::string js_string_from_char_code(std::vector<rhai::Value> const& codes) {
     return from_utf16(units);
 }
 
+rhai::Value js_split_text(std::string const& text, std::string const& separator, rhai::Value const& limit) {
+    std::uint64_t const cap = split_limit(limit);
+    std::vector<rhai::Value> parts;
+    if (cap == 0) return rhai::Value::array(std::move(parts));
+    if (separator.empty()) {
+        for (char16_t unit : to_utf16(text)) {
+            parts.push_back(one_unit(unit));
+            if (parts.size() == cap) break;
+        }
+        return rhai::Value::array(std::move(parts));
+    }
+    std::size_t piece = 0;
+    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, piece)) {
+        parts.push_back(rhai::Value::string(text.substr(piece, at - piece)));
+        if (parts.size() == cap) return rhai::Value::array(std::move(parts));
+        piece = at + separator.size();
+    }
+    parts.push_back(rhai::Value::string(text.substr(piece)));
+    return rhai::Value::array(std::move(parts));
+}
+
 }  // namespace domain::script::js

@@ -47,5 +47,10 @@ rhai::NativeResult js_replace(rhai::CallContext& ctx, rhai::Value const& value, 
                               rhai::Value const& replacement, bool all);
 rhai::NativeResult js_concat(rhai::CallContext& ctx, rhai::Value const& value, std::vector<rhai::Value> args);
 std::string js_string_from_char_code(std::vector<rhai::Value> const& codes);
+// String.prototype.split with a text separator: an empty separator gives the
+// code units one by one, and the limit keeps the first pieces (undefined: no
+// limit), where Rhai's split would give the empty ends and split at most
+// that many times.
+rhai::Value js_split_text(std::string const& text, std::string const& separator, rhai::Value const& limit);
 
 }  // namespace domain::script::js

@@ -168,10 +168,14 @@ Text global_call(LowerContext& ctx, std::string_view name, CallArgs& a) {
     if (n() == 1) {
         if (name == "atob") return "base64_decode(js_string(" + a.at(0) + "))";
         if (name == "btoa") return "base64_encode(js_string(" + a.at(0) + "))";
-        if (name == "encodeURIComponent") return "url_encode(js_string(" + a.at(0) + "))";
-        if (name == "decodeURIComponent") return "url_decode(js_string(" + a.at(0) + "))";
+        // JavaScript's own escapes, not the form encoding: a space is %20
+        // and "+" stays "+".
+        if (name == "encodeURIComponent") return "js_encode_uri_component(js_string(" + a.at(0) + "))";
+        if (name == "decodeURIComponent") return "js_decode_uri_component(js_string(" + a.at(0) + "))";
+        // The global functions read their argument as a number first, as
+        // Number.isNaN and Number.isFinite do not.
         if (name == "isNaN" || name == "isFinite")
-            return "js_number_static(" + quote(name) + ", [" + a.at(0) + "])";
+            return "js_number_static(" + quote(name) + ", [js_number(" + a.at(0) + ")])";
         if (name == "parseInt") return "js_parse_int(" + a.at(0) + ", ())";
         if (name == "parseFloat") return "js_parse_float(" + a.at(0) + ")";
         if (name == "String") return "js_string(" + a.at(0) + ")";

@@ -75,6 +75,8 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "exec(map, any) method",
         "to_string(int, any)",
         "to_string(float, any)",
+        "js_encode_uri_component(string)",
+        "js_decode_uri_component(string)",
         "js_concat(any, array) method context",
         "js_array_push(array, any)",
         "js_array_extend(array, any) context",
@@ -93,7 +95,7 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_array_every(array, fn, int) context",
         "js_array_find_index(array, fn, int) context",
     };
-    EXPECT_EQ(expected.size(), 55u);
+    EXPECT_EQ(expected.size(), 57u);
     expect_registrar(domain::script::js::js_builtin_registrations(), expected,
                      domain::script::js::register_js_builtin_fns);
 }

@@ -26,11 +26,11 @@ TEST(TranslateCalls, GlobalFunctionsAndStatics) {
         {"no row for isNaN of two", "isNaN(a, b)", "isNaN(a, b)"},
         {"conversions without arguments", "[Number(), String(), Boolean()]", "[0.0, \"\", false]"},
         {"conversions", "[Number(a), String(a), Boolean(a), isNaN(a)]",
-         "[js_number(a), js_string(a), js_truthy(a), js_number_static(\"isNaN\", [a])]"},
+         "[js_number(a), js_string(a), js_truthy(a), js_number_static(\"isNaN\", [js_number(a)])]"},
         {"Date as a function", "Date()", "format_date(now(), \"%Y-%m-%dT%H:%M:%S%.3fZ\")"},
         {"encodings", "[atob(a), btoa(a), encodeURIComponent(a), decodeURIComponent(a)]",
-         "[base64_decode(js_string(a)), base64_encode(js_string(a)), url_encode(js_string(a)), "
-         "url_decode(js_string(a))]"},
+         "[base64_decode(js_string(a)), base64_encode(js_string(a)), js_encode_uri_component(js_string(a)), "
+         "js_decode_uri_component(js_string(a))]"},
         {"stringify with space", "JSON.stringify(v, r, 2)", "to_json(v, r, 2)"},
         {"stringify with replacer", "JSON.stringify(v, r)", "to_json(v, r, ())"},
         {"stringify of four is a method call", "JSON.stringify(v, r, 2, x)", "JSON.stringify(v, r, 2, x)"},
