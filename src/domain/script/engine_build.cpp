@@ -32,13 +32,15 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
     limits.max_map_size = kScriptMaxMapEntries;
     // JavaScript joins values to strings in its own text (42, not 42.0;
     // undefined, not nothing; 1,2 for an array), writes arrays and numbers
-    // so in toString too, reads undefined past the end of an array, and
-    // splits "abc" at "" into its letters.
+    // so in toString too, reads undefined past the end of an array, hands
+    // callbacks the array after the index, and splits "abc" at "" into its
+    // letters.
     if (state.syntax != ScriptSyntax::rhai) {
         engine.operand_text = [](rhai::Value const& value, std::string& out) {
             out += js::to_js_string(value);
         };
         engine.past_end_reads_unit = true;
+        engine.callbacks_take_the_array = true;
         js::register_js_text_fns(engine);
     }
 

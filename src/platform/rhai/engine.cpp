@@ -229,6 +229,7 @@ Engine::Engine(Engine const& o)
       lazy_missing_captures(o.lazy_missing_captures),
       operand_text(o.operand_text),
       past_end_reads_unit(o.past_end_reads_unit),
+      callbacks_take_the_array(o.callbacks_take_the_array),
       natives_(o.natives_),
       shared_(o.shared_),
       standard_(o.standard_),
@@ -250,6 +251,7 @@ Engine::Engine(Engine&& o) noexcept
       lazy_missing_captures(o.lazy_missing_captures),
       operand_text(o.operand_text),
       past_end_reads_unit(o.past_end_reads_unit),
+      callbacks_take_the_array(o.callbacks_take_the_array),
       natives_(std::move(o.natives_)),
       shared_(std::move(o.shared_)),
       standard_(std::move(o.standard_)),
@@ -280,6 +282,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     lazy_missing_captures = o.lazy_missing_captures;
     operand_text = o.operand_text;
     past_end_reads_unit = o.past_end_reads_unit;
+    callbacks_take_the_array = o.callbacks_take_the_array;
     natives_ = std::move(o.natives_);
     shared_ = std::move(o.shared_);
     standard_ = std::move(o.standard_);

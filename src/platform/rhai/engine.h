@@ -246,6 +246,10 @@ public:
     // instead of failing, and a negative index does not count from the end:
     // JavaScript reads undefined there.
     bool past_end_reads_unit = false;
+    // map, filter, some, find and reduce pass the whole array after the
+    // index to a callback that declares a parameter for it, as JavaScript's
+    // do.
+    bool callbacks_take_the_array = false;
 
     // Registers (or replaces, for the same name and kinds) a native function.
     void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false,

@@ -96,6 +96,14 @@ NativeResult drain_where(CallContext& c, Args a, bool remove_matches, char const
     return checked(c, a, Value::array(std::move(removed)));
 }
 
+// The arguments a callback may take after the element: its index, and the
+// whole array where the engine passes it too.
+std::vector<Value> element_extras(CallContext& c, size_t i, Value const& array) {
+    std::vector<Value> extras{Value::integer(static_cast<int64_t>(i))};
+    if (c.engine().callbacks_take_the_array) extras.push_back(array);
+    return extras;
+}
+
 // Calls `fn` on each element as the filter-style functions do: element as
 // `this` or first argument, index as the optional second. `step` gets the
 // index, the element as it was before the call, and the result, and says
@@ -107,8 +115,7 @@ NativeResult each_element(CallContext& c, Value const& arr, Value const& fn, cha
     auto const& v = keep.items();
     for (size_t i = from; i < v.size(); ++i) {
         Value elem = v[i];
-        NativeResult r =
-            call_back(c, fn, name, &elem, {}, {Value::integer(static_cast<int64_t>(i))}, size_t{0});
+        NativeResult r = call_back(c, fn, name, &elem, {}, element_extras(c, i, keep), size_t{0});
         if (!r) return r;
         if (!step(i, v[i], *r)) break;
     }
@@ -175,8 +182,8 @@ NativeResult reduce(CallContext& c, Args a, Value acc, bool reverse) {
     for (size_t k = 0; k < v.size(); ++k) {
         size_t i = reverse ? v.size() - 1 - k : k;
         Value elem = v[i];
-        NativeResult r = call_back(c, fn, name, &elem, {std::move(acc)},
-                                   {Value::integer(static_cast<int64_t>(i))}, size_t{1});
+        NativeResult r =
+            call_back(c, fn, name, &elem, {std::move(acc)}, element_extras(c, i, keep), size_t{1});
         if (!r) return r;
         acc = std::move(*r);
     }

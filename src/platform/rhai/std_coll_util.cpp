@@ -67,31 +67,38 @@ NativeResult call_raw(CallContext& c, Value const& fnv, Value* this_ptr, std::ve
                       std::vector<Value> const& extras, std::optional<size_t> move_to) {
     FnObj const& fo = fnv.deref().fn_ptr();
     bool move = move_to && this_ptr;
-    auto with_extras = [&](std::vector<Value> v) {
-        v.insert(v.end(), extras.begin(), extras.end());
+    // The leading `count` extras after the arguments.
+    auto with_extras = [&](std::vector<Value> v, size_t count) {
+        v.insert(v.end(), extras.begin(), extras.begin() + static_cast<std::ptrdiff_t>(count));
         return v;
     };
-    auto this_in_args = [&](bool extra) {
+    auto this_in_args = [&](size_t count) {
         std::vector<Value> v = args;
         v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(*move_to, v.size())), this_ptr->deref());
-        return extra ? with_extras(std::move(v)) : v;
+        return with_extras(std::move(v), count);
     };
     size_t n = args.size(), e = extras.size();
     if (fo.def && fo.def->arity() >= fo.curried.size()) {
         size_t arity = fo.def->arity() - fo.curried.size();
-        if (move && arity == n + 1) return c.call_fn_ptr(fnv, this_in_args(false));
-        if (move && arity == n + e + 1) return c.call_fn_ptr(fnv, this_in_args(true));
+        if (move && arity >= n + 1 && arity <= n + e + 1)
+            return c.call_fn_ptr(fnv, this_in_args(arity - n - 1));
         if (arity == n) return c.call_fn_ptr(fnv, args, this_ptr);
-        if (arity == n + e) return c.call_fn_ptr(fnv, with_extras(args), this_ptr);
+        if (arity > n && arity <= n + e) return c.call_fn_ptr(fnv, with_extras(args, arity - n), this_ptr);
     }
     NativeResult r = c.call_fn_ptr(fnv, args, this_ptr);
     if (!not_found_for(r, fo.name)) return r;
     if (move) {
-        r = c.call_fn_ptr(fnv, this_in_args(false));
-        if (!not_found_for(r, fo.name)) return r;
-        return c.call_fn_ptr(fnv, this_in_args(true));
+        for (size_t count = 0; count < e; ++count) {
+            r = c.call_fn_ptr(fnv, this_in_args(count));
+            if (!not_found_for(r, fo.name)) return r;
+        }
+        return c.call_fn_ptr(fnv, this_in_args(e));
     }
-    return c.call_fn_ptr(fnv, with_extras(args), this_ptr);
+    for (size_t count = 1; count < e; ++count) {
+        r = c.call_fn_ptr(fnv, with_extras(args, count), this_ptr);
+        if (!not_found_for(r, fo.name)) return r;
+    }
+    return c.call_fn_ptr(fnv, with_extras(args, e), this_ptr);
 }
 
 bool is_num(Kind k) { return k == Kind::Int || k == Kind::Float; }

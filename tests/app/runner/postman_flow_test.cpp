@@ -131,7 +131,7 @@ show("joined", pm.execution.location.join("/"));
 }
 
 // Values as Node.js gives them for the same script.
-TEST(PostmanRunFlow, UriEscapesNumberChecksSplitsAndIndexesBehaveAsInJavaScript) {
+TEST(PostmanRunFlow, UriEscapesNumberChecksSplitsIndexesAndCallbacksBehaveAsInJavaScript) {
     EchoPeer peer;
     auto run = run_postman(collection({item("r", "{{host}}/json", with_show(R"___(
 show("encode", [encodeURIComponent("a b&c/d~é+"), encodeURIComponent("~!*()'"), ["x y", 1].map(encodeURIComponent)]);
@@ -150,6 +150,7 @@ const list = [1, 2];
 let sum = 0;
 for (let i = 0; list[i] !== undefined; i++) sum += list[i];
 show("past the end", [items[0] === undefined, items[0] ? "has" : "empty", list[-1] === undefined, "ab"[5] === undefined, sum]);
+show("callbacks", [[1, 2, 1, 3].filter((v, i, a) => a.indexOf(v) === i), [1, 2, 3].map((x, i, a) => x + i + a.length), [1, 2, 3].reduce((acc, x, i, a) => acc + x * i + a.length, 0), [5, 6].some((x, i, a) => a[i + 1] === undefined && x === 6), [5, 6].find((x, i, a) => i === a.length - 1), [1, 2].map((x, i) => x * i), [1, 2].map(x => x * 2)]);
 )___"))}),
                            environment(peer));
     EXPECT_EQ(
@@ -160,7 +161,8 @@ show("past the end", [items[0] === undefined, items[0] ? "has" : "empty", list[-
               R"("URIError: URI malformed","URIError: URI malformed","URIError: URI malformed"])",
               "isNaN=[true,false,false,true,false,[false,true]]", "isFinite=[true,false,false]",
               R"(split=[["a","b","c"],["a","b"],[],[],[""],["a","b"]])", R"(toString=["3,4,5","","7","2.5"])",
-              R"(past the end=[true,"empty",true,true,3])"}));
+              R"(past the end=[true,"empty",true,true,3])",
+              "callbacks=[[1,2,3],[4,6,8],17,true,6,[0,2],[2,4]]"}));
 }
 
 }  // namespace

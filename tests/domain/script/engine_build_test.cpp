@@ -98,6 +98,10 @@ TEST(ScriptEngine, TranslatedScriptsTreatTextsAndIndexesAsJavaScriptDoes) {
         {R"(type_of([1, 2][-1]))", "i64", "()"},
         {R"(type_of("ab"[5]))", "error", "()"},
         {R"(type_of(#{a: 1}["b"]))", "()", "()"},
+        {R"(to_json([1, 2].map(|x, i, a| x + i + a.len())))", "error", "[3,5]"},
+        {R"(to_json([1, 2].map(|x, i| x * i)))", "[0,2]", "[0,2]"},
+        {R"(to_json([1, 2, 3].reduce(|acc, x, i, a| acc + x * a.len(), 0)))", "error", "18"},
+        {R"(to_json([1, 2, 3].reduce(|acc, x| acc + x, 0)))", "6", "6"},
         // Writing past the end still fails: it cannot grow the array here.
         {R"(let a = [1]; a[3] = 2; a.len())", "error", "error"},
     };
