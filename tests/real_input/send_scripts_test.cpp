@@ -1,7 +1,8 @@
 // One send by hand runs its scripts as the runner runs them: a value the
 // pre-request script sets is seen by the test script of the same send, the
 // first time, whether the send comes from the pointer on Send or from F5,
-// and with the response streamed or whole.
+// and with the response streamed or whole; the test script's texts, splits,
+// callbacks and reads past the end are JavaScript's.
 #include "send_steps.h"
 
 namespace real_input {
@@ -16,7 +17,9 @@ protected:
             folder, "greet.yml", "Greet", server.url("/greet"),
             {{"before-request", R"(pm.environment.set("greeting", "Hello World");)"},
              {"tests",
-              R"(pm.test("greeting", () => pm.expect(pm.environment.get("greeting")).to.eql("Hello World"));)"}});
+              R"(pm.test("greeting", () => pm.expect(pm.environment.get("greeting")).to.eql("Hello World"));
+pm.test("enc " + encodeURIComponent("a b") + " " + "abc".split("").join("|") + " " +
+        [1, 2, 1].filter((v, i, a) => a.indexOf(v) === i) + " " + [][0], () => {});)"}});
         journeys::put_profile(root.path(), folder);
         put_dev_environment(root.path());
     }
@@ -45,7 +48,8 @@ TEST_F(RealInputSendScripts, APreRequestValueIsSeenByTheTestsOfTheSameSend) {
         ASSERT_TRUE(send_by(w, way));
         ASSERT_TRUE(w.wait_for(
             [&] { return w.model().send_flow.send_sequence > before && !w.model().active_tab_sending(); }));
-        EXPECT_EQ(shown_test_rows(w), std::vector<std::string>{"greeting"});
+        EXPECT_EQ(shown_test_rows(w),
+                  (std::vector<std::string>{"greeting", "enc a%20b a|b|c 1,2 undefined"}));
     }
     // The response's Tests tab shows the pass.
     ASSERT_TRUE(w.click("response-tab-tests"));
