@@ -116,6 +116,21 @@ TEST(ScriptEngine, TranslatedScriptsTreatTextsAndIndexesAsJavaScriptDoes) {
             }
 }
 
+TEST(ScriptEngine, ATranslatedSplitStopsAtTheArrayLimit) {
+    InstalledStandIns stand_ins;
+    Built built(Which::post, ScriptSyntax::postman);
+    built.engine.limits.max_array_size = 3;
+    EXPECT_TRUE(built.engine.eval(R"("a,b,c".split(","))"));
+    EXPECT_TRUE(built.engine.eval(R"("a,b,c,d".split(",", 3))"));
+    for (char const* script : {R"("a,b,c,d".split(","))", R"("abcd".split(""))",
+                               R"("a1b2c3d".split(js_regexp(#{pattern: "[0-9]", flags: ""})))"}) {
+        auto r = built.engine.eval(script);
+        ASSERT_FALSE(r) << script;
+        EXPECT_NE(r.error().to_string().find("Invalid array length"), std::string::npos)
+            << script << ": " << r.error().to_string();
+    }
+}
+
 TEST(ScriptEngine, EachEngineHasItsOwnFunctionGroups) {
     InstalledStandIns stand_ins;
     struct Case {

@@ -10,6 +10,7 @@
 #include "domain/script/js/regexp_text.h"
 #include "domain/script/js/string_builtins.h"
 #include "domain/script/js/uri_text.h"
+#include "domain/script/js_extras/limits.h"
 #include "domain/script/postman/buffer_text.h"
 
 namespace domain::script::js {
@@ -24,8 +25,9 @@ Value text_value(std::string s) { return Value::string(std::move(s)); }
 
 // A map that is no RegExp separates nothing, as an object does in JavaScript
 // unless it names a split of its own.
-rhai::NativeResult split_at(Args a, Value const& limit) {
-    if (auto regexp = regexp_parts_of(arg::any(a, 1))) return regexp_split(arg::text(a, 0), *regexp, limit);
+rhai::NativeResult split_at(CallContext& c, Args a, Value const& limit) {
+    if (auto regexp = regexp_parts_of(arg::any(a, 1)))
+        return regexp_split(arg::text(a, 0), *regexp, limit, js_extras::max_array_items(c.engine()));
     return Value::array({Value::string(arg::text(a, 0))});
 }
 
@@ -240,12 +242,12 @@ std::vector<Registration> js_builtin_registrations() {
          {text(), map()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return split_at(a, Value()); }},
+         [](CallContext& c, Args a) -> rhai::NativeResult { return split_at(c, a, Value()); }},
         {"split",
          {text(), map(), any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return split_at(a, arg::any(a, 2)); }},
+         [](CallContext& c, Args a) -> rhai::NativeResult { return split_at(c, a, arg::any(a, 2)); }},
         // Methods of RegExp objects and of numbers that the translation
         // leaves as method calls.
         {"test",
@@ -408,8 +410,9 @@ void register_js_builtin_fns(rhai::Engine& engine) { register_all(engine, js_bui
 
 void register_js_text_fns(rhai::Engine& engine) {
     using namespace param;
-    auto split = [](CallContext&, Args a) -> rhai::NativeResult {
-        return js_split_text(arg::text(a, 0), arg::text(a, 1), a.size() > 2 ? arg::any(a, 2) : Value());
+    auto split = [](CallContext& c, Args a) -> rhai::NativeResult {
+        return js_split_text(arg::text(a, 0), arg::text(a, 1), a.size() > 2 ? arg::any(a, 2) : Value(),
+                             js_extras::max_array_items(c.engine()));
     };
     // "1,2" and "3", where Rhai writes "[1, 2]" and "3.0".
     auto js_text = [](CallContext&, Args a) -> rhai::NativeResult { return text_value(to_js_string(*a[0])); };

@@ -13,6 +13,7 @@
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/js_extras/limits.h"
 #include "platform/rhai/format.h"
 
 namespace domain::script::js {
@@ -324,7 +325,8 @@ std::uint64_t split_limit(Value const& limit) {
                             : 0;
 }
 
-rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& separator, Value const& limit) {
+rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& separator, Value const& limit,
+                                std::size_t max_items) {
     std::uint64_t const cap = split_limit(limit);
     std::vector<Value> parts;
     if (cap == 0) return Value::array(std::move(parts));
@@ -334,6 +336,7 @@ rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& sepa
         if (!re->captures(text, 0)) parts.push_back(Value::string(text));
         return Value::array(std::move(parts));
     }
+    auto too_many = [&] { return parts.size() > max_items; };
     std::size_t piece = 0;
     for (std::size_t from = 0; from < text.size();) {
         auto caps = re->captures(text, from);
@@ -351,10 +354,12 @@ rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& sepa
             parts.push_back(group_value(*caps, g));
             if (parts.size() == cap) return Value::array(std::move(parts));
         }
+        if (too_many()) return platform::unexpected(js_extras::array_too_long());
         piece = whole.end;
         from = piece;
     }
     parts.push_back(Value::string(text.substr(piece)));
+    if (too_many()) return platform::unexpected(js_extras::array_too_long());
     return Value::array(std::move(parts));
 }
 

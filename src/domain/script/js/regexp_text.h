@@ -31,9 +31,10 @@ platform::rhai::NativeResult regexp_replace(platform::rhai::CallContext& ctx, st
 
 // split of the text at the matches of a RegExp separator, with the groups
 // each match captured in between and at most `limit` elements (undefined:
-// no limit).
+// no limit); more than `max_items` is JavaScript's "RangeError: Invalid
+// array length".
 platform::rhai::NativeResult regexp_split(std::string const& text, RegExpParts const& separator,
-                                          platform::rhai::Value const& limit);
+                                          platform::rhai::Value const& limit, std::size_t max_items);
 
 // A split's limit as JavaScript reads it (ToUint32); undefined is no limit.
 std::uint64_t split_limit(platform::rhai::Value const& limit);

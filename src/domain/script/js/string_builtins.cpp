@@ -17,6 +17,7 @@
 #include "domain/script/js/regexp_text.h"
 #include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/js_extras/limits.h"
 #include "domain/script/objects/generators.h"
 #include "domain/script/postman/host_object.h"
 #include "platform/rhai/format.h"
@@ -316,13 +317,16 @@ std::string js_string_from_char_code(std::vector<rhai::Value> const& codes) {
     return from_utf16(units);
 }
 
-rhai::Value js_split_text(std::string const& text, std::string const& separator, rhai::Value const& limit) {
+rhai::NativeResult js_split_text(std::string const& text, std::string const& separator,
+                                 rhai::Value const& limit, std::size_t max_items) {
     std::uint64_t const cap = split_limit(limit);
     std::vector<rhai::Value> parts;
     if (cap == 0) return rhai::Value::array(std::move(parts));
+    auto too_many = [&] { return parts.size() > max_items; };
     if (separator.empty()) {
         for (char16_t unit : to_utf16(text)) {
             parts.push_back(one_unit(unit));
+            if (too_many()) return platform::unexpected(js_extras::array_too_long());
             if (parts.size() == cap) break;
         }
         return rhai::Value::array(std::move(parts));
@@ -330,10 +334,12 @@ rhai::Value js_split_text(std::string const& text, std::string const& separator,
     std::size_t piece = 0;
     for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, piece)) {
         parts.push_back(rhai::Value::string(text.substr(piece, at - piece)));
+        if (too_many()) return platform::unexpected(js_extras::array_too_long());
         if (parts.size() == cap) return rhai::Value::array(std::move(parts));
         piece = at + separator.size();
     }
     parts.push_back(rhai::Value::string(text.substr(piece)));
+    if (too_many()) return platform::unexpected(js_extras::array_too_long());
     return rhai::Value::array(std::move(parts));
 }
 

@@ -50,7 +50,9 @@ std::string js_string_from_char_code(std::vector<rhai::Value> const& codes);
 // String.prototype.split with a text separator: an empty separator gives the
 // code units one by one, and the limit keeps the first pieces (undefined: no
 // limit), where Rhai's split would give the empty ends and split at most
-// that many times.
-rhai::Value js_split_text(std::string const& text, std::string const& separator, rhai::Value const& limit);
+// that many times. More than `max_items` pieces is JavaScript's "RangeError:
+// Invalid array length".
+rhai::NativeResult js_split_text(std::string const& text, std::string const& separator,
+                                 rhai::Value const& limit, std::size_t max_items);
 
 }  // namespace domain::script::js
