@@ -5,6 +5,7 @@
 #include "domain/script/assertions/assertions.h"
 #include "domain/script/post_response.h"
 #include "domain/script/run_script.h"
+#include "domain/script/runner_control.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script {
@@ -73,9 +74,11 @@ void take_result(AfterResponseOutcome& into, From& from) {
 void post_response_entry(RequestRuntime const& level, ScriptKind kind, response::ResponseRecord& record,
                          ScriptRunState& run, SharedSender const& sender, EngineGroups const& groups,
                          AfterResponseOutcome& outcome, std::vector<TestResult>& rows) {
+    auto const hook = run.run_request;
     for (auto const& script : level.scripts) {
         if (script.kind != kind || platform::text::is_blank(script.code)) continue;
-        if (is_set(run.stop)) return;
+        if (is_set(run.stop)) break;
+        run.run_request = with_earlier_levels(hook, outcome.runtime_values, outcome.variable_changes);
         auto result = run_post_response_script(script, record, run, sender, groups);
         if (result.replacement_body)
             replace_response_body(record, std::move(*result.replacement_body), result.replacement_kind);
@@ -83,6 +86,7 @@ void post_response_entry(RequestRuntime const& level, ScriptKind kind, response:
         rows.insert(rows.end(), result.rows.begin(), result.rows.end());
         take_result(outcome, result);
     }
+    run.run_request = hook;
 }
 
 void evaluate_assertions(RequestRuntime const& level, response::ResponseRecord const& record,
@@ -134,15 +138,22 @@ AfterResponseOutcome run_bruno_chain(std::vector<RequestRuntime const*> const& l
 
 std::optional<opencollection::ScriptSyntax> runtime_chain_syntax(RuntimeChain inherited,
                                                                  RequestRuntime const& own) {
-    auto first_syntax = [](RequestRuntime const& level) -> std::optional<opencollection::ScriptSyntax> {
-        for (auto const& script : level.scripts)
-            if (!platform::text::is_blank(script.code)) return script.syntax;
+    // An import converts a dialect's simplest scripts to Rhai and keeps the
+    // rest, so a Rhai script may sit beside the dialect's own: the dialect
+    // still decides the order, as it did before the conversion.
+    std::optional<opencollection::ScriptSyntax> found;
+    auto dialect_of = [&](RequestRuntime const& level) -> std::optional<opencollection::ScriptSyntax> {
+        for (auto const& script : level.scripts) {
+            if (platform::text::is_blank(script.code)) continue;
+            if (script.syntax != opencollection::ScriptSyntax::rhai) return script.syntax;
+            found = script.syntax;
+        }
         return std::nullopt;
     };
-    if (auto syntax = first_syntax(own)) return syntax;
+    if (auto syntax = dialect_of(own)) return syntax;
     for (auto it = inherited.rbegin(); it != inherited.rend(); ++it)
-        if (auto syntax = first_syntax(*it)) return syntax;
-    return std::nullopt;
+        if (auto syntax = dialect_of(*it)) return syntax;
+    return found;
 }
 
 AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, response::ResponseRecord& record,
@@ -177,6 +188,8 @@ AfterResponseOutcome run_after_response_chain(RuntimeChain inherited, RequestRun
     ScriptRunState run = state;
     auto visit = [&](RequestRuntime const& level) {
         if (is_empty_level(level) || is_set(run.stop)) return;
+        run.run_request =
+            with_earlier_levels(state.run_request, chain.runtime_values, chain.variable_changes);
         auto outcome = run_entry_after_response(level, record, run, sender, groups);
         apply_script_variable_changes(run.variables, outcome.variable_changes, outcome.runtime_values);
         std::size_t const before = chain.variable_changes.size();

@@ -20,8 +20,10 @@ namespace domain::script {
 
 using RuntimeChain = std::span<opencollection::RequestRuntime const>;
 
-// The syntax of the innermost level holding code: the request's own, else
-// its folders from the innermost out, else the collection's.
+// The JavaScript dialect of the innermost script written in one: the
+// request's own, else its folders' from the innermost out, else the
+// collection's; Rhai when every script is Rhai, none when no level holds
+// code.
 std::optional<opencollection::ScriptSyntax> runtime_chain_syntax(RuntimeChain inherited,
                                                                  opencollection::RequestRuntime const& own);
 

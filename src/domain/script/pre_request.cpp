@@ -10,6 +10,7 @@
 #include "domain/script/js/plain_text.h"
 #include "domain/script/request_mutation.h"
 #include "domain/script/run_script.h"
+#include "domain/script/runner_control.h"
 #include "domain/script/script_maps.h"
 #include "domain/templates/object_path.h"
 #include "platform/ascii.h"
@@ -334,6 +335,8 @@ platform::Result<ScriptChainOutcome> run_pre_request_chain(RuntimeChain inherite
     EngineGroups const groups = installed_engine_groups();
     auto run_level = [&](RequestRuntime const& level) -> std::optional<std::string> {
         if (!has_before_request_script(level)) return std::nullopt;
+        chain.run_request =
+            with_earlier_levels(state.run_request, accumulated.runtime_values, accumulated.variable_changes);
         auto outcome = run_pre_request_script(level.scripts, request, sender, chain, groups);
         apply_script_variable_changes(chain.variables, outcome.variable_changes, outcome.runtime_values);
         auto failure = std::move(outcome.failure);

@@ -120,6 +120,36 @@ void register_runner_control_fns(rhai::Engine& engine, SharedJournal const& jour
     engine.share_natives(flag_table<register_shared_control_fns>(results != nullptr));
 }
 
+std::vector<variables::VariableChange> run_request_handover(
+    RuntimeValues const& runtime, std::span<variables::VariableChange const> changes) {
+    std::vector<variables::VariableChange> handed;
+    handed.reserve(runtime.values.size() + changes.size());
+    for (auto const& [var, value] : runtime.values) {
+        variables::VariableChange change;
+        change.name = var;
+        change.value = value;
+        // A number or an object set before the call stays one in the
+        // request it runs.
+        if (auto kind = runtime.kinds.find(var); kind != runtime.kinds.end()) change.kind = kind->second;
+        handed.push_back(std::move(change));
+    }
+    handed.insert(handed.end(), changes.begin(), changes.end());
+    return handed;
+}
+
+std::shared_ptr<RunRequestResolver const> with_earlier_levels(
+    std::shared_ptr<RunRequestResolver const> hook, RuntimeValues const& runtime,
+    std::span<variables::VariableChange const> changes) {
+    if (!hook || (runtime.values.empty() && changes.empty())) return hook;
+    return std::make_shared<RunRequestResolver const>(
+        [hook, earlier = run_request_handover(runtime, changes)](
+            std::string_view name, std::vector<variables::VariableChange> const& own) {
+            auto handed = earlier;
+            handed.insert(handed.end(), own.begin(), own.end());
+            return (*hook)(name, handed);
+        });
+}
+
 rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequestResolver const* hook,
                                            std::string_view name, platform::http::StopFlag const& stop,
                                            bool bruno) {
@@ -127,14 +157,7 @@ rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequest
     std::vector<variables::VariableChange> handed;
     {
         std::lock_guard lock(journal.journal_lock);
-        auto const& j = journal.contents;
-        for (auto const& [var, value] : j.runtime.values) {
-            variables::VariableChange change;
-            change.name = var;
-            change.value = value;
-            handed.push_back(std::move(change));
-        }
-        handed.insert(handed.end(), j.changes.begin(), j.changes.end());
+        handed = run_request_handover(journal.contents.runtime, journal.contents.changes);
     }
     auto ran = (*hook)(platform::text::trim(name), handed);
     if (is_set(stop)) return platform::unexpected(event_loop::cancelled_error());

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "domain/script/journal.h"
 #include "domain/script/test_results.h"
@@ -43,6 +45,18 @@ platform::rhai::NativeResult run_request_from_script(ScriptVarJournal& journal,
                                                      RunRequestResolver const* hook, std::string_view name,
                                                      platform::http::StopFlag const& stop = {},
                                                      bool bruno = false);
+
+// What `run_request` hands the hook: a set record per runtime value, in
+// order and of its kind, then the changes.
+std::vector<variables::VariableChange> run_request_handover(
+    RuntimeValues const& runtime, std::span<variables::VariableChange const> changes);
+
+// The hook with what earlier levels of the same chain set put before what
+// the calling script hands over, so that the request it runs sees them as
+// the rest of the chain does. The hook itself when there is nothing to add.
+std::shared_ptr<RunRequestResolver const> with_earlier_levels(
+    std::shared_ptr<RunRequestResolver const> hook, RuntimeValues const& runtime,
+    std::span<variables::VariableChange const> changes);
 
 // A run-time error whose value is the text itself, without a kind word.
 platform::rhai::EvalError script_error_from_text(std::string_view text);

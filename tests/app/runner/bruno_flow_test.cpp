@@ -67,6 +67,29 @@ tests {
               "collection tests see Rpre,Rpost,Fpost,Cpost,"}));
 }
 
+// The Import command converts a script made only of calls known to behave
+// the same in Rhai and keeps the rest as Bruno; the levels still run in
+// Bruno's order around the converted one.
+TEST(BrunoRunFlow, AScriptConvertedOnImportKeepsBrunosOrderOfTheLevels) {
+    EchoPeer peer;
+    BruCollection c(peer, {{"collection.bru", kCollectionBru},
+                           {"first.bru", bru_request("first", 1, "get", "{{host}}/json", R"(
+script:post-response {
+  bru.setVar("order", "Rpost,");
+}
+
+tests {
+  test("request tests see " + bru.getVar("order"), function() {});
+}
+)")}});
+    auto run = run_bru_import(c.dir.path(), domain::opencollection::ScriptSyntax::rhai, "local");
+    ASSERT_TRUE(run.report);
+    EXPECT_EQ(run.report->conversion.converted, 1u);
+    EXPECT_EQ(run.rows("first"),
+              (Rows{"after-response script", "after-response script", "request tests see Rpost,Cpost,",
+                    "collection tests see Rpost,Cpost,"}));
+}
+
 TEST(BrunoRunFlow, PostResponseVariablesAreTypedAndSeenByScriptsTestsAndTheNextRequest) {
     EchoPeer peer;
     BruCollection c(peer, {{"first.bru", bru_request("first", 1, "get", "{{host}}/json", R"(

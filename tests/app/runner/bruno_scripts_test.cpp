@@ -1,8 +1,8 @@
 // Bruno collections in the runner: the script objects as the Bruno CLI's
 // safe sandbox gives them: sendRequest failing on an error status,
-// setMaxRedirects, the collection's .env file, runRequest, errors of
-// undefined names and parameterless catch clauses, and the `res` URL and
-// response time.
+// setMaxRedirects, the collection's .env file, runRequest and the variables
+// it hands over, errors of undefined names and parameterless catch clauses,
+// and the `res` URL and response time.
 #include <gtest/gtest.h>
 
 #include "bruno_run_support.h"
@@ -109,6 +109,39 @@ tests {
 )")}});
     auto run = c.run();
     EXPECT_EQ(run.rows("caller"), (Rows{R"(data=[200,"foo",42])"}));
+}
+
+// What the caller's chain set before the call, in earlier levels too, is
+// seen by the request it runs with its type; what that request sets comes
+// back to the caller. In the Bruno CLI the collection and the collection
+// script below give the same values.
+TEST(BrunoRunScripts, RunRequestSeesWhatTheCallersLevelsSetWithTheirTypes) {
+    EchoPeer peer;
+    BruCollection c(peer, {{"collection.bru", R"(script:pre-request {
+  bru.setVar("n", (bru.getVar("n") || 0) + 1);
+}
+)"},
+                           {"caller.bru", bru_request("caller", 1, "get", "{{host}}/json", std::string(R"(
+script:pre-request {
+  bru.setVar("list", [1, "two"]);
+  await bru.runRequest("target");
+  bru.setVar("after", bru.getVar("n"));
+}
+
+tests {
+)") + kShow + R"(
+  show("seen", bru.getVar("seen"));
+  show("n", [bru.getVar("n"), bru.getVar("after")]);
+}
+)")},
+                           {"target.bru", bru_request("target", 2, "get", "{{host}}/json", R"(
+script:pre-request {
+  bru.setVar("seen", [bru.getVar("n"), typeof bru.getVar("n"), bru.getVar("list")]);
+}
+)")}});
+    auto run = c.run();
+    // The target runs its collection script too: n is 2 from there on.
+    EXPECT_EQ(run.rows("caller"), (Rows{R"(seen=[2,"number",[1,"two"]])", "n=[2,2]"}));
 }
 
 TEST(BrunoRunScripts, ResponseUrlKeepsItsPortAndTimeItsFraction) {

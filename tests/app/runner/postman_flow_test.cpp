@@ -43,6 +43,23 @@ TEST(PostmanRunFlow, ScriptsRunFromTheCollectionInwardsInBothPhases) {
                                    "request sees " + chain}));
 }
 
+// The Import command converts a script made only of calls known to behave
+// the same in Rhai (here the request's console lines) and keeps the rest as
+// Postman; the levels still run in Postman's order around the converted
+// ones, and what the collection's pre-request script sets still fills the
+// request's placeholders.
+TEST(PostmanRunFlow, AScriptConvertedOnImportKeepsPostmansOrderOfTheLevels) {
+    EchoPeer peer;
+    TempDir dir;
+    auto const file = dir.path() / "order.postman_collection.json";
+    std::ofstream(file, std::ios::binary) << collection(
+        {item("r", "{{host}}/echo?k={{k}}", R"(console.log("request tests");)",
+              R"(console.log("request");)")},
+        with_show(R"(show("sent", pm.response.json().query.k);)"), R"(pm.variables.set("k", "before");)");
+    auto run = run_postman_import_file(file, environment(peer));
+    EXPECT_EQ(run.rows("r"), (Rows{R"(sent="before")", "tests script"}));
+}
+
 TEST(PostmanRunFlow, APreRequestErrorIsReportedAndTheRequestIsStillSent) {
     EchoPeer peer;
     auto run = run_postman(collection({item("p", "{{host}}/json", with_show(R"(

@@ -121,15 +121,14 @@ inline BruRun run_postman(std::string const& collection_json, std::string const&
     return out;
 }
 
-// Imports the environment document and then the collection fixture (a file
-// of this program's data folder) through the Import flow, as a user picks
-// them, and runs the whole collection in the runner.
-inline BruRun run_postman_import(std::string const& fixture, std::string const& environment_json) {
+// Imports the environment document and then the collection file through
+// the Import flow, as a user picks them, and runs the whole collection in
+// the runner.
+inline BruRun run_postman_import_file(fs::path const& collection_file, std::string const& environment_json) {
     Shell shell;
     auto const environment_file = shell.root.path() / "local.postman_environment.json";
     std::ofstream(environment_file, std::ios::binary) << environment_json;
-    for (auto const& path : {environment_file, fs::path(VELMOR_TEST_DATA) / "postman" /
-                                                   (fixture + ".postman_collection.json")}) {
+    for (auto const& path : {environment_file, collection_file}) {
         shell.with([&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
             import::AppImportHost host(v);
             import::begin_import(host, import::app_import_context(v, cx.app(), cx.weak_entity()), path);
@@ -142,7 +141,7 @@ inline BruRun run_postman_import(std::string const& fixture, std::string const& 
         EXPECT_FALSE(app::library::library_state(shell.get()).imports.import_flow) << path;
     }
     auto const& collections = *shell.get().profile.collections;
-    EXPECT_EQ(collections.size(), 1u) << fixture;
+    EXPECT_EQ(collections.size(), 1u) << collection_file;
     if (collections.empty()) return {};
     std::string const id = collections.front().id;
     shell.with([&](VelmorApp& v) {
@@ -156,6 +155,12 @@ inline BruRun run_postman_import(std::string const& fixture, std::string const& 
     if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run)
         out.results = tab->run->results;
     return out;
+}
+
+// The same with a collection fixture, a file of this program's data folder.
+inline BruRun run_postman_import(std::string const& fixture, std::string const& environment_json) {
+    return run_postman_import_file(
+        fs::path(VELMOR_TEST_DATA) / "postman" / (fixture + ".postman_collection.json"), environment_json);
 }
 
 // An environment document with a "host" value of the peer's origin and the
