@@ -123,6 +123,18 @@ inline std::vector<ScriptCase> script_cases() {
          {},
          {"bruno sees it"},
          std::nullopt});
+    // A Rhai script beside Bruno ones, as an import leaves a converted one:
+    // every post-response script still runs before any tests.
+    cases.push_back({"Bruno levels around a Rhai script",
+                     {bru(kPost, R"(bru.setVar("order", bru.getVar("order") + "Cpost,");)"),
+                      bru(kTests, R"(test("collection sees " + bru.getVar("order"), function() {});)")},
+                     {},
+                     {rhai(kPost, R"(set_var("order", "Rpost,");)"),
+                      bru(kTests, R"(test("request sees " + bru.getVar("order"), function() {});)")},
+                     {},
+                     {"after-response script", "after-response script", "request sees Rpost,Cpost,",
+                      "collection sees Rpost,Cpost,"},
+                     std::nullopt});
     cases.push_back({"a Rhai pre-request error stops the send",
                      {},
                      {},
