@@ -123,6 +123,15 @@ inline std::vector<ScriptCase> script_cases() {
          {},
          {"bruno sees it"},
          std::nullopt});
+    cases.push_back(
+        {"every key of the response listed",
+         {},
+         {},
+         {pm(kTests, R"(pm.test("keys", () => pm.expect(pm.response.json()).to.have.all.keys()"
+                     R"("string", "num", "float", "bool", "nil", "nested", "text", "quoted"));)")},
+         {},
+         {"keys"},
+         std::nullopt});
     // A Rhai script beside Bruno ones, as an import leaves a converted one:
     // every post-response script still runs before any tests.
     cases.push_back({"Bruno levels around a Rhai script",

@@ -32,6 +32,9 @@ namespace rhai = platform::rhai;
 
 namespace {
 
+// The most keys one `keys` call may list.
+constexpr std::size_t kMaxListedKeys = 16;
+
 using Value = rhai::Value;
 
 Value const& arg(Args a, std::size_t i) { return *a[i]; }
@@ -293,8 +296,9 @@ void register_methods(rhai::Engine& engine) {
         });
     }
     js::register_all(engine, js_ops::assertion_property_registrations());
+    // Scripts list every key of a response object, often more than four.
     for (char const* name : {"keys", "key"})
-        for (std::size_t n = 0; n <= 4; ++n)
+        for (std::size_t n = 0; n <= kMaxListedKeys; ++n)
             register_step(engine, name, n, false, [n](rhai::CallContext&, Assertion& a, Args x) {
                 std::vector<Value> keys;
                 for (std::size_t i = 1; i <= n; ++i) keys.push_back(arg(x, i));

@@ -264,8 +264,9 @@ TEST(ChaiRegistration, CountsAndBrunoOverride) {
     std::size_t bruno_forms = size_of([](rhai::Engine& e) { chai::register_bruno_body_assertions(e); });
     std::size_t with_bruno = size_of([](rhai::Engine& e) { chai::register_chai(e, true); });
     EXPECT_EQ(response, 39u);
-    EXPECT_EQ(chai_only - response, 176u);
-    EXPECT_EQ(chai_only - response + bruno_forms, 182u);
+    // `keys` and `key` take up to sixteen keys: 34 of these forms.
+    EXPECT_EQ(chai_only - response, 200u);
+    EXPECT_EQ(chai_only - response + bruno_forms, 206u);
     // The Bruno forms take the place of response forms of the same names and
     // counts instead of adding entries.
     EXPECT_EQ(with_bruno, chai_only);

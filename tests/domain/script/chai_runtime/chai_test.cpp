@@ -276,8 +276,16 @@ TEST(ChaiValues, KeysMembersClosenessAndThrows) {
         {"chai_expect(#{a: 1}).to.have.keys([\"a\"], \"b\")",
          "AssertionError: when testing keys against an object or an array you must give a single "
          "Array|Object|String argument or multiple String arguments"},
-        {"chai_expect(#{a: 1}).to.have.keys(1, 2, 3, 4, 5)",
-         "Function not found: keys (Assertion, i64, i64, i64, i64, i64)"},
+        // A response object's keys listed in full; past sixteen there is no form.
+        {"chai_expect(#{a: 1, b: 2, c: 3, d: 4, e: 5, f: 6}).to.have.all.keys(\"a\", \"b\", \"c\", \"d\", "
+         "\"e\", \"f\")",
+         "pass"},
+        {"chai_expect(#{a: 1}).to.have.keys(\"a\", \"b\", \"c\", \"d\", \"e\")",
+         "AssertionError: expected { a: 1 } to have keys 'a', 'b', 'c', 'd', and 'e'"},
+        {"chai_expect(#{a: 1}).to.have.keys(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17)",
+         "Function not found: keys (Assertion, i64, i64, i64, i64, i64, i64, i64, i64, i64, i64, i64, i64, "
+         "i64, "
+         "i64, i64, i64, i64)"},
         {"chai_expect([1, 2]).to.have.members([2, 1])", "pass"},
         {"chai_expect([1, 1]).to.have.members([1, 2])",
          "AssertionError: expected [ 1, 1 ] to have the same members as [ 1, 2 ]"},
