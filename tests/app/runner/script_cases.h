@@ -132,6 +132,20 @@ inline std::vector<ScriptCase> script_cases() {
          {},
          {"keys"},
          std::nullopt});
+    // The random identifier older collections make for themselves.
+    cases.push_back(
+        {"bitwise operators",
+         {},
+         {},
+         {pm(kTests,
+             R"(const id = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".replace(/[xy]/g, function (c) {)"
+             R"(  const r = Math.random() * 16 | 0, v = c === "x" ? r : (r & 0x3 | 0x8); return v.toString(16); });)"
+             R"(pm.test("uuid", () => pm.expect(id).to.match(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/));)"
+             R"(let flags = 1; flags |= 4; flags <<= 1;)" +
+                 pm_show("bits", "[5 & 3, -16 >>> 28, 2147483647 + 1 | 0, ~5, flags]"))},
+         {},
+         {"uuid", "bits=[1,15,-2147483648,-6,10]"},
+         std::nullopt});
     // A Rhai script beside Bruno ones, as an import leaves a converted one:
     // every post-response script still runs before any tests.
     cases.push_back({"Bruno levels around a Rhai script",

@@ -3,6 +3,7 @@
 #include "domain/script/crypto_js/word_ops.h"
 #include "domain/script/helpers/patterns.h"
 #include "domain/script/js/array_builtins.h"
+#include "domain/script/js/bitwise.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/number_builtins.h"
 #include "domain/script/js/ops.h"
@@ -284,6 +285,18 @@ std::vector<Registration> js_builtin_registrations() {
          false,
          false,
          [](CallContext&, Args a) { return js_decode_uri_component(arg::text(a, 0)); }},
+        {"js_bitwise",
+         {text(), any(), any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return js_bitwise(arg::text(a, 0), arg::any(a, 1), arg::any(a, 2)).value_or(Value());
+         }},
+        {"js_bit_not",
+         {any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult { return js_bit_not(arg::any(a, 0)); }},
         {"js_concat",
          {any(), array()},
          true,

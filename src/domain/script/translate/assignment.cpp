@@ -64,8 +64,6 @@ std::string lower_assignment(LowerContext& ctx, js::Binary const& a, bool as_sta
     }
     if (!is_simple_target(ctx, left)) return lower_unsupported_expression(ctx, a);
     if (is_prototype_constructor(left)) return "()";
-    // ">>>" has no Rhai form.
-    if (a.op == js::Op::shift_right_unsigned_assign) return lower_unsupported_expression(ctx, a);
     if (a.op == js::Op::assign && a.right->kind == js::Kind::assignment &&
         js::as<js::Binary>(*a.right).op == js::Op::assign) {
         std::vector<js::Node const*> targets{a.left};
@@ -98,7 +96,12 @@ std::string lower_assignment(LowerContext& ctx, js::Binary const& a, bool as_sta
             case js::Op::assign: n = v; break;
             case js::Op::divide_assign: n = "js_div(" + g + ", " + v + ")"; break;
             case js::Op::remainder_assign: n = "js_mod(" + g + ", " + v + ")"; break;
-            default: n = g + " " + std::string(op_without_equals(a.op)) + " " + v; break;
+            default:
+                if (auto bits = bitwise_text(a.op, g, v))
+                    n = std::move(*bits);
+                else
+                    n = g + " " + std::string(op_without_equals(a.op)) + " " + v;
+                break;
         }
         return o + ".js_set(" + k + ", " + n + ")";
     }
@@ -108,6 +111,7 @@ std::string lower_assignment(LowerContext& ctx, js::Binary const& a, bool as_sta
         if (as_statement) return text;
         return "({ " + text + "; " + t + " })";
     };
+    if (auto bits = bitwise_text(a.op, t, v)) return statement(t + " = " + *bits);
     switch (a.op) {
         case js::Op::assign: return statement(t + " = " + v);
         case js::Op::divide_assign: return statement(t + " = js_div(" + t + ", " + v + ")");

@@ -129,6 +129,7 @@ std::string unary_text(LowerContext& ctx, js::Unary const& u) {
             if (is_boolean_expression(arg)) return "!" + a;
             return "!js_truthy(" + a + ")";
         }
+        case js::Op::bitwise_not: return "js_bit_not(" + lower_expression(ctx, arg) + ")";
         case js::Op::type_of: return typeof_text(ctx, arg);
         case js::Op::void_op: return "()";
         case js::Op::delete_op: {
@@ -152,15 +153,6 @@ std::string unary_text(LowerContext& ctx, js::Unary const& u) {
 }
 
 std::string binary_text(LowerContext& ctx, js::Binary const& b) {
-    switch (b.op) {
-        case js::Op::shift_left:
-        case js::Op::shift_right:
-        case js::Op::shift_right_unsigned:
-        case js::Op::bitwise_and:
-        case js::Op::bitwise_or:
-        case js::Op::bitwise_xor: return lower_unsupported_expression(ctx, b);
-        default: break;
-    }
     if (b.op == js::Op::add) {
         auto a = lower_text_operand(ctx, *b.left);
         return a + " + " + lower_text_operand(ctx, *b.right);
@@ -180,6 +172,7 @@ std::string binary_text(LowerContext& ctx, js::Binary const& b) {
         return "js_instanceof(" + a + ", " + c + ")";
     }
     auto c = lower_expression(ctx, *b.right);
+    if (auto bits = bitwise_text(b.op, a, c)) return std::move(*bits);
     switch (b.op) {
         case js::Op::equal: return "js_loose_eq(" + a + ", " + c + ")";
         case js::Op::not_equal: return "!js_loose_eq(" + a + ", " + c + ")";
@@ -455,6 +448,26 @@ std::string this_text(LowerContext& ctx) {
     return this_reference(ctx);
 }
 
+std::optional<std::string> bitwise_text(js::Op op, std::string const& a, std::string const& b) {
+    std::string_view name;
+    switch (op) {
+        case js::Op::bitwise_and:
+        case js::Op::bitwise_and_assign: name = "&"; break;
+        case js::Op::bitwise_or:
+        case js::Op::bitwise_or_assign: name = "|"; break;
+        case js::Op::bitwise_xor:
+        case js::Op::bitwise_xor_assign: name = "^"; break;
+        case js::Op::shift_left:
+        case js::Op::shift_left_assign: name = "<<"; break;
+        case js::Op::shift_right:
+        case js::Op::shift_right_assign: name = ">>"; break;
+        case js::Op::shift_right_unsigned:
+        case js::Op::shift_right_unsigned_assign: name = ">>>"; break;
+        default: return std::nullopt;
+    }
+    return "js_bitwise(\"" + std::string(name) + "\", " + a + ", " + b + ")";
+}
+
 std::string pm_global_assign(LowerContext& ctx, std::string_view name, js::Op op, std::string const& value) {
     ctx.assigned_postman_globals.emplace(name);
     auto g = "pm_global_get(" + rhai_string_literal(name) + ")";
@@ -473,7 +486,12 @@ std::string pm_global_assign(LowerContext& ctx, std::string_view name, js::Op op
         case js::Op::coalesce_assign:
             w = "({ let __t = " + g + "; if !js_nullish(__t) { __t } else { " + value + " } })";
             break;
-        default: w = "(" + g + " " + std::string(op_without_equals(op)) + " " + value + ")"; break;
+        default:
+            if (auto bits = bitwise_text(op, g, value))
+                w = std::move(*bits);
+            else
+                w = "(" + g + " " + std::string(op_without_equals(op)) + " " + value + ")";
+            break;
     }
     return "pm_global_set(" + rhai_string_literal(name) + ", " + w + ")";
 }

@@ -34,6 +34,9 @@ std::string unsupported_expression_at(LowerContext& ctx, js::Span span);
 // The `this` of the expression rule, and the plainer one of calls.
 std::string this_text(LowerContext& ctx);
 std::string this_reference(LowerContext& ctx);
+// `js_bitwise("<op>", a, b)` for a bitwise operator or its compound
+// assignment; none for any other operator.
+std::optional<std::string> bitwise_text(js::Op op, std::string const& a, std::string const& b);
 // A write to an undeclared Postman sandbox global.
 std::string pm_global_assign(LowerContext& ctx, std::string_view name, js::Op op, std::string const& value);
 // The text placed inside a TODO comment.

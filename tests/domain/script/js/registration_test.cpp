@@ -77,6 +77,8 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "to_string(float, any)",
         "js_encode_uri_component(string)",
         "js_decode_uri_component(string)",
+        "js_bitwise(string, any, any)",
+        "js_bit_not(any)",
         "js_concat(any, array) method context",
         "js_array_push(array, any)",
         "js_array_extend(array, any) context",
@@ -95,7 +97,7 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_array_every(array, fn, int) context",
         "js_array_find_index(array, fn, int) context",
     };
-    EXPECT_EQ(expected.size(), 57u);
+    EXPECT_EQ(expected.size(), 59u);
     expect_registrar(domain::script::js::js_builtin_registrations(), expected,
                      domain::script::js::register_js_builtin_fns);
 }

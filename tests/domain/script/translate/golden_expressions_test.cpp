@@ -45,8 +45,8 @@ TEST(TranslateExpressions, LiteralsAndIdentifiers) {
         {"global regular expression", "/x/g", "js_regexp(#{pattern: \"x\", flags: \"g\"})"},
         {"BigInt", "10n", "() /* TODO (script): 10n */", unsupported("10n")},
         {"this outside functions", "this", "()"},
-        {"a comment closer in the snippet cannot end the placeholder", "~\"*/\"",
-         "() /* TODO (script): ~\"* /\" */", unsupported("~\"*/\"")},
+        {"a comment closer in the snippet cannot end the placeholder", "f`*/`",
+         "() /* TODO (script): f`* /` */", unsupported("f`*/`")},
     };
     expect_expressions(cases, bruno);
 }
@@ -58,7 +58,9 @@ TEST(TranslateExpressions, Operators) {
         {"Rhai's own operators", "a + b * c - d < e", "a + b * c - d < e"},
         {"division and remainder", "[a / b, a % b]", "[js_div(a, b), js_mod(a, b)]"},
         {"power", "a ** b", "js_math(\"pow\", [a, b])"},
-        {"shift is unsupported", "a >> 1", "() /* TODO (script): a >> 1 */", unsupported("a >> 1")},
+        {"shifts and bitwise operators on 32-bit integers", "a >> 1 | b & 0xf",
+         "js_bitwise(\"|\", js_bitwise(\">>\", a, 1), js_bitwise(\"&\", b, 15))"},
+        {"bitwise not", "~a ^ 1", "js_bitwise(\"^\", js_bit_not(a), 1)"},
         {"instanceof a global constructor", "a instanceof Error", "js_instanceof(a, \"Error\")"},
         {"instanceof a class", "a instanceof Foo", "js_instanceof(a, Foo)"},
         {"in", "\"k\" in o", "\"k\" in o"},

@@ -296,10 +296,8 @@ TEST(TranslateStatements, Assignments) {
          "js_delete(js_delete(__bruno_assign_0, "
          "\"m\"), \"n\"); r = __bruno_rest_1; __bruno_assign_0 });\n"},
         {"prototype constructor assigns nothing", "Foo.prototype.constructor = Foo;", "();\n"},
-        {"unsigned shift has no Rhai form",
-         "x >>>= 1;",
-         "() /* TODO (script): x >>>= 1 */;\n",
-         {{0, "unsupported expression: x >>>= 1"}}},
+        {"bitwise compound assignments", "x >>>= 1; o.n |= 4;",
+         "x = js_bitwise(\">>>\", x, 1);\no.n = js_bitwise(\"|\", o.n, 4);\n"},
         {"power assignment", "x **= 2;", "x **= 2;\n"},
         // Rhai assigns only to names and members of names (or of `this`).
         {"a member of a call's result has no Rhai place",
