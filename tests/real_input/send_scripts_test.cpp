@@ -2,7 +2,8 @@
 // pre-request script sets is seen by the test script of the same send, the
 // first time, whether the send comes from the pointer on Send or from F5,
 // and with the response streamed or whole; the test script's texts, splits,
-// callbacks and reads past the end are JavaScript's.
+// callbacks, reads past the end and bitwise operators are JavaScript's, and
+// chai lists every key it is given.
 #include "send_steps.h"
 
 namespace real_input {
@@ -19,7 +20,8 @@ protected:
              {"tests",
               R"(pm.test("greeting", () => pm.expect(pm.environment.get("greeting")).to.eql("Hello World"));
 pm.test("enc " + encodeURIComponent("a b") + " " + "abc".split("").join("|") + " " +
-        [1, 2, 1].filter((v, i, a) => a.indexOf(v) === i) + " " + [][0], () => {});)"}});
+        [1, 2, 1].filter((v, i, a) => a.indexOf(v) === i) + " " + [][0] + " " + (5 & 3 | 8), () => {});
+pm.test("keys", () => pm.expect({a: 1, b: 2, c: 3, d: 4, e: 5}).to.have.all.keys("a", "b", "c", "d", "e"));)"}});
         journeys::put_profile(root.path(), folder);
         put_dev_environment(root.path());
     }
@@ -49,7 +51,7 @@ TEST_F(RealInputSendScripts, APreRequestValueIsSeenByTheTestsOfTheSameSend) {
         ASSERT_TRUE(w.wait_for(
             [&] { return w.model().send_flow.send_sequence > before && !w.model().active_tab_sending(); }));
         EXPECT_EQ(shown_test_rows(w),
-                  (std::vector<std::string>{"greeting", "enc a%20b a|b|c 1,2 undefined"}));
+                  (std::vector<std::string>{"greeting", "enc a%20b a|b|c 1,2 undefined 9", "keys"}));
     }
     // The response's Tests tab shows the pass.
     ASSERT_TRUE(w.click("response-tab-tests"));
