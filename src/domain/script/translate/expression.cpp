@@ -449,22 +449,11 @@ std::string this_text(LowerContext& ctx) {
 }
 
 std::optional<std::string> bitwise_text(js::Op op, std::string const& a, std::string const& b) {
-    std::string_view name;
-    switch (op) {
-        case js::Op::bitwise_and:
-        case js::Op::bitwise_and_assign: name = "&"; break;
-        case js::Op::bitwise_or:
-        case js::Op::bitwise_or_assign: name = "|"; break;
-        case js::Op::bitwise_xor:
-        case js::Op::bitwise_xor_assign: name = "^"; break;
-        case js::Op::shift_left:
-        case js::Op::shift_left_assign: name = "<<"; break;
-        case js::Op::shift_right:
-        case js::Op::shift_right_assign: name = ">>"; break;
-        case js::Op::shift_right_unsigned:
-        case js::Op::shift_right_unsigned_assign: name = ">>>"; break;
-        default: return std::nullopt;
-    }
+    // A compound assignment's text is its operator's with "=" after it.
+    static constexpr std::string_view kOperators[] = {"&", "|", "^", "<<", ">>", ">>>"};
+    auto const name = op_without_equals(op);
+    if (std::find(std::begin(kOperators), std::end(kOperators), name) == std::end(kOperators))
+        return std::nullopt;
     return "js_bitwise(\"" + std::string(name) + "\", " + a + ", " + b + ")";
 }
 
