@@ -104,10 +104,6 @@ struct SyncState {
     bool workspace_selector_open = false;
     // Categories of the pending list folded away; not saved.
     std::vector<std::string> collapsed_categories;
-    bool side_panel_open = false;
-    // The status bar's sync button keeps the side panel open while set.
-    bool side_panel_hold = false;
-    bool alternate_view = false;
     bool preview_running = false;
     std::optional<std::vector<domain::sync::PendingChange>> preview;
     std::optional<std::string> preview_error;

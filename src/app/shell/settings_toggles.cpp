@@ -154,8 +154,8 @@ void shell::toggle_autosave_requests(VelmorApp& app) {
 }
 
 void shell::toggle_show_advanced_sync_panel(VelmorApp& app) {
-    if (app.settings.show_advanced_sync_panel && app.layout.sync_panel_open && !app.sync.side_panel_hold)
-        app.toggle_sync_panel();
+    // Its button leaves the status bar, so the panel it opened closes too.
+    if (app.settings.show_advanced_sync_panel && app.layout.sync_panel_open) app.toggle_sync_panel();
     flip(app, kSyncPanel);
 }
 

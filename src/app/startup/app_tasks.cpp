@@ -42,8 +42,6 @@ Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<S
 }
 
 bool maintenance_step(VelmorApp& app, Duration now) {
-    // The sync preview and the git status join this tick with profile sync
-    // and the git panel.
     bool const linked_changed = linked_watcher::poll_linked_changes(app);
     // Edits on both sides wait for the user's choice in the disk conflict.
     if (app.settings.autosave_requests && app.active_request_changed_on_disk() &&
@@ -66,18 +64,23 @@ Task<void> maintenance_tick(AppHandle app, App& ui) {
         // An idle window is not drawn again for nothing.
         auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             if (maintenance_step(v, ui.dispatcher().now())) cx.notify();
-            collection_git::panel::refresh_git_status(v, cx);
             start_sync_preview(v, cx);
+            collection_git::panel::refresh_git_status(v, cx);
         });
         if (!alive) co_return;
     }
 }
 
+bool sync_preview_wanted(VelmorApp const& app) {
+    auto const& s = app.sync;
+    bool const scope_shown = app.layout.sync_panel_open && s.panel_tab != model::SyncPanelTab::branches &&
+                             !app.settings_window.open && !app.about_open;
+    return scope_shown && s.remote && s.op.idle() && !s.preview_running && !app.saves.collections_loading;
+}
+
 void start_sync_preview(VelmorApp& app, Context<VelmorApp>& cx) {
     auto& s = app.sync;
-    if (!app.layout.sync_panel_open || !s.op.idle() || s.preview_running || app.saves.collections_loading ||
-        !s.remote)
-        return;
+    if (!sync_preview_wanted(app)) return;
     auto id = app.active_workspace_id();
     if (!id) return;
     auto const segment = storage::root::safe_path_segment(*id);

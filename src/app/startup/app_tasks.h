@@ -43,9 +43,13 @@ bool maintenance_step(VelmorApp& app, platform::ui::Duration now);
 // Every 700 ms while the application lives.
 platform::ui::Task<void> maintenance_tick(AppHandle app, platform::ui::App& ui);
 
-// While the sync panel is shown and nothing syncs: a preview of the pending
-// changes when the saves, the last push or the workspace changed since the
-// last one.
+// Whether a tick may compute a sync preview: it feeds the sync panel's Scope
+// tab, so only while that tab is shown (the panel open, on that tab and no
+// modal over the window) with a remote, nothing syncing, no preview running
+// and the collections loaded.
+bool sync_preview_wanted(VelmorApp const& app);
+// When `sync_preview_wanted`: a preview of the pending changes when the
+// saves, the last push or the workspace changed since the last one.
 void start_sync_preview(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
 
 // Whether the schedule pushes now: an interval, a remote, no sync running,

@@ -61,25 +61,25 @@ TEST(SettingsToggles, EachFlipsShowsItsStateAndSaves) {
     }
 }
 
-// Hiding the sync panel's setting closes an open sync side panel unless the
-// status bar's sync button holds it; showing it never opens one.
-TEST(SettingsToggles, HidingTheSyncPanelClosesItUnlessHeld) {
+// Hiding the sync panel's setting closes an open sync side panel; showing
+// it never opens one.
+TEST(SettingsToggles, HidingTheSyncPanelClosesIt) {
     struct Case {
         bool shown_before;
         bool panel_open;
-        bool held;
         bool open_after;
     } const cases[] = {
-        {true, true, false, false},   {true, true, true, true},   {true, false, false, false},
-        {false, false, false, false}, {false, true, false, true},
+        {true, true, false},
+        {true, false, false},
+        {false, false, false},
+        {false, true, true},
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.shown_before << c.panel_open << c.held);
+        SCOPED_TRACE(::testing::Message() << c.shown_before << c.panel_open);
         Shell s;
         s.with([&](VelmorApp& a) {
             a.settings.show_advanced_sync_panel = c.shown_before;
             a.layout.sync_panel_open = c.panel_open;
-            a.sync.side_panel_hold = c.held;
             shell::toggle_show_advanced_sync_panel(a);
         });
         EXPECT_EQ(s.get().settings.show_advanced_sync_panel, !c.shown_before);

@@ -178,6 +178,68 @@ TEST(startup_tasks, ScheduledPush) {
     EXPECT_TRUE(due([](VelmorApp& v) { v.sync.last_auto_push.reset(); }, 1s));
 }
 
+// A remote whose preview has nothing to compare, so that it comes back at
+// once.
+void connect_without_scopes(VelmorApp& v) {
+    v.sync.remote =
+        domain::sync::SyncRemote{"https://git.example/p.git", {false, false, false, false, false}};
+}
+
+TEST(startup_tasks, SyncPreviewOnlyWhileTheScopeTabIsShown) {
+    struct Case {
+        char const* name;
+        void (*change)(VelmorApp&);
+        bool wanted;
+    } const cases[] = {
+        {"scope tab shown", [](VelmorApp&) {}, true},
+        {"panel closed", [](VelmorApp& v) { v.layout.sync_panel_open = false; }, false},
+        {"branches tab", [](VelmorApp& v) { v.sync.panel_tab = model::SyncPanelTab::branches; }, false},
+        {"settings window open", [](VelmorApp& v) { v.settings_window.open = true; }, false},
+        {"about dialog open", [](VelmorApp& v) { v.about_open = true; }, false},
+        {"no remote", [](VelmorApp& v) { v.sync.remote.reset(); }, false},
+        {"a sync running",
+         [](VelmorApp& v) { v.sync.op = model::SyncOp::of(model::SyncOp::Tag::Running, "w1"); }, false},
+        {"a preview running", [](VelmorApp& v) { v.sync.preview_running = true; }, false},
+        {"collections loading", [](VelmorApp& v) { v.saves.collections_loading = true; }, false},
+    };
+    for (auto const& c : cases) {
+        Fixture f(StartupState{});
+        f.update([&](VelmorApp& v) {
+            connect_without_scopes(v);
+            v.layout.sync_panel_open = true;
+            c.change(v);
+        });
+        EXPECT_EQ(sync_preview_wanted(f.get()), c.wanted) << c.name;
+    }
+}
+
+TEST(startup_tasks, NoSyncPreviewStartsUnderAModalOrOnTheBranchesTab) {
+    Fixture f(StartupState{});
+    f.ui.app->spawn(maintenance_tick(f.app.downgrade(), *f.ui.app)).detach();
+    auto started = [&] { return f.get().sync.preview_running || f.get().sync.preview_fingerprint; };
+    f.update([](VelmorApp& v) {
+        connect_without_scopes(v);
+        v.layout.sync_panel_open = true;
+        v.settings_window.open = true;
+    });
+    for (int i = 0; i < 3; ++i) {
+        f.update([](VelmorApp& v) { ++v.saves.save_revision; });
+        f.ui.advance_clock(700ms);
+    }
+    EXPECT_FALSE(started()) << "under the settings window";
+    f.update([](VelmorApp& v) {
+        v.settings_window.open = false;
+        v.sync.panel_tab = model::SyncPanelTab::branches;
+    });
+    f.ui.advance_clock(1400ms);
+    EXPECT_FALSE(started()) << "on the branches tab";
+    // Back on the Scope tab, the next tick brings one.
+    f.update([](VelmorApp& v) { v.sync.panel_tab = model::SyncPanelTab::scope; });
+    f.ui.advance_clock(700ms);
+    f.ui.run_until_parked();
+    EXPECT_TRUE(started());
+}
+
 platform::ui::Task<std::shared_ptr<PreviewResult>> preview(PreviewResult r) {
     co_return std::make_shared<PreviewResult>(std::move(r));
 }
