@@ -4,6 +4,7 @@
 
 #include "app/collection_git/menu_nav.h"
 #include "app/collection_git/picker_state.h"
+#include "input/buffer.h"
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -47,7 +48,10 @@ AnyElement menu_label(std::string text, pui::Hsla colour) {
 AnyElement key_hint(std::string_view keystroke, pui::Hsla colour) {
     auto text = key_hint_text(keystroke);
     auto inner = pui::div().flex_row().items_center().h(14).text_size(14).line_height(1).text_color(colour);
-    if (text.size() == 1)
+    // One character as a person sees it ("É" is two bytes, "e" with a
+    // combining accent two code points).
+    bool const one_character = !text.empty() && input::next_grapheme_boundary(text, 0) == text.size();
+    if (one_character)
         inner.w(14).flex_none().justify_center();
     else
         inner.px(2);

@@ -141,6 +141,41 @@ TEST(widgets_dropdown_menu, TallMenusScrollWithinThreeQuartersOfTheWindow) {
     EXPECT_GT(m.w.bounds("test-menu-list")->size.height, 400);
 }
 
+// A key hint of one character sits centred in a 14 px box, whatever its
+// bytes; a longer one has 2 px on each side.
+TEST(widgets_dropdown_menu, OneCharacterHintsShareTheSquareBox) {
+    Menus m;
+    struct Case {
+        char const* id;
+        char const* key;
+        char const* shown;
+        float from_right;  // the text's left edge, from the hints' right end
+    } const cases[] = {
+        {"ascii", "e", "E", 14 - (14 - 7) / 2.f},
+        {"two-byte", "\u00e9", "\u00c9", 14 - (14 - 7) / 2.f},
+        {"combining", "e\u0301", "E\u0301", 14 - (14 - 14) / 2.f},
+        {"word", "ctrl-e", "Ctrl-E", 6 * 7 + 2},
+    };
+    for (auto const& c : cases) {
+        auto row = m.item(c.id, m.handler(c.id));
+        row.keys = {c.key};
+        m.menu.entries.push_back({std::move(row)});
+    }
+    m.t.app->notify(m.app.id());
+    m.w.draw();
+    std::optional<float> right;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.id);
+        pui::TextPrimitive const* hint = nullptr;
+        for (auto const* t : m.w.scene().all<pui::TextPrimitive>())
+            if (t->text == c.shown) hint = t;
+        ASSERT_TRUE(hint);
+        // Every row's hints end at the same x: that of the first row.
+        if (!right) right = hint->origin.x + c.from_right;
+        EXPECT_FLOAT_EQ(hint->origin.x, *right - c.from_right);
+    }
+}
+
 TEST(widgets_dropdown_menu, KeyHintTexts) {
     struct Case {
         std::string_view in, out;
