@@ -180,6 +180,15 @@ TEST(TextActions, IndentationAndLineBreaks) {
     run_cases({
         {"tab at column 3", full, "abc", {3, 3}, a<ti::Tab>(), "abc ", {4, 4}},
         {"tab at column 4", full, "abcd", {4, 4}, a<ti::Tab>(), "abcd  ", {6, 6}},
+        // Columns count characters: "é" is two bytes and one column.
+        {"tab after a two-byte character", full, "a\u00e9", {3, 3}, a<ti::Tab>(), "a\u00e9  ", {5, 5}},
+        {"tab on a later line",
+         full,
+         "\u00e9\u00e9\n\u00e9",
+         {7, 7},
+         a<ti::Tab>(),
+         "\u00e9\u00e9\n\u00e9 ",
+         {8, 8}},
         {"tab with a tab unit",
          full,
          "ab",

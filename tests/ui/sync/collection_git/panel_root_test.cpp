@@ -189,6 +189,36 @@ TEST(GitPanelViewRoot, ChangesCountListAndExpandedEditor) {
     EXPECT_TRUE(w.bounds("commit-editor"));
 }
 
+// The Changes tab as the product draws it from the loaded status: a count
+// only when there is something to count.
+TEST(GitPanelViewRoot, ChangesTabCountsOnlyLoadedChanges) {
+    struct Case {
+        char const* name;
+        std::optional<std::vector<std::string>> paths;  // none: no status loaded
+        std::string shown;
+    } const cases[] = {
+        {"not loaded", std::nullopt, "Changes"},
+        {"loaded, empty", std::vector<std::string>{}, "Changes"},
+        {"three changes", std::vector<std::string>{"a.yml", "b.yml", "c.yml"}, "Changes(3)"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelView f;
+        if (c.paths)
+            f.load(*c.paths);
+        else
+            f.link();
+        auto w = f.open({320, 600}, [](ViewContext const& cx) { return render_git_panel(cx); });
+        w.draw();
+        auto const tab = w.bounds("git-tab-changes");
+        ASSERT_TRUE(tab);
+        std::string texts;
+        for (auto const* t : w.scene().all<pui::TextPrimitive>())
+            if (tab->contains({t->origin.x + 1, t->origin.y + 1})) texts += t->text;
+        EXPECT_EQ(texts, c.shown);
+    }
+}
+
 TEST(GitPanelViewRoot, HistoryStates) {
     PanelView f;
     f.load();
