@@ -11,6 +11,7 @@
 #include "domain/collection/tree.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_environments.h"
+#include "support/reads_as_nobody.h"
 #include "support/test_data.h"
 #include "temp_folder.h"
 
@@ -359,13 +360,16 @@ TEST(ReadCollection, ManyFilesReadInParallelComeOutInOrder) {
 }
 
 TEST(ReadCollection, UnreadableFilesFollowTheirRules) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     TempFolder tmp;
     auto root = tmp.path() / "c";
     write_file(root / "opencollection.yml", "{}\n");
     write_file(root / "a.yml", kRequest);
     write_file(root / "environments/dev.yml", "name: dev\n");
     fs::permissions(root / "environments/dev.yml", fs::perms::none);
+    // Read (and written from here on) as a user whom the permissions bind,
+    // root included.
+    test_support::ReadsAsNobody as_nobody(tmp.path());
+    ASSERT_EQ(as_nobody.failure(), "");
     auto [ok, env_messages] = read_capturing(root);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ok->collections[0].environments.empty());

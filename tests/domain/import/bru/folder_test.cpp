@@ -16,6 +16,7 @@
 #include "domain/opencollection/temp_folder.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
+#include "support/reads_as_nobody.h"
 #include "support/test_data.h"
 
 namespace domain::import::bru {
@@ -272,13 +273,15 @@ TEST(BruFolder, LinksAreWalkedOnceEach) {
 }
 
 TEST(BruFolder, UnreadableFolderIsNoted) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TempFolder temp;
     auto root = temp.path() / "c";
     write_file(root / "bruno.json", R"({"name": "My API"})");
     write_file(root / "users" / "folder.bru", "meta {\n  name: People\n}");
     write_file(root / "users" / "locked" / "r.bru", "");
     fs::permissions(root / "users" / "locked", fs::perms::none);
+    // Read as a user whom the permissions bind, root included.
+    test_support::ReadsAsNobody as_nobody(temp.path());
+    ASSERT_EQ(as_nobody.failure(), "");
     auto read = read_folder_document(root);
     ASSERT_TRUE(read);
     EXPECT_EQ(note_lines(read->notes),
