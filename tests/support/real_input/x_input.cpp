@@ -44,6 +44,29 @@ std::string_view modifier_keysym(std::string_view name) {
     return {};
 }
 
+// One press and release of the key, its auto-repeat off in between: were the
+// test held up between the two for longer than the repeat delay (a loaded
+// machine), the server would repeat the key, and a toggle pressed an even
+// number of times undoes itself.
+void press_and_release(::Display* d, KeyCode code) {
+    XKeyboardState state{};
+    XGetKeyboardControl(d, &state);
+    bool const repeats = (state.auto_repeats[code / 8] >> (code % 8)) & 1;
+    XKeyboardControl control{};
+    control.key = code;
+    control.auto_repeat_mode = AutoRepeatModeOff;
+    if (repeats) XChangeKeyboardControl(d, KBKey | KBAutoRepeatMode, &control);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    control.auto_repeat_mode = AutoRepeatModeOn;
+    if (repeats) XChangeKeyboardControl(d, KBKey | KBAutoRepeatMode, &control);
+}
+
+KeyCode keycode_of(::Display* d, std::string_view keysym) {
+    KeySym sym = XStringToKeysym(std::string(keysym).c_str());
+    return sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+}
+
 std::string keysym_name_of(char c) {
     switch (c) {
         case '\n': return "Return";
@@ -125,13 +148,10 @@ void XInput::release(int button) {
 }
 
 bool XInput::key(std::string_view keysym, bool down) {
-    auto* d = impl_->display;
-    KeySym sym = XStringToKeysym(std::string(keysym).c_str());
-    if (sym == NoSymbol) return false;
-    KeyCode code = XKeysymToKeycode(d, sym);
+    KeyCode code = keycode_of(impl_->display, keysym);
     if (code == 0) return false;
-    XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
-    XFlush(d);
+    XTestFakeKeyEvent(impl_->display, code, down ? True : False, CurrentTime);
+    XFlush(impl_->display);
     return true;
 }
 
@@ -147,9 +167,11 @@ bool XInput::tap(std::string_view chord) {
         if (m.empty() || !key_down(m)) return false;
         held.push_back(m);
     }
-    bool const ok = key_down(parts.back()) && key_up(parts.back());
+    KeyCode const code = keycode_of(impl_->display, parts.back());
+    if (code != 0) press_and_release(impl_->display, code);
     for (auto it = held.rbegin(); it != held.rend(); ++it) key_up(*it);
-    return ok;
+    XFlush(impl_->display);
+    return code != 0;
 }
 
 bool XInput::type(std::string_view text) {
@@ -164,8 +186,7 @@ bool XInput::type(std::string_view text) {
         bool const shifted =
             XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym;
         if (shifted) key_down("Shift_L");
-        XTestFakeKeyEvent(d, code, True, CurrentTime);
-        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        press_and_release(d, code);
         if (shifted) key_up("Shift_L");
     }
     XFlush(d);
