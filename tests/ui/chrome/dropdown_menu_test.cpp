@@ -91,6 +91,12 @@ TEST(widgets_dropdown_menu, RowsWidthAndPresses) {
     EXPECT_EQ(m.ran.size(), 1u);
     EXPECT_EQ(m.below, 0);
 
+    // A handler that opens nothing: the menus are closed all the same.
+    m.model().toggle_code_language_menu();
+    EXPECT_TRUE(m.w.click_on("plain-inner"));
+    EXPECT_EQ(m.ran.back(), "plain");
+    EXPECT_FALSE(m.read().transient.code_language_menu);
+
     // Kept open: the handler runs and the menus stay.
     m.menu.row_option = kKeepOpen;
     m.rebuild();

@@ -47,6 +47,39 @@ TEST(git_tabs, CountsHintsAndPresses) {
     EXPECT_FALSE(f.read().git.history_tab);
 }
 
+// The tab's tooltip names its key from the shortcut it was given; a press
+// closes the open menus and goes no further than the tab.
+TEST(git_tabs, TooltipKeysAndPressesThatStayOnTheTab) {
+    GitViews f;
+    int below = 0;
+    auto w = f.open({400, 200}, [&](chrome::ViewContext const& cx) {
+        return pui::div()
+            .flex_row()
+            .w(300)
+            .h(32)
+            .on_mouse_down(pui::MouseButton::Left, [&](auto const&, pui::Window&, pui::App&) { ++below; })
+            .child(render_git_panel_tab(
+                cx, {"git-tab-changes", "Changes", std::nullopt, true, 0, "Toggle Changes Tab", "ctrl-1"}))
+            .child(render_git_panel_tab(
+                cx, {"git-tab-history", "History", std::nullopt, false, 1, "Toggle History Tab", "ctrl-2"}))
+            .into_any();
+    });
+    w.draw();
+    w.mouse_move(w.bounds("git-tab-history")->center());
+    f.t.advance_clock(pui::kTooltipDelay);
+    w.draw();
+    ASSERT_TRUE(w.window().tooltip_visible());
+    auto all = texts(w.scene());
+    EXPECT_NE(std::find(all.begin(), all.end(), "Toggle History Tab"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "Ctrl+2"), all.end());
+
+    f.model().toggle_code_language_menu();
+    w.mouse_down(*w.center("git-tab-history"));
+    EXPECT_TRUE(f.read().git.history_tab);
+    EXPECT_FALSE(f.read().transient.code_language_menu);
+    EXPECT_EQ(below, 0);
+}
+
 // In a narrow panel the labels end in "…" and the tabs keep equal widths;
 // the hover fill shows on the selected tab too, which otherwise has none.
 TEST(git_tabs, NarrowLabelsAreCutAndTheSelectedTabHovers) {

@@ -219,6 +219,46 @@ TEST(GitPanelViewRoot, ChangesTabCountsOnlyLoadedChanges) {
     }
 }
 
+// A right press on the changes list opens the panel menu and reaches
+// nothing behind the panel.
+TEST(GitPanelViewRoot, RightPressOnTheListStaysInThePanel) {
+    PanelView f;
+    f.load({"a.yml"});
+    int below = 0;
+    auto w = f.open({320, 600}, [&](ViewContext const& cx) {
+        return pui::div()
+            .size_full()
+            .on_mouse_down(pui::MouseButton::Right, [&](auto const&, pui::Window&, pui::App&) { ++below; })
+            .child(render_git_panel(cx, f.views))
+            .into_any();
+    });
+    w.draw();
+    auto list = *w.bounds("git-entries");
+    w.mouse_down({list.left() + 20, list.bottom() - 10}, pui::MouseButton::Right);
+    EXPECT_TRUE(f.read().git.changes_menu);
+    EXPECT_EQ(below, 0);
+}
+
+// The history button on a graph filtered to one path shows the whole graph
+// again, from its first page, with nothing selected.
+TEST(GitPanelViewRoot, HistoryButtonDropsAPathFilter) {
+    PanelView f;
+    f.load();
+    auto& g = f.model().git;
+    g.graph_path = "a.yml";
+    g.graph_page_size = 5;
+    g.commit_details.emplace();
+    g.graph_selection.emplace();
+    auto const generation = g.graph_generation;
+    open_graph_from_panel(f.model());
+    EXPECT_FALSE(g.graph_path);
+    EXPECT_EQ(g.graph_generation, generation + 1);
+    EXPECT_EQ(g.graph_page_size, cg::kGraphPageSize);
+    EXPECT_FALSE(g.commit_details);
+    EXPECT_FALSE(g.graph_selection);
+    EXPECT_TRUE(g.refresh_requested);
+}
+
 TEST(GitPanelViewRoot, HistoryStates) {
     PanelView f;
     f.load();
