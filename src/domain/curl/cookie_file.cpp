@@ -18,10 +18,6 @@ std::string sanitized_path(std::string_view path) {
     return std::string(path);
 }
 
-bool same_cookie(cookies::Cookie const& a, cookies::Cookie const& b) {
-    return a.name == b.name && a.domain == b.domain && a.host_only == b.host_only && a.path == b.path;
-}
-
 }  // namespace
 
 std::size_t read_cookie_file(std::string_view text, CurlCookieJar& jar, std::uint64_t now_ms) {
@@ -37,15 +33,13 @@ std::size_t read_cookie_file(std::string_view text, CurlCookieJar& jar, std::uin
         auto cookie = cookies::parse_netscape_cookie_line(line, now_ms);
         if (!cookie) continue;
         cookie->path = sanitized_path(cookie->path);
-        auto old = std::find_if(jar.cookies.begin(), jar.cookies.end(),
-                                [&](cookies::Cookie const& c) { return same_cookie(c, *cookie); });
-        if (old != jar.cookies.end()) {
-            cookie->created_at = old->created_at;
-            *old = std::move(*cookie);
-        } else {
-            cookie->created_at = jar.cookies.size();
+        auto [place, fresh] = jar.places.try_emplace(
+            {cookie->name, cookie->domain, cookie->host_only, cookie->path}, jar.cookies.size());
+        cookie->created_at = place->second;
+        if (fresh)
             jar.cookies.push_back(std::move(*cookie));
-        }
+        else
+            jar.cookies[place->second] = std::move(*cookie);
     }
     return set_cookie_lines;
 }

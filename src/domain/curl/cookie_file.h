@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "domain/cookies/cookie.h"
@@ -15,6 +17,8 @@ struct CurlCookieJar {
     // In the order curl made them: a later line of the same name, domain
     // and path replaces the cookie but keeps its place in that order.
     std::vector<cookies::Cookie> cookies;
+    // The place in `cookies` by name, domain, host-only flag and path.
+    std::map<std::tuple<std::string, std::string, bool, std::string>, std::size_t> places;
 };
 
 // Takes the file's Netscape lines into the jar; returns how many lines were
