@@ -14,6 +14,7 @@
 #include "domain/auth/ntlm/ntlm.h"
 #include "domain/auth/outgoing.h"
 #include "domain/request/body.h"
+#include "domain/request/withheld.h"
 #include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
@@ -36,12 +37,8 @@ bool is_named(KeyValue const& row, std::string_view name) {
     return platform::ascii::equals_ignoring_case(row.key, name);
 }
 
-// A disabled row of the name without a value asks that the header the
-// request would add of its own is not sent.
 bool withheld(domain::request::RequestState const& request, std::string_view name) {
-    return std::any_of(request.headers.begin(), request.headers.end(), [&](KeyValue const& row) {
-        return !row.enabled && row.value.empty() && is_named(row, name);
-    });
+    return domain::request::withholds_header(request.headers, name);
 }
 
 bool has_row(std::vector<KeyValue> const& rows, std::string_view name) {
