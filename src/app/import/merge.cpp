@@ -181,16 +181,18 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
     }
 
     // An environment that was active stays active; the hint below names the
-    // one just imported. When none was, the first becomes active at once.
+    // one just imported. When none was, the first becomes active at once,
+    // unless it is only a choice the import brought.
     bool const was_active = host.active_environment_id().has_value();
+    bool const choices = result.environments_are_choices && added > 0;
     if (!was_active) {
         std::optional<std::string> first;
-        if (!environments.empty()) first = environments.front().id;
+        if (environments.size() > (choices ? added : 0)) first = environments.front().id;
         host.set_active_environment_id(first);
         host.set_selected_environment(first);
     }
     std::optional<std::string> hint;
-    if (was_active && added > 0 && environments.size() >= added) {
+    if (was_active && added > 0 && environments.size() >= added && !choices) {
         hint = environments[environments.size() - added].name;
         result.notes.emplace_back(
             report.title, "Imported environment \"" + *hint +

@@ -14,6 +14,7 @@
 #include "domain/auth/ntlm/ntlm.h"
 #include "domain/auth/outgoing.h"
 #include "domain/request/body.h"
+#include "domain/request/withheld.h"
 #include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
@@ -36,13 +37,24 @@ bool is_named(KeyValue const& row, std::string_view name) {
     return platform::ascii::equals_ignoring_case(row.key, name);
 }
 
-void put_content_type(std::vector<KeyValue>& rows, domain::request::BuiltBody const& body) {
+bool withheld(domain::request::RequestState const& request, std::string_view name) {
+    return domain::request::withholds_header(request.headers, name);
+}
+
+bool has_row(std::vector<KeyValue> const& rows, std::string_view name) {
+    return std::any_of(rows.begin(), rows.end(), [&](KeyValue const& row) { return is_named(row, name); });
+}
+
+// A multipart body keeps its type, whose boundary the parts need.
+void put_content_type(std::vector<KeyValue>& rows, domain::request::BuiltBody const& body,
+                      bool type_withheld) {
     if (!body.content_type) return;
     for (auto& row : rows) {
         if (!is_named(row, "content-type")) continue;
         if (body.override_content_type) row.value = *body.content_type;
         return;
     }
+    if (type_withheld && !body.override_content_type) return;
     rows.push_back(KeyValue{"Content-Type", *body.content_type, "", true});
 }
 
@@ -192,16 +204,14 @@ platform::Result<std::optional<domain::request::BuiltBody>> outgoing_body(
     return domain::request::build_request_body(as_sent);
 }
 
-// A disabled User-Agent row without a value asks for none at all.
 std::optional<KeyValue> user_agent_row(domain::request::RequestState const& request,
                                        std::vector<KeyValue> const& headers) {
-    bool const refused = std::any_of(request.headers.begin(), request.headers.end(), [](KeyValue const& row) {
-        return !row.enabled && row.value.empty() && is_named(row, "user-agent");
-    });
-    if (refused || std::any_of(headers.begin(), headers.end(),
-                               [](KeyValue const& row) { return is_named(row, "user-agent"); }))
-        return std::nullopt;
+    if (withheld(request, "user-agent") || has_row(headers, "user-agent")) return std::nullopt;
     return KeyValue{"User-Agent", "Velmor/" + std::string(build_info::version()), "", true};
+}
+
+bool accept_withheld(domain::request::RequestState const& request, std::vector<KeyValue> const& headers) {
+    return withheld(request, "accept") && !has_row(headers, "accept");
 }
 
 }  // namespace
@@ -211,8 +221,7 @@ std::vector<KeyValue> added_request_headers(domain::request::RequestState const&
     std::vector<KeyValue> added;
     if (auto agent = user_agent_row(request, headers)) added.push_back(std::move(*agent));
     // The client's own default.
-    if (std::none_of(headers.begin(), headers.end(),
-                     [](KeyValue const& row) { return is_named(row, "accept"); }))
+    if (!has_row(headers, "accept") && !accept_withheld(request, headers))
         added.push_back({"Accept", "*/*", "", true});
     return added;
 }
@@ -247,7 +256,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     if (!domain::request_url::has_scheme(parts.url)) parts.url.insert(0, "http://");
     parts.headers = domain::auth::outgoing_headers(request);
     if (body) {
-        put_content_type(parts.headers, *body);
+        put_content_type(parts.headers, *body, withheld(request, "content-type"));
         parts.body = std::move(body->bytes);
     }
 
@@ -271,6 +280,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     platform::http::Request built =
         build_client_request(parts, request.settings.timeout_secs, std::move(stop));
     built.cookies = std::move(request_cookies);
+    if (accept_withheld(request, parts.headers)) built.withheld_headers.emplace_back("Accept");
     mark_credentials(built, request, unsigned_headers, signed_headers);
     if (handshake == Handshake::none) return send_once(*client, built);
 

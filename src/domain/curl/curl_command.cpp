@@ -382,16 +382,6 @@ void parse_curl_header(std::vector<CurlHeader>& headers, std::vector<std::string
     }
 }
 
-void upsert_header(std::vector<CurlHeader>& headers, std::string_view name, std::string_view value) {
-    for (auto& [n, v] : headers) {
-        if (equals_ignoring_case(n, name)) {
-            v = std::string(value);
-            return;
-        }
-    }
-    headers.emplace_back(std::string(name), std::string(value));
-}
-
 std::optional<CurlFormField> parse_form_field(std::string_view argument) {
     auto named = form_name(argument);
     if (!named) return std::nullopt;
@@ -493,6 +483,7 @@ struct ParseState {
     std::optional<std::size_t> compressed;  // where --compressed put its header
     bool has_data = false;
     bool get = false;
+    bool json = false;  // --json: its Accept and Content-Type, unless typed
 };
 
 // curl looks for "=" first and for "@" only when there is none.
@@ -505,25 +496,41 @@ CurlData data_urlencode_piece(std::string_view argument) {
     return {CurlDataKind::text, data_urlencode_value(argument), {}, true, true};
 }
 
-void apply(ParseState& st, Action action, std::string value) {
+// "-H @file": one header a line, blank lines skipped, as curl reads it.
+void add_header_file(ParsedCurlCommand& parsed, std::string path, ReadFile const& read) {
+    // "-" is standard input, which a pasted command has not.
+    auto content = path == "-" || !read ? std::nullopt : read(path);
+    if (!content) {
+        parsed.unread_header_files.push_back(std::move(path));
+        return;
+    }
+    std::string_view rest = *content;
+    while (!rest.empty()) {
+        auto end = rest.find_first_of("\r\n");
+        if (end != 0) parse_curl_header(parsed.headers, parsed.removed_headers, rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+void apply(ParseState& st, Action action, std::string value, ReadFile const& read) {
     auto& parsed = st.parsed;
     switch (action) {
         case Action::method: st.method = upper(value); break;
         case Action::url: st.url = std::move(value); break;
-        case Action::header: parse_curl_header(parsed.headers, parsed.removed_headers, value); break;
+        case Action::header:
+            if (value.starts_with('@'))
+                add_header_file(parsed, value.substr(1), read);
+            else
+                parse_curl_header(parsed.headers, parsed.removed_headers, value);
+            break;
         case Action::user_agent: st.user_agent = std::move(value); break;
         case Action::cookie:
-            // Without "=" the value names a cookie file, which is never read.
-            if (value.find('=') == std::string::npos) break;
-            st.cookies.push_back(std::move(value));
-            {
-                std::string joined;
-                for (auto const& c : st.cookies) {
-                    if (!joined.empty()) joined += "; ";
-                    joined += c;
-                }
-                upsert_header(parsed.headers, "Cookie", joined);
-            }
+            // Without "=" the value names a cookie file.
+            if (value.find('=') != std::string::npos)
+                st.cookies.push_back(std::move(value));
+            else if (!value.empty())
+                parsed.cookie_files.push_back(std::move(value));
             break;
         case Action::user: {
             auto colon = value.find(':');
@@ -559,8 +566,7 @@ void apply(ParseState& st, Action action, std::string value) {
                 parsed.data.push_back({CurlDataKind::binary_file, value.substr(1), {}, false});
             else
                 parsed.data.push_back({CurlDataKind::text, std::move(value), {}, false});
-            upsert_header(parsed.headers, "Accept", "application/json");
-            upsert_header(parsed.headers, "Content-Type", "application/json");
+            st.json = true;
             st.has_data = true;
             parsed.json = true;
             break;
@@ -640,7 +646,7 @@ std::string join_pieces(std::vector<std::string> const& pieces) {
 
 }  // namespace
 
-platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
+platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, ReadFile const& read) {
     auto words = TRY(split_shell_words(join_line_continuations(text)));
     auto program =
         std::find_if(words.begin(), words.end(), [](std::string const& w) { return is_curl_program(w); });
@@ -668,9 +674,9 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
             if (option && option->takes_value) {
                 auto value = next_value(attached);
                 if (!value) return platform::fail("Missing value for " + std::string(word));
-                apply(st, option->action, std::move(*value));
+                apply(st, option->action, std::move(*value), read);
             } else if (option && !attached) {
-                apply(st, option->action, {});
+                apply(st, option->action, {}, read);
             } else if (long_option_takes_value(body)) {
                 next_value(attached);  // skipped with its argument; none at the end is no error
             }
@@ -686,7 +692,7 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
                 auto const* option = short_option(letter);
                 bool const takes_value = option ? option->takes_value : short_option_takes_value(letter);
                 if (!takes_value) {
-                    if (option) apply(st, option->action, {});
+                    if (option) apply(st, option->action, {}, read);
                     continue;
                 }
                 std::optional<std::string_view> attached;
@@ -694,7 +700,7 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
                 auto value = next_value(attached);
                 if (option) {
                     if (!value) return platform::fail(fmt::format("Missing value for -{}", letter));
-                    apply(st, option->action, std::move(*value));
+                    apply(st, option->action, std::move(*value), read);
                 }
                 break;
             }
@@ -732,6 +738,18 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
             std::any_of(parsed.removed_headers.begin(), parsed.removed_headers.end(),
                         [&](auto const& n) { return equals_ignoring_case(n, own->first); });
         if (typed_after) parsed.headers.erase(own);
+    }
+    // curl's own headers of --json and -b, where none is typed.
+    if (st.json) {
+        for (auto const* name : {"Accept", "Content-Type"})
+            if (!has_header(name)) parsed.headers.emplace_back(name, "application/json");
+    }
+    if (!st.cookies.empty() && !has_header("Cookie")) {
+        // curl joins the texts of several -b options with a bare ";".
+        std::string joined;
+        for (auto const& c : st.cookies) joined += (joined.empty() ? "" : ";") + c;
+        parsed.cookie_header = parsed.headers.size();
+        parsed.headers.emplace_back("Cookie", std::move(joined));
     }
     if (parsed.auth_scheme != CurlAuthScheme::aws_sigv4) parsed.auth_scheme = auth_scheme_of(st.auth);
     // -A "" and -H "User-Agent:" send no User-Agent at all, where

@@ -3,6 +3,7 @@
 // `ParsedCurlCommand`. Used by the curl paste and by the code generators.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ enum class CurlAuthScheme { basic, digest, ntlm, negotiate, any, aws_sigv4 };
 
 using CurlHeader = std::pair<std::string, std::string>;
 
+// Reads a file the command names (-H @file); none when it cannot be read.
+using ReadFile = std::function<std::optional<std::string>(std::string const& path)>;
+
 // How curl takes one data option's value: as written, or read from a file.
 enum class CurlDataKind {
     text,
@@ -70,6 +74,13 @@ struct ParsedCurlCommand {
     std::vector<CurlHeader> headers;
     // "-H 'Name:'": no such header is sent, curl's own of that name neither.
     std::vector<std::string> removed_headers;
+    // "-H @file" files that could not be read: their headers are not sent.
+    std::vector<std::string> unread_header_files;
+    // "-b file": files of cookies curl reads for the URL it sends to.
+    std::vector<std::string> cookie_files;
+    // Where `headers` holds the Cookie header of the -b cookie texts; none
+    // without them, or when a typed Cookie header stands in their place.
+    std::optional<std::size_t> cookie_header;
     std::vector<CurlFormField> form_fields;
     // The data as curl sends it: pieces joined with "&" (--json pieces with
     // nothing between), --data-urlencode values escaped.
@@ -105,7 +116,8 @@ struct ParsedCurlCommand {
 // One line: backslash-newline and every other line break become a space.
 std::string join_line_continuations(std::string_view text);
 
-platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text);
+// The headers of "-H @file" come from `read`; without it they count as unread.
+platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, ReadFile const& read = {});
 
 // Shell words of an already joined line, POSIX quoting rules and bash's $'...'.
 platform::Result<std::vector<std::string>> split_shell_words(std::string_view line);
@@ -115,8 +127,6 @@ platform::Result<std::vector<std::string>> split_shell_words(std::string_view li
 // other arguments are dropped.
 void parse_curl_header(std::vector<CurlHeader>& headers, std::vector<std::string>& removed,
                        std::string_view argument);
-// Sets the first header of that name (ASCII case-insensitive), else appends.
-void upsert_header(std::vector<CurlHeader>& headers, std::string_view name, std::string_view value);
 // A -F argument: "name=value", "name=@path" or "name=<path", each with
 // optional ";type=..." (and other ";key=value" parameters curl reads).
 std::optional<CurlFormField> parse_form_field(std::string_view argument);

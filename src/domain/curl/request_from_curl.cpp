@@ -9,6 +9,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "domain/curl/cookie_file.h"
 #include "domain/curl/curl_command.h"
 #include "domain/curl/curl_date.h"
 #include "domain/curl/url_glob.h"
@@ -19,6 +20,7 @@
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
+#include "platform/time/unix_now.h"
 #include "platform/url/form.h"
 #include "platform/url/percent.h"
 
@@ -249,7 +251,21 @@ std::string provider_part(std::string_view provider, std::size_t index) {
     return std::string(provider.substr(0, provider.find(':')));
 }
 
+bool names_header(std::vector<std::string> const& names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](auto const& n) { return equals_ignoring_case(n, name); });
+}
+
+bool has_typed_header(ParsedCurlCommand const& parsed, std::string_view name) {
+    return std::any_of(parsed.headers.begin(), parsed.headers.end(),
+                       [&](auto const& h) { return equals_ignoring_case(h.first, name); });
+}
+
 void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth) {
+    // A typed Authorization header, or one removed, stands in place of
+    // every scheme curl would answer with.
+    if (has_typed_header(parsed, "Authorization") || names_header(parsed.removed_headers, "Authorization"))
+        return;
     auto const& creds = parsed.credentials;
     if (parsed.auth_scheme == CurlAuthScheme::aws_sigv4) {
         auth.kind = auth::AuthKind::aws_sig_v4;
@@ -358,6 +374,44 @@ bool is_upload_path(std::optional<std::string> const& path) {
     return path && !path->empty() && *path != "-" && *path != ".";
 }
 
+// curl puts the uploaded file's name, escaped, after a URL path that ends
+// in "/" or is empty.
+std::string with_upload_name(std::string const& url, std::string_view file) {
+    auto [path, rest] = request_url::split_url_at_query(url);
+    auto const scheme = path.find("://");
+    auto const slash = path.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
+    if (slash != std::string_view::npos && !path.ends_with('/')) return url;
+    std::string out(path);
+    if (slash == std::string_view::npos) out += '/';
+    out += platform::url::percent_encode_unreserved(base_name(file));
+    out += rest;
+    return out;
+}
+
+// The cookies of the -b files go ahead of the -b texts in one header, as
+// curl sends them.
+void add_cookie_files(ParsedCurlCommand& parsed, std::string const& url, CurlFiles const& files,
+                      std::vector<std::string>& notes) {
+    if (parsed.cookie_files.empty()) return;
+    auto const now = static_cast<std::uint64_t>(platform::time::unix_millis_now());
+    CurlCookieJar jar;
+    for (auto const& path : parsed.cookie_files) {
+        auto content = path == "-" ? std::nullopt : files.read(path);
+        if (!content)
+            notes.push_back(fmt::format(kUnreadCookieFileNote, path));
+        else if (read_cookie_file(*content, jar, now) > 0)
+            notes.push_back(fmt::format(kSetCookieLinesNote, path));
+    }
+    auto header = cookie_file_header(jar, url, now);
+    if (header.empty()) return;
+    if (parsed.cookie_header) {
+        auto& value = parsed.headers[*parsed.cookie_header].second;
+        value = header + "; " + value;
+    } else {
+        parsed.headers.emplace_back("Cookie", std::move(header));
+    }
+}
+
 }  // namespace
 
 CurlFiles local_files() {
@@ -386,12 +440,14 @@ platform::Result<request::RequestState> request_from_curl(std::string_view text)
 }
 
 platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFiles const& files) {
-    auto parsed = TRY(parse_curl_command(text));
+    auto parsed = TRY(parse_curl_command(text, files.read));
     if (platform::text::is_blank(parsed.url)) return platform::fail(std::string(no_url_in_command));
 
     CurlRequest imported;
     auto& out = imported.request;
     auto& notes = imported.notes;
+    for (auto const& path : parsed.unread_header_files)
+        notes.push_back(fmt::format(kUnreadHeaderFileNote, path));
     auto data = resolve_data(parsed.data, parsed.query.has_value(), files, notes);
     if (parsed.query) parsed.query = data.text;
     if (parsed.body) parsed.body = data.text;
@@ -403,8 +459,11 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
             if (glob->count > 1) notes.push_back(fmt::format(kUrlGlobNote, glob->count, url));
             url = std::move(glob->first);
         }
+    bool const uploads = is_upload_path(parsed.upload_file);
+    if (uploads) url = with_upload_name(url, *parsed.upload_file);
     auto [base, rows] = split_url(url);
     out.url = std::move(base);
+    add_cookie_files(parsed, out.url, files, notes);
     out.params = std::move(rows);
     for (auto const* query : {&parsed.query, &parsed.url_query}) {
         if (!*query) continue;
@@ -413,8 +472,12 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
     out.path_params = request_url::sync_path_params(out.url, {});
     out.method = parsed.method;  // the parser upper-cases every method it sets
     for (auto& [name, value] : parsed.headers) out.headers.push_back({name, value, "", true});
-    // A disabled empty User-Agent row keeps the default one from being sent.
+    // A disabled empty row keeps the request's own header of that name from
+    // being sent.
     if (parsed.no_user_agent) out.headers.push_back({"User-Agent", "", "", false});
+    for (auto const* name : {"Accept", "Content-Type"})
+        if (names_header(parsed.removed_headers, name) && !has_typed_header(parsed, name))
+            out.headers.push_back({name, "", "", false});
     if (parsed.time_condition) add_time_condition(*parsed.time_condition, files, out.headers, notes);
     set_transfer_settings(parsed, out.settings);
     out.body_mode = request::BodyMode::raw;
@@ -446,9 +509,11 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
         out.body_mode = request::BodyMode::multipart_form;
         for (auto const& field : parsed.form_fields)
             out.multipart_params.push_back(multipart_part(field, files, notes));
-    } else if (is_upload_path(parsed.upload_file)) {
+    } else if (uploads) {
         out.body_mode = request::BodyMode::binary_file;
         out.binary_file = *parsed.upload_file;
+        // curl labels an upload with no type of its own.
+        if (content_type == out.headers.end()) out.headers.push_back({"Content-Type", "", "", false});
     }
     set_auth(parsed, out.auth);
     return imported;

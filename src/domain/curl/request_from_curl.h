@@ -27,6 +27,15 @@ inline constexpr std::string_view kBinaryFormTextNote =
 // "{count}", "{url}": a URL with curl's "{a,b}" or "[1-5]" patterns.
 inline constexpr std::string_view kUrlGlobNote =
     "URL globbing is not expanded: the request takes the first of {} URLs of {}";
+// "{path}": a file of -H @file that cannot be read.
+inline constexpr std::string_view kUnreadHeaderFileNote =
+    "Couldn't read the header file {}: its headers are not sent";
+// "{path}": a cookie file of -b that cannot be read.
+inline constexpr std::string_view kUnreadCookieFileNote =
+    "Couldn't read the cookie file {}: its cookies are not sent";
+// "{path}": a cookie file with lines of response headers.
+inline constexpr std::string_view kSetCookieLinesNote =
+    "The cookie file {} has Set-Cookie lines, which are not read: only its Netscape cookie lines are sent";
 // "{date}": a -z value that is neither a date nor a file.
 inline constexpr std::string_view kUnreadTimeConditionNote =
     "The time condition {} is neither a date nor a file: no condition header is sent";
@@ -36,9 +45,9 @@ struct CurlRequest {
     std::vector<std::string> notes;  // what of the command the request could not take
 };
 
-// What the request needs of the machine: a data file's bytes and a file's
-// modification time (seconds since the Unix epoch); nothing when the file
-// cannot be read.
+// What the request needs of the machine: the bytes of a data, header or
+// cookie file and a file's modification time (seconds since the Unix
+// epoch); nothing when the file cannot be read.
 struct CurlFiles {
     std::function<std::optional<std::string>(std::string const& path)> read;
     std::function<std::optional<std::int64_t>(std::string const& path)> modified;

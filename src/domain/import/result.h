@@ -63,6 +63,10 @@ struct ImportResult {
     ImportFormat format = ImportFormat::other;
     std::vector<collection::RequestCollection> collections;
     std::vector<variables::Environment> environments;
+    // The environments are choices beside what the collections already say
+    // (the further servers of a document): the import makes none of them
+    // active.
+    bool environments_are_choices = false;
     // A variable set imported on its own, as global variables.
     std::optional<variables::Environment> globals;
     std::vector<ImportNote> notes;

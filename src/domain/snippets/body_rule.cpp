@@ -1,6 +1,7 @@
 #include "domain/snippets/body_rule.h"
 
 #include "domain/request/body.h"
+#include "domain/request/withheld.h"
 #include "domain/request_url/body.h"
 #include "platform/text/white_space.h"
 
@@ -11,6 +12,10 @@ BodyRule body_rule(request::RequestState const& request,
     BodyRule rule;
     rule.write_body = request_url::method_allows_body(request.method) && request::has_body(request);
     if (!rule.write_body || request_url::headers_have_content_type(outgoing_headers)) return rule;
+    // A multipart body keeps its type, whose boundary the parts need.
+    if (request::withholds_header(request.headers, "content-type") &&
+        request.body_mode != request::BodyMode::multipart_form)
+        return rule;
     using platform::records::Enum;
     auto mode = Enum<request::BodyMode>::names[static_cast<std::size_t>(request.body_mode)];
     auto format = Enum<request::RawFormat>::names[static_cast<std::size_t>(request.raw_format)];

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "domain/request/body.h"
+#include "domain/request/withheld.h"
 #include "domain/request_url/labels.h"
 #include "domain/snippets/body_rule.h"
 #include "domain/snippets/literals.h"
@@ -87,6 +90,18 @@ std::string curl_command(request::RequestState const& request, OutgoingParts con
         // curl drops a header whose value is blank; "Name;" is how it sends one empty.
         bool const blank = row.value.find_first_not_of(" \t") == std::string::npos;
         args.push_back(shell_quote(blank ? row.key + ";" : row.key + ": " + row.value));
+    }
+    // "Name:" keeps curl's own header of that name back, as the request does.
+    for (auto const* name : {"Accept", "Content-Type"}) {
+        bool const typed = std::any_of(
+            outgoing.headers.begin(), outgoing.headers.end(),
+            [&](auto const& row) { return platform::ascii::equals_ignoring_case(row.key, name); });
+        bool const multipart = request.body_mode == request::BodyMode::multipart_form;
+        if (!typed && !(multipart && name == std::string_view("Content-Type")) &&
+            request::withholds_header(request.headers, name)) {
+            args.emplace_back("-H");
+            args.push_back(shell_quote(std::string(name) + ":"));
+        }
     }
     auto rule = body_rule(request, outgoing.headers);
     if (rule.implied_content_type) {

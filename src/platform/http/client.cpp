@@ -407,6 +407,9 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
         append(h.value.empty() ? h.name + ";" : h.name + ": " + h.value);
     }
     if (cookie) append("Cookie: " + *cookie);
+    // "Name:" is libcurl's spelling of a header of its own left out.
+    for (auto const& name : r.withheld_headers)
+        if (!has_header(r, name)) append(name + ":");
     // Without these, libcurl would add a form Content-Type to every body and an
     // Expect: 100-continue round trip to large ones.
     if (sends_body && !has_header(r, "content-type")) append("Content-Type:");

@@ -52,6 +52,9 @@ struct Request {
     // redirect to another scheme, host or port.
     std::vector<std::string> credential_headers;
     std::vector<std::string> credential_query;
+    // Headers the client adds of its own (Accept) that are not sent; one of
+    // `headers` of the same name is sent all the same.
+    std::vector<std::string> withheld_headers;
     // The jar of this send alone, in place of the client's: a send with a jar
     // of its own keeps the connections of a shared client.
     std::shared_ptr<CookieProvider> cookies;

@@ -6,8 +6,10 @@
 
 #include "app/import/report.h"
 #include "builders.h"
+#include "domain/import/openapi/import.h"
 #include "domain/script/translate/convert_scripts.h"
 #include "fake_host.h"
+#include "platform/json/parse.h"
 
 namespace app::import {
 namespace {
@@ -146,6 +148,47 @@ TEST(ImportMerge, EnvironmentHintOnlyWhenAnotherIsActive) {
             EXPECT_EQ(host.selected_environment, staging.id);
         }
         EXPECT_FALSE(host.sidebar_on_collections);
+    }
+}
+
+// A document's further servers are choices: its requests go to the first
+// server, the collection's baseUrl, until the user picks one.
+TEST(ImportMerge, ServersOfADocumentAreChoicesNoneActive) {
+    struct Case {
+        char const* name;
+        bool earlier;  // the workspace had the environment "old" before
+        std::optional<std::string> active;
+        std::optional<std::string> active_after;
+    } const cases[] = {
+        {"a fresh profile", false, std::nullopt, std::nullopt},
+        {"another active", true, std::string("old"), std::string("old")},
+        {"an earlier one inactive", true, std::nullopt, std::string("old")},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto imported = domain::import::openapi::import_spec(platform::json::parse(R"({"openapi": "3.0.3",
+            "info": {"title": "Tickets"},
+            "servers": [{"url": "https://api.tickets.example.com/v2", "description": "Production"},
+                        {"url": "https://sandbox.tickets.example.com/v2", "description": "Sandbox"}],
+            "paths": {"/tickets": {"get": {"summary": "List tickets"}}}})")
+                                                                 .value());
+        ASSERT_TRUE(imported) << imported.error().message;
+        HostFixture fx;
+        ImportReport report;
+        fx.edit([&](FakeHost& h) {
+            if (c.earlier) h.environments.push_back(environment("old", "Old"));
+            h.active_environment = c.active;
+            report = apply_import_result(h, std::move(*imported));
+        });
+        auto const& host = fx.host();
+        ASSERT_EQ(host.environments.back().name, "Sandbox");
+        EXPECT_EQ(host.active_environment, c.active_after);
+        if (!c.active) {
+            EXPECT_EQ(host.selected_environment, c.active_after);
+        }
+        EXPECT_EQ(report.message, "Imported \"Tickets\": 1 request, 1 environment");
+        EXPECT_TRUE(report.notes.empty());
+        EXPECT_EQ(host.library.at(0).variables.at(0).value, "https://api.tickets.example.com/v2");
     }
 }
 

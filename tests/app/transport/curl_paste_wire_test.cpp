@@ -87,7 +87,6 @@ Seen seen_of(WireRequest const& request) {
         if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "expect" ||
             lower == "proxy-connection")
             continue;
-        if (lower == "accept" && value == "*/*") continue;
         bool const own_agent =
             lower == "user-agent" && (value.starts_with("curl/") || value.starts_with("Velmor/"));
         seen.headers.emplace_back(lower, own_agent ? "(the client's own)" : value);
@@ -125,6 +124,21 @@ protected:
         write("blob.bin", std::string("\x89PNG\0\xff\n", 7));
         write("note.txt", "Line one\nline two\n");
         write("rows.csv", "a,b\n1,2\n");
+        write("headers.txt",
+              "X-One: 1\r\n\r\n# comment\n#X-Hash: h\nX-Two:2\nNoColon\nX-Gone:\nX-Semi;\n"
+              "Accept: text/html\n");
+        // Of these, the cookies for 127.0.0.1 that are live and whose path fits.
+        write("cookies.txt",
+              "# Netscape HTTP Cookie File\n"
+              "127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tabc\n"
+              ".other.test\tTRUE\t/\tFALSE\t0\tx\ty\n"
+              "#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\thid\th1\n"
+              "127.0.0.1\tFALSE\t/api/\tFALSE\t0\tpathc\tp\n"
+              "127.0.0.1\tFALSE\t/apix\tFALSE\t0\tnear\tn\n"
+              "127.0.0.1\tFALSE\t/\tTRUE\t0\tsec\ts\n"
+              "127.0.0.1\tFALSE\t/\tFALSE\t1000\texpired\te\n"
+              "127.0.0.1\tFALSE\t/\tFALSE\t4102444800\tlongname\tl\n"
+              "127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tnew\n");
     }
     void TearDown() override {
         std::error_code ec;
@@ -209,11 +223,62 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
         "curl -u u:p --digest --basic {url}/auth",
         "curl -u u:p --basic --digest {url}/auth",
         "curl -u u:p --basic {url}/auth",
+        // A typed header of a name curl would send itself is sent in its place.
+        "curl --json '{\"a\":1}' -H 'Accept: text/plain' {url}/json",
+        "curl -H 'Accept: text/plain' --json '{\"a\":1}' {url}/json",
+        "curl --json '{\"a\":1}' -H 'Content-Type: application/merge-patch+json' {url}/json",
+        "curl --json '{}' -H 'Accept:' -H 'Content-Type;' {url}/json",
+        "curl -H 'Authorization: Bearer abc' -u a:b {url}/who",
+        "curl -u a:b -H 'Authorization:' {url}/who",
+        "curl -u u:p --digest -H 'Authorization: Bearer abc' {url}/auth",
+        "curl --oauth2-bearer tok -H 'authorization: Basic eA==' {url}/who",
+        "curl -b 'a=1' -H 'Cookie: b=2' {url}/c",
+        "curl -H 'Cookie: b=2' -b 'a=1' {url}/c",
+        "curl -b 'a=1' -b 'c=3' {url}/c",
+        "curl -b 'a=1' -H 'Cookie:' {url}/c",
+        "curl -H 'Accept:' {url}/h",
+        "curl -H 'Accept:' -H 'Accept: x/y' {url}/h",
+        "curl -d a=1 -H 'Content-Type:' {url}/form",
+        "curl --data-binary @{dir}/blob.bin -H 'Content-Type:' {url}/blob",
+        // Headers and cookies curl reads from files.
+        "curl -H @{dir}/headers.txt -H 'X-After: a' {url}/h",
+        "curl -H @{dir}/headers.txt --json '{}' {url}/h",
+        "curl -b {dir}/cookies.txt {url}/api/x",
+        "curl -b {dir}/cookies.txt -b 'a=1' -b 'b=2' {url}/c",
+        "curl -b {dir}/cookies.txt -H 'Cookie: z=9' {url}/c",
+        // An upload to a folder is named after its file.
+        "curl -T {dir}/rows.csv {url}/upload/",
+        "curl -T {dir}/rows.csv '{url}/upload/?x=1'",
+        "curl -T {dir}/rows.csv {url}",
+        "curl -T {dir}/rows.csv {url}/upload/name",
+        "curl -T {dir}/rows.csv -H 'Content-Type: text/csv' {url}/upload/",
     };
     for (auto const* text : commands) {
         auto const filled = command(text);
         auto by_curl = sent_by_curl(filled);
         auto by_velmor = sent_by_velmor(filled);
+        ASSERT_FALSE(by_curl.empty()) << filled;
+        EXPECT_EQ(by_velmor, by_curl) << filled;
+    }
+}
+
+// Files that cannot be read send nothing of theirs, by curl as by the
+// request, and the request's notes say which.
+TEST_F(CurlPasteWire, UnreadFilesSendNothingOfTheirs) {
+    struct Case {
+        char const* text;
+        char const* note;  // "{}" is the missing file
+    } const cases[] = {
+        {"curl -H @{dir}/none.txt -H 'X-After: a' {url}/h",
+         "Couldn't read the header file {}: its headers are not sent"},
+        {"curl -b {dir}/none.txt -b 'a=1' {url}/c",
+         "Couldn't read the cookie file {}: its cookies are not sent"},
+    };
+    auto const missing = (dir / "none.txt").string();
+    for (auto const& c : cases) {
+        auto const filled = command(c.text);
+        auto by_curl = sent_by_curl(filled);
+        auto by_velmor = sent_by_velmor(filled, {replaced(c.note, "{}", missing)});
         ASSERT_FALSE(by_curl.empty()) << filled;
         EXPECT_EQ(by_velmor, by_curl) << filled;
     }

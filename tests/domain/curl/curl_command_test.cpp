@@ -200,11 +200,20 @@ TEST(ParseCurl, Headers) {
         "curl http://h -H 'X-A:  one ' -H 'X-Empty;' -H 'NoColon' -H ': v' -H'X-B:two' --header=X-C:3 "
         "-A agent1 --user-agent agent2 -b 'c=1' --cookie c=2 -b cookies.txt -H 'cookie: c=3' -e "
         "'http://r;auto'");
-    // Headers curl makes itself (User-Agent, Referer) come after the user's.
+    // Headers curl makes itself (User-Agent, Referer) come after the user's;
+    // a typed Cookie header stands in place of the -b texts.
     std::vector<CurlHeader> expected = {
-        {"X-A", "one "},        {"X-Empty", ""},   {"X-B", "two"},          {"X-C", "3"},
-        {"Cookie", "c=1; c=2"}, {"cookie", "c=3"}, {"Referer", "http://r"}, {"User-Agent", "agent2"}};
+        {"X-A", "one "},   {"X-Empty", ""},         {"X-B", "two"},          {"X-C", "3"},
+        {"cookie", "c=3"}, {"Referer", "http://r"}, {"User-Agent", "agent2"}};
     EXPECT_EQ(p.headers, expected);
+    EXPECT_EQ(p.cookie_files, std::vector<std::string>{"cookies.txt"});
+    EXPECT_FALSE(p.cookie_header);
+    // Without one, the -b texts go in one header, joined as curl joins them.
+    auto cookies = parse_ok("curl http://h -H 'X: 1' -b 'c=1' --cookie c=2 -b '' -H 'Y: 2'");
+    EXPECT_EQ(cookies.headers, (std::vector<CurlHeader>{{"X", "1"}, {"Y", "2"}, {"Cookie", "c=1;c=2"}}));
+    EXPECT_EQ(cookies.cookie_header, 2u);
+    EXPECT_TRUE(cookies.cookie_files.empty());
+    EXPECT_TRUE(parse_ok("curl http://h -b c=1 -H 'Cookie:'").headers.empty());
 
     // A Referer header of the user's own wins over -e.
     auto own = parse_ok("curl http://h -e http://a -H 'referer: http://b'");
@@ -212,14 +221,61 @@ TEST(ParseCurl, Headers) {
     EXPECT_TRUE(parse_ok("curl http://h -b jar.txt -e ';auto'").headers.empty());
 }
 
+// --json adds curl's Accept and Content-Type where none is typed, before or
+// after it.
+// "-H @file" reads one header a line as curl 7.88 does: blank lines are
+// skipped and a line starting with "#" is a header like any other.
+TEST(ParseCurl, HeaderFiles) {
+    ReadFile const read = [](std::string const& path) -> std::optional<std::string> {
+        if (path == "h.txt")
+            return "X-One: 1\r\n\r\n# comment\n#X-Hash: h\nX-Two:2\nNoColon\nX-Gone:\nX-Semi;\r";
+        if (path == "accept.txt") return "Accept: text/html";
+        return std::nullopt;
+    };
+    auto p =
+        parse_curl_command("curl http://h -H 'X-Before: b' -H @h.txt --header=@accept.txt --json 1", read);
+    ASSERT_TRUE(p);
+    std::vector<CurlHeader> expected = {{"X-Before", "b"},
+                                        {"X-One", "1"},
+                                        {"#X-Hash", "h"},
+                                        {"X-Two", "2"},
+                                        {"X-Semi", ""},
+                                        {"Accept", "text/html"},
+                                        {"Content-Type", "application/json"}};
+    EXPECT_EQ(p->headers, expected);
+    EXPECT_EQ(p->removed_headers, std::vector<std::string>{"X-Gone"});
+    EXPECT_TRUE(p->unread_header_files.empty());
+
+    auto unread = parse_curl_command("curl http://h -H @missing.txt -H@- -H 'X: 1'", read);
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->headers, (std::vector<CurlHeader>{{"X", "1"}}));
+    EXPECT_EQ(unread->unread_header_files, (std::vector<std::string>{"missing.txt", "-"}));
+    // Without a way to read files, none is read.
+    EXPECT_EQ(parse_ok("curl http://h -H @h.txt").unread_header_files, std::vector<std::string>{"h.txt"});
+}
+
 TEST(ParseCurl, JsonOption) {
     auto p =
         parse_ok("curl http://h -H 'accept: text/plain' -H 'Content-Type: text/plain' --json '{\"a\":1}'");
-    std::vector<CurlHeader> expected = {{"accept", "application/json"}, {"Content-Type", "application/json"}};
+    std::vector<CurlHeader> expected = {{"accept", "text/plain"}, {"Content-Type", "text/plain"}};
     EXPECT_EQ(p.headers, expected);
     EXPECT_EQ(p.body, "{\"a\":1}");
     EXPECT_TRUE(p.json);
     EXPECT_EQ(p.method, "POST");
+    struct Case {
+        char const* text;
+        std::vector<CurlHeader> headers;
+    } const cases[] = {
+        {"curl http://h --json 1", {{"Accept", "application/json"}, {"Content-Type", "application/json"}}},
+        {"curl http://h --json 1 -H 'Accept: text/plain'",
+         {{"Accept", "text/plain"}, {"Content-Type", "application/json"}}},
+        {"curl http://h -H 'Accept: text/plain' --json 1",
+         {{"Accept", "text/plain"}, {"Content-Type", "application/json"}}},
+        {"curl http://h --json 1 -H 'Content-Type: application/merge-patch+json'",
+         {{"Content-Type", "application/merge-patch+json"}, {"Accept", "application/json"}}},
+        {"curl http://h --json 1 -H 'Accept:' -H 'Content-Type;'", {{"Content-Type", ""}}},
+    };
+    for (auto const& c : cases) EXPECT_EQ(parse_ok(c.text).headers, c.headers) << c.text;
 
     EXPECT_FALSE(parse_ok("curl http://h -d '{\"a\":1}'").json);
     EXPECT_TRUE(parse_ok("curl http://h -H 'content-type: Application/JSON; x' -d '  [1]'").json);

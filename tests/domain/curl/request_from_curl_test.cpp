@@ -19,6 +19,18 @@ CurlFiles fake_files() {
             if (path == "form.txt") return "a=1&\nb=x+y\n";
             if (path == "/data/blob.bin") return std::string("\x89PNG\0\xff", 7);
             if (path == "note.txt") return "Line one\nline two\n";
+            if (path == "headers.txt") return "Accept: text/html\n\nX-Id: 7\n";
+            if (path == "cookies.txt")
+                return "# Netscape HTTP Cookie File\n"
+                       "h\tFALSE\t/\tFALSE\t0\tsid\tabc\n"
+                       ".other.test\tTRUE\t/\tFALSE\t0\tx\ty\n"
+                       "#HttpOnly_h\tFALSE\t/\tFALSE\t0\thid\th1\n"
+                       "h\tFALSE\t/api/\tFALSE\t0\tpathc\tp\n"
+                       "h\tFALSE\t/\tTRUE\t0\tsec\ts\n"
+                       "h\tFALSE\t/\tFALSE\t1000\texpired\te\n"
+                       ".h\tTRUE\t/\tFALSE\t4102444800\tlongname\tl\n"
+                       "h\tFALSE\t/\tFALSE\t0\tsid\tnew\r\n";
+            if (path == "dumped.txt") return "Set-Cookie: a=1; Path=/\nh\tFALSE\t/\tFALSE\t0\tb\t2\n";
             return std::nullopt;
         },
         [](std::string const& path) -> std::optional<std::int64_t> {
@@ -226,12 +238,106 @@ TEST(RequestFromCurl, GlobbedUrlTakesTheFirst) {
     }
 }
 
+// Files of -H @file and -b that cannot be read, and the lines of a cookie
+// file that are not read, are named in notes.
+TEST(RequestFromCurl, HeaderAndCookieFilesLeftOut) {
+    struct Case {
+        char const* text;
+        std::vector<KeyValue> headers;
+        std::vector<std::string> notes;
+    } const cases[] = {
+        {"curl -H @missing.txt -H 'X-A: 1' http://h",
+         {{"X-A", "1", "", true}},
+         {"Couldn't read the header file missing.txt: its headers are not sent"}},
+        {"curl -H @- http://h", {}, {"Couldn't read the header file -: its headers are not sent"}},
+        {"curl -b missing.txt -b a=1 http://h",
+         {{"Cookie", "a=1", "", true}},
+         {"Couldn't read the cookie file missing.txt: its cookies are not sent"}},
+        {"curl -b dumped.txt http://h",
+         {{"Cookie", "b=2", "", true}},
+         {"The cookie file dumped.txt has Set-Cookie lines, which are not read: only its Netscape cookie "
+          "lines are sent"}},
+    };
+    for (auto const& c : cases) {
+        auto r = import_curl_command(c.text, fake_files());
+        ASSERT_TRUE(r) << c.text;
+        EXPECT_EQ(r->request.headers, c.headers) << c.text;
+        EXPECT_EQ(r->notes, c.notes) << c.text;
+    }
+}
+
+// curl PUTs the file, named after it where the URL's path ends in "/", and
+// labels it with no type of its own.
 TEST(RequestFromCurl, UploadFileIsAPut) {
-    auto r = build("curl -T ./data.bin http://h/up");
-    EXPECT_EQ(r.method, "PUT");
-    EXPECT_EQ(r.body_mode, request::BodyMode::binary_file);
-    EXPECT_EQ(r.binary_file, "./data.bin");
-    EXPECT_EQ(build("curl -T - http://h/up").body_mode, request::BodyMode::raw);
+    struct Case {
+        char const* text;
+        char const* url;
+        std::vector<KeyValue> params;
+        std::vector<KeyValue> headers;
+    } const cases[] = {
+        {"curl -T ./data.bin http://h/up", "http://h/up", {}, {{"Content-Type", "", "", false}}},
+        {"curl -T dir/rows.csv http://h/upload/",
+         "http://h/upload/rows.csv",
+         {},
+         {{"Content-Type", "", "", false}}},
+        {"curl -T 'dir/my file.txt' http://h:8/up/",
+         "http://h:8/up/my%20file.txt",
+         {},
+         {{"Content-Type", "", "", false}}},
+        {"curl -T rows.csv 'http://h/upload/?x=1#top'",
+         "http://h/upload/rows.csv",
+         {{"x", "1", "", true}},
+         {{"Content-Type", "", "", false}}},
+        {"curl -T rows.csv http://h", "http://h/rows.csv", {}, {{"Content-Type", "", "", false}}},
+        {"curl -T rows.csv -H 'Content-Type: text/csv' http://h/u/",
+         "http://h/u/rows.csv",
+         {},
+         {{"Content-Type", "text/csv", "", true}}},
+    };
+    for (auto const& c : cases) {
+        auto r = build(c.text);
+        EXPECT_EQ(r.method, "PUT") << c.text;
+        EXPECT_EQ(r.body_mode, request::BodyMode::binary_file) << c.text;
+        EXPECT_EQ(r.url, c.url) << c.text;
+        EXPECT_EQ(r.params, c.params) << c.text;
+        EXPECT_EQ(r.headers, c.headers) << c.text;
+    }
+    EXPECT_EQ(build("curl -T ./data.bin http://h/up").binary_file, "./data.bin");
+    auto piped = build("curl -T - http://h/up/");
+    EXPECT_EQ(piped.body_mode, request::BodyMode::raw);
+    EXPECT_EQ(piped.url, "http://h/up/");
+}
+
+// A typed Authorization header, or one removed, is what curl sends, whatever
+// scheme the command names.
+TEST(RequestFromCurl, TypedAuthorizationWins) {
+    struct Case {
+        char const* text;
+        auth::AuthKind kind;
+        std::vector<KeyValue> headers;
+    } const cases[] = {
+        {"curl -H 'Authorization: Bearer abc' -u a:b http://h",
+         auth::AuthKind::none,
+         {{"Authorization", "Bearer abc", "", true}}},
+        {"curl -u a:b -H 'authorization: Bearer abc' --digest http://h",
+         auth::AuthKind::none,
+         {{"authorization", "Bearer abc", "", true}}},
+        {"curl --oauth2-bearer t -H 'Authorization: X y' http://h",
+         auth::AuthKind::none,
+         {{"Authorization", "X y", "", true}}},
+        {"curl --aws-sigv4 aws:amz:r:s -u a:b -H 'Authorization: X y' http://h",
+         auth::AuthKind::none,
+         {{"Authorization", "X y", "", true}}},
+        {"curl -u a:b -H 'Authorization:' http://h", auth::AuthKind::none, {}},
+        {"curl -u a:b -H 'X-Authorization: y' http://h",
+         auth::AuthKind::basic,
+         {{"X-Authorization", "y", "", true}}},
+    };
+    for (auto const& c : cases) {
+        auto r = build(c.text);
+        EXPECT_EQ(r.auth.kind, c.kind) << c.text;
+        EXPECT_EQ(r.headers, c.headers) << c.text;
+    }
 }
 
 TEST(RequestFromCurl, PlaceholdersStayAsWritten) {
@@ -353,6 +459,37 @@ TEST(RequestFromCurl, HeadersFromOptions) {
         {"curl -H 'User-Agent:' http://h", {{"User-Agent", "", "", false}}},
         {"curl -A agent/1 -H 'User-Agent:' http://h", {{"User-Agent", "", "", false}}},
         {"curl -r 0-9 -e http://r/ -H 'Range:' -H 'Referer:' http://h", {}},
+        // The typed Accept and Content-Type stand beside --json, in either order.
+        {"curl --json 1 -H 'Accept: text/plain' http://h",
+         {{"Accept", "text/plain", "", true}, {"Content-Type", "application/json", "", true}}},
+        {"curl -H 'Accept: text/plain' --json 1 http://h",
+         {{"Accept", "text/plain", "", true}, {"Content-Type", "application/json", "", true}}},
+        {"curl --json 1 -H 'Content-Type: application/merge-patch+json' http://h",
+         {{"Content-Type", "application/merge-patch+json", "", true},
+          {"Accept", "application/json", "", true}}},
+        // A removed Accept or Content-Type keeps the request's own back.
+        {"curl -H 'Accept:' http://h", {{"Accept", "", "", false}}},
+        {"curl -H 'Accept:' -H 'Accept: x/y' http://h", {{"Accept", "x/y", "", true}}},
+        {"curl --json 1 -H 'Accept:' http://h",
+         {{"Content-Type", "application/json", "", true}, {"Accept", "", "", false}}},
+        {"curl -d '{}' -H 'Content-Type:' http://h", {{"Content-Type", "", "", false}}},
+        // A typed Cookie header stands in place of the -b texts.
+        {"curl -b a=1 -H 'Cookie: b=2' http://h", {{"Cookie", "b=2", "", true}}},
+        {"curl -H 'cookie: b=2' -b a=1 http://h", {{"cookie", "b=2", "", true}}},
+        {"curl -b a=1 -b c=3 http://h", {{"Cookie", "a=1;c=3", "", true}}},
+        {"curl -b a=1 -H 'Cookie:' http://h", {}},
+        {"curl -H @headers.txt -H 'X-After: 1' http://h",
+         {{"Accept", "text/html", "", true}, {"X-Id", "7", "", true}, {"X-After", "1", "", true}}},
+        // A cookie file's cookies for the URL, in curl's order, ahead of the
+        // -b texts; a typed Cookie header leaves them their own.
+        {"curl -b cookies.txt http://h/api/x",
+         {{"Cookie", "pathc=p; longname=l; hid=h1; sid=new", "", true}}},
+        {"curl -b cookies.txt https://h/api/x",
+         {{"Cookie", "pathc=p; longname=l; sec=s; hid=h1; sid=new", "", true}}},
+        {"curl -b cookies.txt -b a=1 http://sub.h/", {{"Cookie", "longname=l; a=1", "", true}}},
+        {"curl -b cookies.txt -H 'Cookie: z=9' http://h/",
+         {{"Cookie", "z=9", "", true}, {"Cookie", "longname=l; hid=h1; sid=new", "", true}}},
+        {"curl -b cookies.txt http://elsewhere/", {}},
     };
     for (auto const& c : cases) {
         auto r = import_curl_command(c.text, fake_files());

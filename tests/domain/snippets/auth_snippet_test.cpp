@@ -7,8 +7,9 @@ namespace domain::snippets {
 namespace {
 
 TEST(AuthSnippets, BasicAuthTravelsAsHeader) {
-    auto request = curl::request_from_curl("curl -u me:pw https://h.test/me -H 'authorization: old'");
+    auto request = curl::request_from_curl("curl -u me:pw https://h.test/me");
     ASSERT_TRUE(request);
+    request->headers.push_back({"authorization", "old", "", true});
     auto curl = curl_command(*request);
     EXPECT_EQ(curl, "curl -X GET \"https://h.test/me\" -H \"authorization: Basic bWU6cHc=\"");
     for (auto language : {"javascript", "java"}) {

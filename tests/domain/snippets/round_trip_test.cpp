@@ -45,6 +45,9 @@ TEST(CurlRoundTrip, Options) {
          "curl -X POST \"https://h.test/up\" -F "
          "\"f=@rows.csv;type=application/octet-stream;filename=\\\"r;1.csv\\\"\" -F "
          "\"g=@a.png;filename=b.png\""},
+        // Headers the command keeps back stay kept back.
+        {"curl -H 'Accept:' -d a=1 -H 'Content-Type:' https://h.test/p",
+         "curl -X POST \"https://h.test/p\" -H \"Accept:\" -H \"Content-Type:\" -d \"a=1\""},
         {"curl --url https://h.test/x -H 'X-Empty;' -H 'X-Q: `id` \\\\ end'",
          "curl -X GET \"https://h.test/x\" -H \"X-Empty;\" -H \"X-Q: \\`id\\` \\\\\\\\ end\""},
     };

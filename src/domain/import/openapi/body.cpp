@@ -63,16 +63,18 @@ struct FormField {
 };
 
 // What the document gives a form property: a member of the media type's or
-// the schema's example object, else the property's own example or default.
+// the schema's example object, else the property's own example, default or
+// first listed example.
 JsonValue const* property_example(JsonValue const& media_type, JsonValue const& schema, std::string_view name,
                                   JsonValue const& property, JsonValue const& document) {
     for (auto const* example : {object_member(&media_type, "example"), first_named_example(media_type),
-                                object_member(&schema, "example")})
+                                object_member(&schema, "example"), first_listed_example(schema)})
         if (example && example->is_object())
             if (auto const* v = member(*example, name)) return v;
     auto const& resolved = resolve_ref(property, document);
     if (auto const* v = member(resolved, "example")) return v;
-    return member(resolved, "default");
+    if (auto const* v = member(resolved, "default")) return v;
+    return first_listed_example(resolved);
 }
 
 // The properties of the media type's schema, in document order.

@@ -313,6 +313,8 @@ platform::Result<ImportResult> import_spec(JsonValue const& document) {
                 {"baseUrl", without_trailing_slashes(std::move(url)), true, false, false, std::nullopt});
             result.environments.push_back(std::move(env));
         }
+        // The collection's baseUrl is the first server; the others wait to be chosen.
+        result.environments_are_choices = true;
     } else {
         result.add_note(name, std::string(kNoServersNote));
     }

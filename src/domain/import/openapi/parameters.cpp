@@ -30,7 +30,7 @@ JsonValue const* example_of(JsonValue const& parameter, JsonValue const* schema)
             if (auto const* e = member(*items, "enum"); non_empty_array(e)) return &e->as_array().front();
         }
     }
-    if (auto const* e = member(*schema, "examples"); non_empty_array(e)) return &e->as_array().front();
+    if (auto const* v = first_listed_example(*schema)) return v;
     return member(*schema, "minimum");
 }
 

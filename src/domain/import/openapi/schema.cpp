@@ -154,8 +154,7 @@ Value sample_value(Value const& schema, Value const& document, int depth, Sample
         if (auto const* v = object.find("default")) return budgeted_copy(*v, budget);
         if (auto const* v = object.find("enum"); non_empty_array(v))
             return budgeted_copy(v->as_array().front(), budget);
-        if (auto const* v = object.find("examples"); non_empty_array(v))
-            return budgeted_copy(v->as_array().front(), budget);
+        if (auto const* v = first_listed_example(resolved)) return budgeted_copy(*v, budget);
     }
     auto type = schema_type(resolved);
     if (type == "array") {
@@ -200,6 +199,11 @@ std::unordered_set<std::string> required_names(Value const& schema) {
         for (auto const& n : r->as_array())
             if (n.is_string()) names.insert(n.as_string());
     return names;
+}
+
+Value const* first_listed_example(Value const& schema) {
+    auto const* examples = member(schema, "examples");
+    return non_empty_array(examples) ? &examples->as_array().front() : nullptr;
 }
 
 Value const* first_named_example(Value const& holder) {

@@ -54,5 +54,7 @@ std::unordered_set<std::string> required_names(Value const& schema);
 
 // The "value" of the first entry of an "examples" object, or null.
 Value const* first_named_example(Value const& holder);
+// The first element of an "examples" array (a 3.1 schema's), or null.
+Value const* first_listed_example(Value const& schema);
 
 }  // namespace domain::import::openapi

@@ -40,6 +40,8 @@ TEST(OpenApiImport, ServerOverridesAndTrailingSlashes) {
     auto const& collection = result->collections.at(0);
     EXPECT_EQ(collection.variables.at(0).value, "https://api.test/v1");
     EXPECT_EQ(result->environments.at(0).variables.at(0).value, "https://staging.test");
+    // The collection is sent to the first server; the others are choices.
+    EXPECT_TRUE(result->environments_are_choices);
     std::vector<std::pair<std::string, std::string>> got;
     for (auto const& item : collection.items) {
         ASSERT_TRUE(item.is_request());

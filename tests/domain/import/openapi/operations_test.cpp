@@ -242,6 +242,16 @@ TEST(OpenApiBody, FormRowsCarryTheDocumentsValues) {
               "schema": {"properties": {"tag": {"example": "dog"}}}})",
          {{"tag", "elk", true}}},
         {R"({"schema": {"$ref": "#/components/schemas/Pet"}})", {{"tag", "ref", true}}},
+        // The examples arrays of 3.1 schemas: the property's after its
+        // default, the schema's first example object after its example.
+        {R"({"schema": {"properties": {"tag": {"examples": ["elk", "owl"]}, "age": {"default": 3, "examples": [4]},
+              "none": {"examples": []}}}})",
+         {{"tag", "elk", true}, {"age", "3", true}, {"none", "", false}}},
+        {R"({"schema": {"examples": [{"tag": "fox"}, {"tag": "cat"}], "properties": {"tag": {"example": "dog"},
+              "age": {"examples": [2]}}}})",
+         {{"tag", "fox", true}, {"age", "2", true}}},
+        {R"({"schema": {"example": {"tag": "owl"}, "examples": [{"tag": "fox"}], "properties": {"tag": {}}}})",
+         {{"tag", "owl", true}}},
     };
     auto const document = parse_json(R"({"components": {"schemas": {
         "Pet": {"properties": {"tag": {"$ref": "#/components/schemas/Tag"}}},
