@@ -175,6 +175,9 @@ ResponseRecord after_exchange(ReadyExchange const& ready, ResponseRecord record,
     record.sent_url = domain::request_url::full_url(sending.url, sending.params, sending.path_params,
                                                     sending.settings.encode_url);
     run.sent_request = std::make_shared<RequestState const>(sending);
+    if (record.sent_body_bytes)
+        run.sent_extra_headers.push_back(
+            {"Content-Length", std::to_string(*record.sent_body_bytes), "", true});
     record.variable_changes = outcome.variable_changes;
     record.variable_changes.insert(record.variable_changes.end(), ready.promoted.begin(),
                                    ready.promoted.end());
