@@ -16,6 +16,7 @@
 #include "domain/templates/object_path.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
+#include "platform/url/form.h"
 #include "platform/url/percent.h"
 
 namespace domain::script {
@@ -107,7 +108,12 @@ void write_back_bruno(RequestState& request, BrunoRequest const& object) {
     if (request.body_mode == request::BodyMode::form_url_encoded && is_object_or_array(body)) {
         rhai::Value const* fields = rhai::readable(body);
         if (fields->kind() == rhai::Kind::Array) {
-            request.form_params = object.rows_of(body);
+            // Sent as the rows stand, an empty name and repeated names included.
+            std::vector<platform::url::FormPair> pairs;
+            for (auto& row : object.rows_of(body))
+                pairs.emplace_back(std::move(row.key), std::move(row.value));
+            request.body_mode = request::BodyMode::raw;
+            request.body = platform::url::form_urlencoded_serialize(pairs);
             return;
         }
         request.body_mode = request::BodyMode::raw;
