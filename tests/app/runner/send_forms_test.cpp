@@ -1,9 +1,9 @@
 // Collections that use the forms of how requests are built and sent (body
 // placeholders, bodies by method, nested and reserved names, escapes,
 // redirects, the request test scripts see, cookies; Bruno's text and JSON
-// bodies, setBody rows, content types, UTF-16 bodies) imported through the
-// Import command and run in the runner and request by request from the
-// window, streamed and whole. Each path gives the rows newman 6.2.2 and the
+// bodies with their comments, setBody rows, content types, UTF-16 bodies)
+// imported through the Import command and run in the runner and request by
+// request from the window, streamed and whole. Each path gives the rows newman 6.2.2 and the
 // Bruno CLI 4.3.0 gave for the same fixtures against the same routes
 // (wire_peer.h).
 #include <gtest/gtest.h>
@@ -111,6 +111,7 @@ TEST(SendForms, BrunoFolderGivesTheCliRowsOnEachPath) {
             R"(header: tests="application/json")",
             "utf16: body=\"the text h\xC3\xA9\"",
             "utf16: getBody=\"the text h\xC3\xA9\"",
+            R"(comments: sent=["application/json","{\n  \"a\": \"http://x//y\",  \"b\": 2, \"c\": \"/* not */\"\n}"])",
         });
 }
 

@@ -41,5 +41,27 @@ TEST(BrunoJsonBody, TextUnderAJsonTypeGoesAsTheCliWritesIt) {
     EXPECT_EQ(form.body, "{a");
 }
 
+// The CLI's comment removal: what a comment leaves on its line stays, a
+// comment alone on its lines goes with them, and strings keep theirs.
+TEST(BrunoJsonBody, CommentsGoAsTheCliTakesThemOut) {
+    EXPECT_EQ(strip_json_comments(
+                  "{\n  // line\n  \"a\": \"http://x//y\", /* block */ \"b\": 2, \"c\": \"/* not */\"\n"
+                  "  /* multi\n     line */\n}"),
+              "{\n  \"a\": \"http://x//y\",  \"b\": 2, \"c\": \"/* not */\"\n}");
+    EXPECT_EQ(strip_json_comments(R"({"a": 1} // tail)"), R"({"a": 1} )");
+    EXPECT_EQ(strip_json_comments(R"({"q": "say \"//\""})"), R"({"q": "say \"//\""})");
+    request::RequestState typed;
+    typed.raw_format = request::RawFormat::json;
+    typed.headers = {{"Content-Type", "text/plain", "", true}};
+    typed.body = R"({"a": 1} // tail)";
+    bruno_json_body(typed);
+    EXPECT_EQ(typed.body, R"({"a": 1} )");
+    request::RequestState json;
+    json.raw_format = request::RawFormat::json;
+    json.body = "{\"a\": 1 // note\n}";
+    bruno_json_body(json);
+    EXPECT_EQ(json.body, "{\"a\": 1 \n}");
+}
+
 }  // namespace
 }  // namespace domain::script
