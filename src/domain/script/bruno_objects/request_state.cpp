@@ -179,8 +179,9 @@ std::vector<request::KeyValue> form_rows_from_value(Value const& value) {
             }
         }
     } else if (v->kind() == rhai::Kind::Array) {
-        // Rows as the CLI reads them: named by `name` (an empty name is kept),
-        // values as JavaScript's String() gives them, null and undefined empty.
+        // Rows named by `name`, else `key` (an empty name is kept), values as
+        // JavaScript's String() gives them, null and undefined empty, as the
+        // CLI sends them.
         auto text = [](Value const* value) {
             Value const* r = value ? rhai::readable(*value) : nullptr;
             if (!r || r->is_unit() || js::is_js_null(*r)) return std::string();
@@ -188,6 +189,7 @@ std::vector<request::KeyValue> form_rows_from_value(Value const& value) {
         };
         for (auto const& item : v->items()) {
             Value const* key = member(item, "name");
+            if (!key) key = member(item, "key");
             Value const* name = key ? rhai::readable(*key) : nullptr;
             if (!name || name->is_unit()) continue;
             rows.push_back(request::KeyValue{text(key), text(member(item, "value")), {}, true});
