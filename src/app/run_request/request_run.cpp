@@ -48,7 +48,9 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
 
     out.postman = domain::script::runtime_chain_syntax(run.inherited_chain, inputs.request.runtime) ==
                   domain::opencollection::ScriptSyntax::postman;
-    out.request = out.postman ? std::move(inputs.request) : out.interpolated;
+    bool const as_written =
+        domain::script::placeholders_after_scripts(run.inherited_chain, inputs.request.runtime);
+    out.request = as_written ? std::move(inputs.request) : out.interpolated;
     return out;
 }
 

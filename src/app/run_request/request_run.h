@@ -48,8 +48,8 @@ struct RequestRunInputs {
 
 struct PreparedRequestRun {
     // What the execution takes: the request interpolated, or as written when
-    // its scripts are Postman's (they see the template, and the execution
-    // fills it after they ran).
+    // its scripts are Postman's or Bruno's (they see the template, and the
+    // execution fills it after they ran).
     domain::request::RequestState request;
     domain::request::RequestState interpolated;
     domain::script::ScriptRunState run;

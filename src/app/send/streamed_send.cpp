@@ -39,6 +39,7 @@ ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
         record.headers = head->headers;
         record.ok = head->status >= 200 && head->status <= 299;
         if (!head->url.empty()) record.final_url = head->url;
+        record.sent_body_bytes = head->sent_body_bytes;
     }
     record.duration_ms = done.elapsed_ms;
     // The size figure is what crossed the wire; a decoded body is longer.

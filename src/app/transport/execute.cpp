@@ -11,8 +11,10 @@
 #include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
+#include "domain/script/bruno_body.h"
 #include "domain/script/captures.h"
 #include "domain/script/phases.h"
+#include "domain/script/set_values.h"
 #include "domain/templates/date_time.h"
 #include "domain/templates/interpolate_request.h"
 #include "platform/ascii.h"
@@ -106,17 +108,22 @@ std::optional<CookieLines> ReadyExchange::exchange_lines() const {
 BeforeExchange before_exchange(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
                                ScriptRunState const& state, MonotonicClock::time_point start,
                                ExecuteOptions options) {
-    // Postman's pre-request scripts see the request as written, and what
-    // they set fills its placeholders before the variables of the run do.
-    bool const postman = domain::script::runtime_chain_syntax(state.inherited_chain, request.runtime) ==
-                         domain::opencollection::ScriptSyntax::postman;
+    // Postman's and Bruno's pre-request scripts see the request as written,
+    // and what they set fills its placeholders before the variables of the
+    // run do.
+    auto const syntax = domain::script::runtime_chain_syntax(state.inherited_chain, request.runtime);
+    bool const postman = syntax == domain::opencollection::ScriptSyntax::postman;
+    bool const after_scripts =
+        domain::script::placeholders_after_scripts(state.inherited_chain, request.runtime);
     auto const now = domain::templates::local_now();
     auto prepared = prepare_request(
         state,
-        postman ? domain::templates::interpolate_request(request, now, state.variable_context) : request,
+        after_scripts ? domain::templates::interpolate_request(request, now, state.variable_context)
+                      : request,
         cookie_lines);
     ReadyExchange ready;
     ready.state = std::move(prepared.state);
+    ready.state.placeholders_after_scripts = after_scripts;
     ready.snapshot = std::move(prepared.snapshot);
     ready.caller_lines = cookie_lines;
     ready.request = request;
@@ -124,9 +131,14 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     auto const& stop = ready.state.stop;
     auto stage = pre_request_stage(ready.sending, ready.state);
     if (is_set(stop)) return cancelled_record(start);
-    if (postman)
-        ready.sending =
-            domain::templates::interpolate_request(ready.sending, now, ready.state.variable_context);
+    if (after_scripts) {
+        std::vector<domain::script::SetValue> set;
+        if (stage) set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values);
+        auto const context =
+            domain::script::context_with_script_values(ready.state.variable_context, set, postman);
+        ready.sending = domain::templates::interpolate_request(ready.sending, now, context);
+        if (!postman) domain::script::bruno_json_body(ready.sending);
+    }
     if (!stage) {
         ResponseRecord failed;
         failed.error = std::move(stage.error().message);
@@ -175,6 +187,9 @@ ResponseRecord after_exchange(ReadyExchange const& ready, ResponseRecord record,
     record.sent_url = domain::request_url::full_url(sending.url, sending.params, sending.path_params,
                                                     sending.settings.encode_url);
     run.sent_request = std::make_shared<RequestState const>(sending);
+    if (record.sent_body_bytes)
+        run.sent_extra_headers.push_back(
+            {"Content-Length", std::to_string(*record.sent_body_bytes), "", true});
     record.variable_changes = outcome.variable_changes;
     record.variable_changes.insert(record.variable_changes.end(), ready.promoted.begin(),
                                    ready.promoted.end());

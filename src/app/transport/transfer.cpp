@@ -259,6 +259,7 @@ ResponseRecord perform_transfer(domain::request::RequestState const& request,
     record.duration_ms = duration;
     record.precise_duration_ms = std::chrono::duration<double, std::milli>(end - start).count();
     record.final_url = response->url();
+    record.sent_body_bytes = response->sent_body_bytes();
     if (jar) record.cookie_lines_after = cookie_jar_snapshot(*jar);
     return record;
 }

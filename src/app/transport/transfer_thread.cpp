@@ -106,7 +106,7 @@ void transfer_thread(domain::request::RequestState const& request,
         return failed(std::move(declared.error().message));
 
     TransferEvent::Head head{response->status(), std::string(status_reason_phrase(response->status())),
-                             response_header_pairs(*response), response->url()};
+                             response_header_pairs(*response), response->url(), response->sent_body_bytes()};
     if (!events.send(TransferEvent{std::move(head)})) return;
 
     std::string buffer(kReadChunkBytes, '\0');

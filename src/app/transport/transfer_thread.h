@@ -39,6 +39,8 @@ struct TransferEvent {
         std::vector<domain::response::HeaderPair> headers;
         // Of the last hop, after the redirects followed.
         std::string url;
+        // The Content-Length the request went out with.
+        std::optional<std::uint64_t> sent_body_bytes;
     };
     // The bytes of one read: 1 to 65536 of them.
     struct Chunk {

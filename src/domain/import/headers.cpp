@@ -23,11 +23,12 @@ std::optional<std::string> content_type_header(std::vector<request::KeyValue> co
     return std::nullopt;
 }
 
-void ensure_content_type_header(std::vector<request::KeyValue>& headers, std::string_view value) {
+void ensure_content_type_header(std::vector<request::KeyValue>& headers, std::string_view value,
+                                std::string_view name) {
     bool present = std::any_of(headers.begin(), headers.end(), [](request::KeyValue const& h) {
         return h.enabled && equals_ignoring_case(h.key, "content-type");
     });
-    if (!present) headers.push_back({"Content-Type", std::string(value), "", true});
+    if (!present) headers.push_back({std::string(name), std::string(value), "", true});
 }
 
 std::optional<request::RawFormat> raw_format_from_content_type(std::string_view content_type) {

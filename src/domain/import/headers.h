@@ -17,10 +17,11 @@ namespace domain::import {
 // not trimmed), enabled or not.
 std::optional<std::string> content_type_header(std::vector<request::KeyValue> const& headers);
 
-// Appends "Content-Type: <value>" (enabled, no description) unless an enabled
-// row already names content-type in any ASCII case. Keys are not trimmed:
+// Appends "<name>: <value>" (enabled, no description) unless an enabled row
+// already names content-type in any ASCII case. Keys are not trimmed:
 // " Content-Type" is another header.
-void ensure_content_type_header(std::vector<request::KeyValue>& headers, std::string_view value);
+void ensure_content_type_header(std::vector<request::KeyValue>& headers, std::string_view value,
+                                std::string_view name = "Content-Type");
 
 // By the media type before any ";": "...json" json, "...xml" xml, containing
 // "sparql" sparql, "text/..." text; otherwise none.

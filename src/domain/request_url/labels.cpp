@@ -27,9 +27,11 @@ std::string endpoint_label_of_full_url(std::string_view full_url) {
 }
 
 std::string normalize_request_url(std::string_view text) {
-    auto const trimmed = trim(text);
+    // A tab or line break inside (from a variable, say) goes escaped, as a
+    // value of the URL, instead of dropped as the parser drops them.
+    auto const trimmed = escape_url_breaks(trim(text));
     bool const added_scheme = !has_scheme(trimmed);
-    auto parsed = url::parse(added_scheme ? "http://" + std::string(trimmed) : std::string(trimmed));
+    auto parsed = url::parse(added_scheme ? "http://" + trimmed : trimmed);
     if (!parsed) return std::string(text);
     // Nothing listens on the unspecified address itself; the loopback does.
     if (parsed->host_kind == url::HostKind::ipv4 && parsed->host == "0.0.0.0") parsed->host = "127.0.0.1";

@@ -25,8 +25,9 @@ std::string endpoint_label(std::string_view url, Rows const& params, PathRows co
 }
 
 // The parser's serialisation with 0.0.0.0 and [::] pointed at the loopback
-// address; a text typed without a scheme comes back without one, and a text
-// that does not parse comes back unchanged.
+// address and a tab or line break inside escaped; a text typed without a
+// scheme comes back without one, and a text that does not parse comes back
+// unchanged.
 std::string normalize_request_url(std::string_view url);
 
 }  // namespace domain::request_url

@@ -50,6 +50,27 @@ bool has_scheme(std::string_view url) {
     return url.find("://") != std::string_view::npos || web_scheme_length(url) > 0;
 }
 
+std::string escape_url_breaks(std::string_view url) {
+    // Those around the text are the parser's to trim.
+    auto const first = url.find_first_not_of(" \t\n\r");
+    if (first == std::string_view::npos) return std::string(url);
+    auto const last = url.find_last_not_of(" \t\n\r");
+    std::string out(url.substr(0, first));
+    out.reserve(url.size());
+    for (char c : url.substr(first, last + 1 - first)) {
+        if (c == '\t')
+            out += "%09";
+        else if (c == '\n')
+            out += "%0A";
+        else if (c == '\r')
+            out += "%0D";
+        else
+            out += c;
+    }
+    out += url.substr(last + 1);
+    return out;
+}
+
 SplitUrl split_request_url(std::string_view url) {
     std::string base;
     std::string_view query;
@@ -60,7 +81,8 @@ SplitUrl split_request_url(std::string_view url) {
         base = url.substr(0, q);
         if (q != std::string_view::npos) query = url.substr(q + 1);
     } else {
-        auto parsed = platform::url::parse(has_scheme(url) ? std::string(url) : "http://" + std::string(url));
+        auto const kept = escape_url_breaks(url);
+        auto parsed = platform::url::parse(has_scheme(kept) ? kept : "http://" + kept);
         if (parsed) {
             parsed_query = parsed->query.value_or("");
             query = parsed_query;

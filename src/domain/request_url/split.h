@@ -16,6 +16,11 @@ namespace domain::request_url {
 // ("http:\\host" is http://host/). Otherwise "http://" goes in front.
 bool has_scheme(std::string_view url);
 
+// The text with each tab, line feed and carriage return inside it as %09,
+// %0A, %0D: a value of the URL that the parser would otherwise drop. Those
+// before and after the text stay for the parser to trim.
+std::string escape_url_breaks(std::string_view url);
+
 struct SplitUrl {
     std::string base;  // the URL without its query (and, once parsed, without its fragment)
     std::vector<UrlRow> params;

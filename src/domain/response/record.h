@@ -64,6 +64,8 @@ struct ResponseRecord {
     std::optional<std::string> sent_url;
     // The URL of the exchange's last hop, after the redirects it followed.
     std::optional<std::string> final_url;
+    // The Content-Length the request went out with; none without one.
+    std::optional<std::uint64_t> sent_body_bytes;
     // Why the send's OAuth 2.0 token request brought no token; the request
     // went out with the token it had.
     std::optional<std::string> token_error;

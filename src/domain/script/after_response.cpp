@@ -156,6 +156,11 @@ std::optional<opencollection::ScriptSyntax> runtime_chain_syntax(RuntimeChain in
     return found;
 }
 
+bool placeholders_after_scripts(RuntimeChain inherited, RequestRuntime const& own) {
+    auto const syntax = runtime_chain_syntax(inherited, own);
+    return syntax == opencollection::ScriptSyntax::postman || syntax == opencollection::ScriptSyntax::bruno;
+}
+
 AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, response::ResponseRecord& record,
                                               ScriptRunState const& state, SharedSender const& sender,
                                               EngineGroups const& groups) {

@@ -27,6 +27,10 @@ using RuntimeChain = std::span<opencollection::RequestRuntime const>;
 std::optional<opencollection::ScriptSyntax> runtime_chain_syntax(RuntimeChain inherited,
                                                                  opencollection::RequestRuntime const& own);
 
+// Postman and Bruno fill a request's placeholders after its before-request
+// scripts, which see them as written; a Rhai chain's request is filled first.
+bool placeholders_after_scripts(RuntimeChain inherited, opencollection::RequestRuntime const& own);
+
 // Without a sender the scripts have no `http`.
 AfterResponseOutcome run_after_response_chain(RuntimeChain inherited,
                                               opencollection::RequestRuntime const& own,

@@ -2,6 +2,7 @@
 
 #include "domain/script/js/utf16.h"
 #include "platform/ascii.h"
+#include "platform/text/white_space.h"
 
 namespace domain::script {
 
@@ -17,8 +18,18 @@ std::optional<bool> utf16_little_endian(std::string_view raw, response::Response
     auto const* type = response::find_header(record.headers, "content-type");
     if (!type) return std::nullopt;
     auto lowered = platform::ascii::lowered(type->second);
-    if (lowered.find("charset=utf-16le") != std::string::npos) return true;
-    if (lowered.find("charset=utf-16") != std::string::npos) return false;
+    auto at = lowered.find("charset=");
+    if (at == std::string::npos) return std::nullopt;
+    std::string_view label = std::string_view(lowered).substr(at + 8);
+    label = platform::text::trim(label.substr(0, label.find(';')));
+    if (label.size() >= 2 && label.front() == '"' && label.back() == '"')
+        label = label.substr(1, label.size() - 2);
+    // The Encoding standard's labels: plain "utf-16" is little-endian.
+    for (std::string_view big : {"utf-16be", "unicodefffe"})
+        if (label == big) return false;
+    for (std::string_view little :
+         {"utf-16", "utf-16le", "unicode", "unicodefeff", "ucs-2", "csunicode", "iso-10646-ucs-2"})
+        if (label == little) return true;
     return std::nullopt;
 }
 

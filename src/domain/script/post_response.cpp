@@ -49,7 +49,7 @@ request::RequestState with_sent_form_body(request::RequestState request) {
 
 // Postman's request after the response is the one that went out: the URL as
 // sent (scheme, escapes, the auth's query pair) and the headers the send
-// added (the auth's, the user agent, cookies, Host).
+// added (the auth's, the user agent, cookies, Host, the body's length).
 request::RequestState as_sent(request::RequestState request, std::vector<request::KeyValue> const& extra) {
     auto rows = auth::outgoing_headers(request);
     for (auto const& row : request.headers)
@@ -57,11 +57,17 @@ request::RequestState as_sent(request::RequestState request, std::vector<request
     std::string url = request_url::normalize_request_url(auth::outgoing_url(request));
     if (!request_url::has_scheme(url)) url.insert(0, "http://");
     auto parsed = platform::url::parse(url);
+    auto const length = [](request::KeyValue const& row) {
+        return platform::ascii::equals_ignoring_case(row.key, "content-length");
+    };
     for (auto const& row : extra)
-        if (!has_row(rows, row.key)) rows.push_back(row);
+        if (!length(row) && !has_row(rows, row.key)) rows.push_back(row);
     if (!has_row(rows, "host") && parsed && parsed->has_host())
         rows.push_back(
             {"Host", parsed->host + (parsed->port ? ":" + std::to_string(*parsed->port) : ""), "", true});
+    // The body's length comes last, as the client writes it.
+    for (auto const& row : extra)
+        if (length(row) && !has_row(rows, row.key)) rows.push_back(row);
     request.headers = std::move(rows);
     request.url = std::move(url);
     request.params.clear();

@@ -12,9 +12,11 @@
 #include "domain/script/run_script.h"
 #include "domain/script/runner_control.h"
 #include "domain/script/script_maps.h"
+#include "domain/script/set_values.h"
 #include "domain/templates/object_path.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
+#include "platform/url/form.h"
 #include "platform/url/percent.h"
 
 namespace domain::script {
@@ -106,7 +108,12 @@ void write_back_bruno(RequestState& request, BrunoRequest const& object) {
     if (request.body_mode == request::BodyMode::form_url_encoded && is_object_or_array(body)) {
         rhai::Value const* fields = rhai::readable(body);
         if (fields->kind() == rhai::Kind::Array) {
-            request.form_params = object.rows_of(body);
+            // Sent as the rows stand, an empty name and repeated names included.
+            std::vector<platform::url::FormPair> pairs;
+            for (auto& row : object.rows_of(body))
+                pairs.emplace_back(std::move(row.key), std::move(row.value));
+            request.body_mode = request::BodyMode::raw;
+            request.body = platform::url::form_urlencoded_serialize(pairs);
             return;
         }
         request.body_mode = request::BodyMode::raw;
@@ -152,51 +159,23 @@ void write_back_postman(RequestState& request, PostmanRequestState const& state)
     }
 }
 
-// The values scripts set, for the placeholders the send left in the
-// request: scoped changes in order, then the request's own runtime values;
-// with the names whose values are JSON objects or arrays.
-struct ScriptSetValues {
-    PlaceholderValues values;
-    std::vector<std::string> json_names;
-};
-
-ScriptSetValues script_set_values(JournalContents const& recorded) {
-    ScriptSetValues out;
-    auto set = [&](std::string const& name, std::string const* value, bool json) {
-        std::erase_if(out.values, [&](auto const& entry) { return entry.first == name; });
-        std::erase(out.json_names, name);
-        if (!value) return;
-        out.values.emplace_back(name, *value);
-        if (json) out.json_names.push_back(name);
+// The values scripts set, for the placeholders the send left in the request.
+std::optional<std::string> script_set_value(std::vector<SetValue> const& set, std::string_view name) {
+    auto find = [&](std::string_view wanted) {
+        return std::find_if(set.begin(), set.end(),
+                            [&](SetValue const& entry) { return entry.name == wanted; });
     };
-    for (auto const& change : recorded.changes)
-        set(change.name, change.value_tag == 0 && !change.unset ? &change.value : nullptr,
-            change.kind == variables::VariableKind::Json);
-    for (auto const& [name, value] : recorded.runtime.values) {
-        auto kind = recorded.runtime.kinds.find(name);
-        set(name, &value,
-            kind != recorded.runtime.kinds.end() && kind->second == variables::VariableKind::Json);
-    }
-    return out;
-}
-
-std::optional<std::string> script_set_value(ScriptSetValues const& set, std::string_view name) {
-    auto find = [&](std::string_view wanted) -> std::string const* {
-        auto it = std::find_if(set.values.begin(), set.values.end(),
-                               [&](auto const& entry) { return entry.first == wanted; });
-        return it == set.values.end() ? nullptr : &it->second;
-    };
-    if (auto const* value = find(name)) return *value;
+    if (auto it = find(name); it != set.end()) return it->value;
     // {{user.name}} over an object a script set as user.
     return templates::object_path_value(name, [&](std::string_view head) -> std::optional<std::string> {
-        if (std::find(set.json_names.begin(), set.json_names.end(), head) == set.json_names.end())
-            return std::nullopt;
-        return *find(head);
+        auto it = find(head);
+        if (it == set.end() || it->kind != variables::VariableKind::Json) return std::nullopt;
+        return it->value;
     });
 }
 
-void substitute_script_values(RequestState& request, ScriptSetValues const& values) {
-    if (values.values.empty()) return;
+void substitute_script_values(RequestState& request, std::vector<SetValue> const& values) {
+    if (values.empty()) return;
     auto fill = [&](std::string& text) {
         if (text.find("{{") == std::string::npos) return;
         text = fill_placeholders(text, [&](std::string_view name) { return script_set_value(values, name); });
@@ -314,7 +293,10 @@ ScriptChainOutcome run_pre_request_script(std::span<RuntimeScript const> scripts
         recorded = std::move(lines_only);
     }
     apply_request_changes(request, recorded);
-    substitute_script_values(request, script_set_values(recorded));
+    // A send that fills the placeholders after the scripts does so with
+    // these values itself, nested names included.
+    if (!state.placeholders_after_scripts)
+        substitute_script_values(request, script_set_values(recorded.changes, recorded.runtime));
 
     outcome.runtime_values = std::move(recorded.runtime);
     outcome.variable_changes = std::move(recorded.changes);

@@ -85,6 +85,9 @@ struct ScriptRunState {
     std::vector<request::KeyValue> sent_extra_headers;
     // Each level run sets its own copy's to the syntax of its scripts.
     ScriptSyntax syntax = ScriptSyntax::rhai;
+    // The send fills the request's placeholders once its before-request
+    // scripts have run, with what they set; they see them as written.
+    bool placeholders_after_scripts = false;
     // Set from another thread (a cancel, a closed tab, a stopped run) to end
     // every exchange of the run early, the scripts' own sends included; empty
     // when nothing can stop it.

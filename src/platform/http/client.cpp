@@ -141,6 +141,8 @@ struct Transfer {
     bool done = false;
     CURLcode result = CURLE_OK;
     std::uint64_t wire_bytes = 0;
+    // The Content-Length the request went out with; none without one.
+    std::optional<std::uint64_t> sent_body_bytes;
 
     // A coded body: wire bytes wait in `coded` until the decoder takes them.
     std::optional<compress::ContentDecoder> decoder;
@@ -382,12 +384,17 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     if (o.user_agent) set(e, CURLOPT_USERAGENT, o.user_agent->c_str());
 
     bool const head = r.method == "HEAD";
-    bool const sends_body =
-        !head && (!r.body.empty() || r.method == "POST" || r.method == "PUT" || r.method == "PATCH");
+    // Without a body, the methods that take one still say it is empty, as
+    // Node's client does for all but GET, HEAD, DELETE, OPTIONS, TRACE and
+    // CONNECT.
+    bool const bodiless_method = r.method == "GET" || r.method == "DELETE" || r.method == "OPTIONS" ||
+                                 r.method == "TRACE" || r.method == "CONNECT";
+    bool const sends_body = !head && (!r.body.empty() || !bodiless_method);
     if (head) {
         set(e, CURLOPT_NOBODY, 1L);
     } else if (sends_body) {
         t->body = r.body;
+        t->sent_body_bytes = t->body.size();
         set(e, CURLOPT_POSTFIELDS, t->body.data());
         set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
         if (r.method != "POST") set(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
@@ -483,6 +490,7 @@ std::uint16_t Response::status() const { return transfer_->status; }
 HeaderMap const& Response::headers() const { return transfer_->headers; }
 std::string const& Response::url() const { return transfer_->url; }
 std::uint64_t Response::wire_bytes() const { return transfer_->wire_bytes; }
+std::optional<std::uint64_t> Response::sent_body_bytes() const { return transfer_->sent_body_bytes; }
 std::optional<std::string_view> Response::decoded_coding() const {
     if (!transfer_->decoder) return std::nullopt;
     return compress::coding_name(transfer_->decoder->coding());

@@ -90,6 +90,9 @@ public:
     Timings timings() const;
     // Body bytes as they came off the wire, before any decoding.
     std::uint64_t wire_bytes() const;
+    // The length of the body the request went out with; none when it went
+    // without a Content-Length.
+    std::optional<std::uint64_t> sent_body_bytes() const;
     // The Content-Encoding that `read` undoes, when it undoes one.
     std::optional<std::string_view> decoded_coding() const;
 

@@ -127,23 +127,27 @@ TEST(BrunoPeerForms, FormMultipartAndInterpolatedBodiesGoOutAsTheCliSendsThem) {
     auto run = run_both("forms");
     EXPECT_EQ(
         outcomes(run),
-        joined({with("object", {"sent name=a%20b&n=&list=1&list=2&o%5Bp%5D=q%20r&s=x%2By%26z ok",
-                                "type application/x-www-form-urlencoded ok",
-                                R"(read "name=a%20b&n=&list=1&list=2&o%5Bp%5D=q%20r&s=x%2By%26z" ok)"}),
-                with("rows", {R"(before [{"name":"a","value":"1 2","enabled":true},)"
-                              R"({"name":"b","value":"x&y","enabled":true}] ok)",
-                              "sent a=1+2&b=x%26y ok", R"(read "a=1+2&b=x%26y" ok)"}),
-                with("multipart",
-                     {"type multipart/form-data; boundary=B ok",
-                      R"(body "--B\r\nContent-Disposition: form-data; name=\"field1\"\r\n\r\nvalue1\r\n)"
-                      R"(--B\r\nContent-Disposition: form-data; name=\"field2\"\r\n\r\nhi there\r\n)"
-                      R"(--B\r\nContent-Disposition: form-data; name=\"file1\"; filename=\"payload.txt\"\r\n)"
-                      R"(Content-Type: text/plain\r\n\r\nfile-content\n\r\n)"
-                      R"(--B\r\nContent-Disposition: form-data; name=\"typed\"\r\n)"
-                      R"(Content-Type: application/json\r\n\r\n{\"a\":1}\r\n--B--\r\n" ok)"}),
-                with("interpolated",
-                     {R"(sent {"obj": {"a":1,"b":[1,2],"c":"x"}, "arr": [1,"two",{"three":3}], )"
-                      R"("text": "{"a":1,"b":[1,2],"c":"x"}", "n": 1.5, "b": false, "none": null} ok)"})}));
+        joined(
+            {with("object", {"sent name=a%20b&n=&list=1&list=2&o%5Bp%5D=q%20r&s=x%2By%26z ok",
+                             "type application/x-www-form-urlencoded ok",
+                             R"(read "name=a%20b&n=&list=1&list=2&o%5Bp%5D=q%20r&s=x%2By%26z" ok)"}),
+             with("rows", {R"(before [{"name":"a","value":"1 2","enabled":true},)"
+                           R"({"name":"b","value":"x&y","enabled":true}] ok)",
+                           "sent a=1+2&b=x%26y ok", R"(read "a=1+2&b=x%26y" ok)"}),
+             with("multipart",
+                  {"type multipart/form-data; boundary=B ok",
+                   R"(body "--B\r\nContent-Disposition: form-data; name=\"field1\"\r\n\r\nvalue1\r\n)"
+                   R"(--B\r\nContent-Disposition: form-data; name=\"field2\"\r\n\r\nhi there\r\n)"
+                   R"(--B\r\nContent-Disposition: form-data; name=\"file1\"; filename=\"payload.txt\"\r\n)"
+                   R"(Content-Type: text/plain\r\n\r\nfile-content\n\r\n)"
+                   R"(--B\r\nContent-Disposition: form-data; name=\"typed\"\r\n)"
+                   R"(Content-Type: application/json\r\n\r\n{\"a\":1}\r\n--B--\r\n" ok)"}),
+             // An object in a JSON string leaves no JSON: the CLI sends
+             // the text as a JSON string of itself.
+             with(
+                 "interpolated",
+                 {R"(sent "{\"obj\": {\"a\":1,\"b\":[1,2],\"c\":\"x\"}, \"arr\": [1,\"two\",{\"three\":3}], )"
+                  R"(\"text\": \"{\"a\":1,\"b\":[1,2],\"c\":\"x\"}\", \"n\": 1.5, \"b\": false, \"none\": null}" ok)"})}));
 }
 
 TEST(BrunoPeerForms, RedirectedUrlKeepsItsPortAndAnUndefinedBearerTokenGoesAsWritten) {

@@ -34,6 +34,8 @@ struct ScriptCase {
     Rows rows;
     // The send's error, when the case stops it.
     std::optional<std::string> error_starts;
+    // Makes R the request the case sends, after its scripts are in place.
+    std::function<void(domain::request::RequestState&)> setup = {};
 };
 
 inline RuntimeScript pm(ScriptKind kind, std::string code) {
@@ -176,6 +178,7 @@ inline domain::collection::RequestCollection case_collection(ScriptCase const& c
     request.request.url = "{{host}}/json";
     request.request.runtime.scripts = c.request;
     request.request.runtime.assertions = c.assertions;
+    if (c.setup) c.setup(request.request);
     auto f = folder("F", "F", {request});
     f.runtime.scripts = c.folder;
     RequestCollection coll;

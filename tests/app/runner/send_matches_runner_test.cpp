@@ -1,6 +1,7 @@
 // One request's scripts give the same rows from the collection runner and
 // from a send of the window, streamed or whole: each case of the shared
-// table (script_cases.h) runs through all three.
+// tables (script_cases.h, and send_cases.h for how requests go out) runs
+// through all three.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "app/library/library_actions.h"
 #include "app/send/send_flow.h"
 #include "script_cases.h"
+#include "send_cases.h"
 
 namespace app::runner::script_cases {
 namespace {
@@ -85,7 +87,9 @@ void expect_case(ScriptCase const& c, CaseOutcome const& got, char const* path) 
 
 TEST(SendMatchesRunner, EveryScriptCaseGivesTheSameRowsOnEachPath) {
     EchoPeer peer;
-    for (auto const& c : script_cases()) {
+    auto cases = script_cases();
+    for (auto& c : send_cases()) cases.push_back(std::move(c));
+    for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         expect_case(c, run_in_runner(c, peer), "runner");
         expect_case(c, run_in_window(c, peer, true), "window, streamed");

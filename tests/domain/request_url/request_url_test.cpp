@@ -265,8 +265,12 @@ TEST(Labels, NormalizeRequestUrl) {
         {"http:\\\\h:81\\a\\b?x", "http://h:81/a/b?x"},
         {"HTTPS:/h/a", "https://h/a"},
         {"localhost:8080/x", "localhost:8080/x"},
+        // A tab or line break inside is a value of the URL; around it, no part.
+        {"\thttp://h/t/a\tb?x=a\nb\r\n", "http://h/t/a%09b?x=a%0Ab"},
+        {"h/a\rb", "h/a%0Db"},
     };
     for (auto const& c : cases) EXPECT_EQ(normalize_request_url(c.url), c.result) << c.url;
+    EXPECT_EQ(split_request_url("http://h/t/a\tb?x=1").base, "http://h/t/a%09b");
     EXPECT_TRUE(has_scheme("http:\\\\h"));
     EXPECT_TRUE(has_scheme("wss:/h"));
     EXPECT_FALSE(has_scheme("localhost:8080/x"));

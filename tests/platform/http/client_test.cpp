@@ -60,6 +60,44 @@ TEST(HttpClient, MethodsReachTheServerWithTheirBodies) {
     EXPECT_EQ(server.requests().back().method, "HEAD");
 }
 
+// Without a body, a method that may take one says it is empty, as Node's
+// client (newman's, the Bruno CLI's) does; GET, DELETE, OPTIONS and TRACE
+// say nothing. The response tells what length went out.
+TEST(HttpClient, ABodilessRequestSaysItIsEmptyUnlessItsMethodTakesNone) {
+    LoopbackServer server(echo);
+    auto c = client();
+    struct Case {
+        char const* method;
+        char const* body;
+        std::optional<std::uint64_t> length;
+    } const cases[] = {
+        {"POST", "", 0},
+        {"PUT", "", 0},
+        {"PATCH", "", 0},
+        {"PURGE", "", 0},
+        {"LOCK", "", 0},
+        {"FOO", "", 0},
+        {"GET", "", std::nullopt},
+        {"DELETE", "", std::nullopt},
+        {"OPTIONS", "", std::nullopt},
+        {"TRACE", "", std::nullopt},
+        {"PURGE", "abc", 3},
+        {"DELETE", "gone", 4},
+    };
+    for (Case const& k : cases) {
+        auto res = c->send(Request{k.method, server.url("/len"), {}, k.body, {}});
+        ASSERT_TRUE(res) << k.method << ": " << res.error().message;
+        (void)res->read_to_end();
+        EXPECT_EQ(res->sent_body_bytes(), k.length) << k.method << " " << k.body;
+        auto const& seen = server.requests().back();
+        EXPECT_EQ(seen.method, k.method);
+        EXPECT_EQ(seen.has_header("Content-Length"), k.length.has_value()) << k.method << " " << k.body;
+        if (k.length) {
+            EXPECT_EQ(seen.header("Content-Length"), std::to_string(*k.length)) << k.method;
+        }
+    }
+}
+
 TEST(HttpClient, HeadersGoOutInOrderWithRepeatsAndNothingAdded) {
     LoopbackServer server([](WireRequest const&) { return response(204, ""); });
     Request r{"POST",

@@ -140,13 +140,19 @@ JsonValue const* selected_file(JsonElements files) {
     return &(chosen != files.end() ? *chosen : files.front());
 }
 
+// The type a body mode implies, under the name the CLI gives it, so that
+// scripts find it as req.getHeader("content-type").
+void imply_content_type(request::RequestState& r, std::string_view content_type) {
+    ensure_content_type_header(r.headers, content_type, "content-type");
+}
+
 void convert_body(JsonValue const& body, request::RequestState& r) {
     auto mode = text_field(body, "mode");
     auto raw = [&](request::RawFormat format, char const* content_type) {
         r.body_mode = request::BodyMode::raw;
         r.raw_format = format;
         r.body = text_field(body, mode);
-        ensure_content_type_header(r.headers, content_type);
+        imply_content_type(r, content_type);
     };
     if (mode == "json") {
         raw(request::RawFormat::json, "application/json");
@@ -159,13 +165,15 @@ void convert_body(JsonValue const& body, request::RequestState& r) {
         auto content_type = content_type_header(r.headers);
         if (content_type)
             r.raw_format = raw_format_from_content_type(*content_type).value_or(request::RawFormat::text);
+        else
+            imply_content_type(r, "text/plain");
     } else if (mode == "file") {
         r.body_mode = request::BodyMode::binary_file;
         if (auto const* file = selected_file(array_field(body, "file"))) {
             r.binary_file = text_field(*file, "filePath");
             // The type the file is sent as (`@contentType(...)` in a .bru file).
             if (auto type = text_field(*file, "contentType"); !platform::text::is_blank(type))
-                ensure_content_type_header(r.headers, platform::text::trim(type));
+                imply_content_type(r, platform::text::trim(type));
         }
     } else if (mode == "graphql") {
         r.body_mode = request::BodyMode::graph_ql;

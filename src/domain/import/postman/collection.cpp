@@ -37,6 +37,14 @@ bool accepted_schema(std::string_view schema) {
                                [&](std::string_view v) { return schema.find(v) != std::string_view::npos; });
 }
 
+// Postman's pruning of a body is off for an item, or a folder above it,
+// that says so.
+bool body_pruning_off(JsonValue const& item, bool inherited) {
+    auto const* profile = member(item, "protocolProfileBehavior");
+    if (!profile) return inherited;
+    return flag_field(*profile, "disableBodyPruning").value_or(inherited);
+}
+
 // One folder level being filled; the collection root is the bottom frame.
 struct Level {
     JsonElements elements;
@@ -47,6 +55,7 @@ struct Level {
     request::RequestSettings settings;
     std::string name;
     opencollection::RequestRuntime runtime;
+    bool keep_bodies = false;
 };
 
 class Walk {
@@ -55,8 +64,8 @@ public:
         : path_{std::move(collection_name)}, ids_(ids), result_(result) {}
 
     std::vector<CollectionItem> run(JsonElements items, auth::AuthState const& auth,
-                                    request::RequestSettings const& settings) {
-        levels_.push_back(Level{items, 0, {}, {}, auth, settings, {}, {}});
+                                    request::RequestSettings const& settings, bool keep_bodies) {
+        levels_.push_back(Level{items, 0, {}, {}, auth, settings, {}, {}, keep_bodies});
         while (true) {
             auto& level = levels_.back();
             if (level.next < level.elements.size()) {
@@ -84,9 +93,10 @@ private:
         if (auto const* a = object_member(&element, "auth"))
             auth = map_auth(convert_auth(*a), level.auth, true);
         auto settings = apply_protocol_profile(element, level.settings);
+        bool const keep_bodies = body_pruning_off(element, level.keep_bodies);
 
         if (auto const* block = member(element, "request")) {
-            add_request(element, *block, std::move(name), auth, settings);
+            add_request(element, *block, std::move(name), auth, settings, keep_bodies);
             path_.pop_back();
             return;
         }
@@ -105,16 +115,22 @@ private:
                                 std::move(auth),
                                 settings,
                                 std::move(name),
-                                std::move(scripts.runtime)});
+                                std::move(scripts.runtime),
+                                keep_bodies});
     }
 
     void add_request(JsonValue const& element, JsonValue const& block, std::string name,
-                     auth::AuthState const& auth, request::RequestSettings const& settings) {
-        auto request = convert_request(block, auth, settings);
+                     auth::AuthState const& auth, request::RequestSettings const& settings,
+                     bool keep_bodies) {
+        auto request = convert_request(block, auth, settings, keep_bodies);
         if (!request) {
             result_.add_note(location(), std::string(kSkippedRequestBlock), true);
             return;
         }
+        if (auto const* body = object_member(&block, "body"); body && !keep_bodies &&
+                                                              prunes_body(request->method) &&
+                                                              !flag_field(*body, "disabled").value_or(false))
+            result_.add_note(location(), std::string(kPrunedBodyNote) + request->method);
         auto scripts = import_postman_events(read_events(element));
         request->runtime = std::move(scripts.runtime);
         note_scripts(path_, scripts, result_);
@@ -174,7 +190,9 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
     IdCounter ids;
     collection::RequestCollection out;
     out.name = name;
-    out.items = Walk(name, ids, result).run(array_field(*collection, "item"), auth, settings);
+    out.items =
+        Walk(name, ids, result)
+            .run(array_field(*collection, "item"), auth, settings, body_pruning_off(*collection, false));
     out.variables = as_postman_reads(read_variables(array_field(*collection, "variable")));
     out.runtime = std::move(scripts.runtime);
     note_dynamic_variables(out.items, name, result);

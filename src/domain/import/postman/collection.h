@@ -18,6 +18,7 @@ namespace domain::import::postman {
 inline constexpr std::string_view kSkippedNotObject = "Skipped an item that is not an object";
 inline constexpr std::string_view kSkippedRequestBlock =
     "Skipped a request whose `request` block is neither an object nor a URL string";
+inline constexpr std::string_view kPrunedBodyNote = "Left out the body, which Postman does not send with ";
 
 // Fails only with "Unsupported Postman schema: ..." for a schema that names
 // no v2.0 or v2.1 collection.

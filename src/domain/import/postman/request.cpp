@@ -7,6 +7,7 @@
 #include "domain/import/map_auth.h"
 #include "domain/import/postman/auth.h"
 #include "domain/import/url.h"
+#include "domain/request_url/body.h"
 #include "platform/ascii.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
@@ -54,19 +55,35 @@ std::string assemble_address(JsonValue const& url, std::string_view raw) {
     return out;
 }
 
-void convert_body(JsonValue const& body, request::RequestState& r) {
+std::string_view text_content_type(JsonValue const& body) {
+    auto const* raw = object_member(object_member(&body, "options"), "raw");
+    auto language = platform::ascii::lowered(raw ? text_field(*raw, "language") : std::string());
+    if (language == "html") return "text/html";
+    if (language == "javascript") return "application/javascript";
+    return "text/plain";
+}
+
+// `typed`: the body goes out, so the type it implies becomes a header row.
+void convert_body(JsonValue const& body, request::RequestState& r, bool typed) {
     auto mode = platform::ascii::lowered(text_field(body, "mode"));
     if (mode == "raw") {
         r.body_mode = request::BodyMode::raw;
         r.body = text_field(body, "raw");
         r.raw_format = raw_format(body, r.headers);
         switch (r.raw_format) {
-            case request::RawFormat::json: ensure_content_type_header(r.headers, "application/json"); break;
-            case request::RawFormat::xml: ensure_content_type_header(r.headers, "application/xml"); break;
-            case request::RawFormat::sparql:
-                ensure_content_type_header(r.headers, "application/sparql-query");
+            case request::RawFormat::json:
+                if (typed) ensure_content_type_header(r.headers, "application/json");
                 break;
-            case request::RawFormat::text: break;
+            case request::RawFormat::xml:
+                if (typed) ensure_content_type_header(r.headers, "application/xml");
+                break;
+            case request::RawFormat::sparql:
+                if (typed) ensure_content_type_header(r.headers, "application/sparql-query");
+                break;
+            case request::RawFormat::text:
+                // Postman types a text body by its language, as it sends it.
+                if (typed && !r.body.empty()) ensure_content_type_header(r.headers, text_content_type(body));
+                break;
         }
     } else if (mode == "urlencoded") {
         r.body_mode = request::BodyMode::form_url_encoded;
@@ -80,13 +97,19 @@ void convert_body(JsonValue const& body, request::RequestState& r) {
     } else if (mode == "graphql") {
         r.body_mode = request::BodyMode::graph_ql;
         r.graphql = graphql_body(member(body, "graphql"));
+        if (typed) ensure_content_type_header(r.headers, "application/json");
     }
 }
 
 }  // namespace
 
+bool prunes_body(std::string_view method) {
+    return method == "COPY" || method == "PURGE" || method == "UNLOCK";
+}
+
 std::optional<request::RequestState> convert_request(JsonValue const& value, auth::AuthState const& inherited,
-                                                     request::RequestSettings const& settings) {
+                                                     request::RequestSettings const& settings,
+                                                     bool keep_body) {
     request::RequestState r;
     r.settings = settings;
     if (value.is_string()) {
@@ -107,7 +130,11 @@ std::optional<request::RequestState> convert_request(JsonValue const& value, aut
 
     r.headers = read_headers(member(value, "header"));
 
-    if (auto const* body = object_member(&value, "body"); body && !disabled(*body)) convert_body(*body, r);
+    // A body Postman prunes is left out as a switched-off one is; GET and
+    // HEAD keep theirs, which is never sent.
+    bool const pruned = !keep_body && prunes_body(r.method);
+    if (auto const* body = object_member(&value, "body"); body && !disabled(*body) && !pruned)
+        convert_body(*body, r, request_url::method_allows_body(r.method));
 
     if (auto const* a = object_member(&value, "auth"))
         r.auth = map_auth(convert_auth(*a), inherited, true);
@@ -143,15 +170,41 @@ std::string join_url_parts(JsonValue const* parts, std::string_view separator) {
     return out;
 }
 
+std::string escape_query_part(std::string_view text, bool key) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A placeholder keeps its name; what its value holds goes as it is.
+        if (text.substr(i).starts_with("{{")) {
+            auto close = text.find("}}", i + 2);
+            if (close != std::string_view::npos) {
+                out += text.substr(i, close + 2 - i);
+                i = close + 1;
+                continue;
+            }
+        }
+        char const c = text[i];
+        if (c == '&')
+            out += "%26";
+        else if (c == '#')
+            out += "%23";
+        else if (c == '=' && key)
+            out += "%3D";
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::vector<std::string> query_string_piece(JsonElements elements) {
     std::vector<std::string> pieces;
     for (auto const& e : elements) {
         if (!e.is_object() || disabled(e)) continue;
         // An empty value is sent as "key="; a missing or null one as "key",
         // and an empty entry as an empty piece ("?&&").
-        auto piece = text_field(e, "key");
+        auto piece = escape_query_part(text_field(e, "key"), true);
         if (auto const* value = member(e, "value"); value && !value->is_null())
-            piece += "=" + value_to_string(*value);
+            piece += "=" + escape_query_part(value_to_string(*value), false);
         pieces.push_back(std::move(piece));
     }
     return pieces;
@@ -222,6 +275,10 @@ ConvertedUrl convert_url(JsonValue const* url) {
     bool const from_parts = is_filled(join_url_parts(member(*url, "host"), ".")) || !is_filled(raw);
     auto address = from_parts ? assemble_address(*url, raw) : raw;
     out.query = collect_rows(array_field(*url, "query"));
+    for (auto& row : out.query) {
+        row.key = escape_query_part(row.key, true);
+        row.value = escape_query_part(row.value, false);
+    }
     if (out.query.empty() && address.find('?') != std::string::npos)
         out.query = split_request_url(address).params;
     out.variables = collect_rows(array_field(*url, "variable"));

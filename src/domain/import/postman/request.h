@@ -17,8 +17,15 @@ namespace domain::import::postman {
 
 // None when the value is neither a text nor an object. The auth and settings
 // are what the item walk worked out for the item.
+// The methods whose body Postman does not send unless an item turns
+// "disableBodyPruning" on: COPY, PURGE, UNLOCK.
+bool prunes_body(std::string_view method);
+
+// A body goes out as a header row of the type it implies; without
+// `keep_body` a method that prunes its body gets none.
 std::optional<request::RequestState> convert_request(JsonValue const& value, auth::AuthState const& inherited,
-                                                     request::RequestSettings const& settings);
+                                                     request::RequestSettings const& settings,
+                                                     bool keep_body = false);
 
 struct ConvertedUrl {
     std::string url;
@@ -29,7 +36,11 @@ struct ConvertedUrl {
 ConvertedUrl convert_url(JsonValue const* url);
 std::string join_url_parts(JsonValue const* parts, std::string_view separator);
 std::string strip_fragment(std::string_view text);
-// Query pieces "key=value" (or "key"), no encoding; disabled entries left out.
+// A query row's text as Postman sends it: "&" and "#" (and "=" in a key)
+// escaped, since they would split the row; a placeholder's name as written.
+std::string escape_query_part(std::string_view text, bool key);
+// Query pieces "key=value" (or "key") through `escape_query_part`, no other
+// encoding; disabled entries left out.
 std::vector<std::string> query_string_piece(JsonElements elements);
 
 std::vector<request::KeyValue> read_headers(JsonValue const* headers);

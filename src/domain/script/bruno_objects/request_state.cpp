@@ -4,6 +4,7 @@
 #include "domain/script/js/convert.h"
 #include "domain/script/js/json_stringify.h"
 #include "domain/script/js/null.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
 #include "platform/ascii.h"
 #include "platform/json/parse.h"
@@ -178,13 +179,20 @@ std::vector<request::KeyValue> form_rows_from_value(Value const& value) {
             }
         }
     } else if (v->kind() == rhai::Kind::Array) {
+        // Rows named by `name`, else `key` (an empty name is kept), values as
+        // JavaScript's String() gives them, null and undefined empty, as the
+        // CLI sends them.
+        auto text = [](Value const* value) {
+            Value const* r = value ? rhai::readable(*value) : nullptr;
+            if (!r || r->is_unit() || js::is_js_null(*r)) return std::string();
+            return js::to_js_string(*r);
+        };
         for (auto const& item : v->items()) {
             Value const* key = member(item, "name");
             if (!key) key = member(item, "key");
-            if (!key) continue;
-            Value const* val = member(item, "value");
-            rows.push_back(
-                request::KeyValue{js::to_plain_string(*key), val ? js::to_plain_string(*val) : "", {}, true});
+            Value const* name = key ? rhai::readable(*key) : nullptr;
+            if (!name || name->is_unit()) continue;
+            rows.push_back(request::KeyValue{text(key), text(member(item, "value")), {}, true});
         }
     }
     return rows;

@@ -78,14 +78,22 @@ TEST(BrunoRequest, HeadersAndContentType) {
     d.headers = {{"X-A", "1"}, {"Content-Type", "text/plain", "", false}};
     auto r = convert(
         R"({"headers": [{"name": "x-a", "value": "2", "enabled": "off"}], "body": {"mode": "json"}})", d);
+    // The type a body implies under the CLI's own name for it, which
+    // req.getHeader("content-type") finds.
     EXPECT_EQ(r.headers, (std::vector<KeyValue>{{"x-a", "2", "", false},
                                                 {"Content-Type", "text/plain", "", false},
-                                                {"Content-Type", "application/json"}}));
+                                                {"content-type", "application/json"}}));
     EXPECT_EQ(r.body, "");
     r = convert(
         R"({"headers": [{"name": "CONTENT-TYPE", "value": "x"}], "body": {"mode": "xml", "xml": "<a/>"}})");
     EXPECT_EQ(r.headers.size(), 1u);
     EXPECT_EQ(r.raw_format, RawFormat::xml);
+    // A text body goes as text/plain, as the CLI sends it.
+    r = convert(R"({"body": {"mode": "text", "text": "hi"}})");
+    EXPECT_EQ(r.headers, (std::vector<KeyValue>{{"content-type", "text/plain"}}));
+    EXPECT_EQ(r.raw_format, RawFormat::text);
+    r = convert(R"({"headers": [{"name": "Content-Type", "value": "text/csv"}], "body": {"mode": "text"}})");
+    EXPECT_EQ(r.headers, (std::vector<KeyValue>{{"Content-Type", "text/csv"}}));
 }
 
 TEST(BrunoRequest, BodyModes) {

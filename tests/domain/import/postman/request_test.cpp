@@ -129,6 +129,21 @@ TEST(PostmanUrl, QueryPiecesAndPathVariables) {
     EXPECT_EQ(r.path_params, (std::vector<KeyValue>{{"id", "7"}, {"other", ""}}));
 }
 
+// A row's "&" or "#" (or "=" in its key) would split it on the wire; Postman
+// escapes them, and leaves a placeholder's name alone.
+TEST(PostmanUrl, QueryRowsEscapeWhatWouldSplitThem) {
+    auto r = convert(R"({"url": {"raw": "{{h}}/q", "host": ["{{h}}"], "path": ["q"], "query": [
+        {"key": "a=b", "value": "1"}, {"key": "x&y", "value": "2&3"}, {"key": "h#i", "value": "3=4#5"},
+        {"key": "v", "value": "{{a&b}}"}, {"key": "{{k#1}}", "value": "w"}]}})");
+    EXPECT_EQ(r.url, "{{h}}/q");
+    EXPECT_EQ(
+        r.params,
+        (std::vector<KeyValue>{
+            {"a%3Db", "1"}, {"x%26y", "2%263"}, {"h%23i", "3=4%235"}, {"v", "{{a&b}}"}, {"{{k#1}}", "w"}}));
+    EXPECT_EQ(query_string_piece(js(R"([{"key": "x&y", "value": "1#2"}])").as_array()),
+              (std::vector<std::string>{"x%26y=1%232"}));
+}
+
 TEST(PostmanRequest, RowsAndHeaders) {
     auto r =
         convert(R"({"header": [{"key": "", "value": ""}, {"key": "", "value": "v"}, "X-Line: 1", "nocolon",
@@ -148,28 +163,45 @@ TEST(PostmanBody, RawFormatsAndContentType) {
         std::vector<KeyValue> headers;
     } const cases[] = {
         {"JSON language adds the header",
-         R"({"body": {"mode": "raw", "raw": "{}", "options": {"raw": {"language": "JSON"}}}})",
+         R"({"method": "POST", "body": {"mode": "raw", "raw": "{}", "options": {"raw": {"language": "JSON"}}}})",
          RawFormat::json,
          {{"Content-Type", "application/json"}}},
         {"a disabled header does not count",
-         R"({"header": [{"key": "Content-Type", "value": "text/plain", "disabled": true}],
+         R"({"method": "POST", "header": [{"key": "Content-Type", "value": "text/plain", "disabled": true}],
              "body": {"mode": "raw", "options": {"raw": {"language": "json"}}}})",
          RawFormat::json,
          {{"Content-Type", "text/plain", "", false}, {"Content-Type", "application/json"}}},
         {"content type from the headers",
-         R"({"header": [{"key": "content-type", "value": "application/xml"}], "body": {"mode": "raw"}})",
+         R"({"method": "POST", "header": [{"key": "content-type", "value": "application/xml"}],
+             "body": {"mode": "raw"}})",
          RawFormat::xml,
          {{"content-type", "application/xml"}}},
-        {"html is text",
-         R"({"body": {"mode": "raw", "options": {"raw": {"language": "html"}}}})",
+        {"html is text, sent as text/html",
+         R"({"method": "POST", "body": {"mode": "raw", "raw": "<p/>", "options": {"raw": {"language": "html"}}}})",
+         RawFormat::text,
+         {{"Content-Type", "text/html"}}},
+        {"javascript is text, sent as application/javascript",
+         R"({"method": "PUT", "body": {"mode": "raw", "raw": "x", "options": {"raw": {"language": "javascript"}}}})",
+         RawFormat::text,
+         {{"Content-Type", "application/javascript"}}},
+        {"text without a language is text/plain",
+         R"({"method": "POST", "body": {"mode": "raw", "raw": "hello"}})",
+         RawFormat::text,
+         {{"Content-Type", "text/plain"}}},
+        {"an empty text names no type",
+         R"({"method": "POST", "body": {"mode": "raw", "raw": "", "options": {"raw": {"language": "text"}}}})",
          RawFormat::text,
          {}},
+        {"a GET sends no body, so no type",
+         R"({"body": {"mode": "raw", "raw": "{}", "options": {"raw": {"language": "json"}}}})",
+         RawFormat::json,
+         {}},
         {"sparql",
-         R"({"body": {"mode": "RAW", "options": {"raw": {"language": "sparql"}}}})",
+         R"({"method": "POST", "body": {"mode": "RAW", "options": {"raw": {"language": "sparql"}}}})",
          RawFormat::sparql,
          {{"Content-Type", "application/sparql-query"}}},
         {"mode with a blank is unknown",
-         R"({"body": {"mode": " raw", "raw": "x", "options": {"raw": {"language": "json"}}}})",
+         R"({"method": "POST", "body": {"mode": " raw", "raw": "x", "options": {"raw": {"language": "json"}}}})",
          RawFormat::text,
          {}},
     };
@@ -182,6 +214,22 @@ TEST(PostmanBody, RawFormatsAndContentType) {
     }
     EXPECT_EQ(convert(R"({"body": {"mode": " raw", "raw": "x"}})").body, "");
     EXPECT_EQ(convert(R"({"body": {"mode": "raw", "raw": "x", "disabled": true}})").body, "");
+}
+
+// Postman sends no body with COPY, PURGE and UNLOCK unless the pruning is
+// off; what it would not send is left out as a switched-off body is.
+TEST(PostmanBody, PrunedMethodsCarryNoBody) {
+    auto pruned = convert(R"({"method": "purge", "body": {"mode": "raw", "raw": "hello"}})");
+    EXPECT_EQ(pruned.method, "PURGE");
+    EXPECT_EQ(pruned.body, "");
+    EXPECT_TRUE(pruned.headers.empty());
+    auto json = js(R"({"method": "COPY", "body": {"mode": "raw", "raw": "hello"}})");
+    auto kept = convert_request(json, {}, {}, true);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->body, "hello");
+    EXPECT_EQ(kept->headers, (std::vector<KeyValue>{{"Content-Type", "text/plain"}}));
+    for (auto method : {"COPY", "PURGE", "UNLOCK"}) EXPECT_TRUE(prunes_body(method)) << method;
+    for (auto method : {"GET", "POST", "OPTIONS", "LOCK", "FOO"}) EXPECT_FALSE(prunes_body(method)) << method;
 }
 
 TEST(PostmanBody, OtherModes) {

@@ -91,8 +91,12 @@ TEST(BrunoReadBack, BodyWriteBack) {
              // bracketed members, null empty and undefined left out.
              {"form object", form, "req.setBody({a: 'x y', b: [2, 3], o: {p: 1}, n: null, u: undefined});",
               "a=x%20y&b=2&b=3&o%5Bp%5D=1&n=", "old=1;", M::raw},
-             {"form rows", form, "req.setBody([{name: 'x', value: 1}, {key: 'y'}, 5]);", "", "x=1;y=;",
-              M::form_url_encoded},
+             // Rows as the CLI sends them: by `name` (else `key`), an empty
+             // name kept, null empty; the request's own rows stay for the editor.
+             {"form rows", form,
+              "req.setBody([{name: 'x', value: 1}, {key: 'y'}, 5, {name: '', value: 'e'},"
+              " {name: 'n', value: null}, {name: 'x', value: false}]);",
+              "x=1&y=&=e&n=&x=false", "old=1;", M::raw},
              {"form string", form, "req.setBody('raw text');", "raw text", "old=1;", M::raw},
              {"json object", json, "req.setBody({a: 1});", R"({"a":1})", "", M::raw},
              {"json number", json, "req.setBody(42);", "42", "", M::raw},

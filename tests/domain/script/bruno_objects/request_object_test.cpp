@@ -165,6 +165,8 @@ TEST(BrunoRequest, FormRowsOfValues) {
     };
     EXPECT_EQ(rows("#{a: 1, b: [2, 3]}"), "a=1;b=2;b=3;");
     EXPECT_EQ(rows("[#{name: \"x\", value: 1}, #{key: \"y\"}, 5, #{value: 2}]"), "x=1;y=;");
+    EXPECT_EQ(rows("[#{name: \"\", value: \"e\"}, #{name: \"n\", value: ()}, #{name: \"l\", value: [1, 2]}]"),
+              "=e;n=;l=1,2;");
     EXPECT_EQ(rows("42"), "");
 }
 

@@ -1,0 +1,130 @@
+// A collection imported through the Import command, as a user picks its
+// files, then run two ways in the same profile: by the collection runner,
+// and request by request from the window as the Send button sends it
+// (streamed or whole). Both give "request: row" lines in run order.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/import/app_host.h"
+#include "app/import/flow.h"
+#include "app/library/app_state.h"
+#include "app/library/library_actions.h"
+#include "app/runner/run_state.h"
+#include "app/runner/runner_ops.h"
+#include "app/send/send_flow.h"
+#include "bruno_run_support.h"
+
+namespace app::runner::imported_runs {
+
+using namespace app::shell::testing;
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+inline std::string row_text(domain::response::TestResult const& t) {
+    return t.passed ? t.name : t.name + " -> " + t.error.value_or("");
+}
+
+// A profile that imported the given files or folders in order (an
+// environment document before its collection) and selected the
+// environment named `environment` of the collection.
+struct ImportedProfile {
+    Shell shell;
+    std::string collection_id;
+
+    ImportedProfile(std::vector<fs::path> const& paths, std::string const& environment) {
+        for (auto const& path : paths) {
+            shell.with([&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
+                import::AppImportHost host(v);
+                import::begin_import(host, import::app_import_context(v, cx.app(), cx.weak_entity()), path);
+            });
+            // The flow reads in the background and applies after a short delay.
+            for (int i = 0; i < 2000 && app::library::library_state(shell.get()).imports.import_flow; ++i) {
+                shell.ui.run_until_parked();
+                shell.ui.advance_clock(std::chrono::milliseconds(16));
+            }
+            EXPECT_FALSE(app::library::library_state(shell.get()).imports.import_flow) << path;
+        }
+        auto const& list = shell.get().profile.collection_list();
+        EXPECT_FALSE(list.empty()) << shell.get().status.text;
+        if (list.empty()) return;
+        collection_id = list.back().id;
+        shell.with([&](VelmorApp& v) {
+            auto collections = v.profile.collection_list();
+            for (auto& c : collections)
+                if (c.id == collection_id)
+                    for (auto const& e : c.environments)
+                        if (e.name == environment) c.active_environment_id = e.id;
+            set_collections(v, {collections.begin(), collections.end()});
+        });
+    }
+
+    domain::collection::RequestCollection const* collection() {
+        for (auto const& c : shell.get().profile.collection_list())
+            if (c.id == collection_id) return &c;
+        return nullptr;
+    }
+
+    Lines runner_lines() {
+        shell.with([&](VelmorApp& v) {
+            v.tabs.tabs.clear();
+            v.tabs.active_id.reset();
+            runner::open_runner_tab(v, collection_id, std::nullopt);
+        });
+        shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
+        shell.ui.run_until_parked();
+        Lines out;
+        auto const* tab = runner::active_runner_tab(shell.get());
+        if (!tab || !tab->run) return {"no run"};
+        for (auto const& r : tab->run->results) {
+            for (auto const& t : r.outcome ? r.outcome->test_results : r.tests)
+                out.push_back(r.request_name + ": " + row_text(t));
+            if (r.outcome && r.outcome->error) out.push_back(r.request_name + ": error " + *r.outcome->error);
+        }
+        return out;
+    }
+
+    // Each request of the collection in tree order, opened from the sidebar
+    // into one tab and sent.
+    Lines window_lines(bool streamed) {
+        std::vector<std::pair<std::string, std::string>> requests;
+        if (auto const* c = collection())
+            for (auto const& item : c->items)
+                for (auto const& r : item.iter_requests()) requests.emplace_back(r.id, r.name);
+        shell.with([&](VelmorApp& v) {
+            open_tabs(v, 1);
+            v.settings.stream_responses = streamed;
+        });
+        Lines out;
+        for (auto const& [id, name] : requests) {
+            shell.with(
+                [&](VelmorApp& v) { app::library::load_request_into_active_tab(v, collection_id, id); });
+            shell.with(
+                [](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.send_active_request(cx, false); });
+            // The scripts and the exchange run on threads of their own; a
+            // streamed send looks at them every 40 ms.
+            auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (shell.get().active_tab_sending() && std::chrono::steady_clock::now() < deadline) {
+                shell.ui.run_until_parked();
+                shell.ui.advance_clock(app::send::kStreamTick);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            shell.ui.run_until_parked();
+            auto const& response = shell.get().active_tab().response;
+            if (!response) {
+                out.push_back(name + ": no response");
+                continue;
+            }
+            for (auto const& t : response->test_results) out.push_back(name + ": " + row_text(t));
+            if (response->error) out.push_back(name + ": error " + *response->error);
+        }
+        return out;
+    }
+};
+
+}  // namespace app::runner::imported_runs

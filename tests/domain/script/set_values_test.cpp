@@ -1,0 +1,76 @@
+// What before-request scripts set, as the placeholders of the request read
+// it: the values in order, their String() for Postman, the context with
+// them in front.
+#include "domain/script/set_values.h"
+
+#include <gtest/gtest.h>
+
+#include "domain/templates/interpolate.h"
+
+namespace domain::script {
+namespace {
+using variables::VariableChange;
+using variables::VariableKind;
+using variables::VarScope;
+
+VariableChange set(std::string name, std::string value, VariableKind kind = VariableKind::Plain) {
+    VariableChange c;
+    c.name = std::move(name);
+    c.value = std::move(value);
+    c.kind = kind;
+    c.scope = VarScope::Environment;
+    return c;
+}
+
+TEST(ScriptSetValues, LastSetWinsAnUnsetTakesTheNameOutAndRuntimeValuesComeLast) {
+    std::vector<VariableChange> changes = {set("a", "1"), set("b", "2"), set("a", "3")};
+    VariableChange gone = set("b", "");
+    gone.unset = true;
+    changes.push_back(gone);
+    RuntimeValues runtime;
+    runtime.values = {{"r", "[1]"}};
+    runtime.kinds["r"] = VariableKind::Json;
+    auto values = script_set_values(changes, runtime);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].name, "a");
+    EXPECT_EQ(values[0].value, "3");
+    EXPECT_EQ(values[1].name, "r");
+    EXPECT_EQ(values[1].kind, VariableKind::Json);
+}
+
+TEST(ScriptSetValues, JsonReadsAsJavaScriptsString) {
+    struct Case {
+        char const* json;
+        char const* text;
+    } const cases[] = {
+        {R"(["Red","Blue"])", "Red,Blue"},
+        {R"({"a":1})", "[object Object]"},
+        {R"([1,[2,3],null,{"b":2},true,1.5])", "1,2,3,,[object Object],true,1.5"},
+        {R"("text")", "text"},
+        {"not json", "not json"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(js_text_of_json(c.json), c.text) << c.json;
+}
+
+// Script values come before every scope, nested names included; for Postman
+// a JSON value (set now or kept from before) is its String() and no longer
+// walked by a path, for Bruno it stays JSON and walks.
+TEST(ScriptSetValues, ContextPutsTheValuesInFront) {
+    variables::VariableContext base;
+    request::EnvVar kept{"kept", R"([3,[4,5]])", true};
+    kept.kind = request::EnvVarKind::json;
+    base.globals.variables = {kept, {"x", "old", true}, {"val.b", "global", true}};
+    std::vector<SetValue> values = {
+        {"x", "new"}, {"two", "b"}, {"obj", R"({"a":{"b":"c"}})", VariableKind::Json}, {"val.b", "scripted"}};
+    auto const now = templates::local_now();
+    auto fill = [&](bool postman, std::string_view text) {
+        return templates::interpolate(text, now, context_with_script_values(base, values, postman));
+    };
+    EXPECT_EQ(fill(true, "{{x}}|{{val.{{two}}}}|{{obj}}|{{obj.a.b}}|{{kept}}"),
+              "new|scripted|[object Object]|{{obj.a.b}}|3,4,5");
+    EXPECT_EQ(fill(false, "{{x}}|{{val.{{two}}}}|{{obj}}|{{obj.a.b}}|{{kept}}"),
+              R"(new|scripted|{"a":{"b":"c"}}|c|[3,[4,5]])");
+}
+
+}  // namespace
+}  // namespace domain::script
