@@ -264,8 +264,7 @@ void VelmorApp::on_hosted_input_event(HostedKey const& key, Entity<TextInput> co
                     *m = std::move(text);
                     code_copied = false;
                     if (f.tag() == Tag::BodySearch) body_search.match_active = false;
-                    if (f.tag() != Tag::ResponseSearch && f.tag() != Tag::BodySearch)
-                        sidebar_highlight.reset();
+                    if (!model::keeps_sidebar_highlight(f.tag())) sidebar_highlight.reset();
                     apply_field_edit(f);
                     auto n = f.tag_number();
                     if (f.tag() == Tag::ScopeScript || (n >= 90 && n <= 96)) save();

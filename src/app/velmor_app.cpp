@@ -273,14 +273,16 @@ bool VelmorApp::active_request_changed_on_disk() const {
 // Path ids ("oc-...") repeat across linked collections, so only the tab's
 // own collection is written.
 bool VelmorApp::update_linked_saved_request(std::string_view saved_request_id) {
-    auto const& tab = active_tab();
+    if (tabs.tabs.empty()) return false;
+    return copy_tab_into_collection(active_tab_mut(), saved_request_id);
+}
+
+bool VelmorApp::copy_tab_into_collection(model::RequestTab& tab, std::string_view saved_request_id) {
     if (!tab.collection_id) return false;
-    auto const request = tab.request;
-    auto const collection_id = *tab.collection_id;
     for (auto& c : profile.collections_mut())
-        if (c.id == collection_id && c.source_folder) {
-            if (!copy_into_requests(c.items, saved_request_id, request)) return false;
-            active_tab_mut().saved_base = request;
+        if (c.id == *tab.collection_id && c.source_folder) {
+            if (!copy_into_requests(c.items, saved_request_id, tab.request)) return false;
+            tab.saved_base = tab.request;
             return true;
         }
     return false;
@@ -390,7 +392,9 @@ model::RequestTab without_response(model::RequestTab const& t) {
             .response_id = t.response_id,
             .collection_id = t.collection_id,
             .saved_request_id = t.saved_request_id,
-            .project_request_id = t.project_request_id};
+            .project_request_id = t.project_request_id,
+            .saved_base = t.saved_base,
+            .saved_base_unknown = t.saved_base_unknown};
 }
 
 }  // namespace
@@ -414,6 +418,7 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.expanded_collections.assign(layout.expanded_collections.begin(), layout.expanded_collections.end());
     s.project_collection_id = layout.project_collection_id;
     s.env_editing_id = layout.env_editing_id;
+    s.git_target_id = git.selected_target_id;
     s.sidebar_view = layout.sidebar_view;
     s.request_panel = layout.request_panel;
     s.response_panel = layout.response_panel;

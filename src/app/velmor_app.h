@@ -519,6 +519,8 @@ public:
     // Copies the active tab's request into every request with this id in
     // every linked collection; false when there is none.
     bool update_linked_saved_request(std::string_view saved_request_id);
+    // The same for the given tab, which then agrees with what it wrote.
+    bool copy_tab_into_collection(model::RequestTab& tab, std::string_view saved_request_id);
 
     // ---- the shared-scripts panel ----
     // The given scope when it exists, else the one kept, the innermost scope

@@ -51,6 +51,22 @@ protected:
         ASSERT_TRUE(w->loaded()) << w->error;
     }
 
+    // Started again with autosave off, as a person who saves with Ctrl+S works.
+    void autosave_off() {
+        w.reset();
+        put_file(
+            app::storage::root::settings_file(root.path()),
+            "{" + app::storage::load_testing::header("velmor-settings") +
+                R"(, "onboarding_done": true, "starter_collection_seeded": true, "autosave_requests": false})");
+        start();
+    }
+    // Ctrl+Q as a person presses it; true once the application has quit,
+    // which is after its last saves are written.
+    bool quit_by_keys() {
+        if (!w->x->tap("ctrl+q")) return false;
+        return w->wait_for([&] { return w->app.ui->has_quit(); }, 30s);
+    }
+
     TempDir root;
     std::unique_ptr<RealWindow> w;
 };
@@ -67,6 +83,23 @@ inline std::string request_row(RealWindow& w, std::string const& name) {
     auto const& collections = w.model().profile.collection_list();
     if (!w.centre(row) && !collections.empty()) w.click("collection-header-" + collections[0].id);
     return w.centre(row) ? row : "";
+}
+
+// The element id of the i-th request tab in the title bar.
+inline std::string page_tab(RealWindow& w, std::size_t i) {
+    return "page-tab-" + w.model().tabs.tabs.at(i).id;
+}
+
+// A click into the URL field, everything in it selected and the new URL
+// typed; whether the tab took it.
+inline bool retype_url(RealWindow& w, std::string const& url) {
+    auto method = w.bounds("method-selector");
+    auto send = w.bounds("send-button");
+    if (!method || !send) return false;
+    w.click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
+    w.tap("ctrl+a");
+    w.type(url);
+    return w.wait_for([&] { return w.model().active_tab().request.url == url; }, 5s);
 }
 
 }  // namespace real_input

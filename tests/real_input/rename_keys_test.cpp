@@ -89,5 +89,27 @@ TEST_F(RealInput, F2AfterAClickOnARequestRenamesIt) {
     EXPECT_EQ(w.model().focus.focused_field, InputField(Tag::Url));
 }
 
+// Escape leaves a rename that F2 opened with the name as it was, and the
+// next F2 opens the field again at once, without another click first.
+TEST_F(RealInput, F2AgainAfterAnEscapedRenameOpensTheField) {
+    auto& w = *this->w;
+    auto const row = request_row(w, "Get order");
+    ASSERT_FALSE(row.empty());
+    std::string const id = find_request(w.app, "Get order")->id;
+    ASSERT_TRUE(w.click(row));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().saved_request_id == id; }));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        w.tap("F2");
+        ASSERT_TRUE(w.wait_for([&] { return renaming(w, id); }, 5s)) << "F2 opened no rename";
+        expect_selected(w, "Get order");
+        w.type("Scrapped");
+        w.tap("Escape");
+        ASSERT_TRUE(w.wait_for([&] { return !app::library::sidebar_state(w.model()).request_rename; }, 5s));
+        EXPECT_NE(find_request(w.app, "Get order"), nullptr) << "Escape renamed the request";
+    }
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-f2-after-escape", *img);
+}
+
 }  // namespace
 }  // namespace real_input

@@ -45,17 +45,6 @@ protected:
     TempDir root;
 };
 
-// A click into the URL field, everything selected, the new text typed.
-bool retype_url(RealWindow& w, std::string const& url) {
-    auto method = w.bounds("method-selector");
-    auto send = w.bounds("send-button");
-    if (!method || !send) return false;
-    w.click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
-    w.tap("ctrl+a");
-    w.type(url);
-    return w.wait_for([&] { return w.model().active_tab().request.url == url; }, 5s);
-}
-
 TEST_F(RealInputSendPending, AnEarlierSendsErrorIsGoneWhileTheNextWaitsAndAfterItsCancel) {
     SEND_WINDOW(w, root.path());
     w.x->place(0, 0);

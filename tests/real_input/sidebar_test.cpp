@@ -3,8 +3,10 @@
 // own button, the sidebar button, Ctrl+B), or to the collapsed sidebar it
 // was opened from; and an empty folder made with
 // New Folder, still in the sidebar after a restart.
+#include <cstdlib>
 #include <fstream>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/library/app_state.h"
 #include "real_steps.h"
 
@@ -103,6 +105,125 @@ TEST_F(RealInput, AnEmptyFolderIsStillThereAfterARestart) {
             if (auto const* f = item.folder(); f && f->name == "Drafts") drafts = f->id;
     ASSERT_FALSE(drafts.empty()) << "the empty folder is gone after the restart";
     EXPECT_TRUE(w.centre("folder-header-" + drafts)) << "the empty folder is not drawn in the sidebar";
+}
+
+// A plain click on a request loads it into the active tab only while that
+// tab holds nothing that is not saved anywhere; typed work gets the clicked
+// request a tab of its own instead of being dropped. Autosave is off, so an
+// edit stays unwritten for as long as the step takes.
+TEST_F(RealInput, APlainClickOnARequestNeverDropsTypedWork) {
+    autosave_off();
+    auto& w = *this->w;
+    auto const list = request_row(w, "List orders");
+    auto const get = request_row(w, "Get order");
+    ASSERT_FALSE(list.empty());
+    ASSERT_FALSE(get.empty());
+    auto const list_id = find_request(w.app, "List orders")->id;
+    struct Case {
+        char const* name;
+        std::function<void()> make;
+        // What the active tab shows before the click; empty for nothing.
+        std::string url;
+        bool new_tab;
+    };
+    Case const cases[] = {
+        {"a new tab from +, typed into",
+         [&] {
+             w.click("request-tab-add-button");
+             ASSERT_TRUE(retype_url(w, "http://127.0.0.1:9/typed"));
+         },
+         "http://127.0.0.1:9/typed", true},
+        {"a new tab from Ctrl+N, typed into",
+         [&] {
+             w.tap("ctrl+n");
+             ASSERT_TRUE(retype_url(w, "http://127.0.0.1:9/by-keys"));
+         },
+         "http://127.0.0.1:9/by-keys", true},
+        {"a new tab left empty", [&] { w.click("request-tab-add-button"); }, "", false},
+        {"a saved request as it is in its file",
+         [&] {
+             w.click(get);
+             ASSERT_TRUE(
+                 w.wait_for([&] { return w.model().active_tab().request.url.ends_with("/orders/1"); }));
+         },
+         "http://127.0.0.1:9/orders/1", false},
+        {"a saved request edited and not yet saved",
+         [&] {
+             w.click(get);
+             ASSERT_TRUE(retype_url(w, "http://127.0.0.1:9/orders/2"));
+         },
+         "http://127.0.0.1:9/orders/2", true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        auto const before = w.model().tabs.tabs.size();
+        auto const typed_tab = w.model().tabs.active_id;
+        ASSERT_EQ(w.model().active_tab().request.url, c.url);
+        ASSERT_TRUE(w.click(list));
+        ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().saved_request_id == list_id; }, 5s));
+        auto const& tabs = w.model().tabs.tabs;
+        if (!c.new_tab) {
+            EXPECT_EQ(tabs.size(), before) << "the click opened a tab of its own";
+            EXPECT_EQ(w.model().tabs.active_id, typed_tab);
+            continue;
+        }
+        EXPECT_EQ(tabs.size(), before + 1) << "the typed tab was replaced";
+        EXPECT_NE(w.model().tabs.active_id, typed_tab);
+        auto kept = std::ranges::find_if(tabs, [&](auto const& t) { return t.id == typed_tab; });
+        ASSERT_NE(kept, tabs.end()) << "the typed tab is gone";
+        EXPECT_EQ(kept->request.url, c.url);
+        if (std::string_view(c.name) == "a new tab from +, typed into")
+            if (auto img = w.read_back()) RealWindow::save_png("real-input-click-keeps-typed-tab", *img);
+    }
+}
+
+// The collection picked in the git panel's target menu is the one the panel
+// shows after a restart, not the first collection with a folder (here one
+// with no repository).
+TEST_F(RealInput, TheGitPanelComesBackOnThePickedCollection) {
+    w.reset();
+    auto const shipping = root.path() / "user" / "shipping-api";
+    put_file(shipping / "opencollection.yml", "info:\n  name: Shipping API\n");
+    put_request(shipping, "parcels.yml", "Parcels", "http://127.0.0.1:9/parcels", 1);
+    std::string const q = "'" + shipping.string() + "'";
+    ASSERT_EQ(std::system(("git -C " + q + " init -q -b main").c_str()), 0);
+    app::storage::load_testing::put_workspace(
+        root.path(), "work--w1", "w1", 1000, 1,
+        R"({"id": "orders", "path": ")" + (root.path() / "user" / "orders-api").string() +
+            R"("}, {"id": "shipping", "path": ")" + shipping.string() + R"("})");
+    start();
+    auto target = [&] { return app::collection_git::panel::current_git_target(w->model()); };
+    auto shipping_id = [&] {
+        for (auto const& c : w->model().profile.collection_list())
+            if (c.name == "Shipping API") return c.id;
+        return std::string();
+    };
+    ASSERT_FALSE(shipping_id().empty());
+    ASSERT_TRUE(target());
+    ASSERT_NE(target()->id, shipping_id()) << "the fixture's first target is already the one picked";
+
+    ASSERT_TRUE(w->click("collection-git-toggle-button"));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().git_panel_visible(); }, 5s));
+    ASSERT_TRUE(w->click("git-target"));
+    std::string item;
+    auto const targets = app::collection_git::panel::git_targets(w->model());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i].id == shipping_id()) item = "git-target-" + std::to_string(i);
+    ASSERT_TRUE(w->wait_for([&] { return !item.empty() && w->bounds(item).has_value(); }, 5s));
+    ASSERT_TRUE(w->click(item));
+    ASSERT_TRUE(w->wait_for([&] { return target() && target()->id == shipping_id(); }, 5s));
+    ASSERT_TRUE(quit_by_keys());
+
+    start();
+    ASSERT_TRUE(target());
+    EXPECT_EQ(target()->id, shipping_id()) << "the git panel came back on " << target()->name;
+    if (!w->model().git_panel_visible()) {
+        ASSERT_TRUE(w->click("collection-git-toggle-button"));
+    }
+    ASSERT_TRUE(w->wait_for([&] { return w->model().git_panel_visible(); }, 5s));
+    EXPECT_TRUE(w->wait_for([&] { return w->app.shows_text("Shipping API"); }, 5s));
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-git-target-restored", *img);
 }
 
 }  // namespace

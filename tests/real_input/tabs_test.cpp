@@ -6,8 +6,6 @@
 namespace real_input {
 namespace {
 
-std::string page_tab(RealWindow& w, std::size_t i) { return "page-tab-" + w.model().tabs.tabs.at(i).id; }
-
 TEST_F(RealInput, RequestTabsArePressedAndClosed) {
     auto& w = *this->w;
 

@@ -10,20 +10,6 @@ namespace {
 
 constexpr char kOldUrl[] = "http://127.0.0.1:9/orders";
 
-std::string page_tab(RealWindow& w, std::size_t i) { return "page-tab-" + w.model().tabs.tabs.at(i).id; }
-
-// A click into the URL field, everything in it selected and the new URL
-// typed; whether the tab took it.
-bool retype_url(RealWindow& w, std::string const& url) {
-    auto method = w.bounds("method-selector");
-    auto send = w.bounds("send-button");
-    if (!method || !send) return false;
-    w.click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
-    w.tap("ctrl+a");
-    w.type(url);
-    return w.wait_for([&] { return w.model().active_tab().request.url == url; }, 5s);
-}
-
 class RealInputTwoTabs : public RealInput {
 protected:
     // "List orders" in two tabs: opened by a click, then by a Ctrl+click.
@@ -47,6 +33,11 @@ protected:
     bool press_tab(std::size_t i) {
         auto const id = w->model().tabs.tabs.at(i).id;
         return w->click(page_tab(*w, i)) && w->wait_for([&] { return w->model().tabs.active_id == id; }, 5s);
+    }
+    // Ctrl+Q, and the window on the profile again.
+    void restart() {
+        ASSERT_TRUE(quit_by_keys()) << "Ctrl+Q did not end the application";
+        start();
     }
 };
 
@@ -76,14 +67,8 @@ TEST_F(RealInputTwoTabs, AnUneditedTabTakesTheNewerVersionAndNeverWritesItsOwn) 
     EXPECT_TRUE(w->wait_for([&] { return file_has("http://127.0.0.1:9/orders?page=3"); }, 10s)) << file();
 }
 
-// With autosave off, as a person who saves with Ctrl+S works.
 TEST_F(RealInputTwoTabs, TabsEditedOnBothSidesAskThroughTheDiskConflict) {
-    w.reset();
-    put_file(
-        app::storage::root::settings_file(root.path()),
-        "{" + app::storage::load_testing::header("velmor-settings") +
-            R"(, "onboarding_done": true, "starter_collection_seeded": true, "autosave_requests": false})");
-    start();
+    autosave_off();
     open_twice();
     // The first tab's edit stays unsaved while the second saves its own.
     ASSERT_TRUE(press_tab(0));
@@ -118,6 +103,80 @@ TEST_F(RealInputTwoTabs, TabsEditedOnBothSidesAskThroughTheDiskConflict) {
         [&] { return w->model().active_tab().request.url == "http://127.0.0.1:9/orders?mine=1"; }));
     w->tap("ctrl+s");
     EXPECT_TRUE(file_has("http://127.0.0.1:9/orders?mine=1")) << file();
+}
+
+// The session keeps what each tab last agreed with the file, so after a
+// restart the unedited tab still takes the version the other one wrote and
+// never writes its older copy over it.
+TEST_F(RealInputTwoTabs, ARestoredUneditedTabTakesTheNewerVersion) {
+    constexpr char kNewUrl[] = "http://127.0.0.1:9/orders?v=2";
+    open_twice();
+    ASSERT_TRUE(retype_url(*w, kNewUrl));
+    ASSERT_TRUE(w->wait_for([&] { return file_has(kNewUrl); }, 10s)) << file();
+    restart();
+
+    ASSERT_EQ(w->model().tabs.tabs.size(), 2u);
+    ASSERT_TRUE(press_tab(0));
+    EXPECT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == kNewUrl; }))
+        << "the restored tab still shows " << w->model().active_tab().request.url;
+    // Longer than autosave takes to write an edit.
+    EXPECT_FALSE(w->wait_for([&] { return !file_has(kNewUrl); }, 4s))
+        << "the restored tab wrote its old copy back; status: " << w->model().status.text << "\n"
+        << file();
+    EXPECT_NE(w->model().status.text, app::kSavedRequestToCollection);
+    EXPECT_FALSE(w->bounds("disk-conflict-modal"));
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-restored-tab-took-newer", *img);
+}
+
+// With autosave off, edits live in the session across the restart: a tab's
+// own edit is still its own (Ctrl+S writes it), and a tab edited while the
+// file changed as well asks through the disk-conflict dialog.
+TEST_F(RealInputTwoTabs, RestoredTabsKeepTheirEditsAndAskWhenBothSidesChanged) {
+    constexpr char kMine[] = "http://127.0.0.1:9/orders?mine=1";
+    constexpr char kTheirs[] = "http://127.0.0.1:9/orders?theirs=1";
+    constexpr char kOwn[] = "http://127.0.0.1:9/orders/1?own=1";
+    autosave_off();
+    open_twice();
+    ASSERT_TRUE(press_tab(0));
+    ASSERT_TRUE(retype_url(*w, kMine));
+    ASSERT_TRUE(press_tab(1));
+    ASSERT_TRUE(retype_url(*w, kTheirs));
+    w->tap("ctrl+s");
+    ASSERT_TRUE(w->wait_for([&] { return file_has(kTheirs); }, 10s)) << file();
+    // "Get order" in a third tab, edited and not saved.
+    auto const get = request_row(*w, "Get order");
+    ASSERT_FALSE(get.empty());
+    w->x->key_down("Control_L");
+    w->click(get);
+    w->x->key_up("Control_L");
+    ASSERT_TRUE(w->wait_for([&] { return w->model().tabs.tabs.size() == 3; }));
+    ASSERT_TRUE(retype_url(*w, kOwn));
+    restart();
+
+    ASSERT_EQ(w->model().tabs.tabs.size(), 3u);
+    ASSERT_TRUE(press_tab(0));
+    EXPECT_TRUE(w->wait_for([&] { return w->bounds("disk-conflict-modal").has_value(); }, 5s))
+        << "no disk-conflict dialog after the restart; status: " << w->model().status.text;
+    EXPECT_EQ(w->model().active_tab().request.url, kMine);
+    w->tap("ctrl+s");
+    EXPECT_FALSE(w->wait_for([&] { return !file_has(kTheirs); }, 2s))
+        << "the restored tab wrote over the newer file; status: " << w->model().status.text;
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-restored-tab-conflict", *img);
+    w->tap("Escape");
+    EXPECT_FALSE(w->bounds("disk-conflict-modal"));
+
+    // The tab that saved is in step; the third keeps its own edit and
+    // writes it.
+    ASSERT_TRUE(press_tab(1));
+    EXPECT_EQ(w->model().active_tab().request.url, kTheirs);
+    ASSERT_TRUE(press_tab(2));
+    EXPECT_EQ(w->model().active_tab().request.url, kOwn);
+    w->tap("ctrl+s");
+    EXPECT_TRUE(w->wait_for(
+        [&] { return journeys::file_text(folder() / "get-order.yml").find(kOwn) != std::string::npos; }, 10s))
+        << journeys::file_text(folder() / "get-order.yml");
+    EXPECT_FALSE(w->bounds("disk-conflict-modal"));
+    EXPECT_TRUE(file_has(kTheirs)) << file();
 }
 
 }  // namespace

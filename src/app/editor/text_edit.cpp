@@ -228,7 +228,7 @@ static bool finish_edit(VelmorApp& app, InputField f) {
     } else if (f.tag() == Tag::ResponseSearch) {
         app.apply_field_edit(f);
     } else {
-        app.sidebar_highlight.reset();
+        if (!model::keeps_sidebar_highlight(f.tag())) app.sidebar_highlight.reset();
         app.apply_field_edit(f);
         if (saves_on_edit(f)) app.save();
     }

@@ -97,18 +97,28 @@ bool note_panel_width(VelmorApp& app, float width) {
     return true;
 }
 
+namespace {
+
+std::string editing_as_text(BulkTarget table) {
+    return "Editing " + std::string(bulk_table_name(table)) + " as text";
+}
+
+}  // namespace
+
 void toggle_bulk_edit(VelmorApp& app, BulkTarget table) {
     auto& b = app.boxes;
     if (b.bulk_edit_target == table) {
         b.bulk_edit_target.reset();
         if (focused_on(app, Tag::BulkEdit)) app.clear_focus();
         b.bulk_edit.clear();
+        // The line said what the table was being edited as; that is over.
+        if (app.status.text == editing_as_text(table)) app.set_status(std::string(model::kDefaultStatusText));
         return;
     }
     b.bulk_edit_target = table;
     b.bulk_edit = kv_rows_to_bulk_text(bulk_rows(app, table));
     app.focus_field(model::InputField(Tag::BulkEdit));
-    app.set_status("Editing " + std::string(bulk_table_name(table)) + " as text");
+    app.set_status(editing_as_text(table));
 }
 
 void hover_request_tab(VelmorApp& app, std::size_t slot, Instant now) {

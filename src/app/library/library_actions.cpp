@@ -202,10 +202,29 @@ void show_request_page(VelmorApp& app) {
     app.extensions.page_active = false;
 }
 
+// Work that only the active tab holds: a new request with content, or
+// edits of a saved request that are not written yet. A new tab and the
+// sample a new profile starts with hold none.
+bool active_tab_holds_unsaved_work(VelmorApp const& app) {
+    if (app.tabs.tabs.empty()) return false;
+    auto const& tab = app.active_tab();
+    Found saved;
+    if (tab.saved_request_id) saved = find_saved_request(app, tab.collection_id, *tab.saved_request_id);
+    if (!saved.record)
+        return tab.request != model::default_request_tab().request && tab.request != model::sample_request();
+    auto const sync = model::tab_sync(tab, saved.record->request);
+    return sync == model::TabSync::Edited || sync == model::TabSync::BothChanged;
+}
+
 }  // namespace
 
 void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
                                   std::string_view request_id) {
+    // Loading would drop what is not saved anywhere else.
+    if (active_tab_holds_unsaved_work(app)) {
+        (void)open_request_in_tab(app, collection_id, request_id, app.tabs.tabs.size());
+        return;
+    }
     auto found = find_saved_request(app, collection_id, request_id);
     if (!found.record) return;
     SavedRequest const record = *found.record;

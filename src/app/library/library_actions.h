@@ -32,7 +32,9 @@ float row_hover_progress(VelmorApp const& app, std::string_view request_id, plat
 // A row's highlight is still fading in or out: the window keeps drawing.
 bool row_hover_running(VelmorApp const& app, platform::ui::Duration now);
 // From the given collection only (ids repeat across linked collections),
-// else the history, the favourites and then every collection.
+// else the history, the favourites and then every collection. When the
+// active tab holds work saved nowhere else (a new request with content, or
+// edits not written yet) the request opens in a new tab at the end instead.
 void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
                                   std::string_view request_id);
 // A new tab at `insert_at` (at the end when past it), made active, with the

@@ -26,7 +26,7 @@ bool sync_active_tab(VelmorApp& app) {
     auto const* saved = app.active_linked_saved_request();
     if (!saved) return false;
     auto& tab = app.active_tab_mut();
-    if (!tab.saved_base) tab.saved_base = saved->request;
+    if (!tab.saved_base && !tab.saved_base_unknown) tab.saved_base = saved->request;
     switch (model::tab_sync(tab, saved->request)) {
         case model::TabSync::ChangedElsewhere: take_newer_version(app); return true;
         case model::TabSync::BothChanged: open_tab_conflict(app); break;
@@ -38,8 +38,29 @@ bool sync_active_tab(VelmorApp& app) {
 
 void note_saved_bases(VelmorApp& app) {
     for (auto& tab : app.tabs.tabs)
-        if (!tab.saved_base)
+        if (!tab.saved_base && !tab.saved_base_unknown)
             if (auto const* saved = app.linked_saved_request(tab)) tab.saved_base = saved->request;
+}
+
+bool write_pending_edits(VelmorApp& app) {
+    if (!app.settings.autosave_requests || app.tabs.tabs.empty()) return false;
+    std::vector<model::RequestTab*> order;
+    auto& active = app.active_tab_mut();
+    order.push_back(&active);
+    for (auto& tab : app.tabs.tabs)
+        if (&tab != &active) order.push_back(&tab);
+    bool wrote = false;
+    for (auto* tab : order) {
+        // One tab's write makes another on the same request one with edits
+        // on both sides, which waits for the user.
+        auto const* saved = app.linked_saved_request(*tab);
+        if (!saved || model::tab_sync(*tab, saved->request) != model::TabSync::Edited) continue;
+        std::string const id = saved->id;
+        if (!app.copy_tab_into_collection(*tab, id)) continue;
+        app.suppress_linked_events(*tab->collection_id);
+        wrote = true;
+    }
+    return wrote;
 }
 
 }  // namespace app::linked_watcher

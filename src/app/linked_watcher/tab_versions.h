@@ -19,5 +19,10 @@ bool sync_active_tab(VelmorApp& app);
 // Once the collections are in: every tab without a base takes its saved
 // request as it was loaded.
 void note_saved_bases(VelmorApp& app);
+// What autosave has yet to write, written into the collections now (the
+// active tab first): each tab's own edits of a request whose saved version
+// is still the one the tab last agreed with. Whether any was; the caller
+// saves.
+bool write_pending_edits(VelmorApp& app);
 
 }  // namespace app::linked_watcher

@@ -129,6 +129,17 @@ constexpr std::array<std::string_view, kInputFieldCount> kNames = {
 
 std::string_view input_field_tag_name(InputFieldTag tag) { return kNames[static_cast<std::size_t>(tag)]; }
 
+bool keeps_sidebar_highlight(InputFieldTag tag) {
+    switch (tag) {
+        case InputFieldTag::BodySearch:
+        case InputFieldTag::ResponseSearch:
+        case InputFieldTag::RequestRename:
+        case InputFieldTag::FolderRename:
+        case InputFieldTag::CollectionRename: return true;
+        default: return false;
+    }
+}
+
 bool is_row_field(InputFieldTag tag) {
     switch (tag) {
         case InputFieldTag::ParamKey:

@@ -138,6 +138,10 @@ inline constexpr std::size_t kInputFieldCount = 115;
 std::string_view input_field_tag_name(InputFieldTag tag);
 // Whether the variant carries a row index.
 bool is_row_field(InputFieldTag tag);
+// Whether typing into it leaves the sidebar's mark on the open request: the
+// body and response searches, and the name boxes of sidebar items, which
+// edit no request.
+bool keeps_sidebar_highlight(InputFieldTag tag);
 
 class InputField {
 public:

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "domain/request/request_state.h"
 #include "domain/response/parked.h"
@@ -28,6 +29,10 @@ struct RequestTab {
     // reloaded): it tells the tab's own edits from a newer version another
     // tab or program wrote. None until the tab's collection is loaded.
     std::optional<domain::request::RequestState> saved_base;
+    // Restored from a session that did not say what the tab last agreed
+    // with: while it has no base, any difference from the saved request is
+    // the user's to resolve.
+    bool saved_base_unknown = false;
 
     bool operator==(RequestTab const&) const = default;
 };
@@ -35,5 +40,12 @@ struct RequestTab {
 // `DEFAULT_REQUEST_TAB`: an empty id, a new request, nothing else; built on
 // first use and never changed.
 RequestTab const& default_request_tab();
+
+inline constexpr std::string_view kSampleRequestUrl = "https://api.example.com/v1/users/me";
+inline constexpr std::string_view kSampleToken = "vm_demo_7Qx2Lp9Rk4Tz8Wb3N";
+
+// The request of the tab a new profile opens with: GET on an example API
+// with a bearer token and Accept: application/json.
+domain::request::RequestState sample_request();
 
 }  // namespace app::model

@@ -4,7 +4,8 @@ namespace app::model {
 
 TabSync tab_sync(RequestTab const& tab, domain::request::RequestState const& saved) {
     if (tab.request == saved) return TabSync::InStep;
-    if (!tab.saved_base || *tab.saved_base == saved) return TabSync::Edited;
+    if (!tab.saved_base) return tab.saved_base_unknown ? TabSync::BothChanged : TabSync::Edited;
+    if (*tab.saved_base == saved) return TabSync::Edited;
     return tab.request == *tab.saved_base ? TabSync::ChangedElsewhere : TabSync::BothChanged;
 }
 

@@ -21,7 +21,8 @@ enum class TabSync : std::uint8_t {
     BothChanged,
 };
 
-// A tab without a base counts its differences as its own edits.
+// A tab without a base counts its differences as its own edits, unless it
+// was restored without one: then they wait for the user's choice.
 TabSync tab_sync(RequestTab const& tab, domain::request::RequestState const& saved);
 
 }  // namespace app::model

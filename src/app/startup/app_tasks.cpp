@@ -5,6 +5,7 @@
 #include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/tool_probe.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/linked_watcher/tab_versions.h"
 #include "app/startup/early_job.h"
 #include "app/startup/reload_tasks.h"
 #include "app/startup/trace.h"
@@ -140,6 +141,8 @@ Task<void> quit_flush(AppHandle app, App& ui) {
     storage::coordinator::StorageWriter* writer = nullptr;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
         v.saves.quitting = true;
+        // An edit typed within autosave's delay goes with this last save.
+        (void)linked_watcher::write_pending_edits(v);
         v.save();
         writer = &v.env.storage();
     });

@@ -56,15 +56,6 @@ std::uint64_t request_tab_counter(std::span<model::RequestTab const> tabs) {
     return any ? (highest == UINT64_MAX ? highest : highest + 1) : 1;
 }
 
-domain::request::RequestState sample_request() {
-    domain::request::RequestState r;
-    r.method = "GET";
-    r.url = std::string(kSampleRequestUrl);
-    r.headers.push_back({"Authorization", "Bearer " + std::string(kSampleToken), "", true});
-    r.headers.push_back({"Accept", "application/json", "", true});
-    return r;
-}
-
 std::optional<std::string> choose_active_workspace(std::span<storage::WorkspaceSummary const> workspaces,
                                                    std::optional<std::string> const& local_active,
                                                    std::optional<std::string> const& stored_active) {
@@ -139,7 +130,7 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
     if (app.tabs.tabs.empty() && app.settings.onboarding_done) {
         model::RequestTab tab;
         tab.id = std::string(model::kRequestTabPrefix) + "1";
-        tab.request = sample_request();
+        tab.request = model::sample_request();
         app.tabs.tabs.push_back(std::move(tab));
     }
     app.tabs.counter = request_tab_counter(app.tabs.tabs);
@@ -155,6 +146,8 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
     // New runner tabs continue after the restored ones; pruning waits for
     // the collections.
     runner::install_runner_tabs(app, s.runner_tabs, s.active_runner_id);
+    // A pick that names no collection with a folder falls back to the first.
+    app.git.selected_target_id = s.git_target_id;
     if (!app.runners.active_id) app.focus.focused_field = model::InputField(model::InputFieldTag::Url);
 
     // 7: workspaces.

@@ -22,15 +22,10 @@
 namespace app::startup {
 
 inline constexpr std::string_view kDefaultWorkspaceName = "Default";
-inline constexpr std::string_view kSampleRequestUrl = "https://api.example.com/v1/users/me";
-inline constexpr std::string_view kSampleToken = "vm_demo_7Qx2Lp9Rk4Tz8Wb3N";
 
 // One more than the largest n of the ids "request-tab-<n>" (an optional
 // "+", decimal, no overflow); 1 when no id counts.
 std::uint64_t request_tab_counter(std::span<model::RequestTab const> tabs);
-
-// GET on an example API with a bearer token and Accept: application/json.
-domain::request::RequestState sample_request();
 
 // The local session's workspace when it is listed, else the stored one when
 // it is listed, else the first.

@@ -73,6 +73,8 @@ struct ProfileSnapshot {
     std::vector<std::string> expanded_collections;
     std::optional<std::string> project_collection_id;
     std::optional<std::string> env_editing_id;
+    // The collection picked in the git panel.
+    std::optional<std::string> git_target_id;
     std::optional<domain::persistence::SidebarView> sidebar_view;
     std::optional<domain::persistence::RequestPanel> request_panel;
     std::optional<domain::persistence::ResponsePanel> response_panel;

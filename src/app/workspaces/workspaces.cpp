@@ -254,6 +254,7 @@ void workspaces::apply_workspace_state(VelmorApp& app, LoadedWorkspace loaded) {
         if (known) app.layout.expanded_collections.insert(std::move(id));
     }
     app.layout.project_collection_id = std::move(loaded.project_collection_id);
+    app.git.selected_target_id = std::move(loaded.git_target_id);
     app.profile.environments = std::move(loaded.environments);
 
     app.layout.request_panel = loaded.request_panel.value_or(domain::persistence::RequestPanel::params);

@@ -265,6 +265,10 @@ std::string session_tab_owner(std::string_view workspace_id, std::string_view ta
     return fmt::format("session/{}/tab/{}", workspace_id, tab_id);
 }
 
+std::string session_tab_base_owner(std::string_view workspace_id, std::string_view tab_id) {
+    return fmt::format("session/{}/tab/{}/base", workspace_id, tab_id);
+}
+
 FieldMap::const_iterator overlay_range_start(FieldMap const& overlay, std::string_view owner) {
     return overlay.lower_bound(fmt::format("{}.", owner));
 }

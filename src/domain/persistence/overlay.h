@@ -135,6 +135,9 @@ std::string globals_owner(std::string_view workspace_id);
 std::string history_owner(std::string_view workspace_id, std::string_view entry_id);
 std::string favorite_owner(std::string_view workspace_id, std::string_view entry_id);
 std::string session_tab_owner(std::string_view workspace_id, std::string_view tab_id);
+// The saved request a session tab last agreed with keeps its values apart
+// from the tab's own.
+std::string session_tab_base_owner(std::string_view workspace_id, std::string_view tab_id);
 
 // The first entry whose key is not below "<owner>.".
 FieldMap::const_iterator overlay_range_start(FieldMap const& overlay, std::string_view owner);

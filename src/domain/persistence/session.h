@@ -35,6 +35,9 @@ struct SessionTab {
     std::optional<std::string> project_request_id;
     std::optional<std::string> collection_id;
     std::optional<std::string> saved_request_id;
+    // The saved request as the tab last agreed with it: after a restart the
+    // tab still tells its own edits from a newer version written meanwhile.
+    std::optional<request::PortableRequest> saved_base;
 
     bool operator==(SessionTab const&) const = default;
 };
@@ -69,6 +72,8 @@ struct SessionDocument {
     std::vector<SessionTab> tabs;
     std::vector<SessionRunnerTab> runner_tabs;
     std::optional<std::string> active_runner_id;
+    // The collection the git panel was left on.
+    std::optional<std::string> git_target_id;
 
     bool operator==(SessionDocument const&) const = default;
 };
@@ -178,6 +183,7 @@ struct platform::records::Record<domain::persistence::SessionTab> {
         omissible<&T::project_request_id>("project_request_id"),
         field<&T::collection_id>("collection_id"),
         field<&T::saved_request_id>("saved_request_id"),
+        omissible<&T::saved_base>("saved_base"),
     };
 };
 
@@ -220,6 +226,7 @@ struct platform::records::Record<domain::persistence::SessionDocument> {
         field<&T::tabs>("tabs"),
         field<&T::runner_tabs>("runner_tabs"),
         field<&T::active_runner_id>("active_runner_id"),
+        omissible<&T::git_target_id>("git_target_id"),
     };
 };
 

@@ -59,10 +59,18 @@ Result<std::unique_ptr<InstanceBell>> InstanceBell::listen(std::filesystem::path
     std::unique_ptr<InstanceBell> bell(new InstanceBell());
     bell->path_ = path;
     bell->stop_ = std::make_shared<std::atomic<bool>>(false);
+    // Closing the sending end wakes the thread at once when the bell stops;
+    // without the pair it still looks every kStopCheckMs.
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+        bell->wake_send_ = us::Socket(pair[0]);
+        bell->wake_receive_ = us::Socket(pair[1]);
+    }
     auto thread = platform::thread::start_named_thread(
-        kBellThreadName, [stop = bell->stop_, socket = std::move(*listener), on_ring = std::move(on_ring)] {
+        kBellThreadName, [stop = bell->stop_, socket = std::move(*listener), on_ring = std::move(on_ring),
+                          wake = bell->wake_receive_.fd()] {
             while (!stop->load()) {
-                auto connection = us::accept_within(socket, kStopCheckMs);
+                auto connection = us::accept_within(socket, kStopCheckMs, wake);
                 if (!connection) return;
                 if (*connection) answer_one(*connection, on_ring);
             }
@@ -77,6 +85,7 @@ Result<std::unique_ptr<InstanceBell>> InstanceBell::listen(std::filesystem::path
 
 InstanceBell::~InstanceBell() {
     if (stop_) stop_->store(true);
+    wake_send_.close();
     if (thread_.joinable()) thread_.join();
     if (!path_.empty()) (void)::unlink(path_.c_str());
 }

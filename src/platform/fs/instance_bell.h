@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/result.h"
+#include "platform/unix_socket/unix_socket.h"
 
 namespace platform::fs {
 
@@ -36,6 +37,9 @@ private:
 
     std::filesystem::path path_;
     std::shared_ptr<std::atomic<bool>> stop_;
+    // The thread waits on the receiving end too; it outlives the thread.
+    unix_socket::Socket wake_send_;
+    unix_socket::Socket wake_receive_;
     std::thread thread_;
 };
 

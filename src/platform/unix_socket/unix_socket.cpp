@@ -91,11 +91,11 @@ Result<void> set_nonblocking(Socket const& socket, bool on) {
     return {};
 }
 
-Result<Socket> accept_within(Socket const& listener, int timeout_ms) {
-    pollfd p{listener.fd(), POLLIN, 0};
-    int r = ::poll(&p, 1, timeout_ms);
+Result<Socket> accept_within(Socket const& listener, int timeout_ms, int wake_fd) {
+    pollfd p[2] = {{listener.fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    int r = ::poll(p, wake_fd < 0 ? 1 : 2, timeout_ms);
     if (r < 0 && errno != EINTR) return fail(errno_text(errno));
-    if (r <= 0) return Socket();
+    if (r <= 0 || !(p[0].revents & POLLIN)) return Socket();
     int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
         // The client may have gone between the poll and the accept.

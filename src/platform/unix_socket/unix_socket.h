@@ -59,8 +59,9 @@ Result<Socket> connect_to(std::string_view path);
 
 Result<void> set_nonblocking(Socket const& socket, bool on);
 
-// Waits up to `timeout_ms` for a connection; an empty socket when none came.
-Result<Socket> accept_within(Socket const& listener, int timeout_ms);
+// Waits up to `timeout_ms` for a connection; an empty socket when none came,
+// also at once when `wake_fd` (when not -1) becomes readable.
+Result<Socket> accept_within(Socket const& listener, int timeout_ms, int wake_fd = -1);
 
 // The user id of the process at the other end (SO_PEERCRED).
 Result<uid_t> peer_uid(Socket const& socket);

@@ -4,6 +4,8 @@
 // recent projects.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/projects.h"
@@ -248,6 +250,76 @@ TEST(LibraryOpenInTab, InsertsAtTheIndexOrAppends) {
     EXPECT_EQ(m.sidebar_highlight, "r2");
     EXPECT_FALSE(open_request_in_tab(m, std::nullopt, "nope", 0));
     EXPECT_EQ(m.tabs.tabs.size(), 4u);
+}
+
+// Loading into the active tab replaces it only when nothing would be lost;
+// a tab holding work saved nowhere else keeps it, and the request opens in a
+// new tab at the end.
+TEST(LibraryLoadIntoActiveTab, KeepsWorkThatIsSavedNowhereElse) {
+    struct Case {
+        char const* name;
+        std::function<void(VelmorApp&)> make;
+        bool new_tab;
+    } const cases[] = {
+        {"a new empty tab", [](VelmorApp& m) { m.open_request_tab(); }, false},
+        {"the sample a new profile starts with",
+         [](VelmorApp& m) {
+             m.open_request_tab();
+             m.active_tab_mut().request = model::sample_request();
+         },
+         false},
+        {"a new request with a URL typed",
+         [](VelmorApp& m) {
+             m.open_request_tab();
+             m.active_tab_mut().request.url = "https://typed.test/";
+         },
+         true},
+        {"a saved request as saved",
+         [](VelmorApp& m) { load_request_into_active_tab(m, std::string_view("c1"), "r2"); }, false},
+        {"a saved request with edits not written",
+         [](VelmorApp& m) {
+             load_request_into_active_tab(m, std::string_view("c1"), "r2");
+             m.active_tab_mut().request.url = "https://api.test/edited";
+         },
+         true},
+        {"a saved request another tab wrote since, unedited here",
+         [](VelmorApp& m) {
+             load_request_into_active_tab(m, std::string_view("c1"), "r2");
+             m.active_tab_mut().request.url = "https://api.test/older";
+             m.active_tab_mut().saved_base = m.active_tab().request;
+         },
+         false},
+        {"a request deleted from its collection, its copy edited",
+         [](VelmorApp& m) {
+             m.open_request_tab();
+             m.active_tab_mut().saved_request_id = "gone";
+             m.active_tab_mut().collection_id = "c1";
+             m.active_tab_mut().request.url = "https://api.test/gone";
+         },
+         true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        auto& m = f.app;
+        m.profile.collections_mut().push_back(testing::collection(
+            "c1", "Shop",
+            {testing::request("r1", "List"), testing::request("r2", "Get", "https://api.test/r2")}));
+        c.make(m);
+        auto const before = m.tabs.tabs;
+        auto const held = m.active_tab();
+        load_request_into_active_tab(m, std::string_view("c1"), "r1");
+        EXPECT_EQ(m.active_tab().saved_request_id, "r1");
+        EXPECT_EQ(m.sidebar_highlight, "r1");
+        if (c.new_tab) {
+            ASSERT_EQ(m.tabs.tabs.size(), before.size() + 1);
+            EXPECT_EQ(m.tabs.tabs.back().id, m.active_tab().id);
+            EXPECT_EQ(m.tabs.tabs[m.tabs.tabs.size() - 2], held) << "the held tab changed";
+        } else {
+            EXPECT_EQ(m.tabs.tabs.size(), before.size());
+            EXPECT_EQ(m.active_tab().id, held.id);
+        }
+    }
 }
 
 TEST(LibraryProjectPicker, EntriesFilterWrapAndConfirm) {

@@ -120,5 +120,63 @@ TEST(TabVersions, RestoredTabsTakeTheLoadedVersionAsTheirBase) {
     EXPECT_FALSE(linked_state(t.app).disk_conflict);
 }
 
+// A session written before tabs kept their base: a restored tab that
+// differs from the saved request may hold its own edits or an older copy,
+// so it writes nothing until the user chooses.
+TEST(TabVersions, ATabRestoredWithoutItsBaseAsksBeforeWriting) {
+    TwoTabs t;
+    for (auto& tab : t.app.tabs.tabs) {
+        tab.saved_base.reset();
+        tab.saved_base_unknown = true;
+    }
+    t.app.tabs.tabs[0].request.url = "https://api.test/older-or-mine";
+    note_saved_bases(t.app);
+    EXPECT_FALSE(t.app.tabs.tabs[0].saved_base);
+    int const saves = t.saves();
+    t.app.select_request_tab(t.first);
+    EXPECT_TRUE(linked_state(t.app).disk_conflict);
+    dismiss_disk_conflict(t.app);
+    t.ticks(3s);
+    EXPECT_EQ(t.saved_url(), "https://api.test/v1");
+    EXPECT_EQ(t.saves(), saves);
+    // The tab in step with the file agrees with it from then on.
+    t.app.select_request_tab(t.second);
+    EXPECT_FALSE(linked_state(t.app).disk_conflict);
+    EXPECT_EQ(t.app.active_tab().saved_base, t.app.active_tab().request);
+}
+
+// Quitting writes what autosave had yet to write, the active tab first,
+// and still never a tab's copy over another's newer version.
+TEST(TabVersions, QuitWritesThePendingEditsOfEveryTab) {
+    struct Case {
+        char const* name;
+        char const* first;
+        char const* second;
+        bool autosave;
+        char const* saved;
+    } const cases[] = {
+        {"the active tab's edit", nullptr, "https://api.test/typed", true, "https://api.test/typed"},
+        {"an edit in a tab not shown", "https://api.test/behind", nullptr, true, "https://api.test/behind"},
+        {"edits in both tabs: the active one's", "https://api.test/mine", "https://api.test/theirs", true,
+         "https://api.test/theirs"},
+        {"autosave off", nullptr, "https://api.test/typed", false, "https://api.test/v1"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoTabs t;
+        t.app.settings.autosave_requests = c.autosave;
+        t.app.tabs.active_id = t.first;
+        if (c.first) t.edit(c.first);
+        t.app.tabs.active_id = t.second;
+        if (c.second) t.edit(c.second);
+        EXPECT_EQ(write_pending_edits(t.app), c.autosave);
+        EXPECT_EQ(t.saved_url(), c.saved);
+        // Both tabs keep what they showed.
+        EXPECT_EQ(t.app.tabs.tabs[0].request.url, c.first ? c.first : "https://api.test/v1");
+        EXPECT_EQ(t.app.tabs.tabs[1].request.url, c.second ? c.second : "https://api.test/v1");
+        EXPECT_FALSE(write_pending_edits(t.app)) << "written twice";
+    }
+}
+
 }  // namespace
 }  // namespace app::linked_watcher

@@ -20,6 +20,8 @@ TEST(TabSync, TellsTheTabsOwnEditsFromANewerSavedVersion) {
         std::optional<char const*> base;
         char const* saved;
         TabSync want;
+        // Restored from a session that did not keep the base.
+        bool base_unknown = false;
     } const cases[] = {
         {"unchanged", "a", "a", "a", TabSync::InStep},
         {"both made the same edit", "b", "a", "b", TabSync::InStep},
@@ -28,11 +30,15 @@ TEST(TabSync, TellsTheTabsOwnEditsFromANewerSavedVersion) {
         {"both edited, differently", "b", "a", "c", TabSync::BothChanged},
         {"a tab without a base owns its difference", "b", std::nullopt, "a", TabSync::Edited},
         {"a tab without a base in step", "a", std::nullopt, "a", TabSync::InStep},
+        {"restored without a base, different", "b", std::nullopt, "a", TabSync::BothChanged, true},
+        {"restored without a base, in step", "a", std::nullopt, "a", TabSync::InStep, true},
+        {"restored, then given a base", "b", "a", "a", TabSync::Edited, true},
     };
     for (auto const& c : cases) {
         RequestTab tab;
         tab.request = at(c.tab);
         if (c.base) tab.saved_base = at(*c.base);
+        tab.saved_base_unknown = c.base_unknown;
         EXPECT_EQ(tab_sync(tab, at(c.saved)), c.want) << c.name;
     }
 }

@@ -157,7 +157,7 @@ TEST(HostileDocuments, WidthsBeyondSinglePrecisionAndLongArrays) {
     EXPECT_FALSE(ui("\"280\""));
 
     std::string const session =
-        R"(["velmor-session", 1, null, null, {}, null, null, [], null, null, null, null, null, null, [], [], null)";
+        R"(["velmor-session", 1, null, null, {}, null, null, [], null, null, null, null, null, null, [], [], null, null)";
     EXPECT_TRUE(read_json_bytes<persistence::SessionDocument>(session + "]"));
     auto const too_long = read_json_bytes<persistence::SessionDocument>(session + ", null]");
     ASSERT_FALSE(too_long);

@@ -83,6 +83,9 @@ ProfileSnapshot full_snapshot(fs::path const& linked_folder) {
     tab.request = request_with_secrets("SECRET-TAB");
     tab.collection_id = "c1";
     tab.saved_request_id = "r1";
+    // What the tab last agreed with differs from its edits, secrets too.
+    tab.saved_base = request_with_secrets("SECRET-BASE");
+    tab.saved_base->url = "https://base/";
     model::RequestTab other;
     other.id = "t2";
     other.request.url = "https://other/";
@@ -209,6 +212,10 @@ TEST_F(RoundTrip, EverySecretComesBackFromTheOverlays) {
     EXPECT_EQ(loaded.history[1].request.binary_file, "/tmp/up.bin");
     ASSERT_EQ(loaded.tabs.size(), 2u);
     EXPECT_EQ(loaded.tabs[0].request.auth.token, "SECRET-TAB");
+    ASSERT_TRUE(loaded.tabs[0].saved_base);
+    EXPECT_EQ(loaded.tabs[0].saved_base->auth.token, "SECRET-BASE");
+    EXPECT_EQ(loaded.tabs[0].saved_base->headers, request_with_secrets("SECRET-BASE").headers);
+    EXPECT_EQ(text_of(root::session_file_path(root.path(), "w1")).find("SECRET-"), std::string::npos);
 }
 
 TEST_F(RoundTrip, TheRestOfTheSnapshotComesBackAsSaved) {
@@ -232,7 +239,12 @@ TEST_F(RoundTrip, TheRestOfTheSnapshotComesBackAsSaved) {
     EXPECT_EQ(loaded.tabs[0].id, "t1");
     EXPECT_EQ(loaded.tabs[0].collection_id, "c1");
     EXPECT_EQ(loaded.tabs[0].saved_request_id, "r1");
+    EXPECT_EQ(loaded.tabs[0].saved_base, s.tabs[0].saved_base);
+    EXPECT_FALSE(loaded.tabs[0].saved_base_unknown);
     EXPECT_EQ(loaded.tabs[1].request, s.tabs[1].request);
+    // A new request has nothing to agree with.
+    EXPECT_FALSE(loaded.tabs[1].saved_base);
+    EXPECT_FALSE(loaded.tabs[1].saved_base_unknown);
     EXPECT_EQ(loaded.active_request_tab_id, "t2");
     EXPECT_EQ(loaded.runner_tabs, s.runner_tabs);
     EXPECT_EQ(loaded.active_runner_id, "run1");

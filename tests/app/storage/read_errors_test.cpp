@@ -54,7 +54,7 @@ TEST(ReadErrors, SessionFileMessages) {
     };
     Case const cases[] = {
         {"empty array", "[]",
-         "invalid length 0, expected struct SessionDocument with 17 elements at line 1 column 2"},
+         "invalid length 0, expected struct SessionDocument with 18 elements at line 1 column 2"},
         {"empty object", "{}", "missing field `kind` at line 1 column 2"},
         {"wrong type", R"({"kind":"velmor-session","schema_version":1,"sidebar_view":7})",
          "invalid type: integer `7`, expected a string at line 1 column 60"},

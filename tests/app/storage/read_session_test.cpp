@@ -146,6 +146,38 @@ TEST_F(ReadSession, TabsGetTheirSecretsBackAndABadOneIsDropped) {
     EXPECT_EQ(s.active_request_tab_id, "t2");
 }
 
+// What a tab last agreed with comes back with its own secrets; a tab of a
+// saved request without it (an older file, a base that cannot be put back)
+// is marked so that its differences are asked about.
+TEST_F(ReadSession, TabsGetBackWhatTheyLastAgreedWith) {
+    std::string const base = R"(, "saved_base": {"request": {"url": "https://x/base"}})";
+    write_session("{" + kHeader + R"(, "tabs": [)" + tab("t1", R"(, "saved_request_id": "s1")" + base) +
+                  ", " + tab("t2", R"(, "saved_request_id": "s2")") + ", " +
+                  tab("t3", R"(, "saved_request_id": "s3")" + base) + ", " + tab("t4") + "]}");
+    write_secrets(R"("session/w1/tab/t1.auth.token": "tab-token",
+                     "session/w1/tab/t1/base.auth.token": "base-token",
+                     "session/w1/tab/t3/base.auth.tokn": "typo")");
+    ProfileSnapshot s;
+    read_session(dir.path(), "w1", s, errors);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(s.tabs.size(), 4u);
+    struct Want {
+        char const* base_url;
+        bool unknown;
+    } const want[] = {{"https://x/base", false}, {nullptr, true}, {nullptr, true}, {nullptr, false}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(s.tabs[i].id);
+        EXPECT_EQ(s.tabs[i].saved_base.has_value(), want[i].base_url != nullptr);
+        if (want[i].base_url && s.tabs[i].saved_base) {
+            EXPECT_EQ(s.tabs[i].saved_base->url, want[i].base_url);
+        }
+        EXPECT_EQ(s.tabs[i].saved_base_unknown, want[i].unknown);
+    }
+    EXPECT_EQ(s.tabs[0].request.auth.token, "tab-token");
+    ASSERT_TRUE(s.tabs[0].saved_base);
+    EXPECT_EQ(s.tabs[0].saved_base->auth.token, "base-token");
+}
+
 TEST_F(ReadSession, BrokenOverlayIsRecordedAndTabsStillLoad) {
     write_session("{" + kHeader + R"(, "tabs": [)" + tab("t1") + "]}");
     put_file(root::request_secrets_file(dir.path()), "not json");

@@ -84,7 +84,7 @@ TEST(SessionTabs, RequiredAndDuplicateKeys) {
     auto short_tab = platform::records::read_json<SessionTab>(R"(["t"])");
     ASSERT_FALSE(short_tab);
     EXPECT_EQ(short_tab.error().message,
-              "invalid length 1, expected struct SessionTab with 6 elements at line 1 column 5");
+              "invalid length 1, expected struct SessionTab with 7 elements at line 1 column 5");
     auto short_runner = platform::records::read_json<SessionRunnerTab>(R"(["r"])");
     ASSERT_FALSE(short_runner);
     EXPECT_EQ(short_runner.error().message,

@@ -68,6 +68,8 @@ void collection_git::panel::select_git_target(VelmorApp& app, std::string id, Gi
     ++app.git.stashes_generation;
     app.git.base_branch = {};
     app.git.refresh_requested = true;
+    // The pick is kept across restarts.
+    app.save();
 }
 
 void collection_git::panel::set_git_panel_tab(VelmorApp& app, bool history) {

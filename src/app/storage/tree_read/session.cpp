@@ -48,6 +48,16 @@ void read_session(std::filesystem::path const& root, std::string_view workspace_
         restored.request = std::move(*merged);
         restored.collection_id = tab.collection_id;
         restored.saved_request_id = tab.saved_request_id ? tab.saved_request_id : tab.project_request_id;
+        if (tab.saved_base) {
+            auto const base_owner = overlay_keys::session_tab_base_owner(workspace_id, tab.id);
+            if (auto base = persistence::secret_overlay::merge_request(
+                    tab.saved_base->request, overlay_keys::overlay_entries_under(secrets, base_owner),
+                    overlay_keys::overlay_entries_under(device_paths, base_owner)))
+                restored.saved_base = std::move(*base);
+        }
+        // Without it the tab's differences could be its own edits or an
+        // older copy: neither is written until the user chooses.
+        restored.saved_base_unknown = !restored.saved_base && restored.saved_request_id;
         tabs.push_back(std::move(restored));
     }
 
@@ -59,6 +69,7 @@ void read_session(std::filesystem::path const& root, std::string_view workspace_
     snapshot.globals.active_environment_id = std::move(doc->active_environment_id);
     snapshot.project_collection_id = std::move(doc->project_collection_id);
     snapshot.env_editing_id = std::move(doc->env_editing_id);
+    snapshot.git_target_id = std::move(doc->git_target_id);
     snapshot.sidebar_view = doc->sidebar_view;
     snapshot.request_panel = doc->request_panel;
     snapshot.response_panel = doc->response_panel;

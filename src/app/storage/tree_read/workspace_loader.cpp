@@ -50,6 +50,7 @@ LoadedWorkspace load_workspace(std::filesystem::path const& root, std::string_vi
     out.expanded_collections = std::move(snapshot.expanded_collections);
     out.active_request_tab_id = std::move(snapshot.active_request_tab_id);
     out.project_collection_id = std::move(snapshot.project_collection_id);
+    out.git_target_id = std::move(snapshot.git_target_id);
     out.active_runner_id = std::move(snapshot.active_runner_id);
     out.env_editing_id = std::move(snapshot.env_editing_id);
     out.sidebar_view = snapshot.sidebar_view;

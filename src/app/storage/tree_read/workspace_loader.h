@@ -34,6 +34,7 @@ struct LoadedWorkspace {
     std::vector<std::string> expanded_collections;
     std::optional<std::string> active_request_tab_id;
     std::optional<std::string> project_collection_id;
+    std::optional<std::string> git_target_id;
     std::optional<std::string> active_runner_id;
     std::optional<std::string> env_editing_id;
     std::optional<domain::persistence::SidebarView> sidebar_view;

@@ -317,20 +317,29 @@ struct TreeWriter {
         doc.env_panel_tab = s.env_panel_tab;
         doc.env_editing_id = s.env_editing_id;
         auto const session_file = root::session_file_path(data_root, active);
-        for (auto const& tab : s.tabs) {
-            auto split = split_request(tab.request);
-            auto const owner = keys::session_tab_owner(active, tab.id);
+        // A request's secrets and device paths go to the overlays under
+        // the owner; the session keeps the rest.
+        auto stored = [&](domain::request::RequestState const& request, std::string const& owner) {
+            auto split = split_request(request);
             overlays.request_secrets.add_fields(owner, split.secrets, session_file);
             overlays.device_paths.add_fields(owner, split.device_paths, session_file);
-            doc.tabs.push_back({tab.id,
-                                {std::move(split.stored)},
-                                std::nullopt,
-                                std::nullopt,
-                                tab.collection_id,
-                                tab.saved_request_id});
+            return domain::request::PortableRequest{std::move(split.stored)};
+        };
+        for (auto const& tab : s.tabs) {
+            persistence::SessionTab out{tab.id,
+                                        stored(tab.request, keys::session_tab_owner(active, tab.id)),
+                                        std::nullopt,
+                                        std::nullopt,
+                                        tab.collection_id,
+                                        tab.saved_request_id,
+                                        std::nullopt};
+            if (tab.saved_base)
+                out.saved_base = stored(*tab.saved_base, keys::session_tab_base_owner(active, tab.id));
+            doc.tabs.push_back(std::move(out));
         }
         doc.runner_tabs = s.runner_tabs;
         doc.active_runner_id = s.active_runner_id;
+        doc.git_target_id = s.git_target_id;
         plan.write(session_file, encode_document(doc));
     }
 
