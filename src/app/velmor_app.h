@@ -23,6 +23,7 @@
 #include "app/cookies/app_cookies.h"
 #include "app/editor/search.h"
 #include "app/editor/text.h"
+#include "app/environments/runtime_variables.h"
 #include "app/hosted_inputs.h"
 #include "app/kv_layout/editor_state.h"
 #include "app/model/animations.h"
@@ -462,6 +463,8 @@ public:
     };
 
     // ---- captured variables ----
+    // Bruno's runtime variables of this session, never saved.
+    environments::SessionRuntimeVariables runtime_variables;
     void apply_captured_variables(std::optional<std::string_view> tab_id,
                                   std::optional<std::string_view> collection_id,
                                   std::optional<std::string_view> saved_request_id,

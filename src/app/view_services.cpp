@@ -48,7 +48,7 @@ ScriptFieldAnalysis analyse(VelmorApp const& app, std::vector<RuntimeScript> con
         if (it == scripts->end()) return {app.settings.script_syntax, {}};
         if (it->syntax != domain::opencollection::ScriptSyntax::rhai)
             return {it->syntax, domain::script::translate::script_warnings(*it)};
-        return {it->syntax, {}, domain::script::translate::javascript_in_rhai(it->code)};
+        return {it->syntax, {}, domain::script::translate::javascript_in_rhai(it->code, kind)};
     }
     return {app.settings.script_syntax, {}};
 }

@@ -95,6 +95,64 @@ TEST_F(RealInputScriptDialect, PostmanScriptsTypedInRhaiFieldsSayWhatTheyAreAndS
     EXPECT_EQ(server.received.load(), 1);
 }
 
+// A one-line script of another dialect that Rhai reads well enough, typed
+// as the pre-request script of a new request: the notice and its switch all
+// the same, Send stops with the same words, and the Tests tab says the
+// pre-request script is why no tests ran.
+TEST_F(RealInputScriptDialect, OneLineDialectScriptsThatParseAsRhaiGetTheNoticeToo) {
+    using domain::opencollection::ScriptKind;
+    struct Case {
+        char const* name;
+        char const* pre;
+        ScriptSyntax syntax;
+        char const* words;
+    } const cases[] = {
+        {"postman", R"(pm.environment.set("greeting","Hello World");)", ScriptSyntax::postman, "Postman"},
+        {"bruno", R"(bru.setVar("a",1))", ScriptSyntax::bruno, "Bruno"},
+    };
+    SEND_WINDOW(w, root.path());
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const words = c.words;
+        ASSERT_TRUE(w.click("request-tab-add-button"));
+        ASSERT_TRUE(w.wait_for([&] { return w.model().focus.focused_field == InputField(Tag::Url); }));
+        ASSERT_TRUE(w.type(server.url("/status")));
+        ASSERT_TRUE(w.click("request-tab-script"));
+        ASSERT_TRUE(type_script(w, 3, Tag::ScriptTests, "test(\"ok\", res.status == 200);"));
+        EXPECT_FALSE(w.bounds("script-dialect-switch")) << "a Rhai test took the notice";
+        ASSERT_TRUE(type_script(w, 1, Tag::ScriptPreRequest, c.pre));
+        EXPECT_EQ(script_of(w, ScriptKind::before_request)->syntax, ScriptSyntax::rhai);
+        ASSERT_TRUE(w.wait_for([&] { return w.bounds("script-dialect-switch").has_value(); }, 5s))
+            << "no switch under the pre-request editor";
+        EXPECT_TRUE(drawn(w, "This is " + words + " JavaScript"));
+        EXPECT_TRUE(on_screen(w, std::string("real-input-one-line-notice-") + c.name));
+
+        auto const before = server.received.load();
+        ASSERT_TRUE(press_send(w));
+        ASSERT_TRUE(send_done(w));
+        auto const& failed = w.model().active_tab().response;
+        ASSERT_TRUE(failed && failed->error);
+        EXPECT_NE(failed->error->find("This is " + words + " JavaScript, not Rhai"), std::string::npos)
+            << *failed->error;
+        EXPECT_EQ(failed->error->find("Variable not found"), std::string::npos) << *failed->error;
+        EXPECT_EQ(server.received.load(), before);
+        ASSERT_TRUE(w.click("response-tab-tests"));
+        EXPECT_TRUE(w.wait_for([&] { return drawn(w, "The pre-request script failed"); }, 5s));
+        EXPECT_FALSE(drawn(w, "Send the request again to run its tests"));
+        EXPECT_TRUE(on_screen(w, std::string("real-input-one-line-tests-note-") + c.name));
+
+        ASSERT_TRUE(w.click("script-dialect-switch"));
+        ASSERT_TRUE(
+            w.wait_for([&] { return script_of(w, ScriptKind::before_request)->syntax == c.syntax; }, 5s));
+        EXPECT_EQ(script_of(w, ScriptKind::before_request)->code, c.pre);
+        ASSERT_TRUE(press_send(w));
+        ASSERT_TRUE(w.wait_for([&] { return server.received.load() == before + 1; }));
+        ASSERT_TRUE(send_done(w));
+        EXPECT_FALSE(w.model().active_tab().response->error);
+        EXPECT_EQ(shown_test_rows(w), std::vector<std::string>{"ok"});
+    }
+}
+
 // The Scripts page of Settings says its choice is for new scripts.
 TEST_F(RealInputScriptDialect, TheScriptsSettingsPageSaysTheDefaultIsForNewScripts) {
     SEND_WINDOW(w, root.path());

@@ -82,5 +82,42 @@ TEST_F(RealInputSendToken, ARefusedTokenRequestIsMadeOnceAndStaysInView) {
     EXPECT_TRUE(on_screen(w, "real-input-send-token-refused"));
 }
 
+// Fetch Token pressed in the Auth tab against the same server: the box
+// beside the button says that Fetch Token failed and why, and names the
+// button it shows, not another grant's.
+TEST_F(RealInputSendToken, AFailedFetchTokenSaysSoBesideTheButton) {
+    SEND_WINDOW(w, root.path());
+    ASSERT_TRUE(open_request(w, "Me"));
+    ASSERT_TRUE(w.click("request-tab-auth"));
+    ASSERT_TRUE(w.wait_for([&] { return drawn(w, "Grant type"); }, 5s));
+    // The token row is further down the form: the wheel brings it up.
+    platform::ui::ElementId const fetch("oauth2-fetch-token", 0);
+    auto const in_view = [&] {
+        auto const button = w.window().bounds_of(fetch);
+        auto const response = w.bounds("response-header");
+        return button && response && button->bottom() < response->top();
+    };
+    w.x->move_to({500, 330});
+    for (int i = 0; i < 30 && !in_view(); ++i) {
+        w.x->press(5);
+        w.x->release(5);
+        w.settle();
+    }
+    ASSERT_TRUE(in_view()) << "no Fetch Token button in view";
+    EXPECT_TRUE(drawn(w, "press Fetch Token to run the flow"));
+    EXPECT_FALSE(drawn(w, "press Get token"));
+    ASSERT_TRUE(click_indexed(w, "oauth2-fetch-token", 0));
+    ASSERT_TRUE(w.wait_for([&] { return server.token_requests.load() == 1 && !w.model().oauth2.run; }));
+    EXPECT_TRUE(w.wait_for([&] { return drawn(w, "Fetch Token failed: "); }, 5s));
+    EXPECT_TRUE(drawn(w, "press Fetch Token to try again"));
+    EXPECT_FALSE(drawn(w, "press Get token"));
+    for (int i = 0; i < 3; ++i) {
+        w.x->press(5);
+        w.x->release(5);
+        w.settle();
+    }
+    EXPECT_TRUE(on_screen(w, "real-input-fetch-token-failed"));
+}
+
 }  // namespace
 }  // namespace real_input

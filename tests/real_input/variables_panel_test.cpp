@@ -3,7 +3,7 @@
 // typed in quickly, Tab from a key to its value and on. The picker names
 // the chosen collection, its environment file takes the variables, and no
 // reload of the window's own write takes an edit away.
-#include "real_steps.h"
+#include "send_steps.h"
 
 namespace real_input {
 namespace {
@@ -16,6 +16,8 @@ void put_shop_collection(fs::path const& root) {
              "name: Local Dev\nvariables:\n  - name: shop\n    value: one\n");
 }
 
+constexpr std::string_view kLongValue = "https://orders.staging.example.com/api/v2";
+
 // "Orders API" and "My Shop API", each with an environment "Local Dev"
 // chosen, the first one's request open.
 class RealInputVariablesPanel : public RealInput {
@@ -24,7 +26,9 @@ protected:
         if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
         put_orders_collection(root.path());
         put_file(orders() / "environments" / "local-dev.yml",
-                 "name: Local Dev\nvariables:\n  - name: host\n    value: localhost\n");
+                 "name: Local Dev\nvariables:\n  - name: host\n    value: localhost\n"
+                 "  - name: base_url\n    value: " +
+                     std::string(kLongValue) + "\n");
         put_shop_collection(root.path());
         app::storage::load_testing::put_workspace(root.path(), "work--w1", "w1", 1000, 1,
                                                   R"({"id": "orders", "path": ")" + orders().string() +
@@ -112,6 +116,61 @@ TEST_F(RealInputVariablesPanel, TheChosenCollectionTakesTheVariablesTypedQuickly
     EXPECT_TRUE(has("value: \"2\"") || has("value: '2'") || has("value: 2")) << shop_env();
     EXPECT_EQ(orders_env(), orders_before) << "the previous collection's file changed";
     if (auto img = w->read_back()) RealWindow::save_png("real-input-vars-added", *img);
+}
+
+// How many drawn texts are exactly the text.
+std::size_t drawn_times(RealWindow& w, std::string_view text) {
+    auto const& texts = w.window().scene().all<platform::ui::TextPrimitive>();
+    return static_cast<std::size_t>(
+        std::ranges::count_if(texts, [&](auto const* t) { return t->text == text; }));
+}
+
+// The panel says which collection and which file its tier writes, and it
+// follows the active tab into that tab's collection instead of staying on
+// the one picked for another tab.
+TEST_F(RealInputVariablesPanel, ThePanelNamesWhatItWritesAndFollowsTheActiveTab) {
+    choose_collection("My Shop API");
+    ASSERT_EQ(w->model().selected_scope_collection()->name, "My Shop API");
+    EXPECT_TRUE(
+        w->wait_for([&] { return drawn(*w, "Writes to My Shop API · environments/local-dev.yml"); }, 5s));
+    EXPECT_TRUE(on_screen(*w, "real-input-vars-writes-to"));
+
+    // Another request of the first collection: the panel goes with it.
+    auto const row = request_row(*w, "Get order");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(w->click(row));
+    ASSERT_TRUE(w->wait_for(
+        [&] { return w->model().active_tab().saved_request_id == find_request(w->app, "Get order")->id; }));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().selected_scope_collection()->name == "Orders API"; }, 5s))
+        << "the panel stayed on the collection picked for another tab";
+    EXPECT_TRUE(
+        w->wait_for([&] { return drawn(*w, "Writes to Orders API · environments/local-dev.yml"); }, 5s));
+    EXPECT_EQ(drawn_times(*w, "one"), 0u) << "the other collection's row is still shown";
+
+    // The global tier names its own place.
+    ASSERT_TRUE(w->click("env-tab-2"));
+    EXPECT_TRUE(w->wait_for([&] { return drawn(*w, "Writes to Globals, kept in the profile"); }, 5s));
+}
+
+// At a common laptop width a value cut by its cell shows whole under the
+// pointer.
+TEST_F(RealInputVariablesPanel, ALongValueShowsWholeUnderThePointerAt1280) {
+    choose_collection("Orders API");
+    w->x->place(0, 0);
+    ASSERT_TRUE(w->resize({1280, 800}));
+    using app::model::InputField;
+    platform::ui::ElementId const field(
+        "field",
+        static_cast<std::int64_t>(InputField(app::model::InputFieldTag::EnvVarValue, 1).element_number()));
+    ASSERT_TRUE(w->wait_for([&] { return w->window().bounds_of(field).has_value(); }, 5s));
+    auto const cell = *w->window().bounds_of(field);
+    // The cell is narrower than the value in the code font.
+    EXPECT_LT(cell.size.width, static_cast<float>(kLongValue.size()) * 7.f);
+    EXPECT_EQ(drawn_times(*w, kLongValue), 1u);
+    w->hover({cell.origin.x + cell.size.width / 2, cell.origin.y + cell.size.height / 2});
+    EXPECT_TRUE(w->wait_for([&] { return drawn_times(*w, kLongValue) == 2; }, 5s))
+        << "no whole value on hover";
+    EXPECT_TRUE(on_screen(*w, "real-input-vars-long-value"));
 }
 
 }  // namespace

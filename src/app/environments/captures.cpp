@@ -18,6 +18,7 @@ inline constexpr std::string_view kCaptured = "Captured ";
 inline constexpr std::string_view kCaptureFailed = "Capture failed \xE2\x80\x94 ";
 inline constexpr std::string_view kArrow = " \xE2\x86\x92 ";
 inline constexpr std::string_view kClearAll = "*";
+inline constexpr std::string_view kRuntimeLabel = "runtime variables";
 
 std::string capture_scope_label(CaptureScope const& scope) {
     switch (scope.kind) {
@@ -145,11 +146,20 @@ void VelmorApp::apply_captured_variables(std::optional<std::string_view> tab_id,
         }
 
     std::vector<std::string> messages, failures;
+    // Runtime variables alone leave the files as they are.
+    bool stored = false;
     for (auto const& change : changes) {
         if (change.value_tag != 0) {
             failures.push_back(change.name + ": " + change.value);
+            stored = true;
             continue;
         }
+        // A Bruno runtime variable stays in memory, with its kind.
+        if (environments::apply_runtime_change(runtime_variables, collection_id, change)) {
+            messages.push_back(change.name + std::string(kArrow) + std::string(kRuntimeLabel));
+            continue;
+        }
+        stored = true;
         auto const target = static_cast<VarTarget>(static_cast<std::uint8_t>(change.scope));
         auto const scope = resolve_capture_scope(target, tab_id, collection_id, saved_request_id, folder_id);
         bool const clear_all = change.unset && change.name == kClearAll;
@@ -175,7 +185,7 @@ void VelmorApp::apply_captured_variables(std::optional<std::string_view> tab_id,
         }
     }
     if (messages.empty() && failures.empty()) return;
-    save();
+    if (stored) save();
     if (!failures.empty())
         set_error_status(std::string(kCaptureFailed) + joined(failures));
     else

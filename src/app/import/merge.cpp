@@ -8,6 +8,7 @@
 #include "app/import/report.h"
 #include "domain/import/item_names.h"
 #include "domain/opencollection/read_collection.h"
+#include "domain/request_url/query.h"
 #include "domain/script/translate/convert_scripts.h"
 #include "platform/text/white_space.h"
 #include "platform/uuid/unique_id.h"
@@ -154,6 +155,7 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
         auto folder = unique_import_folder(root, kImportedCollectionsFolder, c.name, folders_in_use);
         folders_in_use.push_back(folder);
         build_item_tree(c.items, "");
+        if (host.query_in_url()) show_query_in_urls(c.items);
         // The environment the source had chosen, else the first.
         auto const active = active_environment_index(c).value_or(0);
         c.set_identity(c.id, folder);
@@ -289,6 +291,23 @@ void build_item_tree(std::vector<CollectionItem>& items, std::string const& pare
             } else if (auto* request = item.request()) {
                 auto relative = under(unique_request_name(request->name, requests) + ".yml");
                 request->id = std::string(domain::opencollection::kRequestIdPrefix) + relative;
+            }
+        }
+    }
+}
+
+void show_query_in_urls(std::vector<CollectionItem>& items) {
+    std::vector<std::vector<CollectionItem>*> pending{&items};
+    while (!pending.empty()) {
+        auto* level = pending.back();
+        pending.pop_back();
+        for (auto& item : *level) {
+            if (auto* folder = item.folder()) {
+                pending.push_back(&folder->children);
+            } else if (auto* request = item.request()) {
+                auto& r = request->request;
+                if (auto shown = domain::request_url::url_text_with_rows(r.url, r.params))
+                    r.url = std::move(*shown);
             }
         }
     }

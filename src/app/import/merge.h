@@ -52,6 +52,10 @@ std::string safe_file_name(std::string_view name);
 // their siblings.
 void build_item_tree(std::vector<domain::collection::CollectionItem>& items, std::string const& parent_path);
 
+// Every request's URL text shows the query its rows send, as a URL typed in
+// the window does while the setting to show them is on.
+void show_query_in_urls(std::vector<domain::collection::CollectionItem>& items);
+
 // Appends each note (script line) with "<name> / " put before its subject
 // (path), or the name alone for an empty one, unless it starts with the name.
 void append_notes_prefixed(std::vector<ImportNote>& list, std::string_view name,

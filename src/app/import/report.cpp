@@ -1,6 +1,7 @@
 #include "app/import/report.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "domain/import/item_names.h"
@@ -108,14 +109,54 @@ std::string_view script_kind_label(domain::opencollection::ScriptKind kind) {
 std::string report_text(ImportReport const& report) {
     auto out = report_notes_text(report);
     if (auto line = script_summary(report); !line.empty()) out += line + "\n";
-    for (auto const& s : report.conversion.refused)
-        out += s.location + " — " + std::string(script_kind_label(s.kind)) + " " + s.reason + "\n";
-    for (auto const& s : report.scripts) {
-        out += s.location + " — " + plural(s.scripts, "script");
-        if (s.attention != 0) out += ", " + std::to_string(s.attention) + " line(s) need attention";
-        out += "\n";
-    }
+    for (auto const& row : script_rows(report)) out += row.location + " — " + row.message + "\n";
     return out;
+}
+
+namespace {
+
+using domain::script::translate::RefusedScript;
+
+// "1 script kept in Postman, where it runs as written (Tests script: line 1,
+// …)", with the item's other scripts and the lines that need attention.
+ScriptRow script_row(std::string location, std::uint64_t scripts, std::uint64_t attention,
+                     std::span<RefusedScript const* const> kept) {
+    ScriptRow row{std::move(location), plural(scripts, "script"), attention != 0, !kept.empty()};
+    if (!kept.empty()) {
+        auto const k = static_cast<std::uint64_t>(kept.size());
+        auto const dialect = std::string(domain::script::translate::syntax_name(kept.front()->syntax));
+        row.message += (k == scripts ? " kept in " : ", " + std::to_string(k) + " kept in ") + dialect +
+                       (k == 1 ? ", where it runs as written" : ", where they run as written");
+        std::string why;
+        for (auto const* s : kept)
+            why += (why.empty() ? "" : "; ") + std::string(script_kind_label(s->kind)) + ": " + s->reason;
+        row.message += " (" + why + ")";
+    }
+    if (attention != 0) row.message += ", " + std::to_string(attention) + " line(s) need attention";
+    return row;
+}
+
+}  // namespace
+
+std::vector<ScriptRow> script_rows(ImportReport const& report) {
+    auto const& refused = report.conversion.refused;
+    std::vector<bool> placed(refused.size(), false);
+    std::vector<ScriptRow> rows;
+    for (auto const& s : report.scripts) {
+        std::vector<RefusedScript const*> kept;
+        for (std::size_t i = 0; i < refused.size(); ++i)
+            if (!placed[i] && refused[i].location == s.location && kept.size() < s.scripts) {
+                placed[i] = true;
+                kept.push_back(&refused[i]);
+            }
+        rows.push_back(script_row(s.location, s.scripts, s.attention, kept));
+    }
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        if (placed[i]) continue;
+        RefusedScript const* one = &refused[i];
+        rows.push_back(script_row(one->location, 1, 0, std::span(&one, 1)));
+    }
+    return rows;
 }
 
 }  // namespace app::import

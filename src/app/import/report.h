@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/import/host.h"
 #include "app/import/state.h"
@@ -26,9 +27,24 @@ std::string report_header(ImportReport const& report);
 // "<subject> — <message>" per note.
 std::string report_notes_text(ImportReport const& report);
 
-// The note lines, then the script summary, the scripts kept
-// in their dialect with the reason, and one line per script line.
+// The note lines, then the script summary and one line per row of the
+// Scripts tab.
 std::string report_text(ImportReport const& report);
+
+// One row of the Scripts tab: the imported scripts of one request, folder
+// or collection and what became of them. Those kept in their dialect, where
+// they run as written, are told with the reason, as information; lines the
+// translation cannot run need attention.
+struct ScriptRow {
+    std::string location;
+    std::string message;
+    bool attention = false;
+    bool kept = false;
+};
+
+// In stored order, each script in one row only: a kept one in its item's
+// row, or its own when the item has no summary.
+std::vector<ScriptRow> script_rows(ImportReport const& report);
 
 // The imported scripts counted once: all of them, those converted to the
 // script syntax setting and those kept in their dialect, and the lines that

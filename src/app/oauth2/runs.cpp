@@ -177,12 +177,16 @@ AuthState VelmorApp::resolved_request_auth() {
 std::uint64_t VelmorApp::begin_oauth2_run(std::shared_ptr<std::atomic<bool>> cancel, OAuth2RunPhase phase) {
     auto const run_id = ++oauth2.counter;
     oauth2.run = oauth2::OAuth2Run{active_tab().id, std::move(cancel), run_id, phase};
+    oauth2.failure.reset();
     reset_transient_ui();
     return run_id;
 }
 
 void VelmorApp::fail_oauth2_run(std::string message) {
+    // A run that never started failed for the tab it was asked in.
+    auto tab = oauth2.run ? oauth2.run->request_id : active_tab().id;
     oauth2.run.reset();
+    oauth2.failure = oauth2::OAuth2Failure{std::move(tab), message};
     set_status(std::string(oauth2::kOAuthFailed) + message, true);
 }
 
@@ -268,8 +272,8 @@ void VelmorApp::refresh_oauth2_token(Context<VelmorApp>& cx) {
 
 void VelmorApp::apply_oauth2_result(std::uint64_t run_id, OAuth2Outcome outcome) {
     if (!oauth2.run || oauth2.run->run_id != run_id) return;
-    oauth2.run.reset();
     if (!outcome.token) return fail_oauth2_run(outcome.token.error().message);
+    oauth2.run.reset();
     auto tab = std::find_if(tabs.tabs.begin(), tabs.tabs.end(),
                             [&](model::RequestTab const& t) { return t.id == outcome.request_id; });
     if (tab == tabs.tabs.end()) {

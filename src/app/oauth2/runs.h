@@ -48,6 +48,12 @@ struct OAuth2Run {
     OAuth2RunPhase phase = OAuth2RunPhase::WaitingForBrowser;
 };
 
+// Why the last run for a tab brought no token, for that tab's token box.
+struct OAuth2Failure {
+    std::string request_id;
+    std::string message;
+};
+
 struct OAuth2Outcome {
     std::string request_id;
     platform::Result<domain::auth::OAuth2Token> token;
@@ -57,6 +63,8 @@ struct OAuth2Outcome {
 // the program's unless a test sets its own.
 struct OAuth2Runs {
     std::optional<OAuth2Run> run;
+    // Until the next run starts or a token arrives.
+    std::optional<OAuth2Failure> failure;
     // The first run takes 1.
     std::uint64_t counter = 0;
     std::shared_ptr<BrowserLauncher> browser = std::make_shared<XdgOpenLauncher>();

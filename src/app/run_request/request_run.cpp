@@ -38,6 +38,7 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
 
     auto context = std::make_shared<RunRequestContext>();
     context->variables = std::move(inputs.variables);
+    context->runtime_rows = std::move(inputs.runtime_rows);
     context->environment_label = std::move(inputs.environment_label);
     context->collection = std::move(inputs.collection);
     context->run_control = run.run_control;

@@ -97,8 +97,9 @@ platform::Result<ResponseRecord> resolve_run_request(
     auto const now = local_now();
     auto const& target_request = entry.request.request;
     auto variables = context.variables;
-    variables.set_request_scope(collection_scope(context, entry.request.id), target_request.vars.pre_request,
-                                now);
+    auto request_vars = target_request.vars.pre_request;
+    request_vars.insert(request_vars.end(), context.runtime_rows.begin(), context.runtime_rows.end());
+    variables.set_request_scope(collection_scope(context, entry.request.id), request_vars, now);
     auto store = variables.merged();
     store.insert_entries(changes);
     for (auto const& change : changes)

@@ -36,6 +36,8 @@ struct RunEntry {
 // Shared by every run nested below one send or runner step.
 struct RunRequestContext {
     domain::variables::VariableContext variables;
+    // Bruno's runtime variables of the run, as local request rows.
+    std::vector<domain::request::EnvVar> runtime_rows;
     std::string environment_label;
     // Absent when the request is not saved in a collection; shared by the
     // steps of a collection run.

@@ -44,6 +44,8 @@ domain::variables::VariableContext snapshot_context(RunJob const& job, coll::Sav
     }
     auto request_vars = saved.request.vars.pre_request;
     request_vars.insert(request_vars.end(), job.locals.begin(), job.locals.end());
+    auto runtime = environments::runtime_rows(job.runtime, job.collection_id);
+    request_vars.insert(request_vars.end(), runtime.begin(), runtime.end());
     context.set_request_scope(std::move(scope), request_vars, local_now());
     return context;
 }
@@ -63,6 +65,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     inputs.environment_label = job.environment_label;
     inputs.cookies_enabled = job.cookies_enabled;
     inputs.iteration_count = job.passes;
+    inputs.runtime_rows = environments::runtime_rows(job.runtime, job.collection_id);
     auto prepared = run_request::prepare_request_run(std::move(inputs), local_now());
 
     PreparedStep step;
@@ -219,6 +222,8 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             RunResult result = step->texts;
             auto changes = std::exchange(record.variable_changes, {});
             if (step->postman) remember_locals(job->locals, changes);
+            for (auto const& change : changes)
+                (void)environments::apply_runtime_change(job->runtime, job->collection_id, change);
             bool const has_captures = !saved.request.vars.post_response.empty();
             if (record.skipped) {
                 result.skip_reason = std::string(record.stop_requested ? kStoppedByScript : kSkippedByScript);
@@ -273,6 +278,7 @@ void runner::start_runner(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, 
             break;
         }
     job->environment = std::move(environment);
+    job->runtime = app.runtime_variables;
     // The run's own collection, not the active tab's, has the environment.
     job->environment_label = app.environment_label_of(job->collection.get());
     job->cookies_enabled = app.cookies_enabled();

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/environments/runtime_variables.h"
 #include "app/runner/run_order.h"
 #include "app/runner/run_state.h"
 #include "app/storage/snapshot.h"
@@ -59,6 +60,9 @@ struct RunJob {
     // What Postman scripts set with pm.variables lasts for the rest of the
     // run, as Postman keeps it for the iteration.
     std::vector<domain::request::EnvVar> locals;
+    // Bruno's runtime variables: the session's when the run started, and
+    // what its requests set since.
+    environments::SessionRuntimeVariables runtime;
 };
 
 struct PreparedStep {

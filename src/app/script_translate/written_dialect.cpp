@@ -51,7 +51,7 @@ bool VelmorApp::switch_script_to_written_dialect(model::InputField field) {
     }
     auto* script = scripts ? shown_script(*scripts, kind) : nullptr;
     if (!script || script->syntax != domain::opencollection::ScriptSyntax::rhai) return false;
-    auto found = domain::script::translate::javascript_in_rhai(script->code);
+    auto found = domain::script::translate::javascript_in_rhai(script->code, kind);
     if (!found) return false;
     script->syntax = found->syntax;
     focus.completions.script_completion.reset();

@@ -4,6 +4,7 @@
 // that follows a page change.
 #include <algorithm>
 
+#include "app/environments/panel_scope.h"
 #include "app/history/favorites.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/response/body_index.h"
@@ -349,6 +350,7 @@ void VelmorApp::scroll_active_tab_into_view() {
 
 void VelmorApp::on_active_tab_shown() {
     if (tabs.tabs.empty()) return;
+    environments::follow_active_collection(*this);
     // Another tab may have saved a newer version of this one's request.
     if (linked_watcher::sync_active_tab(*this)) return;
     auto const& tab = active_tab();

@@ -111,8 +111,9 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     // Postman's and Bruno's pre-request scripts see the request as written,
     // and what they set fills its placeholders before the variables of the
     // run do.
-    auto const syntax = domain::script::runtime_chain_syntax(state.inherited_chain, request.runtime);
-    bool const postman = syntax == domain::opencollection::ScriptSyntax::postman;
+    using domain::opencollection::ScriptSyntax;
+    auto const chain_syntax = domain::script::runtime_chain_syntax(state.inherited_chain, request.runtime);
+    bool const postman = chain_syntax == ScriptSyntax::postman;
     bool const after_scripts =
         domain::script::placeholders_after_scripts(state.inherited_chain, request.runtime);
     auto const now = domain::templates::local_now();
@@ -150,8 +151,8 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
 
     // Values the scripts set for the run outlive the request, also when
     // they skip it.
-    ready.promoted =
-        domain::script::promoted_runtime_changes(outcome.runtime_values, outcome.variable_changes);
+    ready.promoted = domain::script::promoted_runtime_changes(
+        outcome.runtime_values, outcome.variable_changes, chain_syntax == ScriptSyntax::bruno);
     if (outcome.skip || outcome.stop) {
         ResponseRecord skipped;
         skipped.duration_ms = elapsed_ms(start);

@@ -3,6 +3,7 @@
 // comparison texts and generated code.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ std::string url_with_query(std::string_view url, Rows const& params, bool encode
     }
     return detail::url_with_query(url, enabled, encode_url);
 }
+
+// The URL text with the enabled-with-key rows as its query, when its own
+// query does not give them: the rows as typed where the text reads back as
+// those rows, form-encoded otherwise. None when the text already shows what
+// is sent.
+std::optional<std::string> url_text_with_rows(std::string_view url, std::vector<UrlRow> const& params);
 
 // url_with_query, then substitute_path_params with every path row.
 template <class Rows, class PathRows>

@@ -98,9 +98,10 @@ void evaluate_assertions(RequestRuntime const& level, response::ResponseRecord c
     }
 }
 
-// Runtime values that no scoped change records become environment sets.
-void promote_runtime_values(AfterResponseOutcome& outcome) {
-    for (auto& change : promoted_runtime_changes(outcome.runtime_values, outcome.variable_changes)) {
+// Runtime values that no scoped change records become environment sets;
+// Bruno's stay for the session only.
+void promote_runtime_values(AfterResponseOutcome& outcome, bool bruno = false) {
+    for (auto& change : promoted_runtime_changes(outcome.runtime_values, outcome.variable_changes, bruno)) {
         outcome.promoted.push_back(outcome.variable_changes.size());
         outcome.variable_changes.push_back(std::move(change));
     }
@@ -129,7 +130,7 @@ AfterResponseOutcome run_bruno_chain(std::vector<RequestRuntime const*> const& l
     for (auto const* level : levels) evaluate_assertions(*level, record, run, rows);
     for (auto const* level : levels)
         post_response_entry(*level, ScriptKind::tests, record, run, sender, groups, outcome, rows);
-    promote_runtime_values(outcome);
+    promote_runtime_values(outcome, /*bruno=*/true);
     write_into_record(record, rows, outcome);
     return outcome;
 }

@@ -60,7 +60,7 @@ void merge_runtime_values(RuntimeValues& target, RuntimeValues source) {
 }
 
 std::vector<variables::VariableChange> promoted_runtime_changes(
-    RuntimeValues const& values, std::span<variables::VariableChange const> recorded) {
+    RuntimeValues const& values, std::span<variables::VariableChange const> recorded, bool session) {
     std::vector<variables::VariableChange> out;
     for (auto const& [name, value] : values.values) {
         bool const named = std::any_of(recorded.begin(), recorded.end(),
@@ -73,6 +73,7 @@ std::vector<variables::VariableChange> promoted_runtime_changes(
         change.kind = kind == values.kinds.end() ? variables::VariableKind::Plain : kind->second;
         change.scope = variables::VarScope::Environment;
         change.runtime = true;
+        change.session = session;
         out.push_back(std::move(change));
     }
     return out;

@@ -158,9 +158,9 @@ void merge_runtime_values(RuntimeValues& target, RuntimeValues source);
 
 // The runtime values that none of `recorded` names, as environment sets
 // with their kinds: how values a script set for the run reach later
-// requests.
+// requests. Bruno's (`session`) are marked to stay out of the files.
 std::vector<variables::VariableChange> promoted_runtime_changes(
-    RuntimeValues const& values, std::span<variables::VariableChange const> recorded);
+    RuntimeValues const& values, std::span<variables::VariableChange const> recorded, bool session = false);
 
 // Takes what a later script or level handed back into `into`: runtime values
 // merged, variable entries and console lines appended, a next-request choice

@@ -48,6 +48,8 @@ struct VariableChange {
     VarScope scope = VarScope::Request;
     // A script's runtime value carried over to the rest of the run.
     bool runtime = false;
+    // A Bruno runtime variable: it lasts for the session, never in a file.
+    bool session = false;
 };
 
 struct ScriptVariables {

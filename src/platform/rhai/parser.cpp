@@ -652,4 +652,17 @@ expected<std::shared_ptr<Program>, ParseError> parse_program(std::string_view te
     return p.run();
 }
 
+expected<std::vector<UndeclaredName>, ParseError> undeclared_names(std::string_view text) {
+    detail::Parser p(text, {});
+    auto program = p.run();
+    if (!program) return platform::unexpected(std::move(program).error());
+    std::vector<UndeclaredName> out;
+    for (auto const& [name, at] : p.undeclared()) {
+        if ((*program)->lib->has_name(name)) continue;
+        if (std::ranges::any_of(out, [&](UndeclaredName const& n) { return n.name == name; })) continue;
+        out.push_back({name, at});
+    }
+    return out;
+}
+
 }  // namespace platform::rhai

@@ -40,4 +40,14 @@ bool is_reserved_fn_name(std::string_view s);
 expected<std::shared_ptr<Program>, ParseError> parse_program(std::string_view text,
                                                              ParseLimits const& limits);
 
+// A name the text reads without declaring it, and where it is first read.
+struct UndeclaredName {
+    std::string name;
+    Position at;
+};
+
+// The names the parsed text reads that neither it nor its own functions
+// declare, each once, in the order of their first reading.
+expected<std::vector<UndeclaredName>, ParseError> undeclared_names(std::string_view text);
+
 }  // namespace platform::rhai

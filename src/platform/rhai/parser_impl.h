@@ -34,6 +34,9 @@ class Parser {
 public:
     Parser(std::string_view text, ParseLimits const& limits);
     expected<std::shared_ptr<Program>, ParseError> run();
+    // After `run`: the names read without a declaration, script functions
+    // among them.
+    std::vector<std::pair<std::string, Position>> const& undeclared() const { return undeclared_; }
 
     // ---- infrastructure (parser.cpp) ----
     Token const& peek(size_t k = 0) const;

@@ -64,6 +64,14 @@ Div render_text_button(std::string id, std::string label, app::theme::Theme cons
                        });
 }
 
+std::string no_token_status(std::string_view button, std::optional<std::string_view> failure) {
+    std::string const press = "press " + std::string(button);
+    if (failure)
+        return std::string(button) + " failed: " + std::string(*failure) + " \u2014 " + press +
+               " to try again.";
+    return "No token yet \u2014 " + press + " to run the flow.";
+}
+
 std::optional<OAuth2RunPhase> token_box_phase(VelmorApp const& app) {
     auto const& run = app.oauth2.run;
     if (!run || app.tabs.tabs.empty() || run->request_id != app.active_tab().id) return std::nullopt;
@@ -91,17 +99,19 @@ AnyElement render_oauth2_token(VelmorApp const& app, domain::auth::OAuth2State o
     bool const refreshable = !platform::text::is_blank(oauth2.token.refresh_token);
 
     auto buttons = platform::ui::div().flex_row().items_center().gap(6);
+    bool const interactive = oauth2.grant_type == G::authorization_code || oauth2.grant_type == G::implicit;
+    std::string_view const start_label = interactive ? "Get token" : "Fetch Token";
     if (phase) {
         buttons.child(render_text_button("oauth2-cancel", "Cancel", palette, cx,
                                          [](VelmorApp& a, Context<VelmorApp>&) { a.cancel_oauth2_run(); }));
-    } else if (oauth2.grant_type == G::authorization_code || oauth2.grant_type == G::implicit) {
-        buttons.child(
-            render_text_button("oauth2-get-token", has_token ? "Get new token" : "Get token", palette, cx,
-                               [](VelmorApp& a, Context<VelmorApp>& c) { a.start_oauth2_authorization(c); }));
+    } else if (interactive) {
+        buttons.child(render_text_button(
+            "oauth2-get-token", has_token ? "Get new token" : std::string(start_label), palette, cx,
+            [](VelmorApp& a, Context<VelmorApp>& c) { a.start_oauth2_authorization(c); }));
     } else {
-        buttons.child(
-            render_text_button("oauth2-fetch-token", has_token ? "Fetch new token" : "Fetch Token", palette,
-                               cx, [](VelmorApp& a, Context<VelmorApp>& c) { a.fetch_oauth2_token(c); }));
+        buttons.child(render_text_button(
+            "oauth2-fetch-token", has_token ? "Fetch new token" : std::string(start_label), palette, cx,
+            [](VelmorApp& a, Context<VelmorApp>& c) { a.fetch_oauth2_token(c); }));
     }
     if (!phase && refreshable)
         buttons.child(
@@ -118,8 +128,11 @@ AnyElement render_oauth2_token(VelmorApp const& app, domain::auth::OAuth2State o
         status = phase_text(*phase);
         tone = palette.accent;
     } else if (!has_token) {
-        status = kNoTokenYet;
-        tone = palette.text_placeholder;
+        auto const& failure = app.oauth2.failure;
+        bool const failed = failure && !app.tabs.tabs.empty() && failure->request_id == app.active_tab().id;
+        status = no_token_status(start_label,
+                                 failed ? std::optional<std::string_view>(failure->message) : std::nullopt);
+        tone = failed ? palette.error : palette.text_placeholder;
     } else {
         status = token_status(oauth2.token, revealed, platform::time::unix_seconds_now());
     }
@@ -131,11 +144,15 @@ AnyElement render_oauth2_token(VelmorApp const& app, domain::auth::OAuth2State o
                       .child(std::move(buttons))
                       .child(platform::ui::div()
                                  .id({"oauth2-token-status", 0})
+                                 .min_w_0()
                                  .font_family(std::string(fields::kCodeFont))
                                  .text_size(11.5f)
                                  .text_color(from_rgba(tone))
                                  .child(platform::ui::text(std::move(status))));
+    // The status wraps within the form: a failure's reason can be long.
     return fixed(platform::ui::div())
+        .w_full()
+        .min_w_0()
         .flex_row()
         .items_start()
         .gap(12)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/oauth2/runs.h"
 #include "app/theme/palette.h"
@@ -35,6 +36,10 @@ std::optional<app::oauth2::OAuth2RunPhase> token_box_phase(app::VelmorApp const&
 // " · refreshable".
 std::string token_status(domain::auth::OAuth2Token const& token, bool revealed, std::int64_t now_unix);
 
-inline constexpr std::string_view kNoTokenYet = "No token yet \u2014 press Get token to run the flow.";
+// The idle status without a token, naming the button beside it ("Get
+// token", "Fetch Token"): "No token yet — press … to run the flow.", or,
+// after this tab's last run failed, "… failed: <why> — press … to try
+// again."
+std::string no_token_status(std::string_view button, std::optional<std::string_view> failure);
 
 }  // namespace ui::auth

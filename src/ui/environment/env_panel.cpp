@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
+#include "app/environments/panel_scope.h"
 #include "app/environments/variable_table.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -92,6 +94,21 @@ pui::AnyElement menu_card(char const* id, std::vector<pui::AnyElement> items, Ro
             .children(std::move(items)));
     card.priority(1);
     return pui::into_any(std::move(card));
+}
+
+// Which collection and which file the tier's rows are written to.
+std::optional<pui::AnyElement> write_target_line(ViewContext const& cx) {
+    auto target = env::scope_write_target(cx.app);
+    if (target.empty()) return std::nullopt;
+    auto const& r = cx.roles;
+    return pui::div()
+        .id("env-write-target")
+        .pt(6)
+        .min_w_0()
+        .text_size(11)
+        .text_color(r.text_placeholder)
+        .child(pui::text("Writes to " + target))
+        .into_any();
 }
 
 pui::AnyElement picker(ViewContext const& cx, bool folder) {
@@ -202,7 +219,10 @@ pui::AnyElement picker(ViewContext const& cx, bool folder) {
         wrapper.child(
             menu_card(folder ? "env-folder-menu-card" : "env-collection-menu-card", std::move(items), r));
     }
-    return pui::div().flex_none().py(6).px(12).bg(r.elevated_surface).child(std::move(wrapper)).into_any();
+    auto header =
+        pui::div().flex_none().flex_col().py(6).px(12).bg(r.elevated_surface).child(std::move(wrapper));
+    if (auto line = write_target_line(cx)) header.child(std::move(*line));
+    return std::move(header).into_any();
 }
 
 pui::AnyElement toggle_button(ViewContext const& cx, pui::ElementId id, char const* icon_path,
@@ -305,6 +325,10 @@ pui::AnyElement variable_row(ViewContext const& cx, std::size_t i, domain::reque
                           .font_family("JetBrains Mono")
                           .text_size(12)
                           .child(std::move(value_inner));
+    // A narrow panel cuts a long value: the pointer on it shows it whole.
+    if (!var.secret && !focused && !var.value.empty())
+        value_cell.id(pui::ElementId("env-var-value", ii))
+            .tooltip(widgets::long_text_tooltip_builder(var.value, r));
     if (auto popup = cx.slots.completion_popup(cx, value_field)) value_cell.child(std::move(*popup));
     auto row = pui::div()
                    .id(pui::ElementId("env-var-row", ii))
@@ -436,6 +460,9 @@ pui::AnyElement render_env_panel(ViewContext const& cx) {
     auto const tab = cx.app.layout.env_panel_tab;
     if (tab != EnvPanelTab::global) {
         body.child(picker(cx, tab == EnvPanelTab::folder));
+        body.child(pui::div().w_full().h(1).flex_none().bg(r.border_variant));
+    } else if (auto line = write_target_line(cx)) {
+        body.child(pui::div().flex_none().pb(6).px(12).bg(r.elevated_surface).child(std::move(*line)));
         body.child(pui::div().w_full().h(1).flex_none().bg(r.border_variant));
     }
     body.child(render_env_variables(cx));

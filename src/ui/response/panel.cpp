@@ -14,6 +14,7 @@
 #include "components/indicator.h"
 #include "domain/response/body_view.h"
 #include "domain/response/line_index.h"
+#include "domain/script/pre_request.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -76,6 +77,10 @@ std::string_view tests_note(app::VelmorApp const& app, domain::response::ParkedR
         });
     if (!has_tests) return "No assertions or tests on this request.";
     if (!response) return "This request has tests. Send it to see their results.";
+    // Sending again runs into the same script until it is mended.
+    if (response->error && response->error->starts_with(domain::script::kBeforeRequestFailure))
+        return "The pre-request script failed, so the request was not sent and its tests did not run. The "
+               "Body tab says why.";
     return "No test results in this response. Send the request again to run its tests.";
 }
 

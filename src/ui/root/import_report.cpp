@@ -18,9 +18,8 @@ namespace ui::root {
 namespace {
 
 using app::import::ReportTab;
+using app::import::ScriptRow;
 using domain::import::ImportNote;
-using domain::import::ScriptSummary;
-using domain::script::translate::RefusedScript;
 
 // Up to this many rows the list is built whole and sized by its content.
 constexpr std::size_t kRowsBuiltWhole = 60;
@@ -39,17 +38,11 @@ std::string_view empty_text(ReportTab tab) {
     return "";
 }
 
-AnyElement script_row(ScriptSummary const& s, Roles const& r) {
-    bool const attention = s.attention > 0;
-    std::string message = counted(s.scripts, "script");
-    if (attention) message += ", " + std::to_string(s.attention) + " line(s) need attention";
-    return dialogs::render_flagged_line(r, attention ? "○" : "●", attention ? r.warning : r.success,
-                                        s.location, std::move(message));
-}
-
-AnyElement refused_row(RefusedScript const& s, Roles const& r) {
-    return dialogs::render_flagged_line(r, "○", r.warning, s.location,
-                                        std::string(app::import::script_kind_label(s.kind)) + " " + s.reason);
+// Lines that need attention are a warning; a script kept in its dialect
+// runs there as written, which is information.
+AnyElement script_row(ScriptRow const& s, Roles const& r) {
+    auto const colour = s.attention ? r.warning : s.kept ? r.text_accent : r.success;
+    return dialogs::render_flagged_line(r, s.attention ? "○" : "●", colour, s.location, s.message);
 }
 
 }  // namespace
@@ -60,7 +53,8 @@ ImportReportCounts import_report_counts(app::import::ImportReport const& report)
     c.skipped = static_cast<std::uint64_t>(
         std::count_if(report.notes.begin(), report.notes.end(), [](auto const& n) { return n.skipped; }));
     c.warnings = c.issues - c.skipped;
-    c.scripts = app::import::script_totals(report).total;
+    // What the Scripts tab lists.
+    c.scripts = app::import::script_rows(report).size();
     return c;
 }
 
@@ -112,27 +106,22 @@ AnyElement render_import_report(ViewContext const& cx) {
         strip.child(std::move(t));
     card.child(std::move(strip));
 
-    // Each listed entry: an issue, or a script summary on the Scripts tab.
-    std::vector<std::variant<ImportNote const*, ScriptSummary const*, RefusedScript const*>> entries;
+    // Each listed entry: an issue, or a row of scripts on the Scripts tab.
+    std::vector<std::variant<ImportNote const*, ScriptRow>> entries;
     if (tab == ReportTab::Scripts) {
-        // Scripts left in their dialect, then entries that need attention,
-        // each group in stored order.
-        for (auto const& s : report.conversion.refused) entries.emplace_back(&s);
-        for (auto const& s : report.scripts)
-            if (s.attention > 0) entries.emplace_back(&s);
-        for (auto const& s : report.scripts)
-            if (s.attention == 0) entries.emplace_back(&s);
+        // Rows that need attention first, each group in stored order.
+        auto rows = app::import::script_rows(report);
+        std::stable_partition(rows.begin(), rows.end(), [](ScriptRow const& s) { return s.attention; });
+        for (auto& s : rows) entries.emplace_back(std::move(s));
     } else {
         for (auto const& n : report.notes)
             if (dialogs::flagged_line_shown(n, static_cast<std::uint8_t>(tab))) entries.emplace_back(&n);
     }
     auto row = [r](auto const& entry) {
         return std::visit(
-            [&](auto const* e) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(*e)>, ScriptSummary>)
-                    return script_row(*e, r);
-                else if constexpr (std::is_same_v<std::decay_t<decltype(*e)>, RefusedScript>)
-                    return refused_row(*e, r);
+            [&](auto const& e) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(e)>, ScriptRow>)
+                    return script_row(e, r);
                 else
                     return dialogs::render_flagged_line_row(r, *e);
             },

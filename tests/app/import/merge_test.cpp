@@ -338,15 +338,16 @@ TEST(ImportMerge, OnlyScriptsKnownToBehaveTheSameConvertAndTheRestSayWhy) {
     ASSERT_EQ(report.conversion.refused.size(), 2u);
     EXPECT_EQ(report.conversion.refused[0].location, "Shop / Users / Get user");
     auto const reason =
-        "kept as Postman: line 1, \"tests[\"ok\"] = responseCode.code === 200;\", has no "
+        "line 1, \"tests[\"ok\"] = responseCode.code === 200;\", has no "
         "conversion known to behave the same";
     EXPECT_EQ(report.conversion.refused[0].reason, reason);
     // A kept script goes on working: it is no issue of the import.
     EXPECT_TRUE(report.notes.empty());
     auto const text = report_text(report);
     EXPECT_NE(text.find("3 scripts: 1 converted to Rhai, 2 kept in their dialect\n"
-                        "Shop / Users / Get user — Tests script " +
-                        std::string(reason) + "\n"),
+                        "Shop / Users / Get user — 1 script kept in Postman, where it runs as written "
+                        "(Tests script: " +
+                        std::string(reason) + ")\n"),
               std::string::npos)
         << text;
 
@@ -365,7 +366,7 @@ TEST(ImportMerge, OnlyScriptsKnownToBehaveTheSameConvertAndTheRestSayWhy) {
     EXPECT_EQ(report.conversion.unchanged, 1u);
     EXPECT_EQ(report.conversion.kept, 1u);
     ASSERT_EQ(report.conversion.refused.size(), 1u);
-    EXPECT_TRUE(report.conversion.refused[0].reason.starts_with("kept as Bruno: line 1, "));
+    EXPECT_TRUE(report.conversion.refused[0].reason.starts_with("line 1, "));
     EXPECT_EQ(script_summary(report), "3 scripts: 1 converted to Postman, 2 kept in their dialect");
 }
 

@@ -94,15 +94,49 @@ TEST(ImportReport, FullText) {
     r.notes.clear();
     r.conversion.converted = 2;
     r.conversion.kept = 4;
+    // Each kept script is told once, in its item's line, as what it is: one
+    // that runs in its dialect as written.
     r.conversion.refused = {{"Shop / Admin", domain::opencollection::ScriptKind::tests,
-                             domain::opencollection::ScriptSyntax::bruno, "kept as Bruno: why"}};
+                             domain::opencollection::ScriptSyntax::bruno, "why"}};
     EXPECT_EQ(report_text(r),
               "6 scripts: 2 converted to Rhai, 4 kept in their dialect; 4 lines need attention\n"
-              "Shop / Admin — Tests script kept as Bruno: why\n"
               "Shop / Users — 3 scripts\n"
-              "Shop / Admin — 2 scripts, 4 line(s) need attention\n"
+              "Shop / Admin — 2 scripts, 1 kept in Bruno, where it runs as written (Tests script: why), 4 "
+              "line(s) need attention\n"
               "Shop / One — 1 script\n");
     EXPECT_EQ(report_text(report_with({}, {})), "");
+}
+
+// The Scripts tab lists each imported script once: the scripts an item kept
+// in their dialect are in that item's row, and a kept script whose item has
+// no summary gets a row of its own.
+TEST(ImportReport, ScriptRowsListEachScriptOnce) {
+    using domain::opencollection::ScriptKind;
+    using domain::opencollection::ScriptSyntax;
+    auto r = report_with({}, {{"Shop / List", 2, 0}, {"Shop / Health", 1, 0}, {"Shop / Create", 1, 0}});
+    r.conversion.kept = 4;
+    char const* why = "line 1, \"pm.test(…\", has no conversion known to behave the same";
+    r.conversion.refused = {{"Shop / List", ScriptKind::before_request, ScriptSyntax::postman, why},
+                            {"Shop / List", ScriptKind::tests, ScriptSyntax::postman, why},
+                            {"Shop / Health", ScriptKind::tests, ScriptSyntax::postman, why},
+                            {"Shop / Gone", ScriptKind::tests, ScriptSyntax::postman, why}};
+    auto const rows = script_rows(r);
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<std::string> shown;
+    for (auto const& row : rows) {
+        EXPECT_FALSE(row.attention) << row.location;
+        shown.push_back(row.location + (row.kept ? " kept: " : ": ") + row.message);
+    }
+    std::string const reason = std::string(" (Tests script: ") + why + ")";
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{
+                  "Shop / List kept: 2 scripts kept in Postman, where they run as written (Pre-request "
+                  "script: " +
+                      std::string(why) + "; Tests script: " + why + ")",
+                  "Shop / Health kept: 1 script kept in Postman, where it runs as written" + reason,
+                  "Shop / Create: 1 script",
+                  "Shop / Gone kept: 1 script kept in Postman, where it runs as written" + reason,
+              }));
 }
 
 }  // namespace

@@ -271,5 +271,45 @@ TEST(ShellCaptures, NothingHappensForAnEmptyListOrAScopeThatWent) {
         (CaptureScope{CaptureScope::Kind::Globals, {}, {}}));
 }
 
+// A Bruno runtime variable stays in memory for the session: no environment
+// takes it, nothing is saved, and the collection's next sends read it with
+// its kind; a request-scope unset drops it again.
+TEST(ShellCaptures, BrunoRuntimeVariablesStayInTheSessionWithTheirKind) {
+    Shell s;
+    auto const before = s.saves();
+    auto runtime = set("a", "1", VarTarget::environment);
+    runtime.kind = domain::variables::VariableKind::Number;
+    runtime.runtime = runtime.session = true;
+    s.with([&](VelmorApp& app) {
+        setup(app, true, true);
+        app.apply_captured_variables("request-tab-1", "c1", "top", {runtime});
+    });
+    auto const& app = s.get();
+    EXPECT_EQ(app.status.text, "Captured a \xE2\x86\x92 runtime variables");
+    EXPECT_EQ(s.saves(), before);
+    EXPECT_EQ(keys(app.profile.collection_list()[0].environments[0].variables),
+              std::vector<std::string>{"old=1"});
+    EXPECT_TRUE(app.profile.environments.environments[0].variables.empty());
+    auto const rows = environments::runtime_rows(app.runtime_variables, "c1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].kind, domain::request::EnvVarKind::number);
+    EXPECT_TRUE(environments::runtime_rows(app.runtime_variables, "c2").empty());
+
+    s.with([](VelmorApp& v) {
+        v.tabs.tabs[0].collection_id = "c1";
+        v.refresh_variables();
+    });
+    auto const store = s.get().variables.merged();
+    auto const read = store.lookup_in("a");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->first, "1");
+    EXPECT_EQ(read->second, domain::variables::VariableKind::Number);
+
+    s.with([](VelmorApp& v) {
+        v.apply_captured_variables("request-tab-1", "c1", "top", {unset("a", VarTarget::request)});
+    });
+    EXPECT_TRUE(environments::runtime_rows(s.get().runtime_variables, "c1").empty());
+}
+
 }  // namespace
 }  // namespace app::shell::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,37 @@ TEST(UrlWithQuery, RebuildsTheQueryFromEnabledRows) {
     // Rows given as pointers, as the enabled-row filter hands them out.
     std::vector<OtherRow> other = {{"a", "1", "", true, 0}, {"b", "2", "", false, 0}};
     EXPECT_EQ(url_with_query("http://h/", enabled_rows(other), true), "http://h/?a=1");
+}
+
+// What a URL bar shows of a request whose rows are not in its text (an
+// import keeps them apart): the rows as typed, placeholders whole, unless
+// the text would read back as other rows.
+TEST(UrlTextWithRows, TheTextShowsTheRowsThatAreSent) {
+    struct Case {
+        char const* name;
+        char const* url;
+        std::vector<UrlRow> params;
+        std::optional<std::string> result;
+    };
+    Case const cases[] = {
+        {"rows apart from the text",
+         "http://h/users",
+         {row("page", "2"), row("id", "{{userId}}")},
+         "http://h/users?page=2&id={{userId}}"},
+        {"a row the text lacks",
+         "http://h/users?page=2",
+         {row("page", "2"), row("sort", "name")},
+         "http://h/users?page=2&sort=name"},
+        {"the text shows them",
+         "http://h/users?page=2&sort=name",
+         {row("page", "2"), row("sort", "name")},
+         std::nullopt},
+        {"disabled rows are not sent", "http://h/users", {row("page", "2", false)}, std::nullopt},
+        {"no rows", "http://h/users?x=1", {}, std::nullopt},
+        {"a value that reads back as two rows", "http://h/", {row("q", "a&b")}, "http://h/?q=a%26b"},
+        {"templated host", "{{base}}/x", {row("z", "{{v}}")}, "{{base}}/x?z={{v}}"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(url_text_with_rows(c.url, c.params), c.result) << c.name;
 }
 
 TEST(RowFilters, EnabledWithKeyRowsAreReferences) {

@@ -81,7 +81,7 @@ TEST(ExactConversions, ScriptsWithAnythingElseStayAsWritten) {
     Case const cases[] = {
         {"a test block", ScriptSyntax::bruno, ScriptSyntax::rhai, ScriptKind::tests,
          "bru.setVar(\"a\", 1);\ntest(\"status\", function () { expect(res.status).to.equal(200); });",
-         "kept as Bruno: line 2, \"test(\"status\", function () { expect(res.status).…\", has no conversion "
+         "line 2, \"test(\"status\", function () { expect(res.status).…\", has no conversion "
          "known to behave the same"},
         {"a value read from the response", ScriptSyntax::bruno, ScriptSyntax::rhai,
          ScriptKind::after_response, "bru.setVar(\"token\", res.body.token);", nullptr},
@@ -122,7 +122,9 @@ TEST(ExactConversions, ScriptsWithAnythingElseStayAsWritten) {
         if (c.reason) {
             EXPECT_TRUE(counts.refused[0].reason.ends_with(c.reason)) << counts.refused[0].reason;
         }
-        EXPECT_NE(counts.refused[0].reason.find("kept as "), std::string::npos) << counts.refused[0].reason;
+        // The script stays in its dialect, as written.
+        EXPECT_EQ(counts.refused[0].syntax, c.from) << c.name;
+        EXPECT_FALSE(counts.refused[0].reason.empty()) << c.name;
     }
 }
 

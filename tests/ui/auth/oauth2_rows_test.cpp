@@ -249,13 +249,22 @@ TEST(AuthTabToken, ButtonsByGrantTokenAndRun) {
         a.kind = AuthKind::oauth2;
         a.oauth2->token.access_token = "  ";
     });
-    EXPECT_TRUE(h.painted(auth::kNoTokenYet));
+    EXPECT_TRUE(h.painted("No token yet \u2014 press Get token to run the flow."));
     EXPECT_TRUE(h.painted("Get token"));
     EXPECT_FALSE(h.bounds(ElementId("oauth2-clear", 0)));
     EXPECT_FALSE(h.bounds(ElementId("auth-reveal", 4)));
 
+    // The status names the button beside it, and after this tab's failed
+    // run says what went wrong.
     h.set([](AuthState& a) { a.oauth2->grant_type = OAuth2GrantType::client_credentials; });
     EXPECT_TRUE(h.painted("Fetch Token"));
+    EXPECT_TRUE(h.painted("No token yet \u2014 press Fetch Token to run the flow."));
+    h.with([](VelmorApp& v) { v.oauth2.failure = app::oauth2::OAuth2Failure{"request-tab-9", "refused"}; });
+    h.draw();
+    EXPECT_TRUE(h.painted("No token yet \u2014 press Fetch Token to run the flow.")) << "another tab's";
+    h.with([](VelmorApp& v) { v.oauth2.failure = app::oauth2::OAuth2Failure{"request-tab-1", "refused"}; });
+    h.draw();
+    EXPECT_TRUE(h.painted("Fetch Token failed: refused \u2014 press Fetch Token to try again."));
     h.set([](AuthState& a) {
         a.oauth2->token.access_token = "secret";
         a.oauth2->token.refresh_token = "r";

@@ -116,6 +116,9 @@ struct ProjectDiffState {
     bool word_diff = true;
     bool scroll_to_selection = false;
     platform::ui::ListState list;
+    // How far the lines' code is scrolled sideways, in px: a long line is
+    // read by turning the wheel (or the touchpad) sideways over the list.
+    float scroll_x = 0;
     // The view's per-row measurements, emptied at every rebuild.
     std::vector<std::optional<float>> row_heights;
     std::vector<std::optional<float>> row_widths;

@@ -104,7 +104,7 @@ std::string property_error_text(rhai::EvalError const& innermost, ScriptSyntax s
 std::string describe_script_failure(rhai::EvalError const& error,
                                     opencollection::RuntimeScript const& script) {
     if (script.syntax == ScriptSyntax::rhai)
-        if (auto foreign = translate::javascript_in_rhai(script.code))
+        if (auto foreign = translate::javascript_in_rhai(script.code, script.kind))
             return translate::foreign_dialect_message(*foreign);
     return describe_script_error(error, script.syntax);
 }

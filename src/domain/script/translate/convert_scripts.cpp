@@ -95,9 +95,7 @@ void ScriptConverter::convert_all(std::vector<RuntimeScript>& scripts, std::stri
             continue;
         }
         ++counts_.kept;
-        counts_.refused.push_back(
-            {std::string(location), script.kind, syntax,
-             "kept as " + std::string(syntax_name(syntax)) + ": " + std::move(*refusal)});
+        counts_.refused.push_back({std::string(location), script.kind, syntax, std::move(*refusal)});
     }
 }
 

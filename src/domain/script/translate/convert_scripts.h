@@ -31,6 +31,8 @@ struct RefusedScript {
     std::string location;
     ScriptKind kind = ScriptKind::before_request;
     ScriptSyntax syntax = ScriptSyntax::postman;
+    // Why it has no conversion ("line 2, ..., has no conversion known to
+    // behave the same").
     std::string reason;
 
     bool operator==(RefusedScript const&) const = default;

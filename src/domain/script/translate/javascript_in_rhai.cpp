@@ -10,6 +10,7 @@ namespace domain::script::translate {
 
 namespace {
 
+using opencollection::ScriptKind;
 using opencollection::ScriptSyntax;
 
 bool word_char(char c) {
@@ -52,9 +53,42 @@ std::optional<ScriptSyntax> dialect_of(std::string_view code) {
     return std::nullopt;
 }
 
-std::optional<ForeignDialect> check(std::string_view code) {
+// What a text that parses as Rhai reads of another dialect's objects that a
+// Rhai run of `kind` does not hand it: `pm`, `postman` and `bru` never, `res`
+// not before the request, Bruno's `expect` never. A name the script declares
+// itself is its own.
+std::optional<ForeignDialect> undeclared_dialect_object(std::string_view code, ScriptKind kind,
+                                                        platform::rhai::Program const& program) {
+    auto names = platform::rhai::undeclared_names(code);
+    if (!names) return std::nullopt;
+    auto const read = [&](std::string_view name) -> platform::rhai::UndeclaredName const* {
+        for (auto const& n : *names)
+            if (n.name == name) return &n;
+        return nullptr;
+    };
+    auto const found = [](ScriptSyntax syntax, std::string_view name, platform::rhai::Position at) {
+        ForeignDialect out{syntax, "it uses " + std::string(name) + ", which a Rhai script does not have",
+                           std::nullopt};
+        if (at.known()) out.line = at.line - 1;
+        return out;
+    };
+    for (std::string_view name : {"pm", "postman"})
+        if (auto const* n = read(name)) return found(ScriptSyntax::postman, name, n->at);
+    if (auto const* n = read("bru")) return found(ScriptSyntax::bruno, "bru", n->at);
+    if (!platform::js::parse_module(code).ok()) return std::nullopt;
+    if (kind == ScriptKind::before_request)
+        if (auto const* n = read("res")) return found(ScriptSyntax::bruno, "res", n->at);
+    // A call is no variable: Bruno's `expect` is told by its text, unless
+    // the script defines a function of that name.
+    if (calls_function(code, "expect") && !program.lib->has_name("expect"))
+        return ForeignDialect{ScriptSyntax::bruno, "it calls expect, which a Rhai script does not have",
+                              std::nullopt};
+    return std::nullopt;
+}
+
+std::optional<ForeignDialect> check(std::string_view code, ScriptKind kind) {
     auto parsed = platform::rhai::parse_program(code, {});
-    if (parsed) return std::nullopt;
+    if (parsed) return undeclared_dialect_object(code, kind, **parsed);
     auto dialect = dialect_of(code);
     if (!dialect) return std::nullopt;
     auto const& error = parsed.error();
@@ -69,18 +103,20 @@ std::string_view dialect_name(ScriptSyntax syntax) {
 
 }  // namespace
 
-std::optional<ForeignDialect> javascript_in_rhai(std::string_view code) {
+std::optional<ForeignDialect> javascript_in_rhai(std::string_view code, ScriptKind kind) {
     // Asked on every frame for the same text: the last answer is kept.
-    static std::mutex last_answer_lock;  // guards `last_code` and `last_answer`
+    static std::mutex last_answer_lock;  // guards `last_code`, `last_kind` and `last_answer`
     static std::string last_code;
+    static ScriptKind last_kind = ScriptKind::before_request;
     static std::optional<ForeignDialect> last_answer;
     {
         std::lock_guard lock(last_answer_lock);
-        if (!last_code.empty() && last_code == code) return last_answer;
+        if (!last_code.empty() && last_code == code && last_kind == kind) return last_answer;
     }
-    auto answer = check(code);
+    auto answer = check(code, kind);
     std::lock_guard lock(last_answer_lock);
     last_code = std::string(code);
+    last_kind = kind;
     last_answer = answer;
     return answer;
 }

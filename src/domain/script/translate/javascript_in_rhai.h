@@ -17,15 +17,18 @@ namespace domain::script::translate {
 struct ForeignDialect {
     // Postman or Bruno.
     opencollection::ScriptSyntax syntax;
-    // Rhai's parse error and its line, counted from 0.
+    // Rhai's parse error, or the object Rhai lacks; its line, counted from 0.
     std::string parse_error;
     std::optional<std::size_t> line;
 };
 
-// None when the text parses as Rhai or reads as neither dialect: it names
-// the `pm`, `postman` or `bru` object, or it is JavaScript that calls
-// Bruno's `test`, `expect`, `req.` or `res.`.
-std::optional<ForeignDialect> javascript_in_rhai(std::string_view code);
+// None when the text reads as neither dialect. One that does not parse as
+// Rhai names the `pm`, `postman` or `bru` object, or is JavaScript that
+// calls Bruno's `test`, `expect`, `req.` or `res.`. One that parses reads
+// such an object where a Rhai script of `kind` has none (`pm`, `postman`,
+// `bru`; `res` before the request; a call of `expect`) without declaring it;
+// `parse_error` then says what it uses.
+std::optional<ForeignDialect> javascript_in_rhai(std::string_view code, opencollection::ScriptKind kind);
 
 // "Switch to Postman": the editor's button that makes the script the
 // dialect it is written in.

@@ -20,15 +20,18 @@ Div code_row() {
         kCodeLine / kCodeSize);
 }
 
-Div text_cell(float right_padding, Theme const& theme) {
-    return pui::div()
-        .flex_grow()
-        .flex_basis(pui::px(0))
-        .min_w_0()
-        .pr(right_padding)
-        .whitespace_nowrap()
-        .overflow_hidden()
-        .text_color(hsla(theme.text));
+// The code of a line, moved left by the sideways scroll.
+Div text_cell(float right_padding, Theme const& theme, AnyElement text, float scroll_x) {
+    auto cell = pui::div()
+                    .flex_grow()
+                    .flex_basis(pui::px(0))
+                    .min_w_0()
+                    .pr(right_padding)
+                    .whitespace_nowrap()
+                    .overflow_hidden()
+                    .text_color(hsla(theme.text));
+    if (scroll_x <= 0) return std::move(cell).child(std::move(text));
+    return std::move(cell).child(pui::div().flex_none().ml(-scroll_x).child(std::move(text)));
 }
 
 }  // namespace
@@ -111,20 +114,23 @@ Div add_run_edges(Div line, paint::LineStyle const& style, paint::RunBounds boun
 
 AnyElement render_unified_line(DiffLine const& line, paint::SyntaxMode language,
                                std::span<ByteRange const> words, paint::LineStyle const& style,
-                               paint::RunBounds bounds, Theme const& theme, std::size_t columns) {
+                               paint::RunBounds bounds, Theme const& theme, std::size_t columns,
+                               float scroll_x) {
     auto row = code_row();
     if (style.background) row.bg(hsla(*style.background));
     row.child(render_change_marker(style))
         .child(render_line_number(line.old_line, theme))
         .child(render_line_number(line.new_line, theme))
-        .child(text_cell(8, theme).child(render_highlighted_line(
-            line.text, language, words, style.word, theme, components::syntax::highlight_syntax, columns)));
+        .child(text_cell(8, theme,
+                         render_highlighted_line(line.text, language, words, style.word, theme,
+                                                 components::syntax::highlight_syntax, columns),
+                         scroll_x));
     return add_run_edges(std::move(row), style, bounds).into_any();
 }
 
 AnyElement render_split_half(DiffLine const* line, std::optional<paint::SplitSide> const& side,
                              std::span<ByteRange const> words, paint::SyntaxMode language, Theme const& theme,
-                             std::size_t columns) {
+                             std::size_t columns, float scroll_x) {
     auto half = pui::div()
                     .flex_row()
                     .flex_grow()
@@ -141,9 +147,10 @@ AnyElement render_split_half(DiffLine const* line, std::optional<paint::SplitSid
     if (side->style.background) half.bg(hsla(*side->style.background));
     half.child(render_change_marker(side->style))
         .child(render_line_number(line->old_line ? line->old_line : line->new_line, theme))
-        .child(text_cell(6, theme).child(
-            render_highlighted_line(line->text, language, words, side->style.word, theme,
-                                    components::syntax::highlight_syntax, columns)));
+        .child(text_cell(6, theme,
+                         render_highlighted_line(line->text, language, words, side->style.word, theme,
+                                                 components::syntax::highlight_syntax, columns),
+                         scroll_x));
     return add_run_edges(std::move(half), side->style, side->bounds).into_any();
 }
 
@@ -176,13 +183,22 @@ AnyElement render_diff_notice(std::string text, Theme const& theme) {
 }
 
 AnyElement render_conflict_line(std::string_view text, bool ours, paint::SyntaxMode language,
-                                Theme const& theme, std::size_t columns) {
+                                Theme const& theme, std::size_t columns, float scroll_x) {
     return code_row()
         .bg(hsla(ours ? theme.conflict_marker_ours : theme.conflict_marker_theirs))
         .child(pui::div().w(kTextInset).flex_none())
-        .child(text_cell(8, theme).child(render_highlighted_line(
-            text, language, {}, theme.element_hover, theme, components::syntax::highlight_syntax, columns)))
+        .child(text_cell(8, theme,
+                         render_highlighted_line(text, language, {}, theme.element_hover, theme,
+                                                 components::syntax::highlight_syntax, columns),
+                         scroll_x))
         .into_any();
+}
+
+float max_scroll_x(std::size_t longest, float width) {
+    // The code font's widest cells are 0.6 em; a few spare cells at the end.
+    constexpr float kCell = kCodeSize * 0.6f;
+    auto const shaped = static_cast<float>(std::min(longest, kShapedByteLimit));
+    return std::max(0.f, (shaped + 4) * kCell - width);
 }
 
 std::string added_label(std::uint64_t added) { return "+\u2009" + paint::format_grouped_count(added); }

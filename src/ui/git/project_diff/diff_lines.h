@@ -31,8 +31,8 @@ inline constexpr float kCodeSize = 15;
 inline constexpr float kCodeLine = 24;
 // Marker and the two number cells.
 inline constexpr float kTextInset = 94;
-// A line is cut to this many bytes before it is shaped: the cell clips and
-// never scrolls sideways, so nothing past what a wide window shows is laid out.
+// A line is cut to this many bytes before it is shaped: the cell clips, so
+// nothing past what a wide window shows, scrolled sideways, is laid out.
 inline constexpr std::size_t kShapedByteLimit = 2048;
 inline constexpr std::size_t kAnyColumns = static_cast<std::size_t>(-1);
 
@@ -52,20 +52,26 @@ AnyElement render_highlighted_line(std::string_view text, paint::SyntaxMode lang
 AnyElement render_change_marker(paint::LineStyle const& style);
 AnyElement render_line_number(std::optional<std::uint64_t> number, app::theme::Theme const& theme);
 Div add_run_edges(Div line, paint::LineStyle const& style, paint::RunBounds bounds);
-// `columns`: what the window can show (`columns_within` its width).
+// `columns`: what the window can show (`columns_within` its width and the
+// sideways scroll); `scroll_x`: how far the code is scrolled sideways.
 AnyElement render_unified_line(DiffLine const& line, paint::SyntaxMode language,
                                std::span<ByteRange const> words, paint::LineStyle const& style,
                                paint::RunBounds bounds, app::theme::Theme const& theme,
-                               std::size_t columns = kAnyColumns);
+                               std::size_t columns = kAnyColumns, float scroll_x = 0);
 // `side` none: the empty half; `line` is then ignored.
 AnyElement render_split_half(DiffLine const* line, std::optional<paint::SplitSide> const& side,
                              std::span<ByteRange const> words, paint::SyntaxMode language,
-                             app::theme::Theme const& theme, std::size_t columns = kAnyColumns);
+                             app::theme::Theme const& theme, std::size_t columns = kAnyColumns,
+                             float scroll_x = 0);
 AnyElement render_split_row(AnyElement left, AnyElement right, app::theme::Theme const& theme);
 AnyElement render_hunk_separator(std::size_t file, std::size_t hunk, app::theme::Theme const& theme);
 AnyElement render_diff_notice(std::string text, app::theme::Theme const& theme);
 AnyElement render_conflict_line(std::string_view text, bool ours, paint::SyntaxMode language,
-                                app::theme::Theme const& theme, std::size_t columns = kAnyColumns);
+                                app::theme::Theme const& theme, std::size_t columns = kAnyColumns,
+                                float scroll_x = 0);
+// The widest sideways scroll that lines of `longest` bytes need in cells of
+// `width` px: the rest of the longest line comes into view, no more.
+float max_scroll_x(std::size_t longest, float width);
 AnyElement render_diff_stat(std::uint64_t added, std::uint64_t removed, app::theme::Theme const& theme);
 AnyElement render_small_label(std::string text, Hsla colour);
 

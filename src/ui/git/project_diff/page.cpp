@@ -39,9 +39,47 @@ pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak,
 
 pui::AnyElement empty_row() { return pui::div().w_full().h(0).into_any(); }
 
-// No text cell is wider than the window: what lies past it is never shaped.
+// No text cell is wider than the window: what lies past it, scrolled
+// sideways, is never shaped.
 std::size_t shown_columns(chrome::ViewContext const& cx) {
-    return columns_within(cx.window.viewport_size().width);
+    return columns_within(cx.window.viewport_size().width + cx.app.git.project_diff->scroll_x);
+}
+
+float scroll_x(chrome::ViewContext const& cx) { return cx.app.git.project_diff->scroll_x; }
+
+// The longest line of the loaded files, in bytes.
+std::size_t longest_line(std::vector<cg::FileDiff> const& files) {
+    std::size_t out = 0;
+    for (auto const& f : files) {
+        for (auto const& h : f.hunks)
+            for (auto const& l : h.lines) out = std::max(out, l.text.size());
+        for (auto const& c : f.conflicts) {
+            for (auto const& l : c.ours_lines) out = std::max(out, l.size());
+            for (auto const& l : c.theirs_lines) out = std::max(out, l.size());
+        }
+    }
+    return out;
+}
+
+// A sideways turn of the wheel over the list moves every line's code, as
+// far as the longest line needs.
+pui::Handler<pui::ScrollWheelEvent> sideways_wheel(pui::WeakEntity<VelmorApp> weak) {
+    return [weak = std::move(weak)](pui::ScrollWheelEvent const& e, pui::Window& w, pui::App& ui) {
+        if (e.delta.x == 0) return;
+        (void)weak.update(ui, [&](VelmorApp& v, Cx& c) {
+            auto& diff = v.git.project_diff;
+            if (!diff || !diff->files) return;
+            auto const list = w.bounds_of(pui::ElementId("git-diff-files"));
+            float const shown = list ? list->size.width : w.viewport_size().width;
+            float const cells = shown * (diff->split ? 0.5f : 1.f) - kTextInset;
+            float const max = max_scroll_x(longest_line(*diff->files), std::max(cells, 0.f));
+            float const next = std::clamp(diff->scroll_x - e.delta.x, 0.f, max);
+            if (next == diff->scroll_x) return;
+            diff->scroll_x = next;
+            w.stop_propagation();
+            c.notify();
+        });
+    };
 }
 
 // The first added or removed line of a hunk.
@@ -68,7 +106,8 @@ pui::AnyElement unified_row(chrome::ViewContext const& cx, std::size_t index, cg
     auto bounds = paint::change_run_bounds(hunk.lines, row.line);
     auto language = paint::language_for_path(file.path);
     auto words = paint::word_ranges_for_line(page.word_diff, file, row.hunk, row.line);
-    auto el = render_unified_line(line, language, words, style, bounds, cx.palette, shown_columns(cx));
+    auto el = render_unified_line(line, language, words, style, bounds, cx.palette, shown_columns(cx),
+                                  scroll_x(cx));
     bool const changed = line.kind != cg::DiffLineKind::Context;
     return render_hunk_row(
         cx, {index, row.file, row.hunk, changed, changed && first_change(hunk) == row.line}, std::move(el));
@@ -88,7 +127,8 @@ pui::AnyElement split_row(chrome::ViewContext const& cx, std::size_t index,
         auto side = paint::split_side_style(hunk.lines, i, flags, cx.palette);
         if (!side) return render_split_half(nullptr, std::nullopt, {}, language, cx.palette);
         auto words = paint::word_ranges_for_line(page.word_diff, file, row.hunk, side->line);
-        return render_split_half(&hunk.lines[side->line], side, words, language, cx.palette, columns);
+        return render_split_half(&hunk.lines[side->line], side, words, language, cx.palette, columns,
+                                 scroll_x(cx));
     };
     auto el = render_split_row(half(row.left), half(row.right), cx.palette);
     bool const changed = changed_line(hunk, row.left) || changed_line(hunk, row.right);
@@ -380,6 +420,7 @@ pui::AnyElement body(chrome::ViewContext const& cx, ProjectDiffViews const& view
     return fill()
         .id("git-diff-files")
         .flex_col()
+        .on_scroll_wheel(sideways_wheel(cx.entity))
         .child(pui::list(page.list, [held](std::size_t i, pui::Window&,
                                            pui::App&) { return render_diff_row(held->view(), i); }))
         .into_any();
@@ -446,7 +487,7 @@ pui::AnyElement render_diff_row(chrome::ViewContext const& cx, std::size_t index
                     if (row.line >= lines.size()) return empty_row();
                     return render_conflict_line(lines[row.line], row.ours,
                                                 paint::language_for_path(file->path), cx.palette,
-                                                shown_columns(cx));
+                                                shown_columns(cx), scroll_x(cx));
                 }
             }
         },
