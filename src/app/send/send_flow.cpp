@@ -177,6 +177,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     inputs.variables = variables;
     inputs.environment_label = active_environment_label();
     inputs.cookies_enabled = settings.cookies_enabled;
+    inputs.script_memory_bytes = model::script_memory_bytes(settings);
     // A cancelled or superseded send stops its exchange, buffered or not, and
     // the runs its scripts started; its result would be dropped anyway.
     inputs.stop = send->cancel.shared();

@@ -165,6 +165,26 @@ inline std::vector<ScriptCase> script_cases() {
                      {},
                      {},
                      std::string("before-request script: ")});
+    // A script that would hold gigabytes ends at the memory limit; as
+    // Postman's errors do, its error is a row and the request still goes.
+    cases.push_back({"Rhai: a script past the memory limit stops the send",
+                     {},
+                     {},
+                     {rhai(kPre, R"(let s = "x"; for i in 0..28 { s += s; } let a = [];)"
+                                 R"( for i in 0..40 { a.push(s + i); })"),
+                      rhai(kTests, R"(test("never", true);)")},
+                     {},
+                     {},
+                     std::string("before-request script: Script used more than 512 MB of memory")});
+    cases.push_back({"Postman: a script past the memory limit is a row",
+                     {},
+                     {},
+                     {pm(kPre, R"(let s = "x"; for (let i = 0; i < 28; i++) { s += s; } let a = [];)"
+                               R"( for (let i = 0; i < 40; i++) { a.push(s + i); })"),
+                      pm(kTests, R"(pm.test("sent", () => pm.response.to.have.status(200));)")},
+                     {},
+                     {"before-request script -> Script used more than 512 MB of memory", "sent"},
+                     std::nullopt});
     return cases;
 }
 

@@ -89,7 +89,7 @@ TEST(SettingsDocument, ReadRules) {
         {"extra key", R"({"kind": "velmor-settings", "schema_version": 1, "zoom": 3})", ""},
         {"version 2 parses", R"({"kind": "velmor-settings", "schema_version": 2})", ""},
         {"array too short", R"(["velmor-settings"])",
-         "invalid length 1, expected struct SettingsDocument with 27 elements"},
+         "invalid length 1, expected struct SettingsDocument with 28 elements"},
         {"unknown preset", R"({"kind": "velmor-settings", "schema_version": 1, "keymap_preset": "velmor"})",
          "unknown variant"},
         {"trailing", R"({"kind": "velmor-settings", "schema_version": 1} x)", "trailing characters"},

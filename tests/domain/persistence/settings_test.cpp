@@ -44,7 +44,7 @@ JsonCase const kCases[] = {
     {"git panel null", R"({"kind":"","schema_version":1,"git_panel":null})",
      "error invalid type: null, expected struct GitPanelPrefs at line 1 column 46"},
     {"short array", R"(["velmor-settings"])",
-     "error invalid length 1, expected struct SettingsDocument with 27 elements at line 1 column 19"},
+     "error invalid length 1, expected struct SettingsDocument with 28 elements at line 1 column 19"},
     {"unknown syntax", R"({"kind":"","schema_version":1,"script_syntax":"js"})",
      "error unknown variant `js`, expected one of `rhai`, `postman`, `bruno` at line 1 column 50"},
     {"trailing comma", R"({"kind":"","schema_version":1,})", "error trailing comma at line 1 column 31"},
