@@ -66,8 +66,8 @@ void settings_into_snapshot(Settings const& settings, storage::ProfileSnapshot& 
 }
 
 std::size_t script_memory_bytes(Settings const& settings) {
-    std::uint32_t const mb =
-        settings.script_memory_limit_mb ? settings.script_memory_limit_mb : domain::script::kDefaultScriptMemoryMb;
+    std::uint32_t const mb = settings.script_memory_limit_mb ? settings.script_memory_limit_mb
+                                                             : domain::script::kDefaultScriptMemoryMb;
     return std::size_t{mb} << 20;
 }
 

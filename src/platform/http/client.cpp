@@ -434,7 +434,8 @@ std::string request_head_too_large(Transfer const& t) {
         total += text.size() + 2;
         if (text.size() > largest.size()) largest = text;
     }
-    std::string const fits = fmt::format("the request line and headers must fit in {} bytes", kMaxRequestHeadBytes);
+    std::string const fits =
+        fmt::format("the request line and headers must fit in {} bytes", kMaxRequestHeadBytes);
     if (t.url.size() >= kMaxRequestHeadBytes)
         return fmt::format("The URL is too long to send ({} bytes): {}", t.url.size(), fits);
     if (largest.size() >= kMaxRequestHeadBytes) {

@@ -28,8 +28,8 @@ Interp::Interp(Engine& e, Scope* s, std::shared_ptr<Program> p, FnLib const* lib
 
 EvalError Interp::memory_error(Position pos) const {
     size_t const mb = (eng.limits.max_memory + (size_t{1} << 20) - 1) >> 20;
-    return make_error(ErrorKind::TooMuchMemory, "Script used more than " + std::to_string(mb) + " MB of memory",
-                      pos);
+    return make_error(ErrorKind::TooMuchMemory,
+                      "Script used more than " + std::to_string(mb) + " MB of memory", pos);
 }
 
 Interp::~Interp() {

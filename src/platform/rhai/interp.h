@@ -259,9 +259,10 @@ public:
     }
     // The failure of a string, array or BLOB that may not grow to `bytes`:
     // the memory limit's when that is what it passes, else the size limit's
-    // ("Length of string too large").
-    // The operators give the size error no position, the memory error theirs.
-    bool fail_growth(std::string_view what, size_t bytes, Position pos, std::optional<Position> memory_pos = {}) {
+    // ("Length of string too large"). Operators give the size error no
+    // position and the memory error theirs (`memory_pos`).
+    bool fail_growth(std::string_view what, size_t bytes, Position pos,
+                     std::optional<Position> memory_pos = {}) {
         if (!memory_fits(bytes)) return fail_memory(memory_pos.value_or(pos));
         return fail(ErrorKind::DataTooLarge, std::string(what), pos);
     }

@@ -371,7 +371,7 @@ bool Map::remove(std::string_view key, Value* removed) {
         long p = locate(key);
         if (p < 0) return false;
         if (removed) *removed = std::move(items_[p].second);
-        key_bytes_ -= text_heap_bytes(items_[p].first);
+        forget_key(items_[p].first);
         items_.erase(items_.begin() + p);
         if (!dead_.empty()) dead_.erase(dead_.begin() + p);
         return true;
@@ -381,7 +381,7 @@ bool Map::remove(std::string_view key, Value* removed) {
     uint32_t p = index_[h];
     index_[h] = kRemoved;
     // The key goes with the next compaction; it no longer counts.
-    key_bytes_ -= text_heap_bytes(items_[p].first);
+    forget_key(items_[p].first);
     if (removed) *removed = std::move(items_[p].second);
     items_[p].second = Value();
     if (dead_.empty()) dead_.assign(items_.size(), 0);

@@ -4,6 +4,7 @@
 // by the host functions that part two registers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -340,6 +341,7 @@ private:
     void rebuild() const;
     void compact() const;
     void index_insert(uint32_t pos) const;
+    void forget_key(std::string const& key) { key_bytes_ -= std::min(key_bytes_, text_heap_bytes(key)); }
 
     // Mutable so that reading the entries in order can drop the dead ones.
     mutable std::vector<Entry> items_;

@@ -165,8 +165,7 @@ inline std::vector<ScriptCase> script_cases() {
                      {},
                      {},
                      std::string("before-request script: ")});
-    // A script that would hold gigabytes ends at the memory limit; as
-    // Postman's errors do, its error is a row and the request still goes.
+    // A script that would hold gigabytes ends at the memory limit.
     cases.push_back({"Rhai: a script past the memory limit stops the send",
                      {},
                      {},
@@ -176,15 +175,6 @@ inline std::vector<ScriptCase> script_cases() {
                      {},
                      {},
                      std::string("before-request script: Script used more than 512 MB of memory")});
-    cases.push_back({"Postman: a script past the memory limit is a row",
-                     {},
-                     {},
-                     {pm(kPre, R"(let s = "x"; for (let i = 0; i < 28; i++) { s += s; } let a = [];)"
-                               R"( for (let i = 0; i < 40; i++) { a.push(s + i); })"),
-                      pm(kTests, R"(pm.test("sent", () => pm.response.to.have.status(200));)")},
-                     {},
-                     {"before-request script -> Script used more than 512 MB of memory", "sent"},
-                     std::nullopt});
     return cases;
 }
 

@@ -63,7 +63,8 @@ std::string const kDefaultSettings =
     "    \"diff_split\": true,\n"
     "    \"word_diff\": true\n"
     "  },\n"
-    "  \"keymap_preset\": \"Velmor\"\n"
+    "  \"keymap_preset\": \"Velmor\",\n"
+    "  \"script_memory_limit_mb\": 512\n"
     "}\n";
 
 TEST(SettingsDocument, GoldenDefaultsAndHeaderOnlyReadsAsDefaults) {

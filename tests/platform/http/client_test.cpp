@@ -181,11 +181,14 @@ TEST(HttpClient, RequestsTooLargeToSendSaySoAndSendNothing) {
         {"7 MB URL", get(seven_mb),
          "The URL is too long to send (" + std::to_string(seven_mb.size()) + " bytes): " + fits},
         {"9 MB URL", get(nine_mb),
-         "The URL is too long to send (" + std::to_string(nine_mb.size()) + " bytes): libcurl takes at most "
-                                                                              "8000000"},
+         "The URL is too long to send (" + std::to_string(nine_mb.size()) +
+             " bytes): libcurl takes at most "
+             "8000000"},
         {"100 MB header value", Request{"GET", base, {{"X-Big", large_value}}, {}, {}},
-         "The header X-Big is too long to send (" + std::to_string(large_value.size() + 7) + " bytes): " + fits},
-        {"headers that fit alone", Request{"GET", base, {{"X-A", part}, {"X-B", part}, {"X-C", part}}, {}, {}},
+         "The header X-Big is too long to send (" + std::to_string(large_value.size() + 7) +
+             " bytes): " + fits},
+        {"headers that fit alone",
+         Request{"GET", base, {{"X-A", part}, {"X-B", part}, {"X-C", part}}, {}, {}},
          "The request line and headers are too long to send (" +
              std::to_string(base.size() + 3 * (part.size() + 7) + 7 + 2) + " bytes): " + fits},
     };
