@@ -65,7 +65,8 @@ int main() {
         {"bruno", ScriptSyntax::bruno, "const s = res.getStatus();", true},
         {"rhai text", ScriptSyntax::rhai, "let n = res.text.len();", true},
         {"postman text", ScriptSyntax::postman, "const n = pm.response.text().length;", true},
-        {"postman code", ScriptSyntax::postman, "const c = pm.response.code;", false},
+        // Every Postman script is handed the text as `responseBody`.
+        {"postman code", ScriptSyntax::postman, "const c = pm.response.code;", true},
     };
     for (auto const& b : bodies) {
         for (auto const& s : scripts) {
