@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rhai/engine.h"
+#include "platform/rhai/kept_bytes.h"
 
 namespace platform::rhai {
 
@@ -268,16 +269,20 @@ public:
     }
 
     // ---- memory (eval_stmt.cpp) ----
-    // The thread's held-bytes total past which the run fails; none without
-    // a memory limit.
+    // The thread's `memory_in_use` past which the run fails; none without a
+    // memory limit.
     int64_t memory_ceiling = INT64_MAX;
     // Operations between two looks at the memory limit.
     static constexpr uint64_t kMemoryCheckEvery = 256;
-    bool memory_over() const { return t_value_bytes > memory_ceiling; }
+    // What the host kept for scripts before this run began.
+    int64_t kept_start = t_kept_bytes;
+    // What the thread's values hold, and what the host kept for this run.
+    int64_t memory_in_use() const { return t_value_bytes + (t_kept_bytes - kept_start); }
+    bool memory_over() const { return memory_in_use() > memory_ceiling; }
     // Whether `bytes` more stay within the memory limit.
     bool memory_fits(size_t bytes) const {
         if (memory_ceiling == INT64_MAX) return true;
-        int64_t room = memory_ceiling - t_value_bytes;
+        int64_t room = memory_ceiling - memory_in_use();
         return room >= 0 && bytes <= static_cast<uint64_t>(room);
     }
     // Counts what `v` grew to in place; fails past the memory limit.

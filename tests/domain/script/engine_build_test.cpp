@@ -201,5 +201,27 @@ TEST(ScriptEngine, TheRunStateSetsTheMemoryLimit) {
     }
 }
 
+// Text a script hands over is kept until the run ends, so it counts too:
+// console lines and variable changes pile up, a variable set again replaces
+// what it held. The engines' own variable and console functions.
+TEST(ScriptEngine, WhatAScriptHandsOverCountsAgainstTheMemoryLimit) {
+    std::string const mb = "let s = \"x\"; for i in 0..20 { s += s; } ";
+    struct Case {
+        char const* name;
+        std::string script;
+        char const* outcome;
+    } const cases[] = {
+        {"console lines", mb + "for i in 0..100 { log(s); }", "ErrorTooMuchMemory"},
+        {"JavaScript console lines", mb + "for i in 0..100 { js_console(\"log\", [s]); }",
+         "ErrorTooMuchMemory"},
+        {"variable changes", mb + "for i in 0..100 { set_env_var(`k${i}`, s); }", "ErrorTooMuchMemory"},
+        {"one variable set again", mb + "for i in 0..100 { set_var(\"x\", s); }", "ok"},
+        {"a few lines", mb + "for i in 0..10 { log(s); }", "ok"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(Built(Which::pre, ScriptSyntax::rhai, std::size_t{64} << 20).run(c.script), c.outcome)
+            << c.name;
+}
+
 }  // namespace
 }  // namespace domain::script
