@@ -1,7 +1,8 @@
 // Processor time of the Rhai engine on five workloads (recursive fib(25), a
 // 1,000,000 iteration arithmetic loop, string building, map and array work,
 // and a map of 200,000 keys built, looked up and half removed),
-// each beside python3 running the same algorithm on this machine.
+// each beside python3 running the same algorithm on this machine, and again
+// under a 512 MB memory limit (what the limit's counting costs).
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -79,7 +80,7 @@ double cpu_seconds() {
 }  // namespace
 
 int main() {
-    std::printf("%-14s %12s %12s %8s\n", "workload", "rhai ms", "python3 ms", "ratio");
+    std::printf("%-14s %12s %12s %12s %8s\n", "workload", "rhai ms", "limited ms", "python3 ms", "ratio");
     for (auto const& w : kWorkloads) {
         rhai::Engine engine;
         auto ast = engine.compile(w.script);
@@ -89,21 +90,28 @@ int main() {
         }
         // Runs alternate between the two and count processor time, so other
         // load on the machine skews both alike.
-        double best = 1e9, py = 1e9;
+        rhai::Engine limited = engine;
+        limited.limits.max_memory = std::size_t{512} << 20;
+        double best = 1e9, capped = 1e9, py = 1e9;
         std::string result;
         for (int run = 0; run < 7; ++run) {
             double t0 = cpu_seconds();
             auto r = engine.eval_ast(*ast);
             best = std::min(best, cpu_seconds() - t0);
             result = r ? engine.display(*r) : r.error().to_string();
+            t0 = cpu_seconds();
+            auto held = limited.eval_ast(*ast);
+            capped = std::min(capped, cpu_seconds() - t0);
+            if (!held) result += "; limited: " + held.error().to_string();
             double s = python_seconds(w.python);
             if (s >= 0) py = std::min(py, s);
         }
         if (py == 1e9)
-            std::printf("%-14s %12.2f %12s %8s  (%s)\n", w.name, best * 1e3, "n/a", "", result.c_str());
-        else
-            std::printf("%-14s %12.2f %12.2f %7.2fx  (%s)\n", w.name, best * 1e3, py * 1e3, best / py,
+            std::printf("%-14s %12.2f %12.2f %12s %8s  (%s)\n", w.name, best * 1e3, capped * 1e3, "n/a", "",
                         result.c_str());
+        else
+            std::printf("%-14s %12.2f %12.2f %12.2f %7.2fx  (%s)\n", w.name, best * 1e3, capped * 1e3,
+                        py * 1e3, best / py, result.c_str());
         std::fflush(stdout);
     }
 }

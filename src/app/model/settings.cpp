@@ -1,5 +1,9 @@
 #include "app/model/settings.h"
 
+#include "domain/script/run_state.h"
+
+static_assert(domain::persistence::kDefaultScriptMemoryLimitMb == domain::script::kDefaultScriptMemoryMb);
+
 namespace app::model {
 
 Settings settings_from_snapshot(storage::ProfileSnapshot const& s) {
@@ -20,6 +24,7 @@ Settings settings_from_snapshot(storage::ProfileSnapshot const& s) {
     if (s.onboarding_done) out.onboarding_done = *s.onboarding_done;
     if (s.starter_collection_seeded) out.starter_collection_seeded = *s.starter_collection_seeded;
     if (s.git_sync_interval_minutes) out.git_sync_interval_minutes = *s.git_sync_interval_minutes;
+    if (s.script_memory_limit_mb) out.script_memory_limit_mb = *s.script_memory_limit_mb;
     if (s.git_sync_on_close) out.git_sync_on_close = *s.git_sync_on_close;
     if (s.show_advanced_sync_panel) out.show_advanced_sync_panel = *s.show_advanced_sync_panel;
     if (s.autosave_requests) out.autosave_requests = *s.autosave_requests;
@@ -48,6 +53,7 @@ void settings_into_snapshot(Settings const& settings, storage::ProfileSnapshot& 
     s.onboarding_done = settings.onboarding_done;
     s.starter_collection_seeded = settings.starter_collection_seeded;
     s.git_sync_interval_minutes = settings.git_sync_interval_minutes;
+    s.script_memory_limit_mb = settings.script_memory_limit_mb;
     s.git_sync_on_close = settings.git_sync_on_close;
     s.show_advanced_sync_panel = settings.show_advanced_sync_panel;
     s.autosave_requests = settings.autosave_requests;
@@ -57,6 +63,12 @@ void settings_into_snapshot(Settings const& settings, storage::ProfileSnapshot& 
     s.git_collapse_untracked = settings.git_collapse_untracked;
     s.git_panel = settings.git_panel;
     s.keymap_preset = settings.keymap_preset;
+}
+
+std::size_t script_memory_bytes(Settings const& settings) {
+    std::uint32_t const mb = settings.script_memory_limit_mb ? settings.script_memory_limit_mb
+                                                             : domain::script::kDefaultScriptMemoryMb;
+    return std::size_t{mb} << 20;
 }
 
 }  // namespace app::model

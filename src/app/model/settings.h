@@ -3,6 +3,7 @@
 // snapshot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/storage/snapshot.h"
@@ -17,5 +18,8 @@ using Settings = domain::persistence::SettingsDocument;
 // Values the snapshot lacks keep their defaults.
 Settings settings_from_snapshot(storage::ProfileSnapshot const& snapshot);
 void settings_into_snapshot(Settings const& settings, storage::ProfileSnapshot& snapshot);
+
+// What the values of one script engine may hold at once, from the settings.
+std::size_t script_memory_bytes(Settings const& settings);
 
 }  // namespace app::model

@@ -35,6 +35,7 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
     run.iteration = inputs.iteration;
     run.iteration_count = inputs.iteration_count;
     run.stop = inputs.stop;
+    run.script_memory_bytes = inputs.script_memory_bytes;
 
     auto context = std::make_shared<RunRequestContext>();
     context->variables = std::move(inputs.variables);
@@ -44,6 +45,7 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
     context->run_control = run.run_control;
     context->cookies_enabled = inputs.cookies_enabled;
     context->cookie_jar = run.cookie_jar;
+    context->script_memory_bytes = inputs.script_memory_bytes;
     context->stop = inputs.stop;
     run.run_request = new_run_request_resolver(std::move(context), inputs.saved_id);
 

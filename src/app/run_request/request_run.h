@@ -6,6 +6,7 @@
 // a request's scripts see the same values whichever path sent it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ struct RequestRunInputs {
     std::vector<domain::request::EnvVar> runtime_rows;
     std::string environment_label;
     bool cookies_enabled = true;
+    // The settings' script memory limit, for this run's scripts and the runs
+    // they start.
+    std::size_t script_memory_bytes = std::size_t{domain::script::kDefaultScriptMemoryMb} << 20;
     std::uint64_t iteration = 0;
     // A single send is a run of one iteration.
     std::uint64_t iteration_count = 1;

@@ -122,6 +122,7 @@ platform::Result<ResponseRecord> resolve_run_request(
     run.variables = std::make_shared<domain::variables::ScriptVariables const>(std::move(store));
     if (context.run_control) run.run_control = context.run_control;
     run.stop = context.stop;
+    run.script_memory_bytes = context.script_memory_bytes;
     run.run_request = nested_resolver(resolver, entry.request.id);
 
     auto record = transport::execute_request(prepared, live_cookie_lines(context), run);

@@ -5,6 +5,7 @@
 // to a handler a test installs in its place.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,6 +55,7 @@ struct RunRequestContext {
     domain::cookies::SharedCookieJar cookie_jar;
     // The send's stop flag, shared by every nested run.
     platform::http::StopFlag stop;
+    std::size_t script_memory_bytes = std::size_t{domain::script::kDefaultScriptMemoryMb} << 20;
     // Built on first use, then kept.
     struct EntryList {
         std::once_flag once;

@@ -64,6 +64,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     inputs.variables = snapshot_context(job, saved);
     inputs.environment_label = job.environment_label;
     inputs.cookies_enabled = job.cookies_enabled;
+    inputs.script_memory_bytes = job.script_memory_bytes;
     inputs.iteration_count = job.passes;
     inputs.runtime_rows = environments::runtime_rows(job.runtime, job.collection_id);
     auto prepared = run_request::prepare_request_run(std::move(inputs), local_now());
@@ -282,6 +283,7 @@ void runner::start_runner(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, 
     // The run's own collection, not the active tab's, has the environment.
     job->environment_label = app.environment_label_of(job->collection.get());
     job->cookies_enabled = app.cookies_enabled();
+    job->script_memory_bytes = model::script_memory_bytes(app.settings);
     job->passes = passes;
     job->entries = std::move(entries);
     job->spill_dir = spill::runner_spill_dir();

@@ -54,6 +54,7 @@ struct RunJob {
     std::vector<PlanEntry> entries;
     std::uint64_t passes = 1;
     bool cookies_enabled = true;
+    std::size_t script_memory_bytes = std::size_t{domain::script::kDefaultScriptMemoryMb} << 20;
     std::shared_ptr<domain::response::BodyBlobCache> body_cache =
         std::make_shared<domain::response::BodyBlobCache>();
     std::optional<std::filesystem::path> spill_dir;

@@ -178,6 +178,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     inputs.runtime_rows = environments::runtime_rows(runtime_variables, active_tab().collection_id);
     inputs.environment_label = active_environment_label();
     inputs.cookies_enabled = settings.cookies_enabled;
+    inputs.script_memory_bytes = model::script_memory_bytes(settings);
     // A cancelled or superseded send stops its exchange, buffered or not, and
     // the runs its scripts started; its result would be dropped anyway.
     inputs.stop = send->cancel.shared();

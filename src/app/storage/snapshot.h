@@ -105,6 +105,7 @@ struct ProfileSnapshot {
     std::optional<bool> git_collapse_untracked;
     std::optional<bool> git_group_by_status;
     std::optional<std::uint32_t> git_sync_interval_minutes;
+    std::optional<std::uint32_t> script_memory_limit_mb;
     std::optional<domain::opencollection::ScriptSyntax> script_syntax;
     std::optional<domain::persistence::GitPanelPrefs> git_panel;
 

@@ -20,6 +20,7 @@ namespace domain::persistence {
 
 inline constexpr std::string_view kSettingsKind = "velmor-settings";
 inline constexpr std::uint32_t kSchemaVersion = 1;
+inline constexpr std::uint32_t kDefaultScriptMemoryLimitMb = 512;
 
 // A default-constructed value holds the defaults of every key but the two
 // header keys, which a read always sets; `defaults()` sets those too.
@@ -51,6 +52,9 @@ struct SettingsDocument {
     bool git_collapse_untracked = false;
     GitPanelPrefs git_panel;
     keymap::KeymapPreset keymap_preset = keymap::KeymapPreset::Velmor;
+    // What the values of one script engine may hold at once, in MB (2^20
+    // bytes); 0 keeps the default. Stays on this machine.
+    std::uint32_t script_memory_limit_mb = kDefaultScriptMemoryLimitMb;
 
     bool operator==(SettingsDocument const&) const = default;
     // The field a key names, or none for a key to skip.
@@ -110,6 +114,7 @@ struct platform::records::Record<domain::persistence::SettingsDocument> {
         field<&T::git_collapse_untracked>("git_collapse_untracked"),
         field<&T::git_panel>("git_panel"),
         field<&T::keymap_preset>("keymap_preset"),
+        field<&T::script_memory_limit_mb>("script_memory_limit_mb"),
     };
 };
 

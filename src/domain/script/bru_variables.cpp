@@ -8,6 +8,7 @@
 #include "domain/script/js/walk.h"
 #include "domain/script/variables_api.h"
 #include "platform/json/parse.h"
+#include "platform/rhai/kept_bytes.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script {
@@ -126,19 +127,20 @@ void register_forwarding(rhai::Engine& e) {
     for (auto [name, scope] : {std::pair{"bru_set_env_var", VarScope::Environment},
                                std::pair{"bru_set_global_var", VarScope::Global},
                                std::pair{"bru_set_collection_var", VarScope::Collection}}) {
-        e.register_fn(name, {any(), any()},
-                      [scope = scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-                          auto const* s = &bru_of(ctx);
-                          auto converted = js::var_value_from_js(*a[1]);
-                          variables::VariableChange change;
-                          change.value = std::move(converted.text);
-                          change.name = std::string(platform::text::trim(js::to_plain_string(*a[0])));
-                          change.kind = converted.kind;
-                          change.scope = scope;
-                          std::lock_guard lock(s->journal->journal_lock);
-                          s->journal->contents.changes.push_back(std::move(change));
-                          return Value();
-                      });
+        e.register_fn(
+            name, {any(), any()}, [scope = scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                auto const* s = &bru_of(ctx);
+                auto converted = js::var_value_from_js(*a[1]);
+                variables::VariableChange change;
+                change.value = std::move(converted.text);
+                change.name = std::string(platform::text::trim(js::to_plain_string(*a[0])));
+                change.kind = converted.kind;
+                change.scope = scope;
+                rhai::count_kept_bytes(static_cast<std::int64_t>(change.name.size() + change.value.size()));
+                std::lock_guard lock(s->journal->journal_lock);
+                s->journal->contents.changes.push_back(std::move(change));
+                return Value();
+            });
     }
 }
 
@@ -207,6 +209,7 @@ void register_bruno(rhai::Engine& e) {
             change.name = std::move(*checked);
             change.kind = stored.kind;
             change.scope = scope;
+            rhai::count_kept_bytes(static_cast<std::int64_t>(change.name.size() + change.value.size()));
             std::lock_guard lock(s->journal->journal_lock);
             s->journal->contents.changes.push_back(std::move(change));
             return Value();

@@ -4,6 +4,7 @@
 #include "domain/script/js/number_format.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/variables_api.h"
+#include "platform/rhai/kept_bytes.h"
 
 namespace domain::script {
 
@@ -43,6 +44,8 @@ std::string console_text(Value const& value, bool bruno) {
 }
 
 void append_line(ScriptVarJournal& journal, std::string line) {
+    // Kept until the run ends: it counts against the run's memory limit.
+    rhai::count_kept_bytes(static_cast<std::int64_t>(line.size()));
     std::lock_guard lock(journal.journal_lock);
     journal.contents.console_lines.push_back(std::move(line));
 }

@@ -30,6 +30,7 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
     limits.max_string_size = kScriptMaxStringBytes;
     limits.max_array_size = kScriptMaxArrayItems;
     limits.max_map_size = kScriptMaxMapEntries;
+    limits.max_memory = state.script_memory_bytes;
     // JavaScript joins values to strings in its own text (42, not 42.0;
     // undefined, not nothing; 1,2 for an array), writes arrays and numbers
     // so in toString too, reads undefined past the end of an array, hands

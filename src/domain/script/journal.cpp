@@ -12,6 +12,7 @@
 #include "domain/script/run_script.h"
 #include "domain/templates/nested_fill.h"
 #include "domain/templates/object_path.h"
+#include "platform/rhai/kept_bytes.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script {
@@ -22,7 +23,13 @@ namespace rhai = platform::rhai;
 using variables::VariableKind;
 using variables::VarScope;
 
+// The text a set variable keeps counts against the run's memory limit; a
+// value it replaces counts off.
 void set_runtime_value(RuntimeValues& runtime, std::string_view name, js::VarValue value) {
+    auto old = std::find_if(runtime.values.begin(), runtime.values.end(),
+                            [&](auto const& pair) { return pair.first == name; });
+    auto const replaced = old == runtime.values.end() ? 0 : static_cast<std::int64_t>(old->second.size());
+    rhai::count_kept_bytes(static_cast<std::int64_t>(value.text.size()) - replaced);
     if (value.kind == VariableKind::Plain)
         runtime.kinds.erase(std::string(name));
     else
@@ -128,6 +135,8 @@ platform::expected<void, rhai::EvalError> ScriptVarJournal::set_checked(std::str
     change.name = std::move(*checked);
     change.kind = converted.kind;
     change.scope = scope;
+    // Every change is kept, one after another.
+    rhai::count_kept_bytes(static_cast<std::int64_t>(change.name.size() + change.value.size()));
     std::lock_guard lock(journal_lock);
     contents.changes.push_back(std::move(change));
     return {};

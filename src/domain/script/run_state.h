@@ -7,6 +7,7 @@
 // inherited-script skip test, error-kind prefixes and the skip signal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,6 +55,10 @@ using Interpolator = std::function<std::string(std::string_view)>;
 // The runner's current data row: column names and their texts, in order.
 using IterationData = std::vector<std::pair<std::string, std::string>>;
 
+// What the values of one script engine may hold at once when the settings
+// do not say: far above what scripts use, far below what ends the machine.
+inline constexpr std::uint32_t kDefaultScriptMemoryMb = 512;
+
 // Copies share the variables holder (until one copy swaps it), the jar, the
 // sent request, the run-control record, the resolver and the stop flag.
 struct ScriptRunState {
@@ -92,6 +97,9 @@ struct ScriptRunState {
     // every exchange of the run early, the scripts' own sends included; empty
     // when nothing can stop it.
     platform::http::StopFlag stop;
+    // The most bytes the values of each of the run's script engines may hold
+    // at once: the settings' script memory limit.
+    std::size_t script_memory_bytes = std::size_t{kDefaultScriptMemoryMb} << 20;
 };
 
 // Empty texts and lists, the dynamic-placeholder interpolator, a fresh

@@ -5,6 +5,7 @@
 
 #include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/convert.h"
+#include "platform/rhai/kept_bytes.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script {
@@ -38,6 +39,8 @@ struct Shared {
         return nullptr;
     }
     void record(VariableChange change) const {
+        // Every change is kept until the run ends: it counts against its memory limit.
+        rhai::count_kept_bytes(static_cast<std::int64_t>(change.name.size() + change.value.size()));
         std::lock_guard lock(journal->journal_lock);
         journal->contents.changes.push_back(std::move(change));
     }

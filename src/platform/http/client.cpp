@@ -347,7 +347,12 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     ClientOptions const& o = client->options;
 
     set(e, CURLOPT_SHARE, client->share);
-    set(e, CURLOPT_URL, t->url.c_str());
+    // Refused, the URL would stay unset: libcurl would then say "No URL set".
+    if (curl().easy_setopt(e, CURLOPT_URL, t->url.c_str()) != CURLE_OK)
+        return fail(t->url.size() > kMaxUrlBytes
+                        ? fmt::format("The URL is too long to send ({} bytes): libcurl takes at most {}",
+                                      t->url.size(), kMaxUrlBytes)
+                        : std::string("libcurl could not take the URL"));
     set(e, CURLOPT_ERRORBUFFER, t->errbuf);
     set(e, CURLOPT_NOSIGNAL, 1L);
     set(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -429,6 +434,27 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     return t;
 }
 
+// What made the request's line and headers too large to send: the URL or
+// one header when that alone does not fit, else all of them together.
+std::string request_head_too_large(Transfer const& t) {
+    std::string_view largest;
+    std::size_t total = t.url.size();
+    for (curl_slist const* line = t.header_list; line; line = line->next) {
+        std::string_view text = line->data;
+        total += text.size() + 2;
+        if (text.size() > largest.size()) largest = text;
+    }
+    std::string const fits =
+        fmt::format("the request line and headers must fit in {} bytes", kMaxRequestHeadBytes);
+    if (t.url.size() >= kMaxRequestHeadBytes)
+        return fmt::format("The URL is too long to send ({} bytes): {}", t.url.size(), fits);
+    if (largest.size() >= kMaxRequestHeadBytes) {
+        std::string_view name = largest.substr(0, largest.find_first_of(":;"));
+        return fmt::format("The header {} is too long to send ({} bytes): {}", name, largest.size(), fits);
+    }
+    return fmt::format("The request line and headers are too long to send ({} bytes): {}", total, fits);
+}
+
 Result<void> read_head(Transfer& t) {
     auto waited = run_until(t, [&] { return t.head_done; });
     if (!t.refused_head.empty()) return fail(t.refused_head);
@@ -438,10 +464,15 @@ Result<void> read_head(Transfer& t) {
     // number, empty), whose value it keeps to itself.
     if (t.result == CURLE_WEIRD_SERVER_REPLY && t.error_text() == "Invalid Content-Length: value")
         return fail(std::string(kUnreadableContentLength));
-    // libcurl's only word for a head line past its buffer is "Out of memory".
-    if (t.result == CURLE_OUT_OF_MEMORY)
+    // libcurl's only word for a head too large for its buffer, the request's
+    // before it is sent or a line of the answer's, is "Out of memory".
+    if (t.result == CURLE_OUT_OF_MEMORY) {
+        long sent = 0;
+        curl().easy_getinfo(t.handles.easy, CURLINFO_REQUEST_SIZE, &sent);
+        if (sent == 0) return fail(request_head_too_large(t));
         return fail(fmt::format("The server sent a {} line longer than {} bytes",
                                 t.status == 0 ? "status" : "header", kMaxHeadLineBytes));
+    }
     if (t.result != CURLE_OK) {
         if (auto tls = tls_failure_text(t.result, t.error_text())) return fail(std::move(*tls));
         return fail(t.error_text());

@@ -21,6 +21,11 @@ namespace platform::http {
 
 // The longest status or header line a response may have (libcurl's buffer).
 inline constexpr std::size_t kMaxHeadLineBytes = 100 * 1024;
+// libcurl writes a request's line and headers into a buffer of this size and
+// refuses a request they do not fit, before anything is sent.
+inline constexpr std::size_t kMaxRequestHeadBytes = 1024 * 1024;
+// The longest URL libcurl takes.
+inline constexpr std::size_t kMaxUrlBytes = 8'000'000;
 
 // A redirect from https to plain http would send the rest of the exchange
 // in the clear; it is not followed.

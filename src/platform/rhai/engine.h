@@ -41,6 +41,11 @@ struct Limits {
     // The most bytes one string, array or BLOB may grow to even with no
     // size limit set: past it growing fails instead of exhausting memory.
     size_t max_growth_bytes = size_t{1} << 30;
+    // The most bytes the values an engine's runs made may hold at once
+    // (strings, arrays, maps, BLOBs, closures and their captures); past it
+    // the run fails. Values the host made before the first run do not
+    // count. 0: unlimited.
+    size_t max_memory = 0;
 };
 
 // A compiled script. Merging and splitting keep the compiled programs and
@@ -373,6 +378,15 @@ private:
     struct RawTag {};
     explicit Engine(RawTag);
     friend std::shared_ptr<NativeTable const> build_standard_table();
+    friend class Interp;
+
+    // The thread's held-bytes total (`t_value_bytes`) when this engine's
+    // first run began there; a copy or a run on another thread starts again.
+    struct MemoryStart {
+        int64_t const* thread = nullptr;
+        int64_t bytes = 0;
+    };
+    MemoryStart memory_start_;
 
     NativeTable natives_;
     // Tables shared with other engines, searched in the order added.

@@ -170,6 +170,7 @@ bool EvalError::catchable() const {
         case ErrorKind::TooManyModules:
         case ErrorKind::StackOverflow:
         case ErrorKind::DataTooLarge:
+        case ErrorKind::TooMuchMemory:
         case ErrorKind::Terminated:
         case ErrorKind::CustomSyntax:
         case ErrorKind::LoopBreak:
@@ -210,6 +211,7 @@ std::string_view EvalError::variant_name() const {
         "ErrorTooManyModules",
         "ErrorStackOverflow",
         "ErrorDataTooLarge",
+        "ErrorTooMuchMemory",
         "ErrorTerminated",
         "ErrorCustomSyntax",
         "ErrorRuntime",

@@ -58,6 +58,8 @@ enum class ErrorKind : uint8_t {
     TooManyModules,
     StackOverflow,
     DataTooLarge,
+    // The run's values passed the memory limit; the message says by how much.
+    TooMuchMemory,
     Terminated,
     CustomSyntax,
     Runtime,

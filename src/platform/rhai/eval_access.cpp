@@ -303,7 +303,7 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                     if (create && !info.constant) {
                         if (eng.limits.max_map_size && obj.entries().size() >= eng.limits.max_map_size)
                             return fail(ErrorKind::DataTooLarge, "Size of object map", pos);
-                        return f(obj.entries().slot(key), info);
+                        return f(obj.entries().slot(key), info) && grew(obj, pos);
                     }
                     if (eng.fail_on_missing_property)
                         return fail(ErrorKind::PropertyNotFound, "Property not found: " + key, pos);
@@ -426,7 +426,7 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                         if (eng.limits.max_map_size && obj.entries().size() >= eng.limits.max_map_size)
                             return fail(ErrorKind::DataTooLarge, "Size of object map", pos);
                         obj.make_unique();
-                        return f(obj.entries().slot(n->name), PlaceInfo{false, info.root});
+                        return f(obj.entries().slot(n->name), PlaceInfo{false, info.root}) && grew(obj, pos);
                     }
                     if (eng.fail_on_missing_property)
                         return fail(ErrorKind::PropertyNotFound, "Property not found: " + n->name, pos);
@@ -549,16 +549,16 @@ bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value&
                     else if (rhs.kind() != Kind::String)
                         shown = eng.display(rhs);
                     std::string_view more = rhs.kind() == Kind::String ? std::string_view(rhs.text()) : shown;
-                    if (!text_fits(target.text().size() + more.size()))
-                        return fail(ErrorKind::DataTooLarge, "Length of string", n->pos);
+                    if (size_t total = target.text().size() + more.size(); !text_fits(total))
+                        return fail_growth("Length of string", total, n->pos);
                     target.append_text(more);
-                    return true;
+                    return grew(target, n->pos);
                 }
-                case Kind::Array:
-                    if (!items_fit(
-                            target.items().size() + (rhs.kind() == Kind::Array ? rhs.items().size() : 1),
-                            sizeof(Value)))
-                        return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
+                case Kind::Array: {
+                    size_t total =
+                        target.items().size() + (rhs.kind() == Kind::Array ? rhs.items().size() : 1);
+                    if (!items_fit(total, sizeof(Value)))
+                        return fail_growth("Size of array/BLOB", total * sizeof(Value), n->pos);
                     target.make_unique();
                     if (rhs.kind() == Kind::Array) {
                         auto const& src = rhs.items();
@@ -566,19 +566,20 @@ bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value&
                     } else {
                         target.items().push_back(std::move(rhs));
                     }
-                    return check_size(target, n->pos);
+                    return grew(target, n->pos) && check_size(target, n->pos);
+                }
                 case Kind::Map:
                     if (rhs.kind() != Kind::Map) break;
                     target.make_unique();
                     for (auto const& [k, v] : rhs.entries().items()) target.entries().set(k, v);
-                    return check_size(target, n->pos);
+                    return grew(target, n->pos) && check_size(target, n->pos);
                 case Kind::Blob:
                     if (rhs.kind() == Kind::Int) {
                         if (!items_fit(target.bytes().size() + 1, 1))
-                            return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
+                            return fail_growth("Size of array/BLOB", target.bytes().size() + 1, n->pos);
                         target.make_unique();
                         target.bytes().push_back(static_cast<uint8_t>(rhs.as_int() & 0xFF));
-                        return check_size(target, n->pos);
+                        return grew(target, n->pos) && check_size(target, n->pos);
                     }
                     if (rhs.kind() == Kind::Blob || rhs.kind() == Kind::String || rhs.kind() == Kind::Char) {
                         std::string text;
@@ -586,7 +587,7 @@ bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value&
                         std::string const& src_text = rhs.kind() == Kind::String ? rhs.text() : text;
                         size_t more = rhs.kind() == Kind::Blob ? rhs.bytes().size() : src_text.size();
                         if (!items_fit(target.bytes().size() + more, 1))
-                            return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
+                            return fail_growth("Size of array/BLOB", target.bytes().size() + more, n->pos);
                         target.make_unique();
                         auto& dst = target.bytes();
                         if (rhs.kind() == Kind::Blob) {
@@ -595,7 +596,7 @@ bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value&
                         } else {
                             dst.insert(dst.end(), src_text.begin(), src_text.end());
                         }
-                        return check_size(target, n->pos);
+                        return grew(target, n->pos) && check_size(target, n->pos);
                     }
                     break;
                 default: break;

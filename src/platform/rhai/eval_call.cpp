@@ -81,6 +81,13 @@ bool Interp::call_native(NativeEntry const* e, std::string_view name, Value* con
         return fail(std::move(er));
     }
     out = std::move(*r);
+    if (memory_ceiling != INT64_MAX) {
+        // What it grew in place (a receiver, or a container reached through
+        // a shared cell) or made counts now, not at the next check.
+        for (size_t i = 0; i < argc; ++i) args[i]->deref().recount();
+        recount_made(out);
+        if (memory_over()) return fail_memory(pos);
+    }
     Limits const& lim = eng.limits;
     if (!lim.max_string_size && !lim.max_array_size && !lim.max_map_size) return true;
     // A host function's result obeys the same size limits as the script's own values.

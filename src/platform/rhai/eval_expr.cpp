@@ -1,5 +1,7 @@
 // Evaluation of expressions: literals, variables, operators, containers,
 // interpolation and closures. Statements and loops live in eval_stmt.cpp.
+#include <algorithm>
+
 #include "platform/rhai/interp.h"
 
 namespace platform::rhai {
@@ -24,6 +26,7 @@ EvalError Interp::take_error() {
 bool Interp::tick(Node const* n) {
     uint64_t max = eng.limits.max_operations;
     if (max && ops > max) return fail(ErrorKind::TooManyOperations, "", n->pos);
+    if (memory_over()) return fail_memory(n->pos);
     auto const& hook = eng.progress_hook();
     if (hook) {
         if (auto token = hook(ops)) {
@@ -34,6 +37,8 @@ bool Interp::tick(Node const* n) {
         next_check = ops;
     } else {
         next_check = max ? max : UINT64_MAX;
+        // Values made between the checks can only be so many.
+        if (memory_ceiling != INT64_MAX) next_check = std::min(next_check, ops + kMemoryCheckEvery);
     }
     return true;
 }
@@ -192,7 +197,7 @@ bool Interp::interp_string(Node const* n, Value& out) {
         append_display(s, v, &custom);
         if (!text_fits(s.size())) break;
     }
-    if (!text_fits(s.size())) return fail(ErrorKind::DataTooLarge, "Length of string", n->pos);
+    if (!text_fits(s.size())) return fail_growth("Length of string", s.size(), n->pos);
     out = Value::string(std::move(s));
     return true;
 }

@@ -1,5 +1,6 @@
 // Evaluation of blocks, loops, switch and try/catch/finally, and the entry
 // points an engine run starts from.
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -18,6 +19,17 @@ Interp::Interp(Engine& e, Scope* s, std::shared_ptr<Program> p, FnLib const* lib
     // Deeper recursion than this would not fit the native stack.
     if (max_levels == 0 || max_levels > 256) max_levels = 256;
     next_check = 0;
+    if (size_t limit = eng.limits.max_memory) {
+        auto& start = eng.memory_start_;
+        if (start.thread != &t_value_bytes) start = {&t_value_bytes, t_value_bytes};
+        memory_ceiling = start.bytes + static_cast<int64_t>(std::min<size_t>(limit, INT64_MAX / 2));
+    }
+}
+
+EvalError Interp::memory_error(Position pos) const {
+    size_t const mb = (eng.limits.max_memory + (size_t{1} << 20) - 1) >> 20;
+    return make_error(ErrorKind::TooMuchMemory,
+                      "Script used more than " + std::to_string(mb) + " MB of memory", pos);
 }
 
 Interp::~Interp() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rhai/engine.h"
+#include "platform/rhai/kept_bytes.h"
 
 namespace platform::rhai {
 
@@ -251,12 +252,48 @@ public:
     // within the size limits and the growth ceiling.
     bool text_fits(size_t n) const {
         return n <= eng.limits.max_growth_bytes &&
-               !(eng.limits.max_string_size && n > eng.limits.max_string_size);
+               !(eng.limits.max_string_size && n > eng.limits.max_string_size) && memory_fits(n);
     }
     bool items_fit(size_t n, size_t item_size) const {
         return n <= eng.limits.max_growth_bytes / item_size &&
-               !(eng.limits.max_array_size && n > eng.limits.max_array_size);
+               !(eng.limits.max_array_size && n > eng.limits.max_array_size) && memory_fits(n * item_size);
     }
+    // The failure of a string, array or BLOB that may not grow to `bytes`:
+    // the memory limit's when that is what it passes, else the size limit's
+    // ("Length of string too large"). Operators give the size error no
+    // position and the memory error theirs (`memory_pos`).
+    bool fail_growth(std::string_view what, size_t bytes, Position pos,
+                     std::optional<Position> memory_pos = {}) {
+        if (!memory_fits(bytes)) return fail_memory(memory_pos.value_or(pos));
+        return fail(ErrorKind::DataTooLarge, std::string(what), pos);
+    }
+
+    // ---- memory (eval_stmt.cpp) ----
+    // The thread's `memory_in_use` past which the run fails; none without a
+    // memory limit.
+    int64_t memory_ceiling = INT64_MAX;
+    // Operations between two looks at the memory limit.
+    static constexpr uint64_t kMemoryCheckEvery = 256;
+    // What the host kept for scripts before this run began.
+    int64_t kept_start = t_kept_bytes;
+    // What the thread's values hold, and what the host kept for this run.
+    int64_t memory_in_use() const { return t_value_bytes + (t_kept_bytes - kept_start); }
+    bool memory_over() const { return memory_in_use() > memory_ceiling; }
+    // Whether `bytes` more stay within the memory limit.
+    bool memory_fits(size_t bytes) const {
+        if (memory_ceiling == INT64_MAX) return true;
+        int64_t room = memory_ceiling - memory_in_use();
+        return room >= 0 && bytes <= static_cast<uint64_t>(room);
+    }
+    // Counts what `v` grew to in place; fails past the memory limit.
+    bool grew(Value const& v, Position pos) {
+        if (memory_ceiling == INT64_MAX) return true;
+        v.recount();
+        return !memory_over() || fail_memory(pos);
+    }
+    // "Script used more than N MB of memory".
+    EvalError memory_error(Position pos) const;
+    bool fail_memory(Position pos) { return fail(memory_error(pos)); }
 
     Engine& eng;
     Scope* scope;

@@ -370,11 +370,15 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
         }
     }
     auto too_long = [&](size_t n) { return !text_fits(n); };
+    // Growth past a limit: the size error without a position, the memory error at the operator.
+    auto refuse = [&](std::string_view what, size_t n) {
+        return fail_growth(what, n, {}, pos.known() ? pos : call_pos);
+    };
     bool sa = ka == Kind::String || ka == Kind::Char, sb = kb == Kind::String || kb == Kind::Char;
     if (op == BinOp::Add && ka == Kind::String && kb == Kind::String) {
         std::string const& x = a.text();
         std::string const& y = b.text();
-        if (too_long(x.size() + y.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
+        if (too_long(x.size() + y.size())) return refuse("Length of string", x.size() + y.size());
         std::string r;
         r.reserve(x.size() + y.size());
         r.append(x).append(y);
@@ -385,7 +389,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
         std::string x = ka == Kind::String ? a.text() : char_text(a.as_char());
         std::string y = kb == Kind::String ? b.text() : char_text(b.as_char());
         if (op == BinOp::Add) {
-            if (too_long(x.size() + y.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
+            if (too_long(x.size() + y.size())) return refuse("Length of string", x.size() + y.size());
             out = Value::string(x + y);
             return true;
         }
@@ -408,7 +412,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
                 eng.operand_text(a, s);
                 s += b.text();
             }
-            if (too_long(s.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
+            if (too_long(s.size())) return refuse("Length of string", s.size());
             out = Value::string(std::move(s));
             return true;
         }
@@ -442,14 +446,14 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             append_display(s, a, &custom);
             s += b.text();
         }
-        if (too_long(s.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
+        if (too_long(s.size())) return refuse("Length of string", s.size());
         out = Value::string(std::move(s));
         return true;
     }
     if (op == BinOp::Add && ka == kb) {
         if (ka == Kind::Array) {
-            if (!items_fit(a.items().size() + b.items().size(), sizeof(Value)))
-                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", {});
+            if (size_t n = a.items().size() + b.items().size(); !items_fit(n, sizeof(Value)))
+                return refuse("Size of array/BLOB", n * sizeof(Value));
             std::vector<Value> v = a.items();
             v.insert(v.end(), b.items().begin(), b.items().end());
             out = Value::array(std::move(v));
@@ -464,8 +468,8 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             return check_size(out, {});
         }
         if (ka == Kind::Blob) {
-            if (!items_fit(a.bytes().size() + b.bytes().size(), 1))
-                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", {});
+            if (size_t n = a.bytes().size() + b.bytes().size(); !items_fit(n, 1))
+                return refuse("Size of array/BLOB", n);
             std::vector<uint8_t> v = a.bytes();
             v.insert(v.end(), b.bytes().begin(), b.bytes().end());
             out = Value::blob(std::move(v));

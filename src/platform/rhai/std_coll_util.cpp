@@ -140,6 +140,7 @@ std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size)
     auto count = static_cast<uint64_t>(n);
     if ((max && count > max) || count > c.engine().limits.max_growth_bytes / item_size)
         return make_error(ErrorKind::DataTooLarge, "Size of array/BLOB");
+    if (!c.interp().memory_fits(count * item_size)) return c.interp().memory_error({});
     return std::nullopt;
 }
 
@@ -147,6 +148,7 @@ std::optional<EvalError> text_check(CallContext& c, size_t bytes) {
     Limits const& lim = c.engine().limits;
     if ((lim.max_string_size && bytes > lim.max_string_size) || bytes > lim.max_growth_bytes)
         return make_error(ErrorKind::DataTooLarge, "Length of string");
+    if (!c.interp().memory_fits(bytes)) return c.interp().memory_error({});
     return std::nullopt;
 }
 

@@ -7,29 +7,38 @@ namespace platform::rhai {
 Value Value::string(std::string s) {
     auto* o = new StringObj;
     o->text = std::move(s);
+    o->recount();
     return adopt(Kind::String, o);
 }
 Value Value::shared_string(std::shared_ptr<std::string const> s) {
     auto* o = new StringObj;
     o->held = std::move(s);
+    o->recount();
     return adopt(Kind::String, o);
 }
 Value Value::array(std::vector<Value> items) {
     auto* o = new ArrayObj;
     o->items = std::move(items);
+    o->recount();
     return adopt(Kind::Array, o);
 }
 Value Value::blob(std::vector<uint8_t> bytes) {
     auto* o = new BlobObj;
     o->bytes = std::move(bytes);
+    o->recount();
     return adopt(Kind::Blob, o);
 }
 Value Value::map(Map m) {
     auto* o = new MapObj;
     o->map = std::move(m);
+    o->recount();
     return adopt(Kind::Map, o);
 }
-Value Value::map() { return adopt(Kind::Map, new MapObj); }
+Value Value::map() {
+    auto* o = new MapObj;
+    o->recount();
+    return adopt(Kind::Map, o);
+}
 Value Value::fn(std::string name, std::vector<Value> curried, std::shared_ptr<FnDef const> def,
                 std::shared_ptr<Program const> env) {
     auto* o = new FnObj;
@@ -37,6 +46,7 @@ Value Value::fn(std::string name, std::vector<Value> curried, std::shared_ptr<Fn
     o->curried = std::move(curried);
     o->def = std::move(def);
     o->env = std::move(env);
+    o->recount();
     return adopt(Kind::Fn, o);
 }
 Value Value::iterator(std::string type_name, std::shared_ptr<Iterable const> source) {
@@ -44,6 +54,7 @@ Value Value::iterator(std::string type_name, std::shared_ptr<Iterable const> sou
     o->type_name = std::move(type_name);
     o->data = std::const_pointer_cast<Iterable>(std::move(source));
     o->type = &typeid(Iterable);
+    o->recount();
     return adopt(Kind::Custom, o);
 }
 
@@ -59,11 +70,13 @@ Value Value::range(int64_t from, int64_t to, bool inclusive) {
     auto* o = new RangeObj;
     o->from = from;
     o->to = to;
+    o->recount();
     return adopt(inclusive ? Kind::RangeInclusive : Kind::Range, o);
 }
 Value Value::shared(Value inner) {
     auto* o = new SharedObj;
     o->value = std::move(inner);
+    o->recount();
     return adopt(Kind::Shared, o);
 }
 
@@ -137,6 +150,7 @@ void Value::copy_object() {
         // design.
         default: return;
     }
+    copy->recount();
     --u_.o->refs;
     u_.o = copy;
 }
@@ -151,9 +165,11 @@ void Value::append_text(std::string_view s) {
             joined.append(*o->held).append(s);
             o->text = std::move(joined);
             o->held.reset();
+            o->recount();
             return;
         }
         o->text.append(s);
+        o->recount();
         return;
     }
     std::string joined;
@@ -165,6 +181,35 @@ void Value::append_text(std::string_view s) {
     int32_t keep = kind_ == Kind::String ? tag_ : 0;
     *this = Value::string(std::move(joined));
     tag_ = keep;
+}
+
+void recount_made(Value const& v) {
+    if (!is_heap(v.kind())) return;
+    v.recount();
+    if (v.object()->refs != 1) return;
+    std::vector<Value const*> todo;
+    auto nested = [&todo](Value const& c) {
+        if (is_heap(c.kind()) && c.object()->refs == 1) todo.push_back(&c);
+    };
+    for (Value const* at = &v;;) {
+        switch (at->kind()) {
+            case Kind::Array:
+                for (Value const& c : at->items()) nested(c);
+                break;
+            case Kind::Map:
+                for (auto const& [key, c] : at->entries().items()) nested(c);
+                break;
+            case Kind::Fn:
+                for (Value const& c : at->fn_ptr().curried) nested(c);
+                break;
+            case Kind::Shared: nested(at->cell().value); break;
+            default: break;
+        }
+        if (todo.empty()) return;
+        at = todo.back();
+        todo.pop_back();
+        at->recount();
+    }
 }
 
 std::string_view type_name(Value const& v) {
@@ -207,14 +252,37 @@ constexpr uint32_t kRemoved = UINT32_MAX - 1;  // a position that was removed
 size_t hash_key(std::string_view k) { return std::hash<std::string_view>{}(k); }
 }  // namespace
 
-Map::Map(Map const& o) : items_(o.items()) { rebuild(); }
+Map::Map(Map const& o) : items_(o.items()), key_bytes_(o.key_bytes_) { rebuild(); }
+
+Map::Map(Map&& o) noexcept
+    : items_(std::move(o.items_)),
+      index_(std::move(o.index_)),
+      dead_(std::move(o.dead_)),
+      dead_count_(std::exchange(o.dead_count_, 0)),
+      index_used_(std::exchange(o.index_used_, 0)),
+      key_bytes_(std::exchange(o.key_bytes_, 0)) {
+    o.clear();
+}
 
 Map& Map::operator=(Map const& o) {
     if (this == &o) return *this;
     items_ = o.items();
     dead_.clear();
     dead_count_ = 0;
+    key_bytes_ = o.key_bytes_;
     rebuild();
+    return *this;
+}
+
+Map& Map::operator=(Map&& o) noexcept {
+    if (this == &o) return *this;
+    items_ = std::move(o.items_);
+    index_ = std::move(o.index_);
+    dead_ = std::move(o.dead_);
+    dead_count_ = std::exchange(o.dead_count_, 0);
+    index_used_ = std::exchange(o.index_used_, 0);
+    key_bytes_ = std::exchange(o.key_bytes_, 0);
+    o.clear();
     return *this;
 }
 
@@ -282,6 +350,7 @@ Value& Map::slot(std::string_view key) {
     long p = locate(key);
     if (p >= 0) return items_[p].second;
     items_.emplace_back(std::string(key), Value());
+    key_bytes_ += text_heap_bytes(items_.back().first);
     if (!dead_.empty()) dead_.push_back(0);
     if (items_.size() >= kIndexFrom) {
         // Removal marks count against the load too; a rebuild drops them.
@@ -302,6 +371,7 @@ bool Map::remove(std::string_view key, Value* removed) {
         long p = locate(key);
         if (p < 0) return false;
         if (removed) *removed = std::move(items_[p].second);
+        forget_key(items_[p].first);
         items_.erase(items_.begin() + p);
         if (!dead_.empty()) dead_.erase(dead_.begin() + p);
         return true;
@@ -310,6 +380,8 @@ bool Map::remove(std::string_view key, Value* removed) {
     if (h < 0) return false;
     uint32_t p = index_[h];
     index_[h] = kRemoved;
+    // The key goes with the next compaction; it no longer counts.
+    forget_key(items_[p].first);
     if (removed) *removed = std::move(items_[p].second);
     items_[p].second = Value();
     if (dead_.empty()) dead_.assign(items_.size(), 0);

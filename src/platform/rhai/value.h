@@ -4,6 +4,7 @@
 // by the host functions that part two registers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,11 +37,29 @@ enum class Kind : uint8_t {
 
 inline bool is_heap(Kind k) { return k >= Kind::String; }
 
+// The bytes the values of this thread hold: what each heap object counted
+// when it was made or last grew, less what the freed ones counted. Values
+// freed on another thread count off there, so a run compares the total with
+// what it was when the run began.
+inline thread_local int64_t t_value_bytes = 0;
+
 // Single-threaded intrusive reference count: a value belongs to the one
 // thread that runs its engine.
 struct Object {
     uint32_t refs = 1;
-    virtual ~Object() = default;
+    // What this object counts in `t_value_bytes`.
+    uint32_t counted = 0;
+    virtual ~Object() { t_value_bytes -= counted; }
+    // The bytes it holds now, itself included; elements that are values
+    // count in their own objects.
+    virtual size_t footprint() const { return sizeof(Object); }
+    // Counts what it holds now in place of what it counted before.
+    void recount() {
+        size_t now = footprint();
+        auto n = static_cast<uint32_t>(now < UINT32_MAX ? now : UINT32_MAX);
+        t_value_bytes += static_cast<int64_t>(n) - static_cast<int64_t>(counted);
+        counted = n;
+    }
 };
 
 class Value;
@@ -178,6 +197,11 @@ public:
     }
     // Appends to a string value, in place when no other copy shares it.
     void append_text(std::string_view s);
+    // Counts what the value's own object holds now (after it grew or shrank
+    // in place); nested values keep their own counts.
+    void recount() const {
+        if (is_heap(kind_)) u_.o->recount();
+    }
 
     // Host access to custom values; null when the kind or type differs.
     template <class T>
@@ -209,21 +233,30 @@ private:
 
 static_assert(sizeof(Value) == 16);
 
+// The heap bytes a string holds past its own object (none while short).
+inline size_t text_heap_bytes(std::string const& s) {
+    return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
+}
+
 struct StringObj : Object {
     std::string text;
     // A host's text held without a copy, in place of `text`; a change in
-    // place copies it over first.
+    // place copies it over first. The host's memory, not the run's.
     std::shared_ptr<std::string const> held;
+    size_t footprint() const override { return sizeof(StringObj) + text_heap_bytes(text); }
 };
 struct ArrayObj : Object {
     std::vector<Value> items;
+    size_t footprint() const override { return sizeof(ArrayObj) + items.capacity() * sizeof(Value); }
 };
 struct BlobObj : Object {
     std::vector<uint8_t> bytes;
+    size_t footprint() const override { return sizeof(BlobObj) + bytes.capacity(); }
 };
 struct RangeObj : Object {
     int64_t from = 0;
     int64_t to = 0;
+    size_t footprint() const override { return sizeof(RangeObj); }
 };
 struct FnObj : Object {
     std::string name;
@@ -234,16 +267,22 @@ struct FnObj : Object {
     std::shared_ptr<Program const> env;
     // A pointer to a host callable instead of a named function.
     std::shared_ptr<NativeFnBox const> native;
+    size_t footprint() const override {
+        return sizeof(FnObj) + text_heap_bytes(name) + curried.capacity() * sizeof(Value);
+    }
 };
+// The host's data behind it is the host's to count.
 struct CustomObj : Object {
     std::string type_name;
     std::shared_ptr<void> data;
     std::type_info const* type = nullptr;
+    size_t footprint() const override { return sizeof(CustomObj) + text_heap_bytes(type_name); }
 };
 struct SharedObj : Object {
     Value value;
     // Set while a method call holds the cell by reference.
     bool locked = false;
+    size_t footprint() const override { return sizeof(SharedObj); }
 };
 
 // String-keyed map that keeps insertion order; storing under an existing key
@@ -257,9 +296,9 @@ public:
     using Entry = std::pair<std::string, Value>;
     Map() = default;
     Map(Map const& o);
-    Map(Map&&) noexcept = default;
+    Map(Map&& o) noexcept;
     Map& operator=(Map const& o);
-    Map& operator=(Map&&) noexcept = default;
+    Map& operator=(Map&& o) noexcept;
 
     size_t size() const { return items_.size() - dead_count_; }
     bool empty() const { return size() == 0; }
@@ -276,6 +315,13 @@ public:
         dead_.clear();
         dead_count_ = 0;
         index_used_ = 0;
+        key_bytes_ = 0;
+    }
+    // The bytes the entries, their keys and the index hold; the values
+    // count in their own objects.
+    size_t footprint() const {
+        return items_.capacity() * sizeof(Entry) + index_.capacity() * sizeof(uint32_t) + dead_.capacity() +
+               key_bytes_;
     }
     // The live entries in order. Drops dead entries first, which moves the
     // others: pointers from `find` or `slot` do not survive a call after a removal.
@@ -295,6 +341,7 @@ private:
     void rebuild() const;
     void compact() const;
     void index_insert(uint32_t pos) const;
+    void forget_key(std::string const& key) { key_bytes_ -= std::min(key_bytes_, text_heap_bytes(key)); }
 
     // Mutable so that reading the entries in order can drop the dead ones.
     mutable std::vector<Entry> items_;
@@ -302,10 +349,12 @@ private:
     mutable std::vector<uint8_t> dead_;    // per entry, only while some entry is dead
     mutable size_t dead_count_ = 0;
     mutable size_t index_used_ = 0;  // index slots holding a position or a removal mark
+    size_t key_bytes_ = 0;           // what the live keys hold on the heap
 };
 
 struct MapObj : Object {
     Map map;
+    size_t footprint() const override { return sizeof(MapObj) + map.footprint(); }
 };
 
 inline std::string const& Value::text() const {
@@ -328,6 +377,7 @@ Value Value::custom(std::string type_name, std::shared_ptr<T> data) {
     o->type_name = std::move(type_name);
     o->data = std::move(data);
     o->type = &typeid(T);
+    o->recount();
     return adopt(Kind::Custom, o);
 }
 
@@ -349,6 +399,11 @@ struct Iterable {
 };
 // The source of an iterator value; null for other values.
 Iterable const* iterable_of(Value const& v);
+
+// Counts again what a value just made holds, and the values nested in it
+// that nothing else holds: a host function may have filled them after it
+// made them. Values held elsewhere too were counted where they grew.
+void recount_made(Value const& v);
 
 // The name `type_of` gives: "i64", "string", "map", a custom type's name...
 std::string_view type_name(Value const& v);

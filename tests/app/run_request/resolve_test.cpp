@@ -201,6 +201,33 @@ TEST(RunRequest, ScriptsNestSevenRunsBelowTheSend) {
     EXPECT_TRUE(s.targets().empty());
 }
 
+// A run a script starts holds its scripts to the send's memory limit.
+TEST(RunRequest, TargetsKeepTheSendsScriptMemoryLimit) {
+    Server s;
+    RequestCollection c;
+    c.id = "col";
+    auto big = request("r-big", "Big", s.server.url("/big"));
+    big.request.runtime.scripts = {
+        {ScriptKind::before_request,
+         "let s = \"x\"; for i in 0..22 { s += s; } let a = [s + 1, s + 2, s + 3, s + 4];"}};
+    c.items.emplace_back(std::move(big));
+    for (std::size_t mb : {16, 512}) {
+        auto context = std::make_shared<RunRequestContext>();
+        context->collection = std::make_shared<RequestCollection const>(c);
+        context->script_memory_bytes = mb << 20;
+        auto result = resolve_run_request(state(context, {}), "Big", {});
+        ASSERT_TRUE(result) << result.error().message;
+        if (mb == 16) {
+            ASSERT_TRUE(result->error);
+            EXPECT_NE(result->error->find("Script used more than 16 MB of memory"), std::string::npos)
+                << *result->error;
+        } else {
+            EXPECT_FALSE(result->error) << *result->error;
+        }
+    }
+    EXPECT_EQ(s.targets(), std::vector<std::string>{"/big"});
+}
+
 TEST(RunRequest, EntriesCarryInheritedChainsWithoutSkippedScripts) {
     Server s;
     auto context = context_for(collection(s));

@@ -167,6 +167,16 @@ inline std::vector<ScriptCase> script_cases() {
                      {},
                      {},
                      std::string("before-request script: ")});
+    // A script that would hold gigabytes ends at the memory limit.
+    cases.push_back({"Rhai: a script past the memory limit stops the send",
+                     {},
+                     {},
+                     {rhai(kPre, R"(let s = "x"; for i in 0..28 { s += s; } let a = [];)"
+                                 R"( for i in 0..40 { a.push(s + i); })"),
+                      rhai(kTests, R"(test("never", true);)")},
+                     {},
+                     {},
+                     std::string("before-request script: Script used more than 512 MB of memory")});
     return cases;
 }
 

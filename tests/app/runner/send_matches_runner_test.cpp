@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "app/library/library_actions.h"
@@ -18,9 +19,11 @@ namespace {
 using namespace app::shell::testing;
 using bruno_testing::EchoPeer;
 
-CaseOutcome run_in_runner(ScriptCase const& c, EchoPeer const& peer) {
+// `memory_mb`, when set, is the settings' script memory limit.
+CaseOutcome run_in_runner(ScriptCase const& c, EchoPeer const& peer, std::uint32_t memory_mb = 0) {
     Shell shell;
     shell.with([&](VelmorApp& v) {
+        if (memory_mb) v.settings.script_memory_limit_mb = memory_mb;
         set_collections(v, {case_collection(c, peer)});
         v.tabs.tabs.clear();
         v.tabs.active_id.reset();
@@ -46,9 +49,11 @@ CaseOutcome run_in_runner(ScriptCase const& c, EchoPeer const& peer) {
 
 // The request opened from the sidebar into the tab, then sent as the Send
 // button sends it.
-CaseOutcome run_in_window(ScriptCase const& c, EchoPeer const& peer, bool streamed) {
+CaseOutcome run_in_window(ScriptCase const& c, EchoPeer const& peer, bool streamed,
+                          std::uint32_t memory_mb = 0) {
     Shell shell;
     shell.with([&](VelmorApp& v) {
+        if (memory_mb) v.settings.script_memory_limit_mb = memory_mb;
         set_collections(v, {case_collection(c, peer)});
         open_tabs(v, 1);
         v.settings.stream_responses = streamed;
@@ -94,6 +99,62 @@ TEST(SendMatchesRunner, EveryScriptCaseGivesTheSameRowsOnEachPath) {
         expect_case(c, run_in_runner(c, peer), "runner");
         expect_case(c, run_in_window(c, peer, true), "window, streamed");
         expect_case(c, run_in_window(c, peer, false), "window, whole");
+    }
+}
+
+// The Postman form of a script that would hold gigabytes ends at the memory
+// limit too; as Postman's errors do, its error is a row and the request
+// still goes.
+TEST(SendMatchesRunner, APostmanScriptPastTheMemoryLimitIsARow) {
+    EchoPeer peer;
+    ScriptCase const c{"Postman past the memory limit",
+                       {},
+                       {},
+                       {pm(kPre, R"(let s = "x"; for (let i = 0; i < 28; i++) { s += s; } let a = [];)"
+                                 R"( for (let i = 0; i < 40; i++) { a.push(s + i); })"),
+                        pm(kTests, R"(pm.test("sent", () => pm.response.to.have.status(200));)")},
+                       {},
+                       {},
+                       std::nullopt};
+    for (auto const& [path, got] : {std::pair{"runner", run_in_runner(c, peer)},
+                                    std::pair{"window, streamed", run_in_window(c, peer, true)},
+                                    std::pair{"window, whole", run_in_window(c, peer, false)}}) {
+        EXPECT_FALSE(got.error) << path << ": " << got.error.value_or("");
+        ASSERT_EQ(got.rows.size(), 2u) << path;
+        EXPECT_TRUE(
+            got.rows[0].starts_with("before-request script -> Script used more than 512 MB of memory"))
+            << path << ": " << got.rows[0];
+        EXPECT_EQ(got.rows[1], "sent") << path;
+    }
+}
+
+// The settings' script memory limit holds on every path: a script that holds
+// about 170 MB ends under 100 MB and runs under 300 MB.
+TEST(SendMatchesRunner, TheSettingsSetTheScriptMemoryLimit) {
+    EchoPeer peer;
+    auto holding = [](char const* name, std::optional<std::string> error, Rows rows) {
+        return ScriptCase{name,
+                          {},
+                          {},
+                          {rhai(kPre, R"(let s = "x"; for i in 0..23 { s += s; } let a = [];)"
+                                      R"( for i in 0..20 { a.push(s + i); })"),
+                           rhai(kTests, R"(test("sent", res.status == 200);)")},
+                          {},
+                          std::move(rows),
+                          std::move(error)};
+    };
+    struct Limit {
+        std::uint32_t mb;
+        ScriptCase expected;
+    } const limits[] = {
+        {100, holding("under 100 MB", "before-request script: Script used more than 100 MB of memory", {})},
+        {300, holding("under 300 MB", std::nullopt, {"sent"})},
+    };
+    for (auto const& l : limits) {
+        SCOPED_TRACE(l.expected.name);
+        expect_case(l.expected, run_in_runner(l.expected, peer, l.mb), "runner");
+        expect_case(l.expected, run_in_window(l.expected, peer, true, l.mb), "window, streamed");
+        expect_case(l.expected, run_in_window(l.expected, peer, false, l.mb), "window, whole");
     }
 }
 

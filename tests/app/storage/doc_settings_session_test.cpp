@@ -63,7 +63,8 @@ std::string const kDefaultSettings =
     "    \"diff_split\": true,\n"
     "    \"word_diff\": true\n"
     "  },\n"
-    "  \"keymap_preset\": \"Velmor\"\n"
+    "  \"keymap_preset\": \"Velmor\",\n"
+    "  \"script_memory_limit_mb\": 512\n"
     "}\n";
 
 TEST(SettingsDocument, GoldenDefaultsAndHeaderOnlyReadsAsDefaults) {
@@ -89,7 +90,7 @@ TEST(SettingsDocument, ReadRules) {
         {"extra key", R"({"kind": "velmor-settings", "schema_version": 1, "zoom": 3})", ""},
         {"version 2 parses", R"({"kind": "velmor-settings", "schema_version": 2})", ""},
         {"array too short", R"(["velmor-settings"])",
-         "invalid length 1, expected struct SettingsDocument with 27 elements"},
+         "invalid length 1, expected struct SettingsDocument with 28 elements"},
         {"unknown preset", R"({"kind": "velmor-settings", "schema_version": 1, "keymap_preset": "velmor"})",
          "unknown variant"},
         {"trailing", R"({"kind": "velmor-settings", "schema_version": 1} x)", "trailing characters"},

@@ -80,6 +80,8 @@ TEST(ExecuteScripts, BeforeRequestFailuresAndSkipsSendNothing) {
         {"throw", R"(set_header("X", "1"); throw "no";)", false,
          "before-request script: Runtime error: no (line 1, position 23)"},
         {"operations", "loop { }", false, "before-request script: Too many operations (line 1, position 1)"},
+        {"memory", "let s = \"x\"; for i in 0..28 { s += s; } let a = []; for i in 0..40 { a.push(s + i); }",
+         false, "before-request script: Script used more than 512 MB of memory (line 1, position 79)"},
         {"recursion", "fn f() { f() } f();", false, "before-request script: "},
         {"skip", "skip_request();", true, ""},
         {"stop", "set_next_request(());", true, ""},

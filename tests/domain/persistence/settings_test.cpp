@@ -44,7 +44,7 @@ JsonCase const kCases[] = {
     {"git panel null", R"({"kind":"","schema_version":1,"git_panel":null})",
      "error invalid type: null, expected struct GitPanelPrefs at line 1 column 46"},
     {"short array", R"(["velmor-settings"])",
-     "error invalid length 1, expected struct SettingsDocument with 27 elements at line 1 column 19"},
+     "error invalid length 1, expected struct SettingsDocument with 28 elements at line 1 column 19"},
     {"unknown syntax", R"({"kind":"","schema_version":1,"script_syntax":"js"})",
      "error unknown variant `js`, expected one of `rhai`, `postman`, `bruno` at line 1 column 50"},
     {"trailing comma", R"({"kind":"","schema_version":1,})", "error trailing comma at line 1 column 31"},
@@ -91,7 +91,8 @@ TEST(SettingsWriter, AllKeysInOrderWithTheWrittenHeader) {
         0u);
     EXPECT_NE(text.find("  \"git_panel\": {\n    \"tree_view\": false,\n"), std::string::npos);
     EXPECT_NE(text.find("\"script_syntax\": \"bruno\""), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 29), "  \"keymap_preset\": \"Velmor\"\n}");
+    EXPECT_NE(text.find("  \"keymap_preset\": \"Velmor\",\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 33), "  \"script_memory_limit_mb\": 512\n}");
     auto back = read_settings(text);
     ASSERT_TRUE(back);
     doc.kind = "velmor-settings";
@@ -99,7 +100,7 @@ TEST(SettingsWriter, AllKeysInOrderWithTheWrittenHeader) {
     EXPECT_EQ(*back, doc);
     auto value = settings_to_value(doc);
     ASSERT_TRUE(value.is_object());
-    EXPECT_EQ(value.as_object().size(), 27u);
+    EXPECT_EQ(value.as_object().size(), 28u);
     EXPECT_EQ(value.as_object().members().front().key, "kind");
     auto from_value = settings_from_value(value);
     ASSERT_TRUE(from_value);
@@ -181,6 +182,7 @@ TEST(SettingsRoundTrip, RandomDocuments) {
         s.git_panel.dock = g.choice<domain::persistence::GitPanelDock>(2);
         s.git_panel.fallback_branch_name = g.text();
         s.keymap_preset = g.choice<keymap::KeymapPreset>(4);
+        s.script_memory_limit_mb = g.integer<std::uint32_t>();
         testing::expect_round_trip(s);
         auto back = settings_from_value(settings_to_value(s));
         ASSERT_TRUE(back);

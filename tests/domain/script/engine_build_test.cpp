@@ -21,9 +21,11 @@ struct Built {
     SenderStandIn sender;
     rhai::Engine engine;
 
-    Built(Which which, ScriptSyntax syntax = ScriptSyntax::rhai) {
+    Built(Which which, ScriptSyntax syntax = ScriptSyntax::rhai,
+          std::size_t memory = std::size_t{kDefaultScriptMemoryMb} << 20) {
         auto state = new_script_run_state();
         state.syntax = syntax;
+        state.script_memory_bytes = memory;
         auto groups = installed_engine_groups();
         if (which == Which::pre)
             engine = register_request_api(journal, results, sender.sender(), state, loop, groups);
@@ -174,11 +176,51 @@ TEST(ScriptEngine, BrunoScriptsSendWithTheImmediateForm) {
 
 TEST(ScriptEngine, GrowingAValuePastItsLimitFailsBeforeMemoryRunsOut) {
     InstalledStandIns stand_ins;
-    EXPECT_EQ(Built(Which::post).run("let s = \"x\"; loop { s += s; }"), "ErrorDataTooLarge");
-    EXPECT_EQ(Built(Which::post).run("let a = [0]; loop { a += a; }"), "ErrorDataTooLarge");
+    // The memory limit comes before the size limits.
+    EXPECT_EQ(Built(Which::post).run("let s = \"x\"; loop { s += s; }"), "ErrorTooMuchMemory");
+    EXPECT_EQ(Built(Which::post).run("let a = [0]; loop { a += a; }"), "ErrorTooMuchMemory");
+    std::size_t const unbounded = std::size_t{1} << 40;
+    EXPECT_EQ(Built(Which::post, ScriptSyntax::rhai, unbounded).run("let s = \"x\"; loop { s += s; }"),
+              "ErrorDataTooLarge");
     // A map grows one entry per operation: the budget ends it first.
     EXPECT_EQ(Built(Which::post).run("let m = #{}; let i = 0; loop { m[`k${i}`] = i; i += 1; }"),
               "ErrorTooManyOperations");
+}
+
+// Each engine holds its values to the run state's memory limit, which the
+// settings set; the size of one value alone stays far below it.
+TEST(ScriptEngine, TheRunStateSetsTheMemoryLimit) {
+    InstalledStandIns stand_ins;
+    std::string const grow =
+        "let s = \"x\"; for i in 0..22 { s += s; } let a = [];"
+        " for i in 0..40 { a.push(s + i); }";
+    std::size_t const mib = std::size_t{1} << 20;
+    for (auto which : {Which::pre, Which::post}) {
+        EXPECT_EQ(Built(which, ScriptSyntax::rhai, 64 * mib).run(grow), "ErrorTooMuchMemory");
+        EXPECT_EQ(Built(which, ScriptSyntax::rhai, 256 * mib).run(grow), "ok");
+    }
+}
+
+// Text a script hands over is kept until the run ends, so it counts too:
+// console lines and variable changes pile up, a variable set again replaces
+// what it held. The engines' own variable and console functions.
+TEST(ScriptEngine, WhatAScriptHandsOverCountsAgainstTheMemoryLimit) {
+    std::string const mb = "let s = \"x\"; for i in 0..20 { s += s; } ";
+    struct Case {
+        char const* name;
+        std::string script;
+        char const* outcome;
+    } const cases[] = {
+        {"console lines", mb + "for i in 0..100 { log(s); }", "ErrorTooMuchMemory"},
+        {"JavaScript console lines", mb + "for i in 0..100 { js_console(\"log\", [s]); }",
+         "ErrorTooMuchMemory"},
+        {"variable changes", mb + "for i in 0..100 { set_env_var(`k${i}`, s); }", "ErrorTooMuchMemory"},
+        {"one variable set again", mb + "for i in 0..100 { set_var(\"x\", s); }", "ok"},
+        {"a few lines", mb + "for i in 0..10 { log(s); }", "ok"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(Built(Which::pre, ScriptSyntax::rhai, std::size_t{64} << 20).run(c.script), c.outcome)
+            << c.name;
 }
 
 }  // namespace

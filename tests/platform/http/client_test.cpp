@@ -200,6 +200,49 @@ TEST(HttpClient, HeadLinesTooLongForTheClientSaySo) {
     }
 }
 
+// libcurl refuses a URL over its input limit when it is set, and a request
+// whose line and headers do not fit its buffer before writing anything, with
+// "No URL set" and "Out of memory": the user is told what was too large.
+TEST(HttpClient, RequestsTooLargeToSendSaySoAndSendNothing) {
+    LoopbackServer server([](WireRequest const&) { return response(200, "ok"); });
+    std::string const base = server.url("/");
+    std::string const fits = "the request line and headers must fit in 1048576 bytes";
+    std::string const seven_mb = base + std::string(7 << 20, 'a');
+    std::string const nine_mb = base + std::string(9 << 20, 'a');
+    std::string const large_value(100 << 20, 'v');
+    std::string const part(400 << 10, 'p');
+    struct Case {
+        char const* name;
+        Request request;
+        std::string error;
+    } const cases[] = {
+        {"7 MB URL", get(seven_mb),
+         "The URL is too long to send (" + std::to_string(seven_mb.size()) + " bytes): " + fits},
+        {"9 MB URL", get(nine_mb),
+         "The URL is too long to send (" + std::to_string(nine_mb.size()) +
+             " bytes): libcurl takes at most "
+             "8000000"},
+        {"100 MB header value", Request{"GET", base, {{"X-Big", large_value}}, {}, {}},
+         "The header X-Big is too long to send (" + std::to_string(large_value.size() + 7) +
+             " bytes): " + fits},
+        {"headers that fit alone",
+         Request{"GET", base, {{"X-A", part}, {"X-B", part}, {"X-C", part}}, {}, {}},
+         "The request line and headers are too long to send (" +
+             std::to_string(base.size() + 3 * (part.size() + 7) + 7 + 2) + " bytes): " + fits},
+    };
+    auto c = client();
+    for (auto const& k : cases) {
+        auto res = c->send(k.request);
+        ASSERT_FALSE(res) << k.name;
+        EXPECT_EQ(res.error().message, k.error) << k.name;
+    }
+    EXPECT_TRUE(server.requests().empty());
+    // Just inside the limit a request goes.
+    auto near = c->send(get(base + std::string(1000 * 1000, 'a')));
+    ASSERT_TRUE(near) << near.error().message;
+    EXPECT_EQ(*near->read_to_end(), "ok");
+}
+
 TEST(HttpClient, InterimResponsesAreNotTheHead) {
     LoopbackServer server([](WireRequest const&) {
         return std::string(

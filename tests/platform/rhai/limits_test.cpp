@@ -255,3 +255,88 @@ TEST(RhaiLimits, FailedAllocationFailsTheRun) {
 #endif
 
 }  // namespace
+
+namespace {
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// What the values of a run hold is bounded as a whole, however it grows;
+// the run ends with an error scripts cannot catch.
+TEST(RhaiLimits, MemoryLimitEndsARunThatHoldsTooMuch) {
+    struct Case {
+        char const* name;
+        char const* script;
+    } const cases[] = {
+        {"copies of a long string pushed",
+         "let s = \"x\"; for i in 0..22 { s += s; } let a = [];"
+         " for i in 0..40 { a.push(s + i); }"},
+        {"copies kept in a map",
+         "let s = \"x\"; for i in 0..20 { s += s; } let m = #{};"
+         " for i in 0..100 { m[`k${i}`] = s + i; }"},
+        {"map properties",
+         "let s = \"x\"; for i in 0..20 { s += s; } let m = #{};"
+         " for i in 0..100 { m.a = s + i; m = #{b: m}; }"},
+        {"BLOBs", "let b = []; for i in 0..100 { b.push(blob(1048576)); }"},
+        {"a BLOB grown in place", "let b = blob(); for i in 0..100 { b += blob(1048576); }"},
+        {"closures holding their captures",
+         "let s = \"x\"; for i in 0..20 { s += s; } let f = [];"
+         " for i in 0..100 { let t = s + i; f.push(|| t.len()); }"},
+        {"small arrays nested in a loop", "let a = []; for i in 0..2000000 { a = [a, i]; }"},
+        {"an array grown with +=", "let a = []; for i in 0..10000000 { a += i; }"},
+        {"string joins kept",
+         "let s = \"x\"; for i in 0..20 { s += s; } let a = [];"
+         " for i in 0..100 { a += `${s}${i}`; }"},
+        {"caught, still ends",
+         "let s = \"x\"; for i in 0..22 { s += s; } let a = [];"
+         " try { for i in 0..40 { a.push(s + i); } } catch { 0 }"},
+        {"split into many strings",
+         "let s = \"ab \"; for i in 0..20 { s += s; } let a = [];"
+         " for i in 0..30 { a.push(s.split(' ')); }"},
+    };
+    for (auto const& c : cases) {
+        auto e = quiet_engine();
+        e.limits.max_memory = 64 * kMiB;
+        auto r = rhai_test::run(e, c.script);
+        EXPECT_PRED2(starts, r, "ERR: Script used more than 64 MB of memory") << c.name;
+    }
+}
+
+// Memory a run lets go of does not count, within the run or after it.
+TEST(RhaiLimits, MemoryLimitCountsWhatIsHeldNotWhatWasMade) {
+    auto e = quiet_engine();
+    e.limits.max_memory = 64 * kMiB;
+    rhai_test::run_table(e, {
+                                {"made and dropped",
+                                 "let s = \"x\"; for i in 0..23 { s += s; } let n = 0;"
+                                 " for i in 0..200 { let t = s + i; n += t.len(); } n",
+                                 "1677722090"},
+                                {"replaced in a map",
+                                 "let s = \"x\"; for i in 0..23 { s += s; } let m = #{};"
+                                 " for i in 0..200 { m.a = s + i; } m.a.len()",
+                                 "8388611"},
+                                {"popped",
+                                 "let s = \"x\"; for i in 0..23 { s += s; } let a = [];"
+                                 " for i in 0..200 { a.push(s + i); a.pop(); } a.len()",
+                                 "0"},
+                                {"shared copies",
+                                 "let s = \"x\"; for i in 0..24 { s += s; } let a = [];"
+                                 " for i in 0..1000 { a.push(s); } a.len()",
+                                 "1000"},
+                            });
+    // The same engine again: what the first runs held is gone.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rhai_test::run(e, "let s = \"x\"; for i in 0..24 { s += s; } let a = [s + 1, s + 2]; 1"),
+                  "1");
+}
+
+TEST(RhaiLimits, MemoryLimitIsNotCatchable) {
+    auto e = quiet_engine();
+    e.limits.max_memory = 16 * kMiB;
+    auto r = e.eval("let s = \"x\"; for i in 0..20 { s += s; } let a = []; loop { a.push(s + 1); }");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, rhai::ErrorKind::TooMuchMemory);
+    EXPECT_FALSE(r.error().catchable());
+    EXPECT_EQ(r.error().to_string(), "Script used more than 16 MB of memory (line 1, position 69)");
+}
+
+}  // namespace

@@ -42,6 +42,7 @@ void apply_settings(persistence::SettingsDocument const& d, ProfileSnapshot& s) 
     s.onboarding_done = d.onboarding_done;
     s.starter_collection_seeded = d.starter_collection_seeded;
     s.git_sync_interval_minutes = d.git_sync_interval_minutes;
+    s.script_memory_limit_mb = d.script_memory_limit_mb;
     s.git_sync_on_close = d.git_sync_on_close;
     s.show_advanced_sync_panel = d.show_advanced_sync_panel;
     s.autosave_requests = d.autosave_requests;

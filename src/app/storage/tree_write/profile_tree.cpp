@@ -66,6 +66,7 @@ persistence::SettingsDocument settings_for(ProfileSnapshot const& s) {
     d.onboarding_done = value_or(s.onboarding_done, d.onboarding_done);
     d.starter_collection_seeded = value_or(s.starter_collection_seeded, d.starter_collection_seeded);
     d.git_sync_interval_minutes = value_or(s.git_sync_interval_minutes, d.git_sync_interval_minutes);
+    d.script_memory_limit_mb = value_or(s.script_memory_limit_mb, d.script_memory_limit_mb);
     d.git_sync_on_close = value_or(s.git_sync_on_close, d.git_sync_on_close);
     d.show_advanced_sync_panel = value_or(s.show_advanced_sync_panel, d.show_advanced_sync_panel);
     d.autosave_requests = value_or(s.autosave_requests, d.autosave_requests);

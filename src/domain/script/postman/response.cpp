@@ -22,7 +22,6 @@
 #include "platform/json/parse.h"
 #include "platform/json/reader.h"
 #include "platform/text/white_space.h"
-#include "platform/url/percent.h"
 
 namespace domain::script::postman {
 
@@ -311,8 +310,10 @@ std::shared_ptr<PmResponse> PmResponse::from_record(response::ResponseRecord con
     for (auto const& [name, value] : record.headers)
         object->headers->members.push_back(make_key_value_member(name, value, false));
     object->id = random_uuid_v4();
-    if (auto raw = record.view.raw_bytes())
-        object->raw = std::string(*raw);
+    if (record.view.raw.is_body())
+        object->raw = record.view.body;
+    else if (record.view.raw)
+        object->raw = record.view.raw.shared_own();
     else
         object->body = record.view.text();
     if (record.status) {
@@ -322,21 +323,38 @@ std::shared_ptr<PmResponse> PmResponse::from_record(response::ResponseRecord con
     return object;
 }
 
-rhai::Value PmResponse::text() const {
-    if (raw) return Value::string(platform::url::utf8_decode_lossy(*raw));
-    if (body) return Value::string(*body);
-    return Value();
+namespace {
+
+// The response's text, held by the response; null when it has none.
+response::SharedBody const* text_body(PmResponse const& r) {
+    if (r.raw) {
+        if (!r.raw_text) r.raw_text = response::body_text(*r.raw);
+        return &*r.raw_text;
+    }
+    return r.body ? &*r.body : nullptr;
 }
 
-std::string PmResponse::body_bytes() const {
+}  // namespace
+
+// A large body reaches the script without a copy.
+rhai::Value PmResponse::text() const {
+    auto const* shown = text_body(*this);
+    return shown ? Value::shared_string(shown->shared()) : Value();
+}
+
+std::string_view PmResponse::body_bytes() const {
     if (raw) return *raw;
-    return body.value_or(std::string());
+    return body ? std::string_view(*body) : std::string_view();
 }
 
 platform::expected<rhai::Value, std::string> PmResponse::parse_body(bool jsonp) const {
-    std::string text = js::to_js_string(this->text());
-    if (jsonp) text = helpers::strip_jsonp_padding(text);
-    std::string_view rest = text;
+    auto const* shown = text_body(*this);
+    std::string_view rest = shown ? std::string_view(*shown) : std::string_view("undefined");
+    std::string stripped;
+    if (jsonp) {
+        stripped = helpers::strip_jsonp_padding(rest);
+        rest = stripped;
+    }
     while (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
     auto parsed = platform::json::parse(rest, platform::json::script_options);
     if (!parsed) return platform::unexpected(json_error_message(rest, parsed.error()));
@@ -403,7 +421,7 @@ rhai::Value PmResponse::encoding() const {
     if (!header.is_unit()) {
         map.set("format", header);
         map.set("source", Value::string("header"));
-    } else if (std::string bytes = body_bytes(); bytes.size() >= 3 && bytes.starts_with("\x1F\x8B\x08")) {
+    } else if (std::string_view bytes = body_bytes(); bytes.starts_with("\x1F\x8B\x08")) {
         map.set("format", Value::string("gzip"));
         map.set("source", Value::string("body"));
     } else {
@@ -447,7 +465,7 @@ rhai::NativeResult PmResponse::get(HostHandle const& self, std::string_view name
     if (name == "code") return code;
     if (name == "responseTime") return response_time;
     if (name == "responseSize") return raw ? Value::integer(static_cast<std::int64_t>(raw->size())) : Value();
-    if (name == "body") return body ? Value::string(*body) : Value();
+    if (name == "body") return body ? Value::shared_string(body->shared()) : Value();
     if (name == "stream")
         return raw ? Value::blob(std::vector<std::uint8_t>(raw->begin(), raw->end())) : Value();
     if (name == "headers") return pm_object_value(headers);
@@ -521,7 +539,7 @@ rhai::Value PmResponse::text_of(rhai::Value const& value) {
 std::vector<std::uint8_t> PmResponse::body_bytes_of(rhai::Value const& value) {
     auto response = as_host<PmResponse>(value);
     if (!response) return {};
-    std::string bytes = response->body_bytes();
+    std::string_view bytes = response->body_bytes();
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 

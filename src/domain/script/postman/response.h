@@ -35,7 +35,7 @@ public:
 
     // The decoded raw bytes, else the body; undefined when neither is held.
     rhai::Value text() const;
-    std::string body_bytes() const;
+    std::string_view body_bytes() const;
     rhai::Value content_info() const;
     rhai::Value size() const;
     rhai::Value details() const;
@@ -49,8 +49,12 @@ public:
 
     std::string id;
     std::string status;
-    std::optional<std::string> body;
-    std::optional<std::string> raw;
+    // Shared with the record they came from, not copied.
+    std::optional<response::SharedBody> body;
+    std::optional<response::SharedBody> raw;
+    // `raw` as text, made on the first read and kept: a body that is not
+    // UTF-8 decodes to up to three times its size.
+    mutable std::optional<response::SharedBody> raw_text;
     rhai::Value code;
     rhai::Value response_time;
     std::shared_ptr<PmPropertyList> headers;

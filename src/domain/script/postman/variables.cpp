@@ -12,6 +12,7 @@
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/mod.h"
 #include "domain/templates/nested_fill.h"
+#include "platform/rhai/kept_bytes.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script::postman {
@@ -74,6 +75,8 @@ std::string_view json_type_name(VariableKind kind) {
 }
 
 void append_change(ScriptVarJournal& journal, VariableChange change) {
+    // Kept until the run ends: it counts against the run's memory limit.
+    platform::rhai::count_kept_bytes(static_cast<std::int64_t>(change.name.size() + change.value.size()));
     std::lock_guard lock(journal.journal_lock);
     journal.contents.changes.push_back(std::move(change));
 }
