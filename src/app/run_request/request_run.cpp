@@ -35,6 +35,7 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
     run.iteration = inputs.iteration;
     run.iteration_count = inputs.iteration_count;
     run.stop = inputs.stop;
+    if (inputs.sandbox_globals) run.sandbox_globals = std::move(inputs.sandbox_globals);
 
     auto context = std::make_shared<RunRequestContext>();
     context->variables = std::move(inputs.variables);

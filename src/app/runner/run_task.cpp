@@ -63,6 +63,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     inputs.environment_label = job.environment_label;
     inputs.cookies_enabled = job.cookies_enabled;
     inputs.iteration_count = job.passes;
+    inputs.sandbox_globals = job.sandbox_globals;
     auto prepared = run_request::prepare_request_run(std::move(inputs), local_now());
 
     PreparedStep step;
