@@ -3,6 +3,7 @@
 // table (script_cases.h) runs through all three.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -32,7 +33,13 @@ CaseOutcome run_in_runner(ScriptCase const& c, EchoPeer const& peer) {
         out.error = "no run result";
         return out;
     }
-    auto const& result = tab->run->results.front();
+    auto found = std::find_if(tab->run->results.begin(), tab->run->results.end(),
+                              [](RunResult const& r) { return r.request_name == "R"; });
+    if (found == tab->run->results.end()) {
+        out.error = "no run result for R";
+        return out;
+    }
+    auto const& result = *found;
     if (result.outcome) {
         out.rows = rows_of(result.outcome->test_results);
         out.error = result.outcome->error;
