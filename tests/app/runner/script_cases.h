@@ -122,53 +122,47 @@ inline void add_javascript_form_cases(std::vector<ScriptCase>& cases) {
                      {R"(types=["object","function","function"])"},
                      std::nullopt});
     // A callback that reads Object fails only when it runs.
-    std::string const own =
-        R"(const has = (o, k) => Object.prototype.hasOwnProperty.call(o, k);)"
-        R"( function hasOwn(o, k) { return Object.prototype.hasOwnProperty.call(o, k); })";
-    cases.push_back(
-        {"Object.prototype.hasOwnProperty.call, Postman",
-         {},
-         {},
-         {pm(kTests,
-             R"(pm.test("first", function () {});)" + own +
-                 R"(pm.test("own " + has({ a: 1 }, "a") + " " + hasOwn({ a: 1 }, "b"), function () {});)"
-                 R"(pm.test("not reached", function () { if (pm.response.code === 999) {)"
-                 R"( Object.prototype.hasOwnProperty.call({}, "a"); } });)")},
-         {},
-         {"first", "own true false", "not reached"},
-         std::nullopt});
-    cases.push_back(
-        {"Object.prototype.hasOwnProperty.call, Bruno",
-         {},
-         {},
-         {bru(kTests,
-              R"(test("first", function () {});)" + own +
-                  R"(test("own " + has({ a: 1 }, "a") + " " + hasOwn({ a: 1 }, "b"), function () {});)"
-                  R"(test("not reached", function () { if (res.status === 999) {)"
-                  R"( Object.prototype.hasOwnProperty.call({}, "a"); } });)")},
-         {},
-         {"first", "own true false", "not reached"},
-         std::nullopt});
-    cases.push_back({"a name defined nowhere fails the test callback that reads it, Postman",
-                     {},
-                     {},
-                     {pm(kTests, R"(pm.test("before", function () {});)"
-                                 R"(pm.test("member", () => pm.expect(jsonData.id).to.eql(1));)"
-                                 R"(pm.test("after", function () {});)")},
-                     {},
-                     {"before", "member -> ReferenceError: jsonData is not defined", "after"},
-                     std::nullopt});
+    // A callback that reads Object fails only when it runs: the same tests
+    // with each dialect's test function and status.
+    auto own_case = [&](char const* name, RuntimeScript (*make)(ScriptKind, std::string),
+                        std::string const& test, std::string const& status) {
+        cases.push_back(
+            {name,
+             {},
+             {},
+             {make(kTests,
+                   test +
+                       R"(("first", function () {});)"
+                       R"(const has = (o, k) => Object.prototype.hasOwnProperty.call(o, k);)"
+                       R"( function hasOwn(o, k) { return Object.prototype.hasOwnProperty.call(o, k); })" +
+                       test +
+                       R"(("own " + has({ a: 1 }, "a") + " " + hasOwn({ a: 1 }, "b"), function () {});)" +
+                       test + R"(("not reached", function () { if ()" + status +
+                       R"( === 999) { Object.prototype.hasOwnProperty.call({}, "a"); } });)")},
+             {},
+             {"first", "own true false", "not reached"},
+             std::nullopt});
+    };
+    own_case("Object.prototype.hasOwnProperty.call, Postman", pm, "pm.test", "pm.response.code");
+    own_case("Object.prototype.hasOwnProperty.call, Bruno", bru, "test", "res.status");
+    auto missing_name_case = [&](char const* name, RuntimeScript (*make)(ScriptKind, std::string),
+                                 std::string const& test, std::string const& expect, Rows rows) {
+        cases.push_back(
+            {name,
+             {},
+             {},
+             {make(kTests, test + R"(("before", function () {});)" + test + R"(("member", () => )" + expect +
+                               R"((jsonData.id).to.eql(1));)" + test + R"(("after", function () {});)")},
+             {},
+             std::move(rows),
+             std::nullopt});
+    };
+    missing_name_case("a name defined nowhere fails the test callback that reads it, Postman", pm, "pm.test",
+                      "pm.expect", {"before", "member -> ReferenceError: jsonData is not defined", "after"});
     // The Bruno CLI lists a test that failed while the script ran before
     // those that passed.
-    cases.push_back({"a name defined nowhere fails the test callback that reads it, Bruno",
-                     {},
-                     {},
-                     {bru(kTests, R"(test("before", function () {});)"
-                                  R"(test("member", () => expect(jsonData.id).to.eql(1));)"
-                                  R"(test("after", function () {});)")},
-                     {},
-                     {"member -> 'jsonData' is not defined", "before", "after"},
-                     std::nullopt});
+    missing_name_case("a name defined nowhere fails the test callback that reads it, Bruno", bru, "test",
+                      "expect", {"member -> 'jsonData' is not defined", "before", "after"});
     // A method named by a word Rhai keeps for itself has no translation.
     cases.push_back(
         {"a construct without a translation fails where it runs",

@@ -9,14 +9,12 @@
 // for a send.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
-#include <thread>
 
-#include "app/library/library_actions.h"
-#include "app/send/send_flow.h"
 #include "postman_run_support.h"
+#include "script_forms_rows.h"
 #include "support/test_data.h"
+#include "window_send.h"
 
 namespace app::runner::bruno_testing {
 namespace {
@@ -29,30 +27,14 @@ Rows rows_of(std::vector<domain::response::TestResult> const& results) {
     return out;
 }
 
-struct Expected {
-    std::string request;
-    Rows whole_run;
-    // Sent alone, when that differs from its rows in the whole run.
-    std::optional<Rows> alone = std::nullopt;
-};
+using Expected = script_forms::PeerRows;
 
 // The files picked one after another in the Import flow, into one shell.
 class Imported {
 public:
     Imported(std::vector<fs::path> const& paths, ScriptSyntax syntax) {
-        for (auto const& path : paths) {
-            shell.with([&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
-                v.settings.script_syntax = syntax;
-                app::import::AppImportHost host(v);
-                app::import::begin_import(
-                    host, app::import::app_import_context(v, cx.app(), cx.weak_entity()), path);
-            });
-            for (int i = 0; i < 2000 && app::library::library_state(shell.get()).imports.import_flow; ++i) {
-                shell.ui.run_until_parked();
-                shell.ui.advance_clock(std::chrono::milliseconds(20));
-            }
-            EXPECT_FALSE(app::library::library_state(shell.get()).imports.import_flow) << path;
-        }
+        shell.with([&](VelmorApp& v) { v.settings.script_syntax = syntax; });
+        for (auto const& path : paths) postman_testing::import_through_flow(shell, path);
         auto const& list = shell.get().profile.collection_list();
         EXPECT_EQ(list.size(), 1u);
         if (list.empty()) return;
@@ -69,38 +51,17 @@ public:
     // The whole collection in the runner: each request's name and rows, in
     // run order.
     std::vector<std::pair<std::string, Rows>> run() {
-        shell.with([&](VelmorApp& v) {
-            v.tabs.tabs.clear();
-            v.tabs.active_id.reset();
-            runner::open_runner_tab(v, collection_id, std::nullopt);
-        });
-        shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
-        shell.ui.run_until_parked();
         std::vector<std::pair<std::string, Rows>> out;
-        if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run)
-            for (auto const& r : tab->run->results) {
-                ids[r.request_name] = r.request_id;
-                out.emplace_back(r.request_name, rows_of(r.outcome ? r.outcome->test_results : r.tests));
-            }
+        for (auto const& r : postman_testing::run_whole_collection(shell, collection_id)) {
+            ids[r.request_name] = r.request_id;
+            out.emplace_back(r.request_name, rows_of(r.outcome ? r.outcome->test_results : r.tests));
+        }
         return out;
     }
 
     // The request opened from the sidebar into a tab and sent.
     Rows send(std::string const& name, bool streamed) {
-        shell.with([&](VelmorApp& v) {
-            open_tabs(v, 1);
-            v.settings.stream_responses = streamed;
-            app::library::load_request_into_active_tab(v, std::string_view(collection_id), ids[name]);
-        });
-        shell.with(
-            [](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.send_active_request(cx, false); });
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (shell.get().active_tab_sending() && std::chrono::steady_clock::now() < deadline) {
-            shell.ui.run_until_parked();
-            shell.ui.advance_clock(app::send::kStreamTick);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        shell.ui.run_until_parked();
+        send_testing::send_from_tab(shell, collection_id, ids[name], streamed);
         auto const& response = shell.get().active_tab().response;
         if (!response) return {"no response"};
         return rows_of(response->test_results);
@@ -134,21 +95,7 @@ TEST(ScriptFormsImport, PostmanCollectionGivesNewmansRows) {
     Imported imported(
         {environment, fs::path(VELMOR_TEST_DATA) / "postman" / "script_forms.postman_collection.json"},
         ScriptSyntax::rhai);
-    // What a folder's script made global lasts for the rest of the run; a
-    // request sent alone runs without it.
-    expect_peer_rows(
-        imported,
-        {{"global from the folder", {"ok true", "n 2"}},
-         {"global in a later request",
-          {"later true 2", "seen 1"},
-          Rows{"tests script -> ReferenceError: utils is not defined"}},
-         {"global seen again", {"seen 1"}, Rows{"tests script -> ReferenceError: seen is not defined"}},
-         {"raw object body", {R"(sent {"a":1,"b":[1,"x"]})"}},
-         {"console as a value", {R"(types ["object","function","function"])"}},
-         {"own property", {"first", "own true false", "not reached", "in a callback"}},
-         {"missing names",
-          {"before", "member -> ReferenceError: jsonData is not defined",
-           "call -> ReferenceError: notThere is not defined", "after"}}});
+    expect_peer_rows(imported, script_forms::newman_rows());
 }
 
 TEST(ScriptFormsImport, BrunoCollectionGivesTheCliRows) {

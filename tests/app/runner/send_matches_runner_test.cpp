@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
-#include "app/library/library_actions.h"
-#include "app/send/send_flow.h"
 #include "script_cases.h"
+#include "window_send.h"
 
 namespace app::runner::script_cases {
 namespace {
@@ -53,22 +50,8 @@ CaseOutcome run_in_runner(ScriptCase const& c, EchoPeer const& peer) {
 // button sends it.
 CaseOutcome run_in_window(ScriptCase const& c, EchoPeer const& peer, bool streamed) {
     Shell shell;
-    shell.with([&](VelmorApp& v) {
-        set_collections(v, {case_collection(c, peer)});
-        open_tabs(v, 1);
-        v.settings.stream_responses = streamed;
-        app::library::load_request_into_active_tab(v, std::string_view("cases"), "R");
-    });
-    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.send_active_request(cx, false); });
-    // The scripts and the exchange run on threads of their own; a streamed
-    // send looks at them every 40 ms.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (shell.get().active_tab_sending() && std::chrono::steady_clock::now() < deadline) {
-        shell.ui.run_until_parked();
-        shell.ui.advance_clock(app::send::kStreamTick);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    shell.ui.run_until_parked();
+    shell.with([&](VelmorApp& v) { set_collections(v, {case_collection(c, peer)}); });
+    send_testing::send_from_tab(shell, "cases", "R", streamed);
     CaseOutcome out;
     auto const& response = shell.get().active_tab().response;
     if (!response) {
