@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/runner/run_state.h"
 #include "app/storage/load_support.h"
 #include "app/storage/root/paths.h"
 #include "journey_window.h"
@@ -121,6 +122,26 @@ inline void autosave_off(JourneyWindow& j) {
     j.outcome->app.upgrade()->update(*j.ui, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
         v.settings.autosave_requests = false;
     });
+}
+
+// The Collections view, the collection's run button, then Run on the
+// runner page; the run once it has ended, or null when a step found
+// nothing to press or the run did not end within the limit.
+inline app::runner::RunState const* run_from_runner_page(JourneyWindow& j, std::string const& collection_id,
+                                                         std::chrono::milliseconds limit = 60s) {
+    if (!j.click("segment-1")) return nullptr;
+    if (!j.wait_for([&] { return j.centre_of("run-collection-" + collection_id).has_value(); }))
+        return nullptr;
+    if (!j.click("run-collection-" + collection_id)) return nullptr;
+    if (!j.wait_for([&] { return j.centre_of("runner-start").has_value(); })) return nullptr;
+    if (!j.click("runner-start")) return nullptr;
+    auto finished = [&]() -> app::runner::RunState const* {
+        for (auto const& t : j.model().runners.tabs)
+            if (t.run && !t.run->in_progress()) return &*t.run;
+        return nullptr;
+    };
+    if (!j.wait_for([&] { return finished() != nullptr; }, limit)) return nullptr;
+    return finished();
 }
 
 // Whether the active tab's newest send has come back with a status.

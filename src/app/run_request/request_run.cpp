@@ -36,6 +36,7 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
     run.iteration_count = inputs.iteration_count;
     run.stop = inputs.stop;
     run.script_memory_bytes = inputs.script_memory_bytes;
+    if (inputs.sandbox_globals) run.sandbox_globals = std::move(inputs.sandbox_globals);
 
     auto context = std::make_shared<RunRequestContext>();
     context->variables = std::move(inputs.variables);

@@ -51,6 +51,8 @@ struct RequestRunInputs {
     // Ends the run's exchanges and the runs its scripts start; empty when
     // nothing stops it.
     platform::http::StopFlag stop;
+    // A collection run's, shared by its requests; a send makes its own.
+    std::shared_ptr<domain::script::SandboxGlobals> sandbox_globals;
 };
 
 struct PreparedRequestRun {

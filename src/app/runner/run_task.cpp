@@ -67,6 +67,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     inputs.script_memory_bytes = job.script_memory_bytes;
     inputs.iteration_count = job.passes;
     inputs.runtime_rows = environments::runtime_rows(job.runtime, job.collection_id);
+    inputs.sandbox_globals = job.sandbox_globals;
     auto prepared = run_request::prepare_request_run(std::move(inputs), local_now());
 
     PreparedStep step;

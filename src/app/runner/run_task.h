@@ -61,6 +61,9 @@ struct RunJob {
     // What Postman scripts set with pm.variables lasts for the rest of the
     // run, as Postman keeps it for the iteration.
     std::vector<domain::request::EnvVar> locals;
+    // So do the globals its scripts make.
+    std::shared_ptr<domain::script::SandboxGlobals> sandbox_globals =
+        std::make_shared<domain::script::SandboxGlobals>();
     // Bruno's runtime variables: the session's when the run started, and
     // what its requests set since.
     environments::SessionRuntimeVariables runtime;

@@ -63,6 +63,13 @@ std::string js_console_line(std::string_view level, std::vector<Value> const& ar
 
 namespace {
 
+// The hidden member that tells the console object from other values.
+constexpr std::string_view kConsoleMark = "__js_console";
+
+bool is_console_object(Value const& value) {
+    return value.kind() == rhai::Kind::Map && value.entries().find(kConsoleMark) != nullptr;
+}
+
 // The run's journal, read back by the shared console functions.
 struct ConsoleRun {
     SharedJournal journal;
@@ -80,6 +87,28 @@ void register_shared_console_fns(rhai::Engine& e, bool bruno) {
                       append_line(journal_of(ctx), js_console_line(a[0]->deref().text(), args, bruno));
                       return Value();
                   });
+    // `console` as a value (`const log = console`, `{ logger: console }`):
+    // its methods write as the calls `console.log(...)` do. Called as a
+    // method, a method gets the object first, which is no argument.
+    e.register_fn("js_console_object", {}, [](rhai::CallContext&, Args) -> rhai::NativeResult {
+        rhai::Map object;
+        object.set(std::string(kConsoleMark), Value::boolean(true));
+        for (std::string_view level : {"log", "info", "warn", "error", "debug", "trace"}) {
+            std::string written(level == "trace" ? "log" : level);
+            object.set(std::string(level),
+                       rhai::native_fn_ptr(std::string(level),
+                                           [written](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                                               std::vector<Value> args;
+                                               for (auto* v : a) args.push_back(v->deref());
+                                               if (!args.empty() && is_console_object(args.front()))
+                                                   args.erase(args.begin());
+                                               return ctx.call_fn(
+                                                   "js_console",
+                                                   {Value::string(written), Value::array(std::move(args))});
+                                           }));
+        }
+        return Value::map(std::move(object));
+    });
     auto line_fn = [](std::string prefix) {
         return [prefix](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
             append_line(journal_of(ctx), prefix + js::to_plain_string(*a[0]));

@@ -42,6 +42,9 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
         };
         engine.past_end_reads_unit = true;
         engine.callbacks_take_the_array = true;
+        // A name found nowhere fails where a callback reads it, as
+        // JavaScript's ReferenceError does, not where the callback is made.
+        engine.lazy_missing_captures = true;
         js::register_js_text_fns(engine);
     }
 

@@ -34,12 +34,17 @@ std::string program_key(rhai::Engine const& engine, std::string_view text) {
     return key;
 }
 
+std::vector<CachedProgram>& thread_programs() {
+    thread_local std::vector<CachedProgram> cache;
+    return cache;
+}
+
 platform::expected<rhai::Ast, rhai::ParseError> compile_cached(rhai::Engine const& engine,
                                                                std::string_view text,
                                                                rhai::Scope const* scope) {
     // Strict mode reads the scope's names, which differ between runs.
     if (engine.strict_variables || text.size() > kLargestCachedText) return engine.compile(text, scope);
-    thread_local std::vector<CachedProgram> cache;
+    auto& cache = thread_programs();
     std::string key = program_key(engine, text);
     for (std::size_t i = 0; i < cache.size(); ++i)
         if (cache[i].key == key) {
@@ -56,6 +61,16 @@ platform::expected<rhai::Ast, rhai::ParseError> compile_cached(rhai::Engine cons
 }
 
 }  // namespace
+
+void forget_compiled_programs(std::span<rhai::Program const* const> programs) {
+    if (programs.empty()) return;
+    std::erase_if(thread_programs(), [&](CachedProgram const& cached) {
+        auto bodies = cached.ast.bodies();
+        return std::any_of(bodies.begin(), bodies.end(), [&](auto const& body) {
+            return std::find(programs.begin(), programs.end(), body.get()) != programs.end();
+        });
+    });
+}
 
 platform::expected<void, rhai::EvalError> run_script_and_drain(rhai::Engine& engine, rhai::Scope& scope,
                                                                std::string_view text,

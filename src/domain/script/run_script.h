@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,11 @@ using CompletionHook = std::function<void()>;
 platform::expected<void, platform::rhai::EvalError> run_script_and_drain(
     platform::rhai::Engine& engine, platform::rhai::Scope& scope, std::string_view text,
     event_loop::SharedEventLoop const& loop, CompletionHook const& hook);
+
+// Drops this thread's compiled copies of the programs, so that nothing but
+// the values that outlive the run (functions another thread will call)
+// holds them any more.
+void forget_compiled_programs(std::span<platform::rhai::Program const* const> programs);
 
 using PlaceholderValues = std::vector<std::pair<std::string, std::string>>;
 

@@ -15,6 +15,7 @@ ScriptRunState new_script_run_state() {
     state.iteration_data = std::make_shared<IterationData const>();
     state.cookie_jar = std::make_shared<cookies::LockedCookieJar>();
     state.run_control = std::make_shared<RunControl>();
+    state.sandbox_globals = std::make_shared<SandboxGlobals>();
     return state;
 }
 

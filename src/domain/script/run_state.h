@@ -28,6 +28,7 @@
 #include "domain/variables/variable_context.h"
 #include "platform/http/message.h"
 #include "platform/rhai/error.h"
+#include "platform/rhai/value.h"
 
 namespace domain::script {
 
@@ -42,6 +43,16 @@ struct RunControl {
     bool stop = false;
     bool pause = false;
     std::vector<std::string> entries;
+};
+
+// The sandbox globals Postman scripts made (names they assigned without
+// declaring them), as Postman keeps them for the rest of the run: each
+// script leaves its own here and the next starts from them. The values
+// are copies that share no counted object with an engine (host objects
+// aside), so the next script may run on another thread.
+struct SandboxGlobals {
+    std::mutex sandbox_globals_lock;  // guards `values`
+    std::vector<std::pair<std::string, platform::rhai::Value>> values;
 };
 
 // Runs another request of the collection for a script: the request's name and
@@ -60,7 +71,8 @@ using IterationData = std::vector<std::pair<std::string, std::string>>;
 inline constexpr std::uint32_t kDefaultScriptMemoryMb = 512;
 
 // Copies share the variables holder (until one copy swaps it), the jar, the
-// sent request, the run-control record, the resolver and the stop flag.
+// sent request, the run-control record, the resolver, the sandbox globals
+// and the stop flag.
 struct ScriptRunState {
     std::string label;  // the request's name
     std::string request_id;
@@ -83,6 +95,8 @@ struct ScriptRunState {
     std::uint64_t iteration_count = 0;
     // Null outside a collection run that can reach other requests.
     std::shared_ptr<RunRequestResolver const> run_request;
+    // One for a send, one for a whole collection run.
+    std::shared_ptr<SandboxGlobals> sandbox_globals;
     // The request as it went out; null until it has.
     std::shared_ptr<request::RequestState const> sent_request;
     // What the send put beside the request's own headers (user agent,
@@ -103,7 +117,8 @@ struct ScriptRunState {
 };
 
 // Empty texts and lists, the dynamic-placeholder interpolator, a fresh
-// variable store, data row, jar and run-control record, no resolver.
+// variable store, data row, jar, run-control record and sandbox globals, no
+// resolver.
 ScriptRunState new_script_run_state();
 
 inline constexpr std::string_view kNoRunRequest =

@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 // Routes: /json a fixed object; /status/<n> that status; /redirect a 302 to
 // /json; /set-cookie sets the cookie pmc=1; /cookies/set?k=v and
 // /cookies/delete?k set or expire cookies and redirect to /cookies, which
-// names the cookies it was sent; /utf16le, /utf16be, /bom and /bomtext
-// encoded bodies; anything else echoes method, path, query, target, headers
+// names the cookies it was sent; /ping the text "pong"; /utf16le, /utf16be,
+// /bom and /bomtext encoded bodies; anything else echoes method, path, query, target, headers
 // and body as JSON.
 class EchoPeer {
 public:
@@ -158,6 +158,10 @@ private:
             }
             res.set_content(bytes,
                             le ? "application/json; charset=utf-16" : "application/json; charset=utf-16be");
+            return;
+        }
+        if (p == "/ping") {
+            res.set_content("pong", "text/plain");
             return;
         }
         if (p == "/bom") {

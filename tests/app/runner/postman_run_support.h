@@ -121,6 +121,35 @@ inline BruRun run_postman(std::string const& collection_json, std::string const&
     return out;
 }
 
+// Picks the file in the Import flow, as a user does, and waits for the
+// flow to end.
+inline void import_through_flow(Shell& shell, fs::path const& path) {
+    shell.with([&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
+        import::AppImportHost host(v);
+        import::begin_import(host, import::app_import_context(v, cx.app(), cx.weak_entity()), path);
+    });
+    // The flow reads in the background and applies after a short delay.
+    for (int i = 0; i < 2000 && app::library::library_state(shell.get()).imports.import_flow; ++i) {
+        shell.ui.run_until_parked();
+        shell.ui.advance_clock(std::chrono::milliseconds(16));
+    }
+    EXPECT_FALSE(app::library::library_state(shell.get()).imports.import_flow) << path;
+}
+
+// A runner tab on the collection, with no request tab open, run to its end;
+// its results.
+inline std::vector<runner::RunResult> run_whole_collection(Shell& shell, std::string const& collection_id) {
+    shell.with([&](VelmorApp& v) {
+        v.tabs.tabs.clear();
+        v.tabs.active_id.reset();
+        runner::open_runner_tab(v, collection_id, std::nullopt);
+    });
+    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
+    shell.ui.run_until_parked();
+    if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run) return tab->run->results;
+    return {};
+}
+
 // Imports the environment document and then the collection file through
 // the Import flow, as a user picks them, and runs the whole collection in
 // the runner.
@@ -128,33 +157,11 @@ inline BruRun run_postman_import_file(fs::path const& collection_file, std::stri
     Shell shell;
     auto const environment_file = shell.root.path() / "local.postman_environment.json";
     std::ofstream(environment_file, std::ios::binary) << environment_json;
-    for (auto const& path : {environment_file, collection_file}) {
-        shell.with([&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
-            import::AppImportHost host(v);
-            import::begin_import(host, import::app_import_context(v, cx.app(), cx.weak_entity()), path);
-        });
-        // The flow reads in the background and applies after a short delay.
-        for (int i = 0; i < 200 && app::library::library_state(shell.get()).imports.import_flow; ++i) {
-            shell.ui.run_until_parked();
-            shell.ui.advance_clock(std::chrono::milliseconds(16));
-        }
-        EXPECT_FALSE(app::library::library_state(shell.get()).imports.import_flow) << path;
-    }
+    for (auto const& path : {environment_file, collection_file}) import_through_flow(shell, path);
     auto const& collections = *shell.get().profile.collections;
     EXPECT_EQ(collections.size(), 1u) << collection_file;
     if (collections.empty()) return {};
-    std::string const id = collections.front().id;
-    shell.with([&](VelmorApp& v) {
-        v.tabs.tabs.clear();
-        v.tabs.active_id.reset();
-        runner::open_runner_tab(v, id, std::nullopt);
-    });
-    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
-    shell.ui.run_until_parked();
-    BruRun out;
-    if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run)
-        out.results = tab->run->results;
-    return out;
+    return {run_whole_collection(shell, collections.front().id), std::nullopt};
 }
 
 // The same with a collection fixture, a file of this program's data folder.

@@ -36,6 +36,8 @@ struct ScriptCase {
     std::optional<std::string> error_starts;
     // Makes R the request the case sends, after its scripts are in place.
     std::function<void(domain::request::RequestState&)> setup = {};
+    // Requests at the collection's root beside F: name and path on the peer.
+    std::vector<std::pair<std::string, std::string>> root_requests = {};
 };
 
 inline RuntimeScript pm(ScriptKind kind, std::string code) {
@@ -69,6 +71,140 @@ inline ScriptCase seen_after(char const* name, std::string const& scope) {
             {},
             {R"(post="Hello World")", R"(tests="Hello World")"},
             std::nullopt};
+}
+
+// JavaScript forms that scripts written for Postman and Bruno use as those
+// clients run them: globals a script makes without declaring them, console
+// and Object.prototype as values, names read nowhere defined inside test
+// callbacks, and constructs without a translation, which fail only where
+// they run.
+inline void add_javascript_form_cases(std::vector<ScriptCase>& cases) {
+    cases.push_back({"a global a folder script makes, seen and changed by the request's scripts",
+                     {},
+                     {pm(kPre, "utils = { ok: function () { return true; }, n: 1 };")},
+                     {pm(kPre, "utils.n = utils.n + 1;"),
+                      pm(kTests, pm_show("ok", "utils.ok()") + pm_show("n", "utils.n"))},
+                     {},
+                     {"ok=true", "n=2"},
+                     std::nullopt});
+    cases.push_back({"a name a script would assign but did not is still not defined for the next",
+                     {},
+                     {pm(kPre, "if (pm.info.iteration === 99) { flag = 1; }")},
+                     {pm(kTests, pm_show("flag", "flag"))},
+                     {},
+                     {"tests script -> ReferenceError: flag is not defined"},
+                     std::nullopt});
+    cases.push_back(
+        {"a request a script sends with an object as its raw body sends its JSON",
+         {},
+         {},
+         {pm(kTests, R"(pm.sendRequest({ url: pm.environment.get("host") + "/echo", method: "POST",)"
+                     R"( body: { mode: "raw", raw: { a: 1, b: [1, "x"] } } }, function (err, res) {)"
+                     R"( pm.test("sent " + res.json().body, function () {}); });)")},
+         {},
+         {R"(sent {"a":1,"b":[1,"x"]})"},
+         std::nullopt});
+    std::string const console_value = R"(const log = console; log.log("hi");)"
+                                      R"( function Ajv(opts) { this.logger = opts.logger; })"
+                                      R"( const a = new Ajv({ logger: console });)";
+    std::string const console_types = "[typeof log, typeof log.log, typeof a.logger.warn]";
+    cases.push_back({"console as a value, Postman",
+                     {},
+                     {},
+                     {pm(kTests, console_value + pm_show("types", console_types))},
+                     {},
+                     {R"(types=["object","function","function"])"},
+                     std::nullopt});
+    cases.push_back({"console as a value, Bruno",
+                     {},
+                     {},
+                     {bru(kTests, console_value + R"(test("types=" + JSON.stringify()" + console_types +
+                                      R"(), function () {});)")},
+                     {},
+                     {R"(types=["object","function","function"])"},
+                     std::nullopt});
+    // A callback that reads Object fails only when it runs.
+    // A callback that reads Object fails only when it runs: the same tests
+    // with each dialect's test function and status.
+    auto own_case = [&](char const* name, RuntimeScript (*make)(ScriptKind, std::string),
+                        std::string const& test, std::string const& status) {
+        cases.push_back(
+            {name,
+             {},
+             {},
+             {make(kTests,
+                   test +
+                       R"(("first", function () {});)"
+                       R"(const has = (o, k) => Object.prototype.hasOwnProperty.call(o, k);)"
+                       R"( function hasOwn(o, k) { return Object.prototype.hasOwnProperty.call(o, k); })" +
+                       test +
+                       R"(("own " + has({ a: 1 }, "a") + " " + hasOwn({ a: 1 }, "b"), function () {});)" +
+                       test + R"(("not reached", function () { if ()" + status +
+                       R"( === 999) { Object.prototype.hasOwnProperty.call({}, "a"); } });)")},
+             {},
+             {"first", "own true false", "not reached"},
+             std::nullopt});
+    };
+    own_case("Object.prototype.hasOwnProperty.call, Postman", pm, "pm.test", "pm.response.code");
+    own_case("Object.prototype.hasOwnProperty.call, Bruno", bru, "test", "res.status");
+    auto missing_name_case = [&](char const* name, RuntimeScript (*make)(ScriptKind, std::string),
+                                 std::string const& test, std::string const& expect, Rows rows) {
+        cases.push_back(
+            {name,
+             {},
+             {},
+             {make(kTests, test + R"(("before", function () {});)" + test + R"(("member", () => )" + expect +
+                               R"((jsonData.id).to.eql(1));)" + test + R"(("after", function () {});)")},
+             {},
+             std::move(rows),
+             std::nullopt});
+    };
+    missing_name_case("a name defined nowhere fails the test callback that reads it, Postman", pm, "pm.test",
+                      "pm.expect", {"before", "member -> ReferenceError: jsonData is not defined", "after"});
+    // The Bruno CLI lists a test that failed while the script ran before
+    // those that passed.
+    missing_name_case("a name defined nowhere fails the test callback that reads it, Bruno", bru, "test",
+                      "expect", {"member -> 'jsonData' is not defined", "before", "after"});
+    // A method named by a word Rhai keeps for itself has no translation.
+    cases.push_back(
+        {"a construct without a translation fails where it runs",
+         {},
+         {},
+         {pm(kTests, R"(const o = { go: function () { return 1; } };)"
+                     R"(pm.test("before", function () {});)"
+                     R"(pm.test("keyword method", function () { pm.expect(o.go()).to.equal(1); });)"
+                     R"(pm.test("after", function () {});)")},
+         {},
+         {"before", "keyword method -> Error: o.go() is not supported in translated scripts", "after"},
+         std::nullopt});
+    cases.push_back({"a module without an equivalent is named where it is required",
+                     {},
+                     {},
+                     {bru(kTests, R"(test("before", function () {}); const { z } = require("zod");)"
+                                  R"(test("after", function () {});)")},
+                     {},
+                     {"before", "tests script -> Error: module not available: zod"},
+                     std::nullopt});
+    auto run_ping = [](std::string const& then) { return "let r = await bru.runRequest('ping'); " + then; };
+    std::string const seen =
+        "JSON.stringify({ data: r?.data, statusText: r?.statusText, status: r?.status })";
+    std::string const pong = R"({"data":"pong","statusText":"OK","status":200})";
+    cases.push_back(
+        {"runRequest's response read through optional chaining in each script",
+         {},
+         {},
+         {bru(kPre,
+              run_ping(
+                  "bru.setVar('pre', { data: r?.data, statusText: r?.statusText, status: r?.status });")),
+          bru(kPost, run_ping("test('post ' + " + seen + ", function () {});")),
+          bru(kTests, run_ping("test('pre ' + JSON.stringify(bru.getVar('pre')), function () {});"
+                               " test('tests ' + " +
+                               seen + ", function () {});"))},
+         {},
+         {"post " + pong, "pre " + pong, "tests " + pong},
+         std::nullopt,
+         {},
+         {{"ping", "/ping"}}});
 }
 
 inline std::vector<ScriptCase> script_cases() {
@@ -177,6 +313,7 @@ inline std::vector<ScriptCase> script_cases() {
                      {},
                      {},
                      std::string("before-request script: Script used more than 512 MB of memory")});
+    add_javascript_form_cases(cases);
     return cases;
 }
 
@@ -195,6 +332,11 @@ inline domain::collection::RequestCollection case_collection(ScriptCase const& c
     coll.id = "cases";
     coll.name = "Cases";
     coll.items.emplace_back(std::move(f));
+    for (auto const& [name, path] : c.root_requests) {
+        auto root = saved(name, name);
+        root.request.url = "{{host}}" + path;
+        coll.items.emplace_back(std::move(root));
+    }
     coll.runtime.scripts = c.collection;
     coll.environments.push_back(environment_named("cases/local", "local", {var("host", peer.origin())}));
     coll.active_environment_id = "cases/local";

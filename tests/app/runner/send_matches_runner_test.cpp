@@ -4,14 +4,12 @@
 // through all three.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
-#include <thread>
 
-#include "app/library/library_actions.h"
-#include "app/send/send_flow.h"
 #include "script_cases.h"
 #include "send_cases.h"
+#include "window_send.h"
 
 namespace app::runner::script_cases {
 namespace {
@@ -37,7 +35,13 @@ CaseOutcome run_in_runner(ScriptCase const& c, EchoPeer const& peer, std::uint32
         out.error = "no run result";
         return out;
     }
-    auto const& result = tab->run->results.front();
+    auto found = std::find_if(tab->run->results.begin(), tab->run->results.end(),
+                              [](RunResult const& r) { return r.request_name == "R"; });
+    if (found == tab->run->results.end()) {
+        out.error = "no run result for R";
+        return out;
+    }
+    auto const& result = *found;
     if (result.outcome) {
         out.rows = rows_of(result.outcome->test_results);
         out.error = result.outcome->error;
@@ -55,20 +59,8 @@ CaseOutcome run_in_window(ScriptCase const& c, EchoPeer const& peer, bool stream
     shell.with([&](VelmorApp& v) {
         if (memory_mb) v.settings.script_memory_limit_mb = memory_mb;
         set_collections(v, {case_collection(c, peer)});
-        open_tabs(v, 1);
-        v.settings.stream_responses = streamed;
-        app::library::load_request_into_active_tab(v, std::string_view("cases"), "R");
     });
-    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.send_active_request(cx, false); });
-    // The scripts and the exchange run on threads of their own; a streamed
-    // send looks at them every 40 ms.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (shell.get().active_tab_sending() && std::chrono::steady_clock::now() < deadline) {
-        shell.ui.run_until_parked();
-        shell.ui.advance_clock(app::send::kStreamTick);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    shell.ui.run_until_parked();
+    send_testing::send_from_tab(shell, "cases", "R", streamed);
     CaseOutcome out;
     auto const& response = shell.get().active_tab().response;
     if (!response) {

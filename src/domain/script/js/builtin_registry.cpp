@@ -4,6 +4,7 @@
 #include "domain/script/helpers/patterns.h"
 #include "domain/script/js/array_builtins.h"
 #include "domain/script/js/bitwise.h"
+#include "domain/script/js/error.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/number_builtins.h"
 #include "domain/script/js/ops.h"
@@ -415,6 +416,24 @@ std::vector<Registration> js_builtin_registrations() {
          true,
          [](CallContext& c, Args a) {
              return js_array_find_index(c, arg::list(a, 0), arg::value(a, 1), arg::value(a, 2).as_int());
+         }},
+        // What the translation has no form for fails where it runs, so
+        // what ran before it (tests included) still counts.
+        {"js_unsupported",
+         {text()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return platform::unexpected(make_js_error(
+                 "Error", std::string(arg::text(a, 0)) + " is not supported in translated scripts"));
+         }},
+        {"js_module_unavailable",
+         {text()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return platform::unexpected(
+                 make_js_error("Error", "module not available: " + std::string(arg::text(a, 0))));
          }},
     };
 }

@@ -1,5 +1,6 @@
 #include "domain/script/postman/functions.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ bool is_function_not_found_for(rhai::EvalError const& error, std::string_view na
     if (signature.starts_with(prefix)) signature.remove_prefix(prefix.size());
     auto cut = signature.find_first_of(" (");
     return signature.substr(0, cut) == name;
+}
+
+void note_run_global(PmSandboxState& state, std::string_view name) {
+    auto& names = state.run_global_names;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
 }
 
 }  // namespace
@@ -126,6 +132,7 @@ void register_pm_functions(rhai::Engine& engine, SharedPmState const& state) {
             Value stored =
                 kind == rhai::Kind::Array || kind == rhai::Kind::Map ? Value::shared(value) : value;
             s.set_global(arg::text(a, 0), std::move(stored));
+            note_run_global(s, arg::text(a, 0));
             return value;
         }));
     engine.register_fn(

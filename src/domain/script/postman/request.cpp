@@ -5,6 +5,7 @@
 
 #include "domain/request_url/query.h"
 #include "domain/script/js/equality.h"
+#include "domain/script/js/json_stringify.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
@@ -399,6 +400,18 @@ rhai::Value PmRequest::to_json() const {
     return Value::map(std::move(map));
 }
 
+std::string PmRequestBody::sent_text() const {
+    if (js::to_js_string(entry("mode")) == "raw") {
+        Value const raw = entry("raw");
+        Value const* v = js::read_value(raw);
+        std::string json;
+        if (v && (v->kind() == rhai::Kind::Map || v->kind() == rhai::Kind::Array) &&
+            js::json_stringify_into(*v, "", "", json))
+            return json;
+    }
+    return text();
+}
+
 PostmanRequestState PmRequest::state() const {
     PostmanRequestState out;
     out.method = js::to_js_string(method);
@@ -415,7 +428,7 @@ PostmanRequestState PmRequest::state() const {
     }
     if (auto b = as_host<PmRequestBody>(body); b && js::to_js_string(b->entry("mode")) == "raw") {
         out.body_mode = "raw";
-        out.body_text = b->text();
+        out.body_text = b->sent_text();
     }
     out.created_body = initial_body_text;
     return out;

@@ -41,6 +41,9 @@ public:
     // What the run sends as a raw body: the raw text, or the urlencoded
     // members as a query text; empty for every other mode.
     std::string text() const;
+    // What goes out: text(), with an object or array raw value written as
+    // JSON, as Postman sends it (its text stays "[object Object]").
+    std::string sent_text() const;
     bool is_empty() const;
     rhai::Value entry(std::string_view name) const;
 

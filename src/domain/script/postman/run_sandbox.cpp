@@ -1,5 +1,6 @@
 #include "domain/script/postman/run_sandbox.h"
 
+#include "domain/script/postman/carried_globals.h"
 #include "domain/script/postman/functions.h"
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/mod.h"
@@ -12,7 +13,10 @@ namespace {
 class RunSandbox final : public PostmanSandbox {
 public:
     explicit RunSandbox(PmSandbox sandbox) : sandbox_(std::move(sandbox)) {}
-    ~RunSandbox() override { sandbox_.teardown(); }
+    ~RunSandbox() override {
+        if (sandbox_.state) leave_run_globals(*sandbox_.state);
+        sandbox_.teardown();
+    }
 
     void register_functions(rhai::Engine& engine) override {
         register_pm_object(engine);
@@ -45,7 +49,9 @@ SharedPostmanSandbox make_postman_sandbox(PostmanSandboxInputs const& inputs) {
     in.sender = inputs.sender;
     in.request = inputs.request;
     in.response = inputs.response;
-    return std::make_shared<RunSandbox>(build_pm_sandbox(std::move(in)));
+    auto sandbox = build_pm_sandbox(std::move(in));
+    if (sandbox.state) take_run_globals(*sandbox.state);
+    return std::make_shared<RunSandbox>(std::move(sandbox));
 }
 
 }  // namespace domain::script::postman

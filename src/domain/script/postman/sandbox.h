@@ -79,6 +79,9 @@ struct PmSandboxState {
     std::vector<std::pair<std::string, rhai::Value>> legacy_tests;
     std::uint64_t test_counter = 0;
     PmGlobals globals;
+    // The globals this script assigned or the run's earlier scripts handed
+    // on, which its later scripts see.
+    std::vector<std::string> run_global_names;
     bool legacy = false;
     // Packages loaded so far, in load order.
     std::vector<std::pair<std::string, HostHandle>> module_cache;

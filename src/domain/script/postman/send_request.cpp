@@ -79,7 +79,7 @@ request::RequestState request_state_of(PmRequest const& request) {
         out.form_params = rows_of(body->entry("urlencoded"));
     } else {
         out.body_mode = request::BodyMode::raw;
-        out.body = body->text();
+        out.body = body->sent_text();
         Value const language =
             property_or_undefined(property_or_undefined(body->entry("options"), "raw"), "language");
         if (!language.is_unit() && js::to_plain_string(language) == "json")

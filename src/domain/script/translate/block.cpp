@@ -114,7 +114,7 @@ void lower_for_statement(LowerContext& ctx, js::For const& loop, std::optional<s
 void lower_unsupported_statement(LowerContext& ctx, std::string& out, js::Span span, std::string_view kind) {
     auto snippet = ctx.snippet(span);
     ctx.warn("unsupported " + std::string(kind) + ": " + snippet, span);
-    ctx.emit(out, "// TODO (script): " + snippet);
+    ctx.emit(out, "js_unsupported(" + quote(snippet) + "); // TODO (script): " + snippet);
 }
 
 std::optional<std::string> lodash_mutator_target(LowerContext& ctx, js::Node const& expression) {

@@ -235,6 +235,8 @@ std::string require_call(LowerContext& ctx, js::Call const& call) {
             return "pm_library_function()";
         return "()";
     }
+    if (ctx.bruno && !call.arguments.empty() && call.arguments[0]->kind == js::Kind::string_literal)
+        return bruno_required_value(js::as<js::StringLiteral>(*call.arguments[0]).value);
     return "()";
 }
 

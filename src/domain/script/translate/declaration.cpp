@@ -286,7 +286,7 @@ std::optional<std::string> initial_value(LowerContext& ctx, js::VariableDeclarat
         }
         auto path = member_names(call.callee);
         if (path.size() == 1 && path[0] == "require" && call.callee->kind == js::Kind::identifier) {
-            if (ctx.bruno) return std::string("()");
+            if (ctx.bruno) return module ? bruno_required_value(*module) : std::string("()");
             if (module) {
                 if (auto global = module_global_name(*module)) {
                     bool library = *global == "_" || *global == "ajv" || *global == "uuid" ||
@@ -300,6 +300,17 @@ std::optional<std::string> initial_value(LowerContext& ctx, js::VariableDeclarat
 }
 
 }  // namespace
+
+std::string bruno_required_value(std::string_view module) {
+    auto m = trimmed_module(module);
+    if (std::find(std::begin(kSupportedModules), std::end(kSupportedModules), m) !=
+        std::end(kSupportedModules))
+        return "()";
+    // As the top-level check words the two the Bruno sandbox lacks.
+    if (m == "cheerio" || m == "form-data")
+        return "{ throw " + quote("Error: Cannot find module " + std::string(m)) + " }";
+    return "js_module_unavailable(" + quote(m) + ")";
+}
 
 void lower_variable_declaration(LowerContext& ctx, js::VariableDeclaration const& declaration,
                                 std::string& out) {

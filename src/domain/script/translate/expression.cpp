@@ -91,6 +91,7 @@ std::string identifier_text(LowerContext& ctx, std::string_view name) {
     if (name == "Infinity") return "js_number_constant(\"POSITIVE_INFINITY\")";
     if (one_of(name, kErrorNames) && !ctx.is_declared(name)) return rhai_string_literal(name);
     // The Bruno sandbox's crypto as a value; its calls are lowered directly.
+    if (name == "console" && !ctx.is_declared(name)) return "js_console_object()";
     if (name == "crypto" && ctx.bruno && !ctx.is_declared(name))
         return "#{getRandomValues: Fn(\"crypto_random_fill\"), randomBytes: Fn(\"crypto_random_bytes\")}";
     return rhai_identifier(name);
@@ -426,6 +427,13 @@ std::string comment_safe(std::string_view text) {
 }
 
 std::string unsupported_expression_at(LowerContext& ctx, js::Span span) {
+    auto snippet = ctx.snippet(span);
+    ctx.warn("unsupported expression: " + snippet, span);
+    // Fails where it runs, so what ran before it still counts.
+    return "js_unsupported(" + quote(snippet) + ") /* TODO (script): " + comment_safe(snippet) + " */";
+}
+
+std::string unknown_member_read_at(LowerContext& ctx, js::Span span) {
     auto snippet = ctx.snippet(span);
     ctx.warn("unsupported expression: " + snippet, span);
     return "() /* TODO (script): " + comment_safe(snippet) + " */";

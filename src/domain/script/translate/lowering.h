@@ -28,9 +28,14 @@ std::string lower_text_operand(LowerContext& ctx, js::Node const& node);
 std::string lower_regex_argument(LowerContext& ctx, js::Node const& node);
 // An argument or index, lowered once per pass (see LowerContext).
 std::string lower_argument(LowerContext& ctx, js::Node const& node, bool regex_form = false);
-// "() /* TODO (script): <snippet> */" and the warning "unsupported expression: <snippet>".
+// A call that fails with "<snippet> is not supported in translated scripts"
+// where it runs, marked "/* TODO (script): <snippet> */", and the warning
+// "unsupported expression: <snippet>".
 std::string lower_unsupported_expression(LowerContext& ctx, js::Node const& node);
 std::string unsupported_expression_at(LowerContext& ctx, js::Span span);
+// The same warning and mark on undefined, for a member read the translation
+// does not know.
+std::string unknown_member_read_at(LowerContext& ctx, js::Span span);
 // The `this` of the expression rule, and the plainer one of calls.
 std::string this_text(LowerContext& ctx);
 std::string this_reference(LowerContext& ctx);
@@ -144,6 +149,10 @@ bool is_sandbox_module(std::string_view name);
 std::optional<std::string> builtin_function_value(LowerContext const& ctx, std::string_view name);
 // The closure of a global function (parseInt, btoa, ...) whatever the script declares.
 std::optional<std::string> global_function_closure(std::string_view name);
+// What a Bruno `require` of the module gives: "()" for a module whose uses
+// are lowered through its binding, else a call that fails where it runs
+// naming the module.
+std::string bruno_required_value(std::string_view module);
 std::optional<std::string> builtin_method_value(LowerContext const& ctx, std::string_view object,
                                                 std::string_view name);
 

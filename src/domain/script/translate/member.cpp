@@ -108,7 +108,12 @@ std::string lower_static_member(LowerContext& ctx, js::Member const& member) {
             }
             if (bruno_mapping && is_bruno_root(chain)) {
                 ctx.warnings.resize(mark);
-                return unsupported_expression_at(ctx, member.span);
+                // A member the Bruno objects do not have reads as undefined,
+                // as it does in JavaScript; an unknown call fails where it runs.
+                bool read = std::none_of(chain.links.begin(), chain.links.end(),
+                                         [](ChainLink const& link) { return link.call; });
+                return read ? unknown_member_read_at(ctx, member.span)
+                            : unsupported_expression_at(ctx, member.span);
             }
         }
         ctx.warnings.resize(mark);

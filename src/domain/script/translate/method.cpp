@@ -34,6 +34,20 @@ bool is_random_bytes_call(LowerContext const& ctx, js::Node const& node) {
     return path.size() == 2 && path[0] == "crypto" && path[1] == "randomBytes";
 }
 
+// `Object.prototype.hasOwnProperty` or `{}.hasOwnProperty`.
+bool is_own_property_test(LowerContext const& ctx, js::Node const& node) {
+    auto const* n = unparenthesized(&node);
+    if (n->kind != js::Kind::static_member) return false;
+    auto const& member = js::as<js::Member>(*n);
+    if (js::as<js::Identifier>(*member.property).name != "hasOwnProperty") return false;
+    auto const* object = unparenthesized(member.object);
+    if (object->kind == js::Kind::object_expression)
+        return js::as<js::ObjectExpression>(*object).properties.empty();
+    if (object->kind != js::Kind::static_member) return false;
+    auto path = member_names(object);
+    return path.size() == 2 && path[0] == "Object" && path[1] == "prototype" && !ctx.is_declared("Object");
+}
+
 }  // namespace
 
 std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs& a,
@@ -47,6 +61,9 @@ std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs&
         if (!obj_cache) obj_cache = lower_expression(ctx, o);
         return *obj_cache;
     };
+    // Object.prototype.hasOwnProperty.call(o, k), as linters write o.hasOwnProperty(k).
+    if (!in_chain && m == "call" && a.n() == 2 && is_own_property_test(ctx, o))
+        return "(" + a.at(1) + " in " + a.at(0) + ")";
     // The receiver is lowered before the arguments, as it runs first; a
     // regular-expression literal only when it is not a test's pattern.
     if (o.kind != js::Kind::regexp_literal) obj();

@@ -311,7 +311,8 @@ void lower_expression_statement(LowerContext& ctx, js::Node const& expr, std::st
         if (auto text = lower_expect_chain(ctx, std::move(chain.links), expr.span))
             ctx.emit(out, {*text, ";"});
         else
-            ctx.emit(out, {"// TODO (script): ", ctx.snippet(expr.span)});
+            ctx.emit(out, {"js_unsupported(", quote(ctx.snippet(expr.span)),
+                           "); // TODO (script): ", ctx.snippet(expr.span)});
         return;
     }
     ctx.statement_call = &expr;
@@ -374,7 +375,15 @@ void dispatch(LowerContext& ctx, js::Node const& s, std::string& out) {
         case js::Kind::throw_statement:
             ctx.emit(out, {"throw ", lower_expression(ctx, *js::as<js::Argument>(s).argument), ";"});
             break;
-        default: lower_unsupported_statement(ctx, out, s.span, "statement"); break;
+        default:
+            // A breakpoint for a debugger that is never attached does nothing.
+            if (auto snippet = ctx.snippet(s.span); snippet.starts_with("debugger")) {
+                ctx.warn("unsupported statement: " + snippet, s.span);
+                ctx.emit(out, "// TODO (script): " + snippet);
+                break;
+            }
+            lower_unsupported_statement(ctx, out, s.span, "statement");
+            break;
     }
 }
 

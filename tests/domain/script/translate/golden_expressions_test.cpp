@@ -43,10 +43,10 @@ TEST(TranslateExpressions, LiteralsAndIdentifiers) {
         {"fixed-text regular expression", "/a\\.b/", "/*re*/\"a.b\""},
         {"regular expression with operators", "/a.b/", "js_regexp(#{pattern: \"a.b\", flags: \"\"})"},
         {"global regular expression", "/x/g", "js_regexp(#{pattern: \"x\", flags: \"g\"})"},
-        {"BigInt", "10n", "() /* TODO (script): 10n */", unsupported("10n")},
+        {"BigInt", "10n", "js_unsupported(\"10n\") /* TODO (script): 10n */", unsupported("10n")},
         {"this outside functions", "this", "()"},
         {"a comment closer in the snippet cannot end the placeholder", "f`*/`",
-         "() /* TODO (script): f`* /` */", unsupported("f`*/`")},
+         "js_unsupported(\"f`*/`\") /* TODO (script): f`* /` */", unsupported("f`*/`")},
     };
     expect_expressions(cases, bruno);
 }
@@ -145,8 +145,8 @@ TEST(TranslateExpressions, MembersAndLiterals) {
          "[o[\"_0\"], o[\"__1x\"], o[\"__\"], o._a1, ({ let __o = o; if !js_nullish(__o) { __o[\"_0\"] } "
          "else "
          "{ () } })]"},
-        {"a method of such a name has no Rhai form", "o._0()", "() /* TODO (script): o._0() */",
-         unsupported("o._0()")},
+        {"a method of such a name has no Rhai form", "o._0()",
+         "js_unsupported(\"o._0()\") /* TODO (script): o._0() */", unsupported("o._0()")},
         {"computed member: maps take texts, so the key goes through js_key", "o[k]", "o[js_key(o, k)]"},
         {"computed member with a literal key", "[o['k'], a[0]]", "[o[\"k\"], a[0]]"},
         {"computed member of a call's result", "f()[k]",
@@ -174,7 +174,8 @@ TEST(TranslateExpressions, MembersAndLiterals) {
          "({ let __o = o; if !js_nullish(__o) { __o.name.to_upper() } else { () } })"},
         {"optional index", "a?.[i]", "({ let __o = a; if !js_nullish(__o) { __o[i] } else { () } })"},
         {"a method call in a chain cannot carry a spread", "a?.f(...xs)",
-         "({ let __o = a; if !js_nullish(__o) { () /* TODO (script): a?.f(...xs) */ } else { () } })",
+         "({ let __o = a; if !js_nullish(__o) { js_unsupported(\"a?.f(...xs)\") /* TODO (script): "
+         "a?.f(...xs) */ } else { () } })",
          unsupported("a?.f(...xs)")},
         {"optional call spread", "f?.(...xs)",
          "({ let __f = f; if !js_nullish(__f) { js_call(__f, js_array_extend([], xs)) } else { () } })"},
@@ -210,7 +211,8 @@ TEST(TranslateExpressions, Constructors) {
         {"Promise", "[new Promise(), new Promise(fn)]", "[js_promise_new(()), js_promise_new(fn_)]"},
         {"xml2js parser", "new xml2js.Parser()", "#{}"},
         {"a built-in form cannot carry a spread", "new Date(...parts)",
-         "() /* TODO (script): new Date(...parts) */", unsupported("new Date(...parts)")},
+         "js_unsupported(\"new Date(...parts)\") /* TODO (script): new Date(...parts) */",
+         unsupported("new Date(...parts)")},
     };
     expect_expressions(cases, bruno);
     Golden const declared[] = {
@@ -267,8 +269,9 @@ TEST(TranslateExpressions, FunctionsAndClassesAsValues) {
     Golden const yields[] = {
         {"yield in an arrow inside a generator belongs to no generator",
          "function* g() { const f = () => yield 1; }",
-         "let g = ();\ng = || { let __gen = []; js_generator(|| {\n    let f = || () /* TODO (script): yield "
-         "1 */;\n}, "
+         "let g = ();\ng = || { let __gen = []; js_generator(|| {\n    let f = || js_unsupported(\"yield "
+         "1\") /* "
+         "TODO (script): yield 1 */;\n}, "
          "|| __gen) };\n",
          {{0, "unsupported expression: yield 1"}}},
     };

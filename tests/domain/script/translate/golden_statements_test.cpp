@@ -25,11 +25,12 @@ TEST(TranslateStatements, DriverAndDialects) {
         {"form-data with double quotes", "const F = require(\"form-data\");",
          "throw \"Error: Cannot find module form-data\";\n"},
         {"after an arrow the require does not count", "const f = () => require('cheerio');",
-         "let f = || ();\n"},
+         "let f = || { throw \"Error: Cannot find module cheerio\" };\n"},
         {"only top-level declarations are looked at",
          "if (x) { const c = require('cheerio'); }\nrequire('cheerio');",
-         "if js_truthy(x) {\n    // TODO (script): require('cheerio') has no Rhai equivalent\n    let c = "
-         "();\n}\n();\n",
+         "if js_truthy(x) {\n    // TODO (script): require('cheerio') has no Rhai equivalent\n    let c = { "
+         "throw "
+         "\"Error: Cannot find module cheerio\" };\n}\n{ throw \"Error: Cannot find module cheerio\" };\n",
          {{0, "unsupported require('cheerio')"}}},
     };
     expect_scripts(bruno_cases, bruno);
@@ -72,7 +73,7 @@ TEST(TranslateStatements, Declarations) {
         {"lodash is bound and declared as unit", "const _ = require('lodash');", "let __lodash = ();\n"},
         {"a module without an equivalent",
          "\nconst fs = require('fs');",
-         "// TODO (script): require('fs') has no Rhai equivalent\nlet fs = ();\n",
+         "// TODO (script): require('fs') has no Rhai equivalent\nlet fs = js_module_unavailable(\"fs\");\n",
          {{1, "unsupported require('fs')"}}},
         {"uuid and nanoid destructured from their modules",
          "const { v4: uuidv4 } = require('uuid');\nconst { nanoid } = require('nanoid');",
@@ -181,11 +182,12 @@ TEST(TranslateStatements, SwitchAndLabels) {
          "__bruno_continue_1 { __bruno_continue_1 = false; continue; }\n    break;\n}\n"},
         {"a label that is not there",
          "break nowhere;",
-         "// TODO (script): break nowhere;\n",
+         "js_unsupported(\"break nowhere;\"); // TODO (script): break nowhere;\n",
          {{0, "unsupported labeled break: break nowhere;"}}},
         {"nor for continue",
          "for (;;) { continue nowhere; }",
-         "{\n    while true {\n        // TODO (script): continue nowhere;\n    }\n}\n",
+         "{\n    while true {\n        js_unsupported(\"continue nowhere;\"); // TODO (script): continue "
+         "nowhere;\n    }\n}\n",
          {{0, "unsupported labeled continue: continue nowhere;"}}},
     };
     expect_scripts(cases, bruno);
@@ -238,7 +240,8 @@ TEST(TranslateStatements, TryClassesAndOthers) {
          "\"__js_ctor\": (), \"__js_fields\": (), \"__js_proto\": #{  } });\n"},
         {"export and debugger",
          "export default 1;\ndebugger;",
-         "// TODO (script): export default 1;\n// TODO (script): debugger;\n",
+         "js_unsupported(\"export default 1;\"); // TODO (script): export default 1;\n// TODO (script): "
+         "debugger;\n",
          {{0, "unsupported statement: export default 1;"}, {1, "unsupported statement: debugger;"}}},
         {"URL parameter mutations are stored back",
          "const params = new URLSearchParams(q); params.delete(\"b\");",
@@ -302,29 +305,30 @@ TEST(TranslateStatements, Assignments) {
         // Rhai assigns only to names and members of names (or of `this`).
         {"a member of a call's result has no Rhai place",
          "f().t = 1;",
-         "() /* TODO (script): f().t = 1 */;\n",
+         "js_unsupported(\"f().t = 1\") /* TODO (script): f().t = 1 */;\n",
          {{0, "unsupported expression: f().t = 1"}}},
         {"a logical assignment to a member of a literal",
          "/a.b/.t &&= 1;",
-         "() /* TODO (script): /a.b/.t &&= 1 */;\n",
+         "js_unsupported(\"/a.b/.t &&= 1\") /* TODO (script): /a.b/.t &&= 1 */;\n",
          {{0, "unsupported expression: /a.b/.t &&= 1"}}},
         {"a compound assignment to a member of a string",
          "\"s\".t += 1;",
-         "() /* TODO (script): \"s\".t += 1 */;\n",
+         "js_unsupported(\"\\\"s\\\".t += 1\") /* TODO (script): \"s\".t += 1 */;\n",
          {{0, "unsupported expression: \"s\".t += 1"}}},
         {"an update of such a member",
          "f().t++;",
-         "() /* TODO (script): f().t++ */;\n",
+         "js_unsupported(\"f().t++\") /* TODO (script): f().t++ */;\n",
          {{0, "unsupported expression: f().t++"}}},
         {"such a member in a destructuring assignment",
          "[f().t, x] = a;",
-         "{ let __bruno_assign_0 = a; let __bruno_item_1 = js_at(__bruno_assign_0, 0); () /* TODO (script): "
-         "f().t */; let __bruno_item_2 = js_at(__bruno_assign_0, 1); x = __bruno_item_2; __bruno_assign_0 "
+         "{ let __bruno_assign_0 = a; let __bruno_item_1 = js_at(__bruno_assign_0, 0); "
+         "js_unsupported(\"f().t\") /* TODO (script): f().t */; let __bruno_item_2 = js_at(__bruno_assign_0, "
+         "1); x = __bruno_item_2; __bruno_assign_0 "
          "};\n",
          {{0, "unsupported expression: f().t"}}},
         {"a member of this outside functions",
          "this.t = 1;",
-         "() /* TODO (script): this.t = 1 */;\n",
+         "js_unsupported(\"this.t = 1\") /* TODO (script): this.t = 1 */;\n",
          {{0, "unsupported expression: this.t = 1"}}},
         {"a member of this inside a function", "function g() { this.t = 1; }",
          "let g = ();\ng = js_named_fn(|| { this.t = 1 }, \"g\", \"function g() { this.t = 1; }\");\n"},
