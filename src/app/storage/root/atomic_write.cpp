@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/storage/root/file_faults.h"
 #include "app/storage/root/read_only_roots.h"
 #include "domain/opencollection/folder_files.h"
 #include "platform/json/scan.h"
@@ -60,6 +61,7 @@ IoResult<void> create_folders(std::filesystem::path const& folder, mode_t mode) 
     std::filesystem::path prefix;
     for (auto const& part : folder) {
         prefix /= part;
+        if (injected_fault(FileStep::make_folder, prefix) && !is_folder(prefix)) return errno_fail();
         if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return errno_fail();
     }
     if (!is_folder(folder)) return platform::unexpected(io_error_from_errno(ENOTDIR));
@@ -72,7 +74,8 @@ std::uint64_t now_nanoseconds() {
     return ns < 0 ? 0 : static_cast<std::uint64_t>(ns);
 }
 
-IoResult<void> write_all(int fd, std::string_view bytes) {
+IoResult<void> write_all(int fd, std::string_view bytes, std::filesystem::path const& target) {
+    if (injected_fault(FileStep::write, target)) return errno_fail();
     while (!bytes.empty()) {
         auto n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -99,9 +102,9 @@ timespec next_modification_time() {
     return timespec{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
 }
 
-IoResult<void> flush_and_close(int fd) {
+IoResult<void> flush_and_close(int fd, std::filesystem::path const& target) {
     IoResult<void> done;
-    if (::fsync(fd) != 0) done = errno_fail();
+    if (injected_fault(FileStep::flush, target) || ::fsync(fd) != 0) done = errno_fail();
     if (::close(fd) != 0 && done) done = errno_fail();
     return done;
 }
@@ -274,11 +277,13 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
         out.temporary =
             temporary_name_for(out.name, static_cast<long>(::getpid()), now_nanoseconds(), counter);
     }
-    out.fd = ::openat(folder.fd, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                      owner_only ? kOwnerOnlyFile : kSharedFile);
+    out.fd = injected_fault(FileStep::create, target)
+                 ? -1
+                 : ::openat(folder.fd, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            owner_only ? kOwnerOnlyFile : kSharedFile);
     // Exclusive creation failing means the name is someone else's file.
     if (out.fd < 0) return errno_fail();
-    auto written = write_all(out.fd, bytes);
+    auto written = write_all(out.fd, bytes, target);
     if (!written) {
         ::close(out.fd);
         (void)::unlinkat(folder.fd, out.temporary.c_str(), 0);
@@ -303,7 +308,8 @@ IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
     }
     // Its folder's rename puts it in place, with the others.
     if (w.folder->arrives_at) return {};
-    if (::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
+    if (injected_fault(FileStep::rename, w.folder->path / w.name) ||
+        ::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
         return drop_temporary(w, io_error_from_errno(errno));
     return {};
 }
@@ -311,7 +317,7 @@ IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
 IoResult<void> flush_temporary(PreparedWrite const& w) {
     int fd = ::openat(w.folder->fd, w.temporary.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno_fail();
-    return flush_and_close(fd);
+    return flush_and_close(fd, w.folder->path / w.name);
 }
 
 IoError folder_replaced(OpenFolder const& folder) {
@@ -359,7 +365,7 @@ void open_arriving_folder(OpenFolder& folder, bool owner_only) {
 // apart again when it cannot go. Ends with `path` naming where it is.
 IoResult<void> put_folder_in_place(OpenFolder& folder, std::vector<std::string> const& names) {
     auto const final_path = *folder.arrives_at;
-    if (::rename(folder.path.c_str(), final_path.c_str()) != 0) {
+    if (injected_fault(FileStep::rename, final_path) || ::rename(folder.path.c_str(), final_path.c_str()) != 0) {
         auto const error = io_error_from_errno(errno);
         for (auto const& name : names) (void)::unlinkat(folder.fd, name.c_str(), 0);
         (void)::rmdir(folder.path.c_str());
@@ -386,7 +392,7 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
     open_folder(folder, access == FileAccess::owner_only);
     auto prepared = TRY(prepare_write(folder, target, bytes, access, next_modification_time()));
     if (prepared.fd < 0) return {};
-    if (auto flushed = flush_and_close(prepared.fd); !flushed)
+    if (auto flushed = flush_and_close(prepared.fd, target); !flushed)
         return drop_temporary(prepared, std::move(flushed).error());
     file_operation_done();
     TRY(put_in_place(prepared, steps));
@@ -465,7 +471,8 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     std::set<dev_t> flushed_devices, failed_devices;
     for (auto const& entry : pending) {
         auto const& folder = *entry.second.folder;
-        if (flushed_devices.insert(folder.device).second && ::syncfs(folder.fd) != 0)
+        if (flushed_devices.insert(folder.device).second &&
+            (injected_fault(FileStep::flush, folder.path) || ::syncfs(folder.fd) != 0))
             failed_devices.insert(folder.device);
     }
     if (!failed_devices.empty()) {
@@ -576,7 +583,7 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     (void)write_all_of(writes);
     if (staged_in_place) {
         for (auto const& path : plan.removals) {
-            if (::unlink(path.c_str()) == 0)
+            if (!injected_fault(FileStep::remove, path) && ::unlink(path.c_str()) == 0)
                 file_operation_done();
             else if (errno != ENOENT)
                 remember(path, io_error_from_errno(errno));
