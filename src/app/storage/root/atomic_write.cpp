@@ -365,7 +365,8 @@ void open_arriving_folder(OpenFolder& folder, bool owner_only) {
 // apart again when it cannot go. Ends with `path` naming where it is.
 IoResult<void> put_folder_in_place(OpenFolder& folder, std::vector<std::string> const& names) {
     auto const final_path = *folder.arrives_at;
-    if (injected_fault(FileStep::rename, final_path) || ::rename(folder.path.c_str(), final_path.c_str()) != 0) {
+    if (injected_fault(FileStep::rename, final_path) ||
+        ::rename(folder.path.c_str(), final_path.c_str()) != 0) {
         auto const error = io_error_from_errno(errno);
         for (auto const& name : names) (void)::unlinkat(folder.fd, name.c_str(), 0);
         (void)::rmdir(folder.path.c_str());
@@ -538,6 +539,27 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     return results;
 }
 
+namespace {
+
+// What a failed save wrote into the folders it made for moved collections,
+// and those folders once empty, deepest first.
+void remove_new_folders(TreeWritePlan const& plan) {
+    for (auto const& folder : plan.new_folders) {
+        std::set<std::filesystem::path> folders{folder};
+        for (auto it = plan.writes.lower_bound(folder); it != plan.writes.end(); ++it) {
+            auto const relative = it->first.lexically_relative(folder);
+            if (relative.empty() || *relative.begin() == "..") break;
+            (void)::unlink(it->first.c_str());
+            for (auto up = it->first.parent_path(); up != folder && up.has_relative_path();
+                 up = up.parent_path())
+                folders.insert(up);
+        }
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it) (void)::rmdir(it->c_str());
+    }
+}
+
+}  // namespace
+
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
                                  std::function<IoResult<void>()> const& before_tree) {
     std::optional<IoError> first;
@@ -573,20 +595,36 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
                      [&](auto const& a, auto const& b) { return depth(*a.first) < depth(*b.first); });
     for (auto const& [path, file] : plan.writes)
         if (!file.container) order.emplace_back(&path, &file);
-    std::vector<ManagedWrite> writes;
+    std::vector<ManagedWrite> writes, last;
     writes.reserve(order.size());
     for (auto const& [path, file] : order) {
         if (plan.staged.contains(*path)) continue;
         if (!staged_in_place && plan.after_staged.contains(*path)) continue;
-        writes.push_back({path, file->bytes, file->access, file->may_arrive_with_folder});
+        (plan.after_checks.contains(*path) ? last : writes)
+            .push_back({path, file->bytes, file->access, file->may_arrive_with_folder});
     }
     (void)write_all_of(writes);
-    if (staged_in_place) {
-        for (auto const& path : plan.removals) {
-            if (!injected_fault(FileStep::remove, path) && ::unlink(path.c_str()) == 0)
-                file_operation_done();
-            else if (errno != ENOENT)
-                remember(path, io_error_from_errno(errno));
+    // A removal may take the only copy of what a write that failed was to
+    // put elsewhere (an item's old file, a moved collection's profile
+    // copy): after any failure every old file stays, for the next save.
+    for (auto const& check : plan.checks) {
+        if (first) break;
+        if (auto held = check(); !held) first = std::move(held).error();
+    }
+    if (!first) (void)write_all_of(last);
+    if (first) {
+        remove_new_folders(plan);
+        return platform::unexpected(std::move(*first));
+    }
+    // In list order, which puts a folder's own collection or folder file
+    // after what it holds; stopping at the first failure keeps that file, so
+    // a load and the next save still find the rest.
+    for (auto const& path : plan.removals) {
+        if (!injected_fault(FileStep::remove, path) && ::unlink(path.c_str()) == 0) {
+            file_operation_done();
+        } else if (errno != ENOENT) {
+            remember(path, io_error_from_errno(errno));
+            break;
         }
     }
     // A failure above leaves the staged files as they are, so a load still

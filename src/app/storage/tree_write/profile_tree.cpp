@@ -17,6 +17,7 @@
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "app/storage/tree_write/environment_files.h"
+#include "app/storage/tree_write/moves.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/prune.h"
 #include "domain/opencollection/folder_files.h"
@@ -466,6 +467,7 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
     w.choose_workspaces();
     w.write_workspace_documents();
     w.write_collections();
+    plan_collection_moves(data_root, w.active, w.collections(), w.plan);
     write_environment_files(w.plan, root::workspace_dir(data_root, w.active), snapshot.globals.environments,
                             "", w.overlays.environment_secrets);
     // Globals that failed to load are not overwritten by the empty ones the
