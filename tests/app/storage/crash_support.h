@@ -122,8 +122,11 @@ inline ProfileSnapshot saved_profile(bool second) {
 inline ProfileSnapshot first_save() { return saved_profile(false); }
 inline ProfileSnapshot second_save() { return saved_profile(true); }
 
-// A child process running `work`; its wait status.
+// A child process running `work`; its wait status. The process-wide writer
+// finishes what earlier tests posted first: a lock its thread held at the
+// fork would stay held in the child for ever.
 inline int in_child(std::function<void()> const& work) {
+    coordinator::flush_storage();
     pid_t const pid = ::fork();
     if (pid == 0) {
         work();

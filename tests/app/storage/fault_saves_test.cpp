@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/import/merge.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "crash_support.h"
 #include "fault_support.h"
@@ -315,6 +316,34 @@ TEST(FaultSave, AMoveIntoAFolderThatTakesNothingKeepsTheProfileCopy) {
         EXPECT_EQ(loaded.records, records_of(first.collections->front()));
         EXPECT_EQ(loaded.errors, "");
     }
+}
+
+// The window learns of a save the disk refused, and of the first that goes
+// through after it, once each.
+TEST(FaultSave, TheWindowIsToldOfAFailedSaveAndOfTheOneThatHeals) {
+    DataRoot root(true);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), kept_in_profile(root.path())));
+    EXPECT_EQ(coordinator::take_save_notice(root.path()), std::nullopt);
+    {
+        InjectedFault fault(1, EACCES, true, "/linked-collections/");
+        ASSERT_FALSE(coordinator::save_profile(root.path(), moved_and_edited(root.path())));
+    }
+    auto const failed = coordinator::take_save_notice(root.path());
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->failed);
+    EXPECT_TRUE(failed->text.starts_with(coordinator::kSaveFailedNotice)) << failed->text;
+    EXPECT_NE(failed->text.find((root.path() / "linked-collections").string()), std::string::npos)
+        << failed->text;
+    EXPECT_NE(failed->text.find("Permission denied"), std::string::npos) << failed->text;
+    EXPECT_EQ(coordinator::take_save_notice(root.path()), std::nullopt);
+
+    ASSERT_TRUE(coordinator::save_profile(root.path(), moved_and_edited(root.path())));
+    auto const healed = coordinator::take_save_notice(root.path());
+    ASSERT_TRUE(healed);
+    EXPECT_FALSE(healed->failed);
+    EXPECT_EQ(healed->text, coordinator::kSavedAgainNotice);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), moved_and_edited(root.path())));
+    EXPECT_EQ(coordinator::take_save_notice(root.path()), std::nullopt);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ IoResult<void> create_folders(std::filesystem::path const& folder, mode_t mode) 
     std::filesystem::path prefix;
     for (auto const& part : folder) {
         prefix /= part;
-        if (injected_fault(FileStep::make_folder, prefix) && !is_folder(prefix)) return errno_fail();
+        if (!is_folder(prefix) && injected_fault(FileStep::make_folder, prefix)) return errno_fail();
         if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return errno_fail();
     }
     if (!is_folder(folder)) return platform::unexpected(io_error_from_errno(ENOTDIR));
