@@ -17,9 +17,10 @@ TEST(SaveNotice, TheTickShowsAFailedSaveAndTheOneThatHealsOnce) {
         root, std::string("/data/linked-collections/Small/opencollection.yml: Permission denied"));
     EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
     EXPECT_TRUE(f.app.status.is_error);
-    EXPECT_EQ(f.app.status.text,
-              "Could not save: /data/linked-collections/Small/opencollection.yml: Permission denied. Every "
-              "file on disk is kept as it was; the next change saves again.");
+    EXPECT_EQ(
+        f.app.status.text,
+        "Could not save: /data/linked-collections/Small/opencollection.yml: Permission denied — no file "
+        "was removed; the next change saves again");
     f.app.set_status("Something else", false);
     EXPECT_FALSE(maintenance_step(f.app, platform::ui::Duration{}));
     EXPECT_EQ(f.app.status.text, "Something else");

@@ -12,8 +12,7 @@
 namespace app::storage::coordinator {
 
 inline constexpr std::string_view kSaveFailedNotice = "Could not save: ";
-inline constexpr std::string_view kSaveFailedKept =
-    ". Every file on disk is kept as it was; the next change saves again.";
+inline constexpr std::string_view kSaveFailedKept = " — no file was removed; the next change saves again";
 inline constexpr std::string_view kSavedAgainNotice = "Saved again: every change is on disk";
 
 struct SaveNotice {
