@@ -5,12 +5,14 @@
 // the disk takes it again leaves exactly that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/import/merge.h"
+#include "app/startup/collection_load.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "crash_support.h"
@@ -344,6 +346,64 @@ TEST(FaultSave, TheWindowIsToldOfAFailedSaveAndOfTheOneThatHeals) {
     EXPECT_EQ(healed->text, coordinator::kSavedAgainNotice);
     ASSERT_TRUE(coordinator::save_profile(root.path(), moved_and_edited(root.path())));
     EXPECT_EQ(coordinator::take_save_notice(root.path()), std::nullopt);
+}
+
+// A workspace document that names the collection's folder while its profile
+// copy is still there (a move cut short, or a document an older build wrote
+// before the folder): the start shows the collection once, from the folder
+// while it opens, else whole from the profile copy; the next save settles it.
+TEST(FaultSave, AStartShowsACollectionOnceBesideItsProfileCopy) {
+    for (bool const folder_there : {false, true}) {
+        SCOPED_TRACE(folder_there ? "the folder opens" : "the folder is missing");
+        DataRoot root(true);
+        auto const first = kept_in_profile(root.path());
+        ASSERT_TRUE(coordinator::save_profile(root.path(), first));
+        auto const folder = root.path() / "linked-collections" / "Small";
+        load_testing::put_workspace(root.path(), "work--w1", "w1", 1000, 1,
+                                    R"({"id": "c1", "path": ")" + folder.string() + R"(", "order": 1000})");
+        if (folder_there) {
+            put(folder / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Small\n");
+            put(folder / "only.yml", "info:\n  name: Only\n  type: http\nhttp:\n  method: GET\n  url: x\n");
+        }
+        auto const headers = startup::load_collection_headers(root.path(), "w1");
+        EXPECT_EQ(std::count_if(headers.collections.begin(), headers.collections.end(),
+                                [](auto const& c) { return c.id == "c1"; }),
+                  1);
+        tree_read::LoadErrors errors;
+        auto loaded = load_testing::load_for_save(root.path(), errors);
+        auto const shown = load(root.path());
+        EXPECT_EQ(shown.copies, 1);
+        if (!folder_there) {
+            EXPECT_EQ(shown.records, records_of(first.collections->front()));
+            continue;
+        }
+        EXPECT_EQ(shown.records.count("request T0"), 0u);
+        ASSERT_TRUE(coordinator::save_profile(root.path(), loaded));
+        EXPECT_EQ(profile_copy_files(root.path()), std::vector<std::string>{});
+        EXPECT_EQ(load(root.path()).copies, 1);
+    }
+}
+
+// A collection whose folder the save makes (a new one, an import): the
+// workspace document names the folder only once the collection is in it.
+TEST(FaultSave, AFolderTheSaveMakesIsNamedOnlyOnceItHoldsTheCollection) {
+    for (bool const refused : {true, false}) {
+        SCOPED_TRACE(refused ? "the folder takes nothing" : "the folder takes it");
+        DataRoot root(true);
+        auto const snapshot = moved_and_edited(root.path());
+        platform::Result<void> saved;
+        {
+            InjectedFault fault(refused ? 1 : 0, ENOSPC, true, "/linked-collections/");
+            saved = coordinator::save_profile(root.path(), snapshot);
+        }
+        EXPECT_EQ(saved.has_value(), !refused);
+        auto const named =
+            text_of(root::workspace_document_file(root.path(), "w1")).find("linked-collections");
+        EXPECT_EQ(named != std::string::npos, !refused);
+        auto const shown = load(root.path());
+        EXPECT_EQ(shown.errors, "");
+        EXPECT_EQ(shown.copies, refused ? 0 : 1);
+    }
 }
 
 }  // namespace

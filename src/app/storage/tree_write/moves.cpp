@@ -107,10 +107,14 @@ void plan_collection_moves(fs::path const& data_root, std::string_view workspace
                            std::span<RequestCollection const> collections, root::TreeWritePlan& plan) {
     for (auto const& c : collections) {
         if (!c.source_folder || c.unreachable) continue;
-        if (profile_copy_folder(data_root, workspace_id, c.id).empty()) continue;
         auto const& folder = *c.source_folder;
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(folder, ec))) plan.new_folders.push_back(folder);
+        // A folder the save makes (a new collection's, an import's) is named
+        // only once it holds the collection too, or the next start would
+        // find a folder it cannot open.
+        bool const made = !fs::exists(fs::symlink_status(folder, ec));
+        if (!made && profile_copy_folder(data_root, workspace_id, c.id).empty()) continue;
+        if (made) plan.new_folders.push_back(folder);
         auto const items_root =
             fs::is_directory(folder / kItemsFolderName, ec) ? folder / kItemsFolderName : folder;
         Expected expected;

@@ -1,8 +1,9 @@
-// A collection on its way from the profile into a folder of its own: a
-// linked collection of the saved workspace whose profile copy is still on
-// disk. Its profile copy may go only once the new folder is written whole and
-// reads back with every item, and the workspace document names the new
-// folder only then; a save that fails takes back what it wrote there.
+// A collection on its way into a folder of its own: a linked collection of
+// the saved workspace whose profile copy is still on disk, or whose folder
+// this save makes. Its profile copy may go only once the folder is written
+// whole and reads back with every item, and the workspace document names the
+// folder only then; a save that fails takes back what it wrote into a folder
+// it made.
 #pragma once
 
 #include <filesystem>
