@@ -9,6 +9,7 @@
 #include "app/startup/early_job.h"
 #include "app/startup/reload_tasks.h"
 #include "app/startup/trace.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/root/segments.h"
 #include "app/update.h"
 
@@ -43,7 +44,12 @@ Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<S
 }
 
 bool maintenance_step(VelmorApp& app, Duration now) {
-    bool const linked_changed = linked_watcher::poll_linked_changes(app);
+    bool changed = linked_watcher::poll_linked_changes(app);
+    // A save the disk refused, or the first that went through after one.
+    if (auto notice = storage::coordinator::take_save_notice(app.env.data_root)) {
+        app.set_status(std::move(notice->text), notice->failed);
+        changed = true;
+    }
     // Edits on both sides wait for the user's choice in the disk conflict.
     if (app.settings.autosave_requests && app.active_request_changed_on_disk() &&
         app.active_tab_sync() != model::TabSync::BothChanged) {
@@ -56,7 +62,7 @@ bool maintenance_step(VelmorApp& app, Duration now) {
     } else {
         app.dirty_since.reset();
     }
-    return linked_changed;
+    return changed;
 }
 
 Task<void> maintenance_tick(AppHandle app, App& ui) {

@@ -160,6 +160,7 @@ CollectionLoad load_collection_headers(fs::path const& root, std::string_view wo
     for (auto const& entry : tree_read::read_linked_collections(workspace_folder, out.errors))
         if (auto c = linked_collection_header(entry, environment_secrets, out.errors))
             out.collections.push_back(std::move(*c));
+    tree_read::drop_moved_copies(out.collections);
     sort_by_order_then_id(out.collections);
     startup_trace(kCollectionHeadersLoadedMark);
     return out;

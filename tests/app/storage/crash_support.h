@@ -9,15 +9,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/atomic_write.h"
 #include "app/storage/snapshot.h"
@@ -122,8 +127,24 @@ inline ProfileSnapshot saved_profile(bool second) {
 inline ProfileSnapshot first_save() { return saved_profile(false); }
 inline ProfileSnapshot second_save() { return saved_profile(true); }
 
-// A child process running `work`; its wait status.
+// Whether a thread of this process has the name.
+inline bool thread_running(std::string_view name) {
+    for (auto const& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) return true;
+    }
+    return false;
+}
+
+// A child process running `work`; its wait status. The process-wide writer
+// finishes what earlier tests posted, and the texts a load read are packed,
+// first: a lock that another thread held at the fork would stay held in the
+// child for ever.
 inline int in_child(std::function<void()> const& work) {
+    coordinator::flush_storage();
+    while (thread_running(coordinator::kLoadedFilesPackThreadName))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     pid_t const pid = ::fork();
     if (pid == 0) {
         work();

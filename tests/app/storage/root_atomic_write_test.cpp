@@ -185,7 +185,9 @@ TEST(ApplyTreeWrites, GoesOnPastFailuresAndReportsTheFirst) {
     EXPECT_EQ(file_text(p("a")), "a!");
     EXPECT_EQ(file_text(p("c")), "c!");
     EXPECT_EQ(file_text(p("e")), "e!");
-    EXPECT_FALSE(std::filesystem::exists(p("old1")));
+    // What a failed write was to replace may live only in a file the plan
+    // removes: after a failure every old file stays.
+    EXPECT_EQ(file_text(p("old1")), "gone");
 }
 
 TEST(ApplyTreeWrites, EmptyPlanAndMissingRemovalsSucceed) {

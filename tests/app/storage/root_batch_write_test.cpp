@@ -372,7 +372,7 @@ TEST(StorageBatchWrite, ApplyTreeWritesReportsTheFirstFailureAndWritesTheRest) {
         << applied.error().message;
     EXPECT_EQ(file_text(dir.path() / "a.yml"), "a");
     EXPECT_EQ(file_text(dir.path() / "e.yml"), "e");
-    EXPECT_FALSE(fs::exists(dir.path() / "gone.yml"));
+    EXPECT_EQ(file_text(dir.path() / "gone.yml"), "x");
     EXPECT_TRUE(temporaries_below(dir.path()).empty());
 }
 

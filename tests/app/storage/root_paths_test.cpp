@@ -182,6 +182,20 @@ TEST(Plan, LastCallForAPathWins) {
     EXPECT_EQ(plan.removals, std::vector<Path>{"/r/a.json"});
 }
 
+// Removals keep the order they were planned in, once each, through writes
+// that take some back and the list writes of many files.
+TEST(Plan, RemovalsStayInOrderOnceEachThroughWrites) {
+    TreeWritePlan plan;
+    for (char const* name : {"/r/a", "/r/b", "/r/c", "/r/d"}) plan.remove(name);
+    plan.write(Path("/r/b"), "b");
+    plan.write_all({{"/r/d", "d"}, {"/r/e", "e"}});
+    plan.remove("/r/b");
+    plan.remove("/r/./a");
+    plan.remove("/r//c");
+    EXPECT_EQ(plan.removals, (std::vector<Path>{"/r/a", "/r/c", "/r/b", "/r/./a"}));
+    EXPECT_EQ(plan.writes.size(), 2u);
+}
+
 TEST(Plan, KeysCompareByComponent) {
     TreeWritePlan plan;
     Path const borrowed = "/r/b";

@@ -9,6 +9,7 @@
 #include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/quiet_saves.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/coordinator/unchanged_files.h"
 #include "app/storage/documents/manifest_guard.h"
@@ -107,12 +108,10 @@ SaveMemories& memories() {
 
 }  // namespace
 
-platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSnapshot const& snapshot) {
-    auto& all = memories();
-    std::lock_guard lock(all.save_memories_mutex);
-    // Nothing at all is written over a newer build's profile.
-    if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
-    auto& memory = all.by_root[path_key(root)];
+namespace {
+
+platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem::path const& root,
+                                            ProfileSnapshot const& snapshot) {
     sweep_temporary_files(memory, root, snapshot);
     auto const active = tree_write::saved_workspace_id(snapshot);
     auto const known = known_workspaces(root);
@@ -188,6 +187,18 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
                         {keep_saved_state(snapshot), known_workspaces(root), unloaded, stamp_digest(inputs)});
     memory.files.remember(std::move(plan), merged_folders(snapshot));
     return {};
+}
+
+}  // namespace
+
+platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSnapshot const& snapshot) {
+    auto& all = memories();
+    std::lock_guard lock(all.save_memories_mutex);
+    // Nothing at all is written over a newer build's profile.
+    if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
+    auto saved = save_guarded_profile(all.by_root[path_key(root)], root, snapshot);
+    note_save_outcome(root, saved ? std::nullopt : std::optional<std::string>(saved.error().message));
+    return saved;
 }
 
 WriterActions profile_writer_actions() {

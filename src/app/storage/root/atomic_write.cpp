@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/storage/root/file_faults.h"
 #include "app/storage/root/read_only_roots.h"
 #include "domain/opencollection/folder_files.h"
 #include "platform/json/scan.h"
@@ -60,6 +61,7 @@ IoResult<void> create_folders(std::filesystem::path const& folder, mode_t mode) 
     std::filesystem::path prefix;
     for (auto const& part : folder) {
         prefix /= part;
+        if (!is_folder(prefix) && injected_fault(FileStep::make_folder, prefix)) return errno_fail();
         if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return errno_fail();
     }
     if (!is_folder(folder)) return platform::unexpected(io_error_from_errno(ENOTDIR));
@@ -72,7 +74,8 @@ std::uint64_t now_nanoseconds() {
     return ns < 0 ? 0 : static_cast<std::uint64_t>(ns);
 }
 
-IoResult<void> write_all(int fd, std::string_view bytes) {
+IoResult<void> write_all(int fd, std::string_view bytes, std::filesystem::path const& target) {
+    if (injected_fault(FileStep::write, target)) return errno_fail();
     while (!bytes.empty()) {
         auto n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -99,9 +102,9 @@ timespec next_modification_time() {
     return timespec{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
 }
 
-IoResult<void> flush_and_close(int fd) {
+IoResult<void> flush_and_close(int fd, std::filesystem::path const& target) {
     IoResult<void> done;
-    if (::fsync(fd) != 0) done = errno_fail();
+    if (injected_fault(FileStep::flush, target) || ::fsync(fd) != 0) done = errno_fail();
     if (::close(fd) != 0 && done) done = errno_fail();
     return done;
 }
@@ -274,11 +277,13 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
         out.temporary =
             temporary_name_for(out.name, static_cast<long>(::getpid()), now_nanoseconds(), counter);
     }
-    out.fd = ::openat(folder.fd, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                      owner_only ? kOwnerOnlyFile : kSharedFile);
+    out.fd = injected_fault(FileStep::create, target)
+                 ? -1
+                 : ::openat(folder.fd, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            owner_only ? kOwnerOnlyFile : kSharedFile);
     // Exclusive creation failing means the name is someone else's file.
     if (out.fd < 0) return errno_fail();
-    auto written = write_all(out.fd, bytes);
+    auto written = write_all(out.fd, bytes, target);
     if (!written) {
         ::close(out.fd);
         (void)::unlinkat(folder.fd, out.temporary.c_str(), 0);
@@ -303,7 +308,8 @@ IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
     }
     // Its folder's rename puts it in place, with the others.
     if (w.folder->arrives_at) return {};
-    if (::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
+    if (injected_fault(FileStep::rename, w.folder->path / w.name) ||
+        ::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
         return drop_temporary(w, io_error_from_errno(errno));
     return {};
 }
@@ -311,7 +317,7 @@ IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
 IoResult<void> flush_temporary(PreparedWrite const& w) {
     int fd = ::openat(w.folder->fd, w.temporary.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno_fail();
-    return flush_and_close(fd);
+    return flush_and_close(fd, w.folder->path / w.name);
 }
 
 IoError folder_replaced(OpenFolder const& folder) {
@@ -359,7 +365,8 @@ void open_arriving_folder(OpenFolder& folder, bool owner_only) {
 // apart again when it cannot go. Ends with `path` naming where it is.
 IoResult<void> put_folder_in_place(OpenFolder& folder, std::vector<std::string> const& names) {
     auto const final_path = *folder.arrives_at;
-    if (::rename(folder.path.c_str(), final_path.c_str()) != 0) {
+    if (injected_fault(FileStep::rename, final_path) ||
+        ::rename(folder.path.c_str(), final_path.c_str()) != 0) {
         auto const error = io_error_from_errno(errno);
         for (auto const& name : names) (void)::unlinkat(folder.fd, name.c_str(), 0);
         (void)::rmdir(folder.path.c_str());
@@ -386,7 +393,7 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
     open_folder(folder, access == FileAccess::owner_only);
     auto prepared = TRY(prepare_write(folder, target, bytes, access, next_modification_time()));
     if (prepared.fd < 0) return {};
-    if (auto flushed = flush_and_close(prepared.fd); !flushed)
+    if (auto flushed = flush_and_close(prepared.fd, target); !flushed)
         return drop_temporary(prepared, std::move(flushed).error());
     file_operation_done();
     TRY(put_in_place(prepared, steps));
@@ -465,7 +472,8 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     std::set<dev_t> flushed_devices, failed_devices;
     for (auto const& entry : pending) {
         auto const& folder = *entry.second.folder;
-        if (flushed_devices.insert(folder.device).second && ::syncfs(folder.fd) != 0)
+        if (flushed_devices.insert(folder.device).second &&
+            (injected_fault(FileStep::flush, folder.path) || ::syncfs(folder.fd) != 0))
             failed_devices.insert(folder.device);
     }
     if (!failed_devices.empty()) {
@@ -531,6 +539,27 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     return results;
 }
 
+namespace {
+
+// What a failed save wrote into the folders it made for moved collections,
+// and those folders once empty, deepest first.
+void remove_new_folders(TreeWritePlan const& plan) {
+    for (auto const& folder : plan.new_folders) {
+        std::set<std::filesystem::path> folders{folder};
+        for (auto it = plan.writes.lower_bound(folder); it != plan.writes.end(); ++it) {
+            auto const relative = it->first.lexically_relative(folder);
+            if (relative.empty() || *relative.begin() == "..") break;
+            (void)::unlink(it->first.c_str());
+            for (auto up = it->first.parent_path(); up != folder && up.has_relative_path();
+                 up = up.parent_path())
+                folders.insert(up);
+        }
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it) (void)::rmdir(it->c_str());
+    }
+}
+
+}  // namespace
+
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
                                  std::function<IoResult<void>()> const& before_tree) {
     std::optional<IoError> first;
@@ -566,20 +595,36 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
                      [&](auto const& a, auto const& b) { return depth(*a.first) < depth(*b.first); });
     for (auto const& [path, file] : plan.writes)
         if (!file.container) order.emplace_back(&path, &file);
-    std::vector<ManagedWrite> writes;
+    std::vector<ManagedWrite> writes, last;
     writes.reserve(order.size());
     for (auto const& [path, file] : order) {
         if (plan.staged.contains(*path)) continue;
         if (!staged_in_place && plan.after_staged.contains(*path)) continue;
-        writes.push_back({path, file->bytes, file->access, file->may_arrive_with_folder});
+        (plan.after_checks.contains(*path) ? last : writes)
+            .push_back({path, file->bytes, file->access, file->may_arrive_with_folder});
     }
     (void)write_all_of(writes);
-    if (staged_in_place) {
-        for (auto const& path : plan.removals) {
-            if (::unlink(path.c_str()) == 0)
-                file_operation_done();
-            else if (errno != ENOENT)
-                remember(path, io_error_from_errno(errno));
+    // A removal may take the only copy of what a write that failed was to
+    // put elsewhere (an item's old file, a moved collection's profile
+    // copy): after any failure every old file stays, for the next save.
+    for (auto const& check : plan.checks) {
+        if (first) break;
+        if (auto held = check(); !held) first = std::move(held).error();
+    }
+    if (!first) (void)write_all_of(last);
+    if (first) {
+        remove_new_folders(plan);
+        return platform::unexpected(std::move(*first));
+    }
+    // In list order, which puts a folder's own collection or folder file
+    // after what it holds; stopping at the first failure keeps that file, so
+    // a load and the next save still find the rest.
+    for (auto const& path : plan.removals) {
+        if (!injected_fault(FileStep::remove, path) && ::unlink(path.c_str()) == 0) {
+            file_operation_done();
+        } else if (errno != ENOENT) {
+            remember(path, io_error_from_errno(errno));
+            break;
         }
     }
     // A failure above leaves the staged files as they are, so a load still

@@ -86,14 +86,17 @@ std::size_t remove_stale_temporary_files(std::filesystem::path const& folder);
 void set_file_operation_hook(std::function<void()> hook);
 
 // The staged writes first, then every other write in path order (collection
-// and folder files before the rest, outer ones first), then every
-// removal in list order (a missing file is no failure), never stopping
-// early; then, when all of that succeeded, the writes that replace the
-// staged files. When a staged write fails, the writes that depend on the
-// staged files and every removal are left out. The first failure comes back
-// as "<path>: <message>" with its kind. `before_tree`, when given, runs once
-// the staged writes are done and before anything else; when it fails,
-// nothing more is written.
+// and folder files before the rest, outer ones first), never stopping early;
+// then the checks, then the writes held for after them, then every removal
+// in list order (a missing file is no failure; the first that fails ends
+// them); then, when all of that succeeded, the writes that replace the
+// staged files. After a failed write or check nothing more is written and
+// nothing removed (what a removal takes may be the only copy of what failed
+// to land), and what the save wrote into its new folders goes again. When a
+// staged write fails, the writes that depend on the staged files are left
+// out too. The first failure comes back as "<path>: <message>" with its
+// kind. `before_tree`, when given, runs once the staged writes are done and
+// before anything else; when it fails, nothing more is written.
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
                                  std::function<IoResult<void>()> const& before_tree = {});
 

@@ -4,8 +4,19 @@
 
 namespace app::storage::root {
 
+namespace {
+
+// Takes the path off the removals; costs a walk of the list only when it is
+// there, which a save that writes a file it also removes seldom does.
+void unremove(TreeWritePlan& plan, std::filesystem::path const& path) {
+    if (plan.removal_index.erase(path) == 0) return;
+    std::erase(plan.removals, path);
+}
+
+}  // namespace
+
 void TreeWritePlan::write(std::filesystem::path&& path, std::string bytes, FileAccess access) {
-    std::erase(removals, path);
+    unremove(*this, path);
     writes.insert_or_assign(std::move(path), PlannedFile{std::move(bytes), access});
 }
 
@@ -14,13 +25,13 @@ void TreeWritePlan::write(std::filesystem::path const& path, std::string bytes, 
 }
 
 void TreeWritePlan::write(std::filesystem::path const& path, PlannedFile file) {
-    std::erase(removals, path);
+    unremove(*this, path);
     writes.insert_or_assign(path, std::move(file));
 }
 
 void TreeWritePlan::write_all(std::vector<std::pair<std::filesystem::path, std::string>>&& files) {
-    if (!removals.empty())
-        for (auto const& [path, bytes] : files) std::erase(removals, path);
+    if (!removal_index.empty())
+        for (auto const& [path, bytes] : files) unremove(*this, path);
     // In order of their text, which for the files of one folder is the map's
     // order, so that each lands next to the one before; stable, so the last
     // of one path still wins.
@@ -45,7 +56,7 @@ void TreeWritePlan::remove(std::filesystem::path const& path) {
     writes.erase(path);
     staged.erase(path);
     after_staged.erase(path);
-    if (std::find(removals.begin(), removals.end(), path) == removals.end()) removals.push_back(path);
+    if (removal_index.insert(path).second) removals.push_back(path);
 }
 
 void TreeWritePlan::stage(std::filesystem::path const& path, std::string bytes, FileAccess access) {

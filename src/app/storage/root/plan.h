@@ -5,11 +5,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/storage/root/io_error.h"
 
 namespace app::storage::root {
 
@@ -32,7 +35,10 @@ struct PlannedFile {
 struct TreeWritePlan {
     // std::filesystem::path orders and compares by component.
     std::map<std::filesystem::path, PlannedFile> writes;
+    // In the order they were planned; changed only through `write` and
+    // `remove`, which keep `removal_index` in step.
     std::vector<std::filesystem::path> removals;
+    std::set<std::filesystem::path> removal_index;
     // Put in place before every other write and removal; the write of the
     // same path replaces each once all of them have succeeded. A save stages
     // the overlay files so that both saves' values of what it changes are on
@@ -45,6 +51,18 @@ struct TreeWritePlan {
     // environment, entry or tab) with its plain file; filled only for a save
     // that keeps a journal (see `journal_for_save`).
     std::vector<std::pair<std::string, std::filesystem::path>> owners;
+    // Run once every other write is in place; one that fails holds back the
+    // writes of `after_checks` and every removal. A collection moved into a
+    // folder of its own is read back here before its profile copy may go.
+    std::vector<std::function<IoResult<void>()>> checks;
+    // Written only once every other write succeeded and every check holds,
+    // just before the removals: what makes a move count (the workspace
+    // document that names the new folder).
+    std::set<std::filesystem::path> after_checks;
+    // Folders this save makes for collections it moves: when the save
+    // fails, the files it wrote there go again, so the folder is free for
+    // the next try and no half copy is left beside the profile's.
+    std::vector<std::filesystem::path> new_folders;
 
     void write(std::filesystem::path&& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);

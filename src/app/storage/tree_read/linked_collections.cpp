@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +167,23 @@ RequestCollection unreachable_linked_collection(documents::LinkedCollection cons
     c.order = entry.order;
     c.unreachable = true;
     return c;
+}
+
+void drop_moved_copies(std::vector<RequestCollection>& collections) {
+    std::map<std::string_view, std::pair<RequestCollection const*, RequestCollection const*>> by_id;
+    for (auto const& c : collections) (c.source_folder ? by_id[c.id].second : by_id[c.id].first) = &c;
+    std::set<RequestCollection const*> dropped;
+    for (auto const& [id, kinds] : by_id) {
+        auto const [copy, folder] = kinds;
+        if (!copy || !folder) continue;
+        dropped.insert(folder->unreachable ? folder : copy);
+    }
+    if (dropped.empty()) return;
+    std::vector<RequestCollection> kept;
+    kept.reserve(collections.size() - dropped.size());
+    for (auto& c : collections)
+        if (!dropped.contains(&c)) kept.push_back(std::move(c));
+    collections = std::move(kept);
 }
 
 namespace {

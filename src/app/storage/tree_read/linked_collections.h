@@ -49,6 +49,12 @@ std::vector<documents::LinkedCollection> read_linked_collections(
 // Named after the folder's last component, marked unreachable, nothing else.
 domain::collection::RequestCollection unreachable_linked_collection(documents::LinkedCollection const& entry);
 
+// One collection of each id: a move into a folder of its own cut short
+// leaves its profile copy beside the folder. The folder wins while it can be
+// read (the next save takes the rest of the copy away); a folder that
+// cannot be read gives way to the copy, which then moves again.
+void drop_moved_copies(std::vector<domain::collection::RequestCollection>& collections);
+
 // The folder read as a collection under the entry's id and path, or its
 // placeholder with the failure recorded against the folder. With `read`,
 // the request files it read are added there under the entry's path.

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "app/storage/coordinator/known_workspaces.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/tree_read/json_document.h"
@@ -29,7 +31,10 @@ std::optional<T> parse_overlay_file(fs::path const& path, LoadErrors& errors) {
     std::string problem;
     if (!bytes) {
         if (bytes.error().kind == root::IoErrorKind::not_found) return std::nullopt;
-        problem = bytes.error().message;
+        // Nothing is wrong with what it holds: set aside, it would only be
+        // replaced by an empty one. It stays where it is, and saves leave it.
+        record_io_error(errors, path, bytes.error().message + std::string(kOverlayNotRead));
+        return std::nullopt;
     } else {
         auto doc = platform::records::read_json_bytes<T>(*bytes);
         if (doc) return std::move(*doc);
@@ -95,7 +100,7 @@ OverlayFile OverlayFile::read(std::filesystem::path path, Kind kind, LoadErrors&
     auto const before = errors.size();
     auto map =
         kind == Kind::secrets ? read_secret_overlay(path, errors) : read_device_path_overlay(path, errors);
-    f.failed_ = errors.size() != before;
+    f.failed_ = errors.size() != before && !errors.back().message.ends_with(kOverlayNotRead);
     if (map) f.map_ = std::make_shared<OverlayMap const>(std::move(*map));
     f.path_ = std::move(path);
     f.kind_ = kind;
@@ -117,6 +122,18 @@ OverlayFiles read_overlay_files(std::filesystem::path const& data_root) {
     out.environment_secrets =
         OverlayFile::read(root::environment_secrets_file(data_root), Kind::secrets, errors);
     out.device_paths = OverlayFile::read(root::device_paths_file(data_root), Kind::device_paths, errors);
+    // The values of a file that could not be read are not in memory, so no
+    // save may merge over it, even once it can be read again.
+    fs::path const files[] = {root::request_secrets_file(data_root),
+                              root::environment_secrets_file(data_root), root::device_paths_file(data_root)};
+    std::vector<fs::path> not_read;
+    for (auto const& file : files) {
+        std::error_code ec;
+        bool const there = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+        for (auto const& e : errors)
+            if (there && e.path == file && e.message.ends_with(kOverlayNotRead)) not_read.push_back(file);
+    }
+    coordinator::replace_unloaded_paths(data_root, files, not_read);
     return out;
 }
 

@@ -20,6 +20,12 @@
 namespace app::storage::tree_read {
 
 using OverlayMap = domain::persistence::secret_overlay::FieldMap;
+
+// Ends the message of an overlay file that is there but cannot be read (no
+// right to it): it is left where it is, with its values.
+inline constexpr std::string_view kOverlayNotRead =
+    "; its values are not loaded, and no save changes the file until Velmor can read it: give your "
+    "user read and write access to it and start Velmor again";
 using PendingOwners = std::map<std::string, domain::persistence::PendingOwner>;
 
 std::optional<OverlayMap> read_secret_overlay(std::filesystem::path const& path, LoadErrors& errors);
@@ -27,8 +33,9 @@ std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& 
 
 // One overlay file as the first of one load's readers read it (recording its
 // failure). The readers after it take the same map, or read the file again
-// when that read failed (the file was set aside, or could not be), so each
-// gets what reading the file itself would have given.
+// when what it held failed to read (the file was set aside, or could not
+// be), so each gets what reading the file itself would have given; a file
+// that could not be read at all is not tried again.
 class OverlayFile {
 public:
     enum class Kind { secrets, device_paths };

@@ -57,6 +57,7 @@ std::vector<RequestCollection> read_workspace_collection_trees(
     coordinator::note_loaded_files(root, std::move(read));
     collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
                        std::make_move_iterator(linked.end()));
+    drop_moved_copies(collections);
     // The stored order, else the names, so that every start lists them alike.
     std::stable_sort(collections.begin(), collections.end(), [](auto const& a, auto const& b) {
         if (a.order != b.order) return a.order < b.order;

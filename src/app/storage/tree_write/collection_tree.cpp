@@ -346,6 +346,19 @@ struct FolderIdentity {
     auto operator<=>(FolderIdentity const&) const = default;
 };
 
+bool reads_as_folder_file(fs::path const& path) {
+    auto text = files::read_text(path);
+    return text && domain::opencollection::read_folder_yaml(*text).has_value();
+}
+
+// Whether one of the paths lies below the folder.
+bool holds_a_path(std::set<fs::path> const& paths, fs::path const& folder) {
+    auto const it = paths.upper_bound(folder);
+    if (it == paths.end()) return false;
+    auto const relative = it->lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 void prune_walk(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> const& paths,
                 std::set<FolderIdentity>& visited) {
     struct stat st {};
@@ -354,6 +367,7 @@ void prune_walk(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> 
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
     if (ec) return;
+    bool stale_folder_file = false;
     for (; it != end; it.increment(ec)) {
         if (ec) return;
         std::error_code kind_ec;
@@ -375,8 +389,17 @@ void prune_walk(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> 
         auto const stem = files::file_stem_text(path);
         if (!stem || stem->empty() || path.extension() != ".yml") continue;
         if (paths.contains(path)) continue;
+        if (*name == kFolderFileName) {
+            // A folder the app renamed or deleted; one whose place an item
+            // still uses keeps it, or that item would no longer load.
+            stale_folder_file = !holds_a_path(paths, folder) && reads_as_folder_file(path);
+            continue;
+        }
         if (reads_as_request_file(path)) plan.remove(path);
     }
+    // Last, after what the folder holds: a save cut short leaves the folder
+    // file, and so a folder the next load and save still find.
+    if (stale_folder_file) plan.remove(folder / kFolderFileName);
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ void collect_item_paths(fs::path const& parent, fs::path const& items_root,
                         std::span<domain::collection::CollectionItem const> items, std::set<fs::path>& paths);
 
 // Lists for removal every ".yml" file below the folder that is not one of
-// the paths and reads as a request file; unreadable, foreign and hand-made
-// files stay. Links are not followed and each folder is walked once.
+// the paths and reads as a request file, and every "folder.yml" that reads
+// as a folder file when none of the paths lies in its folder; unreadable,
+// foreign and hand-made files stay. Links are not followed and each folder
+// is walked once.
 void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> const& paths);
 
 }  // namespace app::storage::tree_write

@@ -17,6 +17,7 @@
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "app/storage/tree_write/environment_files.h"
+#include "app/storage/tree_write/moves.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/prune.h"
 #include "domain/opencollection/folder_files.h"
@@ -110,6 +111,8 @@ struct TreeWriter {
     std::vector<fs::path const*> kept_files;
     std::vector<std::shared_ptr<RenderMemo::CollectionOutput const>> replayed_outputs;
     std::deque<fs::path> kept_paths;
+    // What the load could not read: an overlay among them stays as it is.
+    std::set<fs::path> const* unloaded = nullptr;
 
     std::span<RequestCollection const> collections() const { return *s.collections; }
 
@@ -381,6 +384,11 @@ struct TreeWriter {
     }
 
     void write_overlay(fs::path const& path, bool device_paths, OverlayAccumulator const& written) {
+        // Its values never reached memory, so merging over it would drop them.
+        if (unloaded && unloaded->contains(path.lexically_normal())) {
+            kept_files.push_back(&kept_paths.emplace_back(path));
+            return;
+        }
         auto const* last = memo ? memo->find_overlay(path) : nullptr;
         auto ids = collection_ids();
         // Merging the same entries over the file the last save wrote gives
@@ -469,13 +477,14 @@ std::string local_session_text(std::string const& active_workspace_id) {
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids, RenderMemo* memo,
                                        DiskState* disk, std::set<fs::path> const* unloaded_paths) {
-    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}, {}, {}};
+    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}, {}, {}, unloaded_paths};
     documents::plan_manifest(data_root, w.plan);
     w.plan.write(root::settings_file(data_root),
                  persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
     w.choose_workspaces();
     w.write_workspace_documents();
     w.write_collections();
+    plan_collection_moves(data_root, w.active, w.collections(), w.plan);
     write_environment_files(w.plan, root::workspace_dir(data_root, w.active), snapshot.globals.environments,
                             "", w.overlays.environment_secrets);
     // Globals that failed to load are not overwritten by the empty ones the

@@ -1,0 +1,153 @@
+// Cost of saves that remove many files, at 10,000, 30,000 and 100,000
+// requests: planning the removals alone; the first save of a profile
+// collection that moves it into a folder of its own (every request written
+// there, read back, and its profile copy removed), with one request edited;
+// and the save that deletes every collection. Each should grow with the
+// files it touches, as writing them fresh does, not with their square.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/import/merge.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/root/plan.h"
+#include "app/storage/snapshot.h"
+
+namespace fs = std::filesystem;
+using domain::collection::CollectionFolder;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+
+namespace {
+
+domain::request::RequestState sample(int i) {
+    domain::request::RequestState r;
+    r.method = i % 3 ? "GET" : "POST";
+    r.url = "{{base}}/items/" + std::to_string(i);
+    r.headers = {{"Accept", "application/json", "", true}};
+    r.auth.kind = domain::auth::AuthKind::bearer;
+    r.auth.token = "secret-" + std::to_string(i);
+    return r;
+}
+
+// `requests` requests in folders of 100, spread over `collections`.
+std::vector<RequestCollection> collections_of(int requests, int collections) {
+    std::vector<RequestCollection> out;
+    int made = 0;
+    for (int k = 0; k < collections; ++k) {
+        RequestCollection c;
+        c.id = "c" + std::to_string(k);
+        c.name = "Big API " + std::to_string(k);
+        int const quota = requests / collections + (k < requests % collections ? 1 : 0);
+        for (int f = 0, in = 0; in < quota; ++f) {
+            CollectionFolder folder;
+            folder.id = c.id + "-f" + std::to_string(f);
+            folder.name = "Folder " + std::to_string(f);
+            folder.seq = f;
+            for (int i = 0; i < 100 && in < quota; ++i, ++in, ++made)
+                folder.children.emplace_back(SavedRequest::make("r" + std::to_string(made),
+                                                                "Request " + std::to_string(made),
+                                                                sample(made), 1700000000000));
+            c.items.emplace_back(std::move(folder));
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+app::storage::ProfileSnapshot snapshot_of(std::vector<RequestCollection> collections) {
+    app::storage::ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    s.active_workspace = "w1";
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(collections));
+    return s;
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+fs::path fresh_root() {
+    std::string pattern = (fs::temp_directory_path() / "velmor-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::exit(1);
+    return pattern;
+}
+
+std::size_t files_below(fs::path const& folder) {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        n += it->is_regular_file() ? 1 : 0;
+    return n;
+}
+
+bool saved(fs::path const& root, app::storage::ProfileSnapshot const& s, char const* what) {
+    if (auto done = app::storage::coordinator::save_profile(root, s); !done) {
+        std::fprintf(stderr, "%s failed: %s\n", what, done.error().message.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("removals: saves that remove many files\n");
+    for (int const requests : {10000, 30000, 100000}) {
+        std::printf("%d requests\n", requests);
+
+        // Planning the removals of that many files and then writing as many
+        // other files, which each look the removals up.
+        {
+            auto const start = std::chrono::steady_clock::now();
+            app::storage::root::TreeWritePlan plan;
+            for (int i = 0; i < requests; ++i)
+                plan.remove(fs::path("/p/old") / ("r" + std::to_string(i) + ".yml"));
+            for (int i = 0; i < requests; ++i)
+                plan.write(fs::path("/p/new") / ("r" + std::to_string(i) + ".yml"), "x");
+            std::printf("  plan %d removals and %d writes:     %9.1f ms\n", requests, requests,
+                        ms_since(start));
+        }
+
+        // The profile collection's first save after the start that moves it.
+        {
+            auto const root = fresh_root();
+            auto list = collections_of(requests, 1);
+            auto start = std::chrono::steady_clock::now();
+            if (!saved(root, snapshot_of(list), "writing the profile copy")) return 1;
+            double const fresh = ms_since(start);
+            auto& c = list.front();
+            app::import::build_item_tree(c.items, "");
+            c.set_identity(c.id, root / "linked-collections" / "Big API");
+            c.items.front().folder()->children.front().request()->request.url += "/edited";
+            start = std::chrono::steady_clock::now();
+            if (!saved(root, snapshot_of(list), "the move")) return 1;
+            double const moved = ms_since(start);
+            std::printf("  write the profile copy fresh:        %9.1f ms\n", fresh);
+            std::printf(
+                "  first save moves it (%zu files in the new folder, %zu left in the profile copy): %.1f "
+                "ms\n",
+                files_below(root / "linked-collections"),
+                files_below(root / "profile/workspaces/work--w1/collections"), moved);
+            std::error_code ec;
+            fs::remove_all(root, ec);
+        }
+
+        // Every collection deleted.
+        {
+            auto const root = fresh_root();
+            if (!saved(root, snapshot_of(collections_of(requests, 10)), "writing ten collections")) return 1;
+            auto const start = std::chrono::steady_clock::now();
+            if (!saved(root, snapshot_of({}), "deleting them")) return 1;
+            std::printf("  delete all ten collections (%zu files left): %9.1f ms\n",
+                        files_below(root / "profile/workspaces/work--w1/collections"), ms_since(start));
+            std::error_code ec;
+            fs::remove_all(root, ec);
+        }
+    }
+    return 0;
+}

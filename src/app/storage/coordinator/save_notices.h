@@ -1,0 +1,31 @@
+// What the window says of the saves of one data root: that one failed (the
+// disk refused a file; every old file stays), and that the first save after
+// it went through. The storage writer notes each save's outcome; the window
+// takes the notice on its maintenance tick and shows it in the status line.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app::storage::coordinator {
+
+inline constexpr std::string_view kSaveFailedNotice = "Could not save: ";
+inline constexpr std::string_view kSaveFailedKept = " — no file was removed; the next change saves again";
+inline constexpr std::string_view kSavedAgainNotice = "Saved again: every change is on disk";
+
+struct SaveNotice {
+    std::string text;
+    bool failed = false;
+    bool operator==(SaveNotice const&) const = default;
+};
+
+// `error`: the failed save's message, or none for a save that went through.
+void note_save_outcome(std::filesystem::path const& root, std::optional<std::string> error);
+
+// The notice not yet shown for the root, at most one; a failure replaces an
+// earlier one.
+std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root);
+
+}  // namespace app::storage::coordinator

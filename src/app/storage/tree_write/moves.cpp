@@ -1,0 +1,128 @@
+#include "app/storage/tree_write/moves.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "app/storage/root/paths.h"
+#include "app/storage/root/segments.h"
+#include "app/storage/tree_read/workspace_read_ahead.h"
+#include "app/storage/tree_write/collection_tree.h"
+#include "domain/opencollection/read_collection.h"
+
+namespace app::storage::tree_write {
+
+namespace {
+
+namespace fs = std::filesystem;
+using domain::collection::CollectionItem;
+using domain::collection::RequestCollection;
+
+// What a load of the new folder must find: each item's id by its place, with
+// its name.
+using Expected = std::map<std::string, std::string>;
+
+void expect_items(fs::path const& parent, fs::path const& items_root, std::span<CollectionItem const> items,
+                  Expected& out) {
+    for (auto const& item : items) {
+        if (auto const* folder = item.folder()) {
+            auto const dir = folder_dir_path(parent, items_root, *folder, true);
+            out.insert_or_assign(domain::opencollection::folder_id_at(items_root, dir), folder->name);
+            expect_items(dir, items_root, folder->children, out);
+        } else {
+            auto const file = request_file_path(parent, items_root, *item.request(), true);
+            out.insert_or_assign(domain::opencollection::request_id_at(items_root, file),
+                                 item.request()->name);
+        }
+    }
+}
+
+void found_items(std::span<CollectionItem const> items, Expected& out) {
+    for (auto const& item : items) {
+        if (auto const* folder = item.folder()) {
+            out.insert_or_assign(folder->id, folder->name);
+            found_items(folder->children, out);
+        } else {
+            out.insert_or_assign(item.request()->id, item.request()->name);
+        }
+    }
+}
+
+bool is_slug(std::string_view text) {
+    if (text.empty() || text.front() == '-' || text.back() == '-') return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char const c = text[i];
+        bool const plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!plain && !(c == '-' && text[i + 1] != '-')) return false;
+    }
+    return true;
+}
+
+// Reads the folder back as a load would; fails naming the first item that
+// is not there as it was written.
+root::IoResult<void> read_back(documents::LinkedCollection const& entry, Expected const& expected) {
+    auto read = tree_read::read_linked_folder(entry, false);
+    if (read.collection.unreachable)
+        return root::io_fail(
+            root::IoErrorKind::other,
+            fmt::format("{}: the moved collection cannot be read back, so it stays in the profile",
+                        entry.path));
+    Expected found;
+    found_items(read.collection.items, found);
+    for (auto const& [id, name] : expected) {
+        auto const it = found.find(id);
+        if (it != found.end() && it->second == name) continue;
+        return root::io_fail(root::IoErrorKind::other,
+                             fmt::format("{}: the moved collection reads back without \"{}\", so it stays in "
+                                         "the profile",
+                                         entry.path, name));
+    }
+    return {};
+}
+
+}  // namespace
+
+fs::path profile_copy_folder(fs::path const& data_root, std::string_view workspace_id,
+                             std::string_view collection_id) {
+    auto const segment = root::validate_path_segment(collection_id) ? std::string(collection_id)
+                                                                    : root::safe_path_segment(collection_id);
+    auto const suffix = "--" + segment;
+    std::error_code ec;
+    fs::directory_iterator it(root::collections_dir(data_root, workspace_id), ec);
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        auto const name = it->path().filename().native();
+        if (name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
+        if (!is_slug(std::string_view(name).substr(0, name.size() - suffix.size()))) continue;
+        std::error_code kind;
+        if (fs::is_regular_file(it->path() / kCollectionFileName, kind)) return it->path();
+    }
+    return {};
+}
+
+void plan_collection_moves(fs::path const& data_root, std::string_view workspace_id,
+                           std::span<RequestCollection const> collections, root::TreeWritePlan& plan) {
+    for (auto const& c : collections) {
+        if (!c.source_folder || c.unreachable) continue;
+        auto const& folder = *c.source_folder;
+        std::error_code ec;
+        // A folder the save makes (a new collection's, an import's) is named
+        // only once it holds the collection too, or the next start would
+        // find a folder it cannot open.
+        bool const made = !fs::exists(fs::symlink_status(folder, ec));
+        if (!made && profile_copy_folder(data_root, workspace_id, c.id).empty()) continue;
+        if (made) plan.new_folders.push_back(folder);
+        auto const items_root =
+            fs::is_directory(folder / kItemsFolderName, ec) ? folder / kItemsFolderName : folder;
+        Expected expected;
+        expect_items(items_root, items_root, c.items, expected);
+        plan.after_checks.insert(root::workspace_document_file(data_root, workspace_id));
+        plan.checks.push_back([entry = documents::LinkedCollection{c.id, folder.string(), 0},
+                               expected = std::move(expected)] { return read_back(entry, expected); });
+    }
+}
+
+}  // namespace app::storage::tree_write

@@ -1,0 +1,37 @@
+// The maintenance tick puts what the storage writer noted of the saves into
+// the status line: a save the disk refused as an error that names the file
+// and says nothing was lost, and the first save that goes through after it.
+#include <gtest/gtest.h>
+
+#include "app/library/library_support.h"
+#include "app/startup/app_tasks.h"
+#include "app/storage/coordinator/save_notices.h"
+
+namespace app::startup {
+namespace {
+
+TEST(SaveNotice, TheTickShowsAFailedSaveAndTheOneThatHealsOnce) {
+    library::testing::AppFixture f;
+    auto const& root = f.app.env.data_root;
+    storage::coordinator::note_save_outcome(
+        root, std::string("/data/linked-collections/Small/opencollection.yml: Permission denied"));
+    EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
+    EXPECT_TRUE(f.app.status.is_error);
+    EXPECT_EQ(
+        f.app.status.text,
+        "Could not save: /data/linked-collections/Small/opencollection.yml: Permission denied — no file "
+        "was removed; the next change saves again");
+    f.app.set_status("Something else", false);
+    EXPECT_FALSE(maintenance_step(f.app, platform::ui::Duration{}));
+    EXPECT_EQ(f.app.status.text, "Something else");
+
+    storage::coordinator::note_save_outcome(root, std::nullopt);
+    EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
+    EXPECT_FALSE(f.app.status.is_error);
+    EXPECT_EQ(f.app.status.text, storage::coordinator::kSavedAgainNotice);
+    storage::coordinator::note_save_outcome(root, std::nullopt);
+    EXPECT_FALSE(maintenance_step(f.app, platform::ui::Duration{}));
+}
+
+}  // namespace
+}  // namespace app::startup
