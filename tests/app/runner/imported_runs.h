@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/import/app_host.h"
@@ -17,8 +16,8 @@
 #include "app/library/library_actions.h"
 #include "app/runner/run_state.h"
 #include "app/runner/runner_ops.h"
-#include "app/send/send_flow.h"
 #include "bruno_run_support.h"
+#include "window_send.h"
 
 namespace app::runner::imported_runs {
 
@@ -104,17 +103,7 @@ struct ImportedProfile {
         for (auto const& [id, name] : requests) {
             shell.with(
                 [&](VelmorApp& v) { app::library::load_request_into_active_tab(v, collection_id, id); });
-            shell.with(
-                [](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.send_active_request(cx, false); });
-            // The scripts and the exchange run on threads of their own; a
-            // streamed send looks at them every 40 ms.
-            auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (shell.get().active_tab_sending() && std::chrono::steady_clock::now() < deadline) {
-                shell.ui.run_until_parked();
-                shell.ui.advance_clock(app::send::kStreamTick);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            shell.ui.run_until_parked();
+            send_testing::send_active_tab(shell);
             auto const& response = shell.get().active_tab().response;
             if (!response) {
                 out.push_back(name + ": no response");

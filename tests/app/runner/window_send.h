@@ -14,13 +14,9 @@
 
 namespace app::runner::send_testing {
 
-inline void send_from_tab(app::shell::testing::Shell& shell, std::string_view collection_id,
-                          std::string const& request_id, bool streamed) {
-    shell.with([&](VelmorApp& v) {
-        app::shell::testing::open_tabs(v, 1);
-        v.settings.stream_responses = streamed;
-        app::library::load_request_into_active_tab(v, collection_id, request_id);
-    });
+// The active tab sent as the Send button sends it, waited for until the
+// send ends.
+inline void send_active_tab(app::shell::testing::Shell& shell) {
     shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.send_active_request(cx, false); });
     // The scripts and the exchange run on threads of their own; a streamed
     // send looks at them every 40 ms.
@@ -31,6 +27,16 @@ inline void send_from_tab(app::shell::testing::Shell& shell, std::string_view co
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     shell.ui.run_until_parked();
+}
+
+inline void send_from_tab(app::shell::testing::Shell& shell, std::string_view collection_id,
+                          std::string const& request_id, bool streamed) {
+    shell.with([&](VelmorApp& v) {
+        app::shell::testing::open_tabs(v, 1);
+        v.settings.stream_responses = streamed;
+        app::library::load_request_into_active_tab(v, collection_id, request_id);
+    });
+    send_active_tab(shell);
 }
 
 }  // namespace app::runner::send_testing
