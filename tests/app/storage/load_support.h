@@ -46,7 +46,12 @@ inline void put_local_session(std::filesystem::path const& root, std::string con
 inline ProfileSnapshot load_for_save(std::filesystem::path const& root, tree_read::LoadErrors& errors) {
     auto loaded = tree_read::load_profile(root);
     errors = loaded.errors;
-    auto w = tree_read::load_workspace(root, *loaded.snapshot.active_workspace);
+    // A start with no active workspace on record opens the first one; a
+    // profile that has none shows no collections.
+    auto active = loaded.snapshot.active_workspace;
+    if (!active && !loaded.snapshot.workspaces.empty()) active = loaded.snapshot.workspaces.front().id;
+    if (!active) return std::move(loaded.snapshot);
+    auto w = tree_read::load_workspace(root, *active);
     errors.insert(errors.end(), w.load_errors.begin(), w.load_errors.end());
     loaded.snapshot.collections = tree_read::share_collections(std::move(w.collections));
     return std::move(loaded.snapshot);

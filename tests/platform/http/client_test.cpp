@@ -89,7 +89,7 @@ TEST(HttpClient, ABodilessRequestSaysItIsEmptyUnlessItsMethodTakesNone) {
         ASSERT_TRUE(res) << k.method << ": " << res.error().message;
         (void)res->read_to_end();
         EXPECT_EQ(res->sent_body_bytes(), k.length) << k.method << " " << k.body;
-        auto const& seen = server.requests().back();
+        auto const seen = server.requests().back();
         EXPECT_EQ(seen.method, k.method);
         EXPECT_EQ(seen.has_header("Content-Length"), k.length.has_value()) << k.method << " " << k.body;
         if (k.length) {
