@@ -224,11 +224,10 @@ void VelmorApp::ensure_starter_collection() {
     save();
 }
 
-SavedRequest const* VelmorApp::linked_saved_request(model::RequestTab const& tab) const {
+SavedRequest const* VelmorApp::saved_request_of(model::RequestTab const& tab) const {
     if (!tab.collection_id || !tab.saved_request_id) return nullptr;
     for (auto const& c : profile.collection_list()) {
         if (c.id != *tab.collection_id) continue;
-        if (!c.source_folder) return nullptr;
         for (auto const& item : c.items)
             for (auto const& r : item.iter_requests())
                 if (r.id == *tab.saved_request_id) return &r;
@@ -237,12 +236,10 @@ SavedRequest const* VelmorApp::linked_saved_request(model::RequestTab const& tab
     return nullptr;
 }
 
-SavedRequest const* VelmorApp::active_linked_saved_request() const {
-    return linked_saved_request(active_tab());
-}
+SavedRequest const* VelmorApp::active_saved_request() const { return saved_request_of(active_tab()); }
 
 model::TabSync VelmorApp::active_tab_sync() const {
-    auto const* saved = active_linked_saved_request();
+    auto const* saved = active_saved_request();
     return saved ? model::tab_sync(active_tab(), saved->request) : model::TabSync::InStep;
 }
 
@@ -266,13 +263,14 @@ bool copy_into_requests(std::vector<domain::collection::CollectionItem>& items, 
 }  // namespace
 
 bool VelmorApp::active_request_changed_on_disk() const {
-    auto const* saved = active_linked_saved_request();
+    auto const* saved = active_saved_request();
     return saved && saved->request != active_tab().request;
 }
 
-// Path ids ("oc-...") repeat across linked collections, so only the tab's
-// own collection is written.
-bool VelmorApp::update_linked_saved_request(std::string_view saved_request_id) {
+// Path ids ("oc-...") repeat across collections, so only the tab's own
+// collection is written. One kept in the profile (a new profile's first
+// start, a folder that could not be made) saves as a linked one does.
+bool VelmorApp::update_saved_request(std::string_view saved_request_id) {
     if (tabs.tabs.empty()) return false;
     return copy_tab_into_collection(active_tab_mut(), saved_request_id);
 }
@@ -280,7 +278,7 @@ bool VelmorApp::update_linked_saved_request(std::string_view saved_request_id) {
 bool VelmorApp::copy_tab_into_collection(model::RequestTab& tab, std::string_view saved_request_id) {
     if (!tab.collection_id) return false;
     for (auto& c : profile.collections_mut())
-        if (c.id == *tab.collection_id && c.source_folder) {
+        if (c.id == *tab.collection_id) {
             if (!copy_into_requests(c.items, saved_request_id, tab.request)) return false;
             tab.saved_base = tab.request;
             return true;
@@ -289,7 +287,7 @@ bool VelmorApp::copy_tab_into_collection(model::RequestTab& tab, std::string_vie
 }
 
 void VelmorApp::save_request_to_collection() {
-    auto const* saved = active_linked_saved_request();
+    auto const* saved = active_saved_request();
     if (!saved) return;
     switch (model::tab_sync(active_tab(), saved->request)) {
         case model::TabSync::ChangedElsewhere: return linked_watcher::take_newer_version(*this);
@@ -299,7 +297,7 @@ void VelmorApp::save_request_to_collection() {
     }
     std::string const id = saved->id;
     std::string const collection_id = *active_tab().collection_id;
-    if (update_linked_saved_request(id)) {
+    if (update_saved_request(id)) {
         suppress_linked_events(collection_id);
         save();
         set_status(std::string(kSavedRequestToCollection), false);

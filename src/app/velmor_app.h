@@ -502,26 +502,27 @@ public:
     // collections still load; afterwards they are dropped.
     void install_collection_headers(std::vector<domain::collection::RequestCollection> headers);
     void ensure_starter_collection();
-    // The saved request of a linked collection that the tab came from.
-    domain::collection::SavedRequest const* linked_saved_request(model::RequestTab const& tab) const;
-    domain::collection::SavedRequest const* active_linked_saved_request() const;
+    // The saved request of the collection (linked or kept in the profile)
+    // that the tab came from.
+    domain::collection::SavedRequest const* saved_request_of(model::RequestTab const& tab) const;
+    domain::collection::SavedRequest const* active_saved_request() const;
     // The active tab against its saved request; in step without one.
     model::TabSync active_tab_sync() const;
     // Writes the active tab's own edits; a newer saved version is taken
     // into an unedited tab instead, and edits on both sides open the disk
     // conflict. Ctrl+S, the save button and autosave all come here.
     void save_request_to_collection();
-    // True when the active tab came from a request of a linked collection
-    // that still exists and the tab's request differs from it.
+    // True when the active tab came from a request of a collection that
+    // still exists and the tab's request differs from it.
     bool active_request_changed_on_disk() const;
     // A new empty collection "New Collection", appended and saved, with its
     // rename box open.
     void new_collection();
     // Opens the rename box on the collection with its name.
     void begin_rename_collection(std::string_view collection_id);
-    // Copies the active tab's request into every request with this id in
-    // every linked collection; false when there is none.
-    bool update_linked_saved_request(std::string_view saved_request_id);
+    // Copies the active tab's request into the requests with this id in the
+    // tab's collection; false when there is none.
+    bool update_saved_request(std::string_view saved_request_id);
     // The same for the given tab, which then agrees with what it wrote.
     bool copy_tab_into_collection(model::RequestTab& tab, std::string_view saved_request_id);
 

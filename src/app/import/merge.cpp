@@ -1,11 +1,14 @@
 #include "app/import/merge.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include "app/import/report.h"
+#include "app/storage/root/atomic_write.h"
 #include "domain/import/item_names.h"
 #include "domain/opencollection/read_collection.h"
 #include "domain/request_url/query.h"
@@ -158,7 +161,16 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
         if (host.query_in_url()) show_query_in_urls(c.items);
         // The environment the source had chosen, else the first.
         auto const active = active_environment_index(c).value_or(0);
-        c.set_identity(c.id, folder);
+        // A folder no save can make would leave the import nowhere on disk:
+        // it is kept in the profile until a later start can move it.
+        std::optional<fs::path> own = folder;
+        if (!root.empty()) {
+            if (auto can = storage::root::check_folder_can_be_made(folder); !can) {
+                result.notes.emplace_back(c.name, fmt::format(kImportFolderRefused, can.error().message));
+                own.reset();
+            }
+        }
+        c.set_identity(c.id, std::move(own));
         convert_collection_scripts(c, converter);
         c.active_environment_id.reset();
         if (!c.environments.empty()) c.active_environment_id = c.environments[active].id;

@@ -21,6 +21,11 @@ namespace app::import {
 using IdSet = std::unordered_set<std::string>;
 
 inline constexpr std::string_view kImportedCollectionsFolder = "imported-collections";
+// The note on a collection whose folder cannot be made: the path with the
+// system's reason.
+inline constexpr char kImportFolderRefused[] =
+    "Its folder could not be made ({}); it is kept in Velmor's profile, where its changes are saved, "
+    "until a later start can move it";
 
 // Every collection id and every folder and request id at any depth.
 IdSet ids_in_use(ImportHost const& host);

@@ -64,6 +64,14 @@ SavedRequest file_backed_entry(RequestCollection const& c, std::optional<std::st
                               now_ms());
 }
 
+// The reason the new collection got no folder of its own, which the status
+// keeps over the success message.
+std::optional<std::string> folder_refusal(VelmorApp const& app, std::string_view id) {
+    for (auto const& c : app.profile.collection_list())
+        if (c.id == id && !c.source_folder && app.status.is_error) return app.status.text;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> create_collection(VelmorApp& app) {
@@ -81,20 +89,23 @@ std::optional<std::string> create_collection(VelmorApp& app) {
 }
 
 void create_collection_from_input(VelmorApp& app) {
-    if (!create_collection(app)) return;
+    auto const id = create_collection(app);
+    if (!id) return;
     app.save();
-    app.set_status(std::string(kCreatedCollection), false);
+    if (!folder_refusal(app, *id)) app.set_status(std::string(kCreatedCollection), false);
 }
 
 void create_collection_with_request(VelmorApp& app) {
     auto const id = create_collection(app);
     if (!id) return;
+    auto const refusal = folder_refusal(app, *id);
     if (!platform::text::is_blank(app.active_tab().request.url)) {
         add_request_to_collection(app, *id, std::nullopt);
+        if (refusal) app.set_status(*refusal, true);
         return;
     }
     app.save();
-    app.set_status(std::string(kCreatedCollection), false);
+    if (!refusal) app.set_status(std::string(kCreatedCollection), false);
 }
 
 void add_request_to_collection(VelmorApp& app, std::string_view collection_id,

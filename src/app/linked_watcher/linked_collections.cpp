@@ -394,7 +394,7 @@ void reload_disk_version(VelmorApp& app) {
 void overwrite_disk_version(VelmorApp& app) {
     if (!library::linked_state(app).disk_conflict) return;
     auto const conflict = *library::linked_state(app).disk_conflict;
-    if (!app.update_linked_saved_request(conflict.request_id)) {
+    if (!app.update_saved_request(conflict.request_id)) {
         app.set_status(std::string(lw::kCouldNotSaveLocalEdits), true);
         return;
     }

@@ -1,5 +1,7 @@
 #include "app/linked_watcher/own_folder.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "app/import/merge.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/storage/root/atomic_write.h"
 #include "domain/collection/tree.h"
 
 namespace app::linked_watcher {
@@ -38,6 +41,15 @@ bool rebuild_linked_items(VelmorApp& app, std::string_view collection_id) {
 
     auto folder =
         import::unique_import_folder(app.env.data_root, kLinkedCollectionsFolder, c.name, std::span(taken));
+    // A folder no save can make would leave the collection nowhere on disk:
+    // it stays in the profile, where its changes are saved, until a later
+    // start or Enable Git can move it.
+    if (!app.env.data_root.empty()) {
+        if (auto can = storage::root::check_folder_can_be_made(folder); !can) {
+            app.set_status(fmt::format(kFolderRefused, c.name, can.error().message), true);
+            return false;
+        }
+    }
     import::build_item_tree(c.items, "");
     auto const new_requests = request_ids(c.items);
     std::string const id = c.id;

@@ -13,8 +13,15 @@ namespace app::linked_watcher {
 inline constexpr std::string_view kLinkedCollectionsFolder = "linked-collections";
 inline constexpr std::string_view kGitEnabled = "Git enabled — collection stored in its own folder";
 
-// False when there is no such collection, it has a folder already or its
-// folder is unreachable. Writes no file: the caller saves.
+// Shown when the folder cannot be made: the collection's name, then the
+// path with the system's reason.
+inline constexpr char kFolderRefused[] =
+    "Could not make a folder for \"{}\": {} — it stays in Velmor's profile, where its changes are "
+    "saved";
+
+// False when there is no such collection, it has a folder already, its
+// folder is unreachable, or no folder can be made for it now (the status
+// says why). Writes no file: the caller saves.
 bool rebuild_linked_items(VelmorApp& app, std::string_view collection_id);
 void enable_collection_git(VelmorApp& app, std::string_view collection_id);
 

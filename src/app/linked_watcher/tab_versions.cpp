@@ -14,7 +14,7 @@ void take_newer_version(VelmorApp& app) {
 }
 
 void open_tab_conflict(VelmorApp& app) {
-    auto const* saved = app.active_linked_saved_request();
+    auto const* saved = app.active_saved_request();
     if (!saved) return;
     library::linked_state(app).disk_conflict =
         DiskConflict{*app.active_tab().collection_id, saved->id, saved->name};
@@ -23,7 +23,7 @@ void open_tab_conflict(VelmorApp& app) {
 
 bool sync_active_tab(VelmorApp& app) {
     if (app.tabs.tabs.empty()) return false;
-    auto const* saved = app.active_linked_saved_request();
+    auto const* saved = app.active_saved_request();
     if (!saved) return false;
     auto& tab = app.active_tab_mut();
     if (!tab.saved_base && !tab.saved_base_unknown) tab.saved_base = saved->request;
@@ -39,7 +39,7 @@ bool sync_active_tab(VelmorApp& app) {
 void note_saved_bases(VelmorApp& app) {
     for (auto& tab : app.tabs.tabs)
         if (!tab.saved_base && !tab.saved_base_unknown)
-            if (auto const* saved = app.linked_saved_request(tab)) tab.saved_base = saved->request;
+            if (auto const* saved = app.saved_request_of(tab)) tab.saved_base = saved->request;
 }
 
 bool write_pending_edits(VelmorApp& app) {
@@ -53,7 +53,7 @@ bool write_pending_edits(VelmorApp& app) {
     for (auto* tab : order) {
         // One tab's write makes another on the same request one with edits
         // on both sides, which waits for the user.
-        auto const* saved = app.linked_saved_request(*tab);
+        auto const* saved = app.saved_request_of(*tab);
         if (!saved || model::tab_sync(*tab, saved->request) != model::TabSync::Edited) continue;
         std::string const id = saved->id;
         if (!app.copy_tab_into_collection(*tab, id)) continue;

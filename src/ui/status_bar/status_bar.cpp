@@ -287,7 +287,7 @@ pui::AnyElement render_status_bar_left(ViewContext const& cx, StatusBarInputs co
                            .overflow_hidden()
                            .text_color(r.text)
                            .child(pui::text(it->name).nowrap().ellipsis()));
-            if (app.active_linked_saved_request()) {
+            if (app.active_saved_request()) {
                 bool const unsaved = app.active_request_changed_on_disk();
                 left.child(
                     chip("project-save-button", unsaved ? r.text_accent : r.text_muted, 4, r)

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "app/import/report.h"
+#include "app/storage/fault_support.h"
 #include "builders.h"
 #include "domain/import/openapi/import.h"
 #include "domain/script/translate/convert_scripts.h"
@@ -54,6 +55,36 @@ TEST(ImportMerge, CollectionsGetFreshIdsAndFoldersOfTheirOwn) {
     EXPECT_EQ(fx.host().saves, 5);
     EXPECT_EQ(reports[0].message, "Imported \"Orders\": 1 request");
     EXPECT_EQ(reports[0].title, "Orders");
+}
+
+// An import whose folder no save could make (no right, a read-only mount)
+// is kept in the profile rather than in memory only, and the report says
+// where and why.
+TEST(ImportMerge, AFolderThatCannotBeMadeKeepsTheImportInTheProfile) {
+    HostFixture fx;
+    auto const base = fx.data_root.path() / "imported-collections";
+    ImportReport report;
+    {
+        storage::fault_testing::InjectedFault fault(1, EACCES, true, "/imported-collections");
+        fx.edit([&](FakeHost& h) { report = apply_import_result(h, collection_result("Orders", 2)); });
+    }
+    auto const& lib = fx.host().library;
+    ASSERT_EQ(lib.size(), 1u);
+    EXPECT_FALSE(lib[0].source_folder);
+    EXPECT_EQ(lib[0].items.size(), 2u);
+    EXPECT_EQ(fx.host().saves, 1);
+    ASSERT_EQ(report.notes.size(), 1u);
+    EXPECT_EQ(report.notes[0].location, "Orders");
+    EXPECT_EQ(report.notes[0].message, "Its folder could not be made (" + base.string() +
+                                           ": Permission denied); it is kept in Velmor's profile, where "
+                                           "its changes are saved, until a later start can move it");
+    EXPECT_FALSE(report.notes[0].skipped);
+    EXPECT_FALSE(fs::exists(base));
+
+    // Once the folder can be made, the next import gets one.
+    fx.edit([&](FakeHost& h) { report = apply_import_result(h, collection_result("Orders", 1)); });
+    EXPECT_EQ(fx.host().library.back().source_folder, base / "Orders");
+    EXPECT_TRUE(report.notes.empty());
 }
 
 TEST(ImportMerge, ItemIdsFollowSafeUniqueNames) {

@@ -7,6 +7,8 @@
 #include "app/library/add_request.h"
 #include "app/library/sidebar_rows.h"
 #include "app/linked_watcher/own_folder.h"
+#include "app/storage/fault_support.h"
+#include "app/storage/load_support.h"
 #include "domain/collection/tree.h"
 #include "library_support.h"
 
@@ -56,6 +58,44 @@ TEST(LibraryCreateCollection, FromTheTypedName) {
     EXPECT_TRUE(s.app.boxes.new_collection.empty());
     EXPECT_EQ(s.app.status.text, "Created new collection");
     EXPECT_EQ(s.saves(), 1);
+}
+
+// "linked-collections" that takes no folder (no right, a read-only mount):
+// a new collection, one made with the active request and Enable Git keep
+// the collection in the profile, where its changes are saved, and the
+// status says why in place of the success message.
+TEST(LibraryCreateCollection, AFolderThatCannotBeMadeKeepsItInTheProfile) {
+    Saving s;
+    // A root of its own: other tests share the fixture's.
+    storage::load_testing::TempDir root;
+    s.app.env.data_root = root.path();
+    auto const linked = s.app.env.data_root / "linked-collections";
+    std::filesystem::create_directories(linked);
+    auto const refused = [&](std::string const& name) {
+        return "Could not make a folder for \"" + name + "\": " + (linked / name).string() +
+               ": Permission denied — it stays in Velmor's profile, where its changes are saved";
+    };
+    storage::fault_testing::InjectedFault fault(1, EACCES, true, "/linked-collections");
+    s.app.boxes.new_collection = "Billing API";
+    create_collection_from_input(s.app);
+    EXPECT_EQ(s.c(2).name, "Billing API");
+    EXPECT_FALSE(s.c(2).source_folder);
+    EXPECT_TRUE(s.app.status.is_error);
+    EXPECT_EQ(s.app.status.text, refused("Billing API"));
+
+    s.url("https://api.test/v1/get-user");
+    s.app.boxes.new_collection = "Users";
+    create_collection_with_request(s.app);
+    EXPECT_FALSE(s.c(3).source_folder);
+    EXPECT_EQ(s.c(3).items.size(), 1u);
+    EXPECT_EQ(s.app.active_tab().collection_id, s.c(3).id);
+    EXPECT_EQ(s.app.status.text, refused("Users"));
+
+    s.app.set_status("", false);
+    linked_watcher::enable_collection_git(s.app, "c2");
+    EXPECT_FALSE(s.c(1).source_folder);
+    EXPECT_EQ(s.app.status.text, refused("Plain"));
+    EXPECT_EQ(s.saves(), 2);
 }
 
 TEST(LibraryCreateCollection, WithTheActiveRequest) {

@@ -65,7 +65,8 @@ TEST(startup_operations, SaveRequestToCollection) {
         bool saved;
     } const cases[] = {
         {"a linked request", true, "r1", true},
-        {"a collection kept in the profile", false, "r1", false},
+        // Kept in the profile until a folder can be made: saved there.
+        {"a collection kept in the profile", false, "r1", true},
         {"a request deleted from the folder", true, "other", false},
     };
     for (auto const& c : cases) {

@@ -642,6 +642,21 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     return {};
 }
 
+IoResult<void> check_folder_can_be_made(std::filesystem::path const& folder) {
+    auto fail = [&](std::filesystem::path const& at, IoError const& error) {
+        return io_fail(error.kind, at.string() + ": " + error.message);
+    };
+    if (is_folder(folder)) return {};
+    auto const parent = folder.parent_path();
+    if (auto made = create_folders(parent, kSharedFolder); !made) return fail(parent, made.error());
+    // Asked of the folder that would hold it, so nothing is made that another
+    // start or save could take for a collection's folder.
+    if (injected_fault(FileStep::make_folder, folder) ||
+        ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return fail(folder, io_error_from_errno(errno));
+    return {};
+}
+
 void set_file_operation_hook(std::function<void()> hook) { file_operation_hook() = std::move(hook); }
 
 std::optional<TemporaryName> parse_temporary_file_name(std::string_view name) {

@@ -36,6 +36,12 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
 IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
                                   FileAccess access, WriteSteps const& steps);
 
+// Whether a save could make a folder at `folder` now: the folders on its
+// way are made (they are the profile's own), and the one that would hold it
+// must let this process make entries; one that is there already passes.
+// Errors read "<path>: <message>".
+IoResult<void> check_folder_can_be_made(std::filesystem::path const& folder);
+
 // One file of a batch: the target and its whole new content.
 struct ManagedWrite {
     std::filesystem::path const* target = nullptr;
