@@ -103,6 +103,19 @@ Value bruno_read(BruShared const& s, std::string const& name) {
 
 BruShared const& bru_of(rhai::CallContext& ctx) { return *ctx.engine().run_data<BruShared const>(); }
 
+// A set of an environment, global or collection value, handed to the run's
+// caller; what it keeps counts towards the script's memory.
+void journal_set(BruShared const& s, VarScope scope, std::string name, js::VarValue value) {
+    variables::VariableChange change;
+    change.value = std::move(value.text);
+    change.name = std::move(name);
+    change.kind = value.kind;
+    change.scope = scope;
+    rhai::count_kept_bytes(static_cast<std::int64_t>(change.name.size() + change.value.size()));
+    std::lock_guard lock(s.journal->journal_lock);
+    s.journal->contents.changes.push_back(std::move(change));
+}
+
 void register_forwarding(rhai::Engine& e) {
     auto forward = [](std::string name, rhai::Kind expected, char const* expected_name) {
         return [name, expected, expected_name](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
@@ -129,16 +142,8 @@ void register_forwarding(rhai::Engine& e) {
                                std::pair{"bru_set_collection_var", VarScope::Collection}}) {
         e.register_fn(
             name, {any(), any()}, [scope = scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-                auto const* s = &bru_of(ctx);
-                auto converted = js::var_value_from_js(*a[1]);
-                variables::VariableChange change;
-                change.value = std::move(converted.text);
-                change.name = std::string(platform::text::trim(js::to_plain_string(*a[0])));
-                change.kind = converted.kind;
-                change.scope = scope;
-                rhai::count_kept_bytes(static_cast<std::int64_t>(change.name.size() + change.value.size()));
-                std::lock_guard lock(s->journal->journal_lock);
-                s->journal->contents.changes.push_back(std::move(change));
+                journal_set(bru_of(ctx), scope, std::string(platform::text::trim(js::to_plain_string(*a[0]))),
+                            js::var_value_from_js(*a[1]));
                 return Value();
             });
     }
@@ -200,18 +205,9 @@ void register_bruno(rhai::Engine& e) {
           std::tuple{"bru_set_global_var", VarScope::Global, "env variable"},
           std::tuple{"bru_set_collection_var", VarScope::Collection, "variable"}}) {
         auto set = [scope = scope, label = label](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-            auto const* s = &bru_of(ctx);
             auto checked = check_script_var_name(*a[0], label);
             if (!checked) return platform::unexpected(std::move(checked.error()));
-            auto stored = stored_value(*a[1]);
-            variables::VariableChange change;
-            change.value = std::move(stored.text);
-            change.name = std::move(*checked);
-            change.kind = stored.kind;
-            change.scope = scope;
-            rhai::count_kept_bytes(static_cast<std::int64_t>(change.name.size() + change.value.size()));
-            std::lock_guard lock(s->journal->journal_lock);
-            s->journal->contents.changes.push_back(std::move(change));
+            journal_set(bru_of(ctx), scope, std::move(*checked), stored_value(*a[1]));
             return Value();
         };
         e.register_fn(name, {any(), any()}, set);

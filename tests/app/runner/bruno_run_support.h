@@ -269,6 +269,20 @@ inline BruRun run_bru_folder(fs::path const& folder, std::string const& environm
     return out;
 }
 
+// Makes the collection's environment of that name the active one; none of
+// that name changes nothing.
+inline void select_collection_environment(Shell& shell, std::string const& collection_id,
+                                          std::string const& environment) {
+    shell.with([&](VelmorApp& v) {
+        auto collections = v.profile.collection_list();
+        for (auto& c : collections)
+            if (c.id == collection_id)
+                for (auto const& e : c.environments)
+                    if (e.name == environment) c.active_environment_id = e.id;
+        set_collections(v, {collections.begin(), collections.end()});
+    });
+}
+
 // Imports the folder as the Import command does, with the script syntax
 // setting at `syntax` (the default converts to Rhai), selects the named
 // collection environment, and runs the collection in a runner tab.
@@ -292,15 +306,8 @@ inline BruRun run_bru_import(fs::path const& folder, domain::opencollection::Scr
     EXPECT_FALSE(list.empty()) << shell.get().status.text;
     if (list.empty()) return out;
     std::string const id = list.back().id;
-    shell.with([&](VelmorApp& v) {
-        auto collections = v.profile.collection_list();
-        for (auto& c : collections)
-            if (c.id == id)
-                for (auto const& e : c.environments)
-                    if (e.name == environment) c.active_environment_id = e.id;
-        set_collections(v, {collections.begin(), collections.end()});
-        runner::open_runner_tab(v, id, std::nullopt);
-    });
+    select_collection_environment(shell, id, environment);
+    shell.with([&](VelmorApp& v) { runner::open_runner_tab(v, id, std::nullopt); });
     shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
     shell.ui.run_until_parked();
     if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run)

@@ -17,6 +17,7 @@
 #include "app/runner/run_state.h"
 #include "app/runner/runner_ops.h"
 #include "bruno_run_support.h"
+#include "postman_run_support.h"
 #include "window_send.h"
 
 namespace app::runner::imported_runs {
@@ -37,30 +38,12 @@ struct ImportedProfile {
     std::string collection_id;
 
     ImportedProfile(std::vector<fs::path> const& paths, std::string const& environment) {
-        for (auto const& path : paths) {
-            shell.with([&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
-                import::AppImportHost host(v);
-                import::begin_import(host, import::app_import_context(v, cx.app(), cx.weak_entity()), path);
-            });
-            // The flow reads in the background and applies after a short delay.
-            for (int i = 0; i < 2000 && app::library::library_state(shell.get()).imports.import_flow; ++i) {
-                shell.ui.run_until_parked();
-                shell.ui.advance_clock(std::chrono::milliseconds(16));
-            }
-            EXPECT_FALSE(app::library::library_state(shell.get()).imports.import_flow) << path;
-        }
+        for (auto const& path : paths) postman_testing::import_through_flow(shell, path);
         auto const& list = shell.get().profile.collection_list();
         EXPECT_FALSE(list.empty()) << shell.get().status.text;
         if (list.empty()) return;
         collection_id = list.back().id;
-        shell.with([&](VelmorApp& v) {
-            auto collections = v.profile.collection_list();
-            for (auto& c : collections)
-                if (c.id == collection_id)
-                    for (auto const& e : c.environments)
-                        if (e.name == environment) c.active_environment_id = e.id;
-            set_collections(v, {collections.begin(), collections.end()});
-        });
+        bruno_testing::select_collection_environment(shell, collection_id, environment);
     }
 
     domain::collection::RequestCollection const* collection() {
@@ -70,17 +53,10 @@ struct ImportedProfile {
     }
 
     Lines runner_lines() {
-        shell.with([&](VelmorApp& v) {
-            v.tabs.tabs.clear();
-            v.tabs.active_id.reset();
-            runner::open_runner_tab(v, collection_id, std::nullopt);
-        });
-        shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
-        shell.ui.run_until_parked();
+        auto const results = postman_testing::run_whole_collection(shell, collection_id);
+        if (results.empty()) return {"no run"};
         Lines out;
-        auto const* tab = runner::active_runner_tab(shell.get());
-        if (!tab || !tab->run) return {"no run"};
-        for (auto const& r : tab->run->results) {
+        for (auto const& r : results) {
             for (auto const& t : r.outcome ? r.outcome->test_results : r.tests)
                 out.push_back(r.request_name + ": " + row_text(t));
             if (r.outcome && r.outcome->error) out.push_back(r.request_name + ": error " + *r.outcome->error);
