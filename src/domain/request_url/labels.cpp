@@ -1,5 +1,6 @@
 #include "domain/request_url/labels.h"
 
+#include "domain/request_url/host.h"
 #include "domain/request_url/split.h"
 #include "platform/url/url.h"
 
@@ -30,6 +31,8 @@ std::string normalize_request_url(std::string_view text) {
     // A tab or line break inside (from a variable, say) goes escaped, as a
     // value of the URL, instead of dropped as the parser drops them.
     auto const trimmed = escape_url_breaks(trim(text));
+    // "http:///x" parses with the host x.
+    if (names_no_host(trimmed)) return std::string(text);
     bool const added_scheme = !has_scheme(trimmed);
     auto parsed = url::parse(added_scheme ? "http://" + trimmed : trimmed);
     if (!parsed) return std::string(text);
