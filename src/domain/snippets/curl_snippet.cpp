@@ -3,6 +3,7 @@
 #include "domain/curl/file_type.h"
 #include "domain/request/body.h"
 #include "domain/request/withheld.h"
+#include "domain/request_url/body.h"
 #include "domain/request_url/host.h"
 #include "domain/request_url/labels.h"
 #include "domain/request_url/split.h"

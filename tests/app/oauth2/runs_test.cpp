@@ -250,7 +250,7 @@ TEST(OAuth2Run, FetchAndRefreshAgainstTheTokenEndpoint) {
         {"client credentials fetch", false, "/token", "Fetching an access token…",
          "Got an OAuth access token, expires in 5", "fetched", ""},
         {"a token that lived no time at all", false, "/spent", "Fetching an access token…",
-         "Got an OAuth access token, already expired", "spent", "old-refresh"},
+         "Got an OAuth access token, already expired", "spent", ""},
         {"refresh keeps the refresh token", true, "/token", "Refreshing the access token…",
          "Got an OAuth access token", "refreshed", "old-refresh"},
         {"refresh takes a new refresh token", true, "/rotate", "Refreshing the access token…",

@@ -87,7 +87,7 @@ TEST(ShellWords, TildeAtTheStartOfAWord) {
         {"~ ~bob ~bob/x", {"/home/me", "/users/bob", "/users/bob/x"}},
         {"~nobody/x ~+x ~/'a b'", {"~nobody/x", "~+x", "/home/me/a b"}},
         // Quoted, escaped or inside a word it stays.
-        {"'~/x' " ~ / x " \~/x a~/x -b~/c --f=~/x", {"~/x", "~/x", "~/x", "a~/x", "-b~/c", "--f=~/x"}},
+        {"'~/x' \"~/x\" \\~/x a~/x -b~/c --f=~/x", {"~/x", "~/x", "~/x", "a~/x", "-b~/c", "--f=~/x"}},
     };
     for (auto const& c : cases) {
         auto words = split_shell_words(c.line, home);
