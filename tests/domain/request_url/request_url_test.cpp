@@ -284,6 +284,9 @@ TEST(Labels, UrlPathLabel) {
         {"mailto:someone", "someone"},
         {"file:///", "file:///"},
         {"  http://h/a%20b  ", "/a%20b"},
+        // Placeholders as written, for the send fills them before encoding.
+        {"http://h/anything/{{seg}}?x=1", "/anything/{{seg}}"},
+        {"https://{{host}}/v1/{{id}}#f", "/v1/{{id}}"},
     };
     for (auto const& c : cases) EXPECT_EQ(url_path_label(c.url), c.label) << c.url;
 }
@@ -297,6 +300,8 @@ TEST(Labels, EndpointLabelUsesTheFullUrl) {
     EXPECT_EQ(endpoint_label("foo:", none, none, true), "/");
     EXPECT_EQ(endpoint_label("host/:id", none, path, true), "host/7");
     EXPECT_EQ(endpoint_label("host/a", std::vector<UrlRow>{row("x", "1")}, none, false), "/a");
+    EXPECT_EQ(endpoint_label("http://h/anything/{{seg}}/:id", std::vector<UrlRow>{row("x", "1")}, path, true),
+              "/anything/{{seg}}/7");
 }
 
 TEST(Labels, NormalizeRequestUrl) {
