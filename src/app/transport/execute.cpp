@@ -161,7 +161,8 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     std::string const unfilled_url = after_scripts ? request.url : written_url.value_or(request.url);
     if (after_scripts) {
         std::vector<domain::script::SetValue> set;
-        if (stage) set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values);
+        if (stage)
+            set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values, postman);
         script_context =
             domain::script::context_with_script_values(ready.state.variable_context, set, postman);
         ready.sending = domain::templates::interpolate_request(ready.sending, now, *script_context);
