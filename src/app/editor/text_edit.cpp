@@ -9,6 +9,7 @@
 #include "app/editor/secret_fields.h"
 #include "app/editor/text.h"
 #include "app/kv_layout/bulk_text.h"
+#include "app/response/search_copy.h"
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/curl/curl_command.h"
@@ -227,6 +228,8 @@ static bool finish_edit(VelmorApp& app, InputField f) {
         app.apply_field_edit(f);
     } else if (f.tag() == Tag::ResponseSearch) {
         app.apply_field_edit(f);
+        // The body moves to the matches as the query is typed.
+        response::follow_response_query(app);
     } else {
         if (!model::keeps_sidebar_highlight(f.tag())) app.sidebar_highlight.reset();
         app.apply_field_edit(f);

@@ -638,7 +638,14 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
                        .text_color(r.warning)
                        .text_size(12.5f)
                        .child(pui::text(*resp->token_error + std::string(kTokenErrorTail))));
-    switch (cx.app.layout.response_panel) {
+    auto const panel = cx.app.layout.response_panel;
+    // Why a send failed shows on every tab; Body and Headers show it alone.
+    if (auto const* resp = ar::active_response(cx.app);
+        resp && resp->error && panel != ResponsePanel::body && panel != ResponsePanel::headers) {
+        root.child(pui::div().flex_none().px(16).pt(16).child(render_send_failure(cx, *resp->error)));
+        if (panel == ResponsePanel::visualizer) return std::move(root).into_any();
+    }
+    switch (panel) {
         case ResponsePanel::body:
         case ResponsePanel::headers: root.child(render_response_body(cx)); break;
         case ResponsePanel::tests: {
