@@ -101,14 +101,14 @@ TEST_F(RealInputGitDiff, ShiftAndTheWheelScrollTheSplitDiffSideways) {
     w->x->move_to(*w->centre("git-diff-files"));
     auto turn = [&](int button) {
         auto const before = w->model().git.project_diff->scroll_x;
-        w->x->key_down("Shift_L");
         w->x->press(button);
         w->x->release(button);
-        w->x->key_up("Shift_L");
         w->settle();
         return w->model().git.project_diff->scroll_x != before;
     };
-    // Button 5 turns the wheel down, 4 up.
+    // Shift held down while the wheel turns: button 5 turns it down, 4 up.
+    w->x->key_down("Shift_L");
+    w->settle();
     for (int i = 0; i < 400 && turn(5); ++i) {}
     EXPECT_GT(w->model().git.project_diff->scroll_x, 0.f);
     EXPECT_TRUE(drawn_in(*w, "git-diff-files", kTail)) << "the end of the line never came into view";
@@ -118,6 +118,8 @@ TEST_F(RealInputGitDiff, ShiftAndTheWheelScrollTheSplitDiffSideways) {
     EXPECT_LT(moved->x, start->x - 1000) << "the line was not moved to the left";
     if (auto img = w->read_back()) RealWindow::save_png("real-input-git-diff-shift-wheel", *img);
     for (int i = 0; i < 400 && turn(4); ++i) {}
+    w->x->key_up("Shift_L");
+    w->settle();
     EXPECT_EQ(w->model().git.project_diff->scroll_x, 0.f);
 }
 

@@ -66,7 +66,7 @@ TEST_F(RealInputImport, TheReportCountsWhatItListsAndTheUrlBarShowsTheSentQuery)
     EXPECT_TRUE(drawn(w, "4 scripts"));
     EXPECT_TRUE(drawn(w, "Warnings 0"));
     for (auto const& row : rows) EXPECT_FALSE(row.attention) << row.location << ": " << row.message;
-    EXPECT_TRUE(drawn(w, "Health, Orders"));
+    EXPECT_TRUE(drawn(w, "Shop / Health, Orders"));
     EXPECT_TRUE(on_screen(w, "real-input-import-report-scripts"));
     ASSERT_TRUE(w.click("import-report-done"));
     ASSERT_TRUE(w.wait_for([&] { return !imports.import_report_open; }));

@@ -228,8 +228,6 @@ static bool finish_edit(VelmorApp& app, InputField f) {
         app.apply_field_edit(f);
     } else if (f.tag() == Tag::ResponseSearch) {
         app.apply_field_edit(f);
-        // The body moves to the matches as the query is typed.
-        response::follow_response_query(app);
     } else {
         if (!model::keeps_sidebar_highlight(f.tag())) app.sidebar_highlight.reset();
         app.apply_field_edit(f);
@@ -442,6 +440,8 @@ void VelmorApp::apply_field_edit(InputField field) {
         }
     }
     switch (t) {
+        // The body moves to the matches as the query is typed.
+        case Tag::ResponseSearch: response::follow_response_query(*this); break;
         case Tag::Url: sync_path_params(); break;
         case Tag::BulkEdit: {
             sync_path_params();

@@ -149,11 +149,22 @@ struct RowParts {
     std::vector<RefusedScript const*> kept;
 };
 
-// "Health, Orders", or the first three and how many more.
+// "Shop / Health, Orders": the folders they share once, then the first
+// three names and how many more.
 std::string joined_locations(std::vector<std::string> const& names) {
     constexpr std::size_t kNamed = 3;
-    std::string out;
-    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) out += (i ? ", " : "") + names[i];
+    constexpr std::string_view kStep = " / ";
+    std::string_view shared = names.front();
+    for (auto const& n : names) {
+        std::size_t same = 0;
+        while (same < shared.size() && same < n.size() && shared[same] == n[same]) ++same;
+        shared = shared.substr(0, same);
+    }
+    auto const cut = shared.rfind(kStep);
+    std::size_t const skip = cut == std::string_view::npos ? 0 : cut + kStep.size();
+    std::string out(names.front().substr(0, skip));
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+        out += (i ? ", " : "") + names[i].substr(skip);
     if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
     return out;
 }

@@ -129,15 +129,15 @@ TEST(ImportReport, ScriptRowsListEachScriptOnce) {
     }
     std::string const reason = std::string(" (Tests script: ") + why + ")";
     // The two items whose one script was kept for the same reason share a row.
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{
-                  "Shop / List kept: 2 scripts kept in Postman, where they run as written (Pre-request "
-                  "script: " +
-                      std::string(why) + "; Tests script: " + why + ")",
-                  "Shop / Health, Shop / Gone kept: 1 script each kept in Postman, where it runs as written" +
-                      reason,
-                  "Shop / Create: 1 script",
-              }));
+    EXPECT_EQ(
+        shown,
+        (std::vector<std::string>{
+            "Shop / List kept: 2 scripts kept in Postman, where they run as written (Pre-request "
+            "script: " +
+                std::string(why) + "; Tests script: " + why + ")",
+            "Shop / Health, Gone kept: 1 script each kept in Postman, where it runs as written" + reason,
+            "Shop / Create: 1 script",
+        }));
 }
 
 // Many items whose rows would read alike (a plain test on each request)
@@ -148,7 +148,7 @@ TEST(ImportReport, AlikeRowsShareOneRowAndAttentionRowsStayApart) {
     using domain::opencollection::ScriptSyntax;
     auto r = report_with({}, {});
     for (int i = 1; i <= 50; ++i) {
-        auto const name = "Request " + std::to_string(i);
+        auto const name = "Fifty / Request " + std::to_string(i);
         r.scripts.push_back({name, 1, 0});
         r.conversion.refused.push_back({name, ScriptKind::tests, ScriptSyntax::postman, "why"});
     }
@@ -158,7 +158,8 @@ TEST(ImportReport, AlikeRowsShareOneRowAndAttentionRowsStayApart) {
     r.conversion.converted = 2;
     auto const rows = script_rows(r);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].location, "Request 1, Request 2, Request 3 and 47 more");
+    // The folder they share is named once.
+    EXPECT_EQ(rows[0].location, "Fifty / Request 1, Request 2, Request 3 and 47 more");
     EXPECT_EQ(rows[0].message, "1 script each kept in Postman, where it runs as written (Tests script: why)");
     EXPECT_TRUE(rows[0].kept);
     EXPECT_EQ(rows[1].location, "Odd one");
