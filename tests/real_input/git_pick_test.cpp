@@ -26,7 +26,8 @@ TEST_F(RealInput, TheGitPanelKeepsTheCollectionPickedInAFirstSessionOverARestart
     ASSERT_TRUE(w->click("git-target"));
     ASSERT_TRUE(w->wait_for([&] { return w->bounds("git-target-0").has_value(); }, 5s));
     ASSERT_TRUE(w->click("git-target-0"));
-    ASSERT_TRUE(w->wait_for([&] { return w->bounds("git-init").has_value(); }, 20s)) << "no Initialize button";
+    ASSERT_TRUE(w->wait_for([&] { return w->bounds("git-init").has_value(); }, 20s))
+        << "no Initialize button";
     ASSERT_TRUE(w->click("git-init"));
     ASSERT_TRUE(w->wait_for([&] { return fs::exists(root.path() / "user" / "orders-api" / ".git"); }, 20s));
     ASSERT_TRUE(w->wait_for([&] { return !w->model().git.busy_label; }, 20s));
