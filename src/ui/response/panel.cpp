@@ -642,7 +642,17 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
     // Why a send failed shows on every tab; Body and Headers show it alone.
     if (auto const* resp = ar::active_response(cx.app);
         resp && resp->error && panel != ResponsePanel::body && panel != ResponsePanel::headers) {
-        root.child(pui::div().flex_none().px(16).pt(16).child(render_send_failure(cx, *resp->error)));
+        // In the type and width the Body tab shows it in.
+        root.child(pui::div()
+                       .flex_none()
+                       .flex_col()
+                       .w_full()
+                       .px(16)
+                       .pt(16)
+                       .font_family(std::string(ar::kCodeFont))
+                       .text_size(ar::kBodyFontSize)
+                       .line_height(ar::kRowHeight / ar::kBodyFontSize)
+                       .child(render_send_failure(cx, *resp->error)));
         if (panel == ResponsePanel::visualizer) return std::move(root).into_any();
     }
     switch (panel) {
