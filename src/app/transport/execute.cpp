@@ -134,7 +134,8 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     if (is_set(stop)) return cancelled_record(start);
     if (after_scripts) {
         std::vector<domain::script::SetValue> set;
-        if (stage) set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values);
+        if (stage)
+            set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values, postman);
         auto const context =
             domain::script::context_with_script_values(ready.state.variable_context, set, postman);
         ready.sending = domain::templates::interpolate_request(ready.sending, now, context);
