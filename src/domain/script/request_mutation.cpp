@@ -25,36 +25,50 @@ void clear_and_remove(JournalContents& j, std::vector<std::string> const& names)
     j.header_removals.insert(j.header_removals.end(), names.begin(), names.end());
 }
 
-}  // namespace
+// What the shared mutation functions read back of the engine's run.
+struct MutationRun {
+    SharedJournal journal;
+};
 
-void register_request_mutation_fns(rhai::Engine& engine, SharedJournal const& journal) {
+// A journal recorder over the journal of the engine's run.
+template <class Make>
+rhai::NativeFn recorder(Make make) {
+    return [make](rhai::CallContext& ctx, Args a) {
+        auto change = make(a);
+        ScriptVarJournal& journal = *ctx.engine().run_data<MutationRun const>()->journal;
+        std::lock_guard lock(journal.journal_lock);
+        change(journal.contents);
+        return rhai::NativeResult(rhai::Value());
+    };
+}
+
+void register_shared_mutation_fns(rhai::Engine& engine) {
     using namespace js::param;
     auto reg = [&](char const* name, std::vector<rhai::ParamType> params, rhai::NativeFn fn) {
         engine.register_fn(name, std::move(params), std::move(fn));
     };
-    reg("set_header", {text(), text()}, journal_recorder(journal, [](Args a) {
+    reg("set_header", {text(), text()}, recorder([](Args a) {
             return [name = text_of(a[0]), value = text_of(a[1])](JournalContents& j) {
                 j.header_sets.emplace_back(name, value);
             };
         }));
-    reg("remove_header", {text()}, journal_recorder(journal, [](Args a) {
+    reg("remove_header", {text()}, recorder([](Args a) {
             return [name = text_of(a[0])](JournalContents& j) { j.header_removals.push_back(name); };
         }));
-    reg("set_param", {text(), text()}, journal_recorder(journal, [](Args a) {
+    reg("set_param", {text(), text()}, recorder([](Args a) {
             return [name = text_of(a[0]), value = text_of(a[1])](JournalContents& j) {
                 j.param_sets.emplace_back(name, value);
             };
         }));
-    reg("set_url", {text()}, journal_recorder(journal, [](Args a) {
-            return [url = text_of(a[0])](JournalContents& j) { j.pending_url = url; };
-        }));
-    reg("set_method", {text()}, journal_recorder(journal, [](Args a) {
+    reg("set_url", {text()},
+        recorder([](Args a) { return [url = text_of(a[0])](JournalContents& j) { j.pending_url = url; }; }));
+    reg("set_method", {text()}, recorder([](Args a) {
             return [method = text_of(a[0])](JournalContents& j) { j.pending_method = method; };
         }));
-    reg("set_body", {text()}, journal_recorder(journal, [](Args a) {
+    reg("set_body", {text()}, recorder([](Args a) {
             return [body = text_of(a[0])](JournalContents& j) { j.pending_body = body; };
         }));
-    reg("set_headers", {map()}, journal_recorder(journal, [](Args a) {
+    reg("set_headers", {map()}, recorder([](Args a) {
             std::vector<HeaderPair> pairs;
             for (auto const& [key, value] : map_of(a[0]).items())
                 pairs.emplace_back(key, js::to_plain_string(value));
@@ -64,23 +78,32 @@ void register_request_mutation_fns(rhai::Engine& engine, SharedJournal const& jo
         }));
     // Scripts written for other clients set a timeout; sends keep their own.
     reg("set_timeout", {any()}, [](rhai::CallContext&, Args) { return rhai::NativeResult(rhai::Value()); });
-    reg("set_header_object", {any()}, journal_recorder(journal, [](Args a) {
+    reg("set_header_object", {any()}, recorder([](Args a) {
             return [pairs = helpers::header_pairs_from_value(*a[0])](JournalContents& j) {
                 j.header_sets.insert(j.header_sets.end(), pairs.begin(), pairs.end());
             };
         }));
-    reg("clear_headers", {map()}, journal_recorder(journal, [](Args a) {
+    reg("clear_headers", {map()}, recorder([](Args a) {
             return [names = helpers::headers_from_map(map_of(a[0]))](JournalContents& j) {
                 clear_and_remove(j, names);
             };
         }));
-    reg("repopulate_headers", {map(), any()}, journal_recorder(journal, [](Args a) {
+    reg("repopulate_headers", {map(), any()}, recorder([](Args a) {
             return [names = helpers::headers_from_map(map_of(a[0])),
                     pairs = helpers::header_pairs_from_value(*a[1])](JournalContents& j) {
                 clear_and_remove(j, names);
                 j.header_sets.insert(j.header_sets.end(), pairs.begin(), pairs.end());
             };
         }));
+}
+
+}  // namespace
+
+void register_request_mutation_fns(rhai::Engine& engine, SharedJournal const& journal) {
+    engine.set_run_data<MutationRun const>(std::make_shared<MutationRun const>(MutationRun{journal}));
+    // Registering them for every script cost more than most scripts.
+    static auto const table = rhai::Engine::build_shared_natives(register_shared_mutation_fns);
+    engine.share_natives_ahead(table);
 }
 
 void apply_request_changes(request::RequestState& request, JournalContents const& recorded) {

@@ -1,6 +1,7 @@
 #include "domain/script/run_script.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/text/white_space.h"
 
@@ -16,22 +17,20 @@ namespace {
 constexpr std::size_t kCachedPrograms = 32;
 constexpr std::size_t kLargestCachedText = 256 * 1024;
 
+// The parser's limits that shape a program, and its text: a lookup
+// compares them in place, making no key.
+using ProgramLimits = std::array<std::size_t, 6>;
+
 struct CachedProgram {
-    std::string key;
+    ProgramLimits limits;
+    std::string text;
     rhai::Ast ast;
 };
 
-std::string program_key(rhai::Engine const& engine, std::string_view text) {
+ProgramLimits program_limits(rhai::Engine const& engine) {
     auto limits = engine.parse_limits();
-    std::string key;
-    for (std::size_t n : {limits.max_expr_depth, limits.max_fn_expr_depth, limits.max_string_size,
-                          limits.max_array_size, limits.max_map_size, limits.max_functions}) {
-        key += std::to_string(n);
-        key += ',';
-    }
-    key += '\n';
-    key += text;
-    return key;
+    return {limits.max_expr_depth, limits.max_fn_expr_depth, limits.max_string_size,
+            limits.max_array_size, limits.max_map_size,      limits.max_functions};
 }
 
 std::vector<CachedProgram>& thread_programs() {
@@ -45,9 +44,9 @@ platform::expected<rhai::Ast, rhai::ParseError> compile_cached(rhai::Engine cons
     // Strict mode reads the scope's names, which differ between runs.
     if (engine.strict_variables || text.size() > kLargestCachedText) return engine.compile(text, scope);
     auto& cache = thread_programs();
-    std::string key = program_key(engine, text);
+    ProgramLimits const limits = program_limits(engine);
     for (std::size_t i = 0; i < cache.size(); ++i)
-        if (cache[i].key == key) {
+        if (cache[i].text == text && cache[i].limits == limits) {
             // Most recently used last.
             std::rotate(cache.begin() + static_cast<std::ptrdiff_t>(i),
                         cache.begin() + static_cast<std::ptrdiff_t>(i) + 1, cache.end());
@@ -56,7 +55,7 @@ platform::expected<rhai::Ast, rhai::ParseError> compile_cached(rhai::Engine cons
     auto compiled = engine.compile(text, scope);
     if (!compiled) return compiled;
     if (cache.size() >= kCachedPrograms) cache.erase(cache.begin());
-    cache.push_back({std::move(key), *compiled});
+    cache.push_back({limits, std::string(text), *compiled});
     return compiled;
 }
 

@@ -197,15 +197,35 @@ rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequest
     return Value::map(std::move(map));
 }
 
-void register_run_request_fns(rhai::Engine& engine, SharedJournal const& journal,
-                              std::shared_ptr<RunRequestResolver const> const& hook,
-                              platform::http::StopFlag const& stop, bool bruno) {
+namespace {
+
+// What the shared run_request functions read back of the engine's run.
+struct RunRequestRun {
+    SharedJournal journal;
+    std::shared_ptr<RunRequestResolver const> hook;
+    platform::http::StopFlag stop;
+    bool bruno = false;
+};
+
+void register_shared_run_request_fns(rhai::Engine& engine) {
     using namespace js::param;
-    auto run = [journal, hook, stop, bruno](rhai::CallContext&, Args a) {
-        return run_request_from_script(*journal, hook.get(), a[0]->deref().text(), stop, bruno);
+    auto run = [](rhai::CallContext& ctx, Args a) {
+        auto const& r = *ctx.engine().run_data<RunRequestRun const>();
+        return run_request_from_script(*r.journal, r.hook.get(), a[0]->deref().text(), r.stop, r.bruno);
     };
     engine.register_fn("run_request", {text()}, run);
     engine.register_fn("run_request", {text(), map()}, run);
+}
+
+}  // namespace
+
+void register_run_request_fns(rhai::Engine& engine, SharedJournal const& journal,
+                              std::shared_ptr<RunRequestResolver const> const& hook,
+                              platform::http::StopFlag const& stop, bool bruno) {
+    engine.set_run_data<RunRequestRun const>(
+        std::make_shared<RunRequestRun const>(RunRequestRun{journal, hook, stop, bruno}));
+    static auto const table = rhai::Engine::build_shared_natives(register_shared_run_request_fns);
+    engine.share_natives_ahead(table);
 }
 
 }  // namespace domain::script

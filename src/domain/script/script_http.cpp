@@ -168,17 +168,35 @@ rhai::NativeResult request_from_script(rhai::Map const& description, SendCallbac
     return Value::map(std::move(map));
 }
 
-void register_http_fns(rhai::Engine& engine, SharedSender const& sender,
-                       platform::http::StopFlag const& stop) {
+namespace {
+
+// What the shared http functions read back of the engine's run.
+struct HttpRun {
+    SharedSender sender;
+    platform::http::StopFlag stop;
+};
+
+void register_shared_http_fns(rhai::Engine& engine) {
     using namespace js::param;
-    engine.register_fn("http", {map()}, [sender, stop](rhai::CallContext&, std::span<Value* const> a) {
-        return request_from_script(a[0]->deref().entries(), *sender, stop);
+    engine.register_fn("http", {map()}, [](rhai::CallContext& ctx, std::span<Value* const> a) {
+        auto const& run = *ctx.engine().run_data<HttpRun const>();
+        return request_from_script(a[0]->deref().entries(), *run.sender, run.stop);
     });
-    engine.register_fn("http", {text()}, [sender, stop](rhai::CallContext&, std::span<Value* const> a) {
+    engine.register_fn("http", {text()}, [](rhai::CallContext& ctx, std::span<Value* const> a) {
+        auto const& run = *ctx.engine().run_data<HttpRun const>();
         rhai::Map description;
         description.set("url", a[0]->deref());
-        return request_from_script(description, *sender, stop);
+        return request_from_script(description, *run.sender, run.stop);
     });
+}
+
+}  // namespace
+
+void register_http_fns(rhai::Engine& engine, SharedSender const& sender,
+                       platform::http::StopFlag const& stop) {
+    engine.set_run_data<HttpRun const>(std::make_shared<HttpRun const>(HttpRun{sender, stop}));
+    static auto const table = rhai::Engine::build_shared_natives(register_shared_http_fns);
+    engine.share_natives_ahead(table);
 }
 
 }  // namespace domain::script

@@ -20,8 +20,9 @@ bool counts(request::KeyValue const& row) { return row.enabled && !platform::tex
 
 Value key_value_row(std::string_view key, std::string_view value) {
     rhai::Map row;
-    row.set("key", text(key));
-    row.set("value", text(value));
+    row.reserve(2);
+    row.append("key", text(key));
+    row.append("value", text(value));
     return Value::map(std::move(row));
 }
 
@@ -56,7 +57,9 @@ rhai::Map script_response_cookies(response::ResponseRecord const& record) {
 
 rhai::Map script_request_map(request::RequestState const& request) {
     rhai::Map headers;
+    headers.reserve(request.headers.size());
     std::vector<Value> rows;
+    rows.reserve(request.headers.size());
     for (auto const& row : request.headers) {
         if (!counts(row)) continue;
         headers.set(platform::ascii::lowered(row.key), text(row.value));
@@ -67,13 +70,14 @@ rhai::Map script_request_map(request::RequestState const& request) {
         if (counts(row)) path_params.set(row.key, text(row.value));
 
     rhai::Map map;
-    map.set("method", text(request.method));
-    map.set("url", text(request_url::full_url(request.url, request.params, request.path_params,
-                                              request.settings.encode_url)));
-    map.set("body", text(request.body));
-    map.set("headers", Value::map(std::move(headers)));
-    map.set("headerRows", Value::array(std::move(rows)));
-    map.set("pathParams", Value::map(std::move(path_params)));
+    map.reserve(6);
+    map.append("method", text(request.method));
+    map.append("url", text(request_url::full_url(request.url, request.params, request.path_params,
+                                                 request.settings.encode_url)));
+    map.append("body", text(request.body));
+    map.append("headers", Value::map(std::move(headers)));
+    map.append("headerRows", Value::array(std::move(rows)));
+    map.append("pathParams", Value::map(std::move(path_params)));
     return map;
 }
 
@@ -83,38 +87,42 @@ rhai::Map script_response_map(response::ResponseRecord const& record) {
     auto unless_no_status = [&](auto&& make) { return has_status ? Value(make()) : Value(); };
 
     rhai::Map map;
-    map.set("status", unless_no_status([&] { return integer(*record.status); }));
-    map.set("statusText", unless_no_status([&] { return text(record.status_text); }));
-    map.set("responseTime", unless_no_status([&] { return integer(record.duration_ms); }));
-    map.set("size", integer(record.size));
-    map.set("headerSize", integer(head));
-    map.set("totalSize", integer(record.size + head));
+    map.reserve(15);
+    map.append("status", unless_no_status([&] { return integer(*record.status); }));
+    map.append("statusText", unless_no_status([&] { return text(record.status_text); }));
+    map.append("responseTime", unless_no_status([&] { return integer(record.duration_ms); }));
+    map.append("size", integer(record.size));
+    map.append("headerSize", integer(head));
+    map.append("totalSize", integer(record.size + head));
     rhai::Map sizes;
-    sizes.set("body", integer(record.size));
-    sizes.set("header", integer(head));
-    sizes.set("total", integer(record.size + head));
-    map.set("sizes", Value::map(std::move(sizes)));
+    sizes.reserve(3);
+    sizes.append("body", integer(record.size));
+    sizes.append("header", integer(head));
+    sizes.append("total", integer(record.size + head));
+    map.append("sizes", Value::map(std::move(sizes)));
     // One text for "text" and, when it is no JSON, "body" and "data": the
     // record's own, or the one decoded from bytes that are not UTF-8; a
     // large body is not copied again.
     response::SharedBody const decoded = record.view.text();
     Value const body_text = unless_no_status([&] { return Value::shared_string(decoded.shared()); });
     Value body = unless_no_status([&] { return parsed_body(decoded, body_text); });
-    map.set("body", body);
-    map.set("data", body);
-    map.set("text", body_text);
-    map.set("headers", unless_no_status([&] {
-                rhai::Map headers;
-                for (auto const& [name, value] : record.headers)
-                    headers.set(platform::ascii::lowered(name), text(value));
-                return Value::map(std::move(headers));
-            }));
-    map.set("headerRows", unless_no_status([&] {
-                std::vector<Value> rows;
-                rows.reserve(record.headers.size());
-                for (auto const& [name, value] : record.headers) rows.push_back(key_value_row(name, value));
-                return Value::array(std::move(rows));
-            }));
+    map.append("body", body);
+    map.append("data", body);
+    map.append("text", body_text);
+    map.append("headers", unless_no_status([&] {
+                   rhai::Map headers;
+                   headers.reserve(record.headers.size());
+                   for (auto const& [name, value] : record.headers)
+                       headers.set(platform::ascii::lowered(name), text(value));
+                   return Value::map(std::move(headers));
+               }));
+    map.append("headerRows", unless_no_status([&] {
+                   std::vector<Value> rows;
+                   rows.reserve(record.headers.size());
+                   for (auto const& [name, value] : record.headers)
+                       rows.push_back(key_value_row(name, value));
+                   return Value::array(std::move(rows));
+               }));
     Value buffer;
     if (auto raw = record.view.raw_bytes(); raw && raw->size() <= kMaxDataBufferBytes) {
         std::vector<Value> bytes;
@@ -122,21 +130,22 @@ rhai::Map script_response_map(response::ResponseRecord const& record) {
         for (unsigned char c : *raw) bytes.push_back(Value::integer(c));
         buffer = Value::array(std::move(bytes));
     }
-    map.set("dataBuffer", std::move(buffer));
-    map.set("cookies", Value::map(script_response_cookies(record)));
+    map.append("dataBuffer", std::move(buffer));
+    map.append("cookies", Value::map(script_response_cookies(record)));
     return map;
 }
 
 rhai::Map script_info_map(ScriptRunState const& state) {
     rhai::Map map;
-    map.set("requestName", text(state.label));
-    map.set("eventName", text(state.event_name));
-    map.set("postmanEventName", text(state.event_name == "before-request" ? "prerequest" : "test"));
-    map.set("iteration", integer(state.iteration));
-    map.set("iterationCount", integer(state.iteration_count));
-    map.set("requestId", text(state.request_id));
-    map.set("environmentName", text(state.environment_label));
-    map.set("collectionName", text(state.collection_name));
+    map.reserve(8);
+    map.append("requestName", text(state.label));
+    map.append("eventName", text(state.event_name));
+    map.append("postmanEventName", text(state.event_name == "before-request" ? "prerequest" : "test"));
+    map.append("iteration", integer(state.iteration));
+    map.append("iterationCount", integer(state.iteration_count));
+    map.append("requestId", text(state.request_id));
+    map.append("environmentName", text(state.environment_label));
+    map.append("collectionName", text(state.collection_name));
     return map;
 }
 

@@ -113,47 +113,58 @@ std::optional<std::size_t> record_test_result(TestResultList& results, std::stri
     return results.rows.size() - 1;
 }
 
-void register_test_functions(rhai::Engine& engine, SharedTestResults const& results,
-                             event_loop::SharedEventLoop const& loop, opencollection::ScriptSyntax syntax) {
+namespace {
+
+// What the shared test functions read back of the engine's run.
+struct TestRun {
+    SharedTestResults results;
+    event_loop::SharedEventLoop loop;
+    opencollection::ScriptSyntax syntax;
+};
+
+TestRun const& test_run_of(rhai::CallContext& ctx) { return *ctx.engine().run_data<TestRun const>(); }
+
+void register_shared_test_functions(rhai::Engine& engine) {
     ParamType text = ParamType::of(rhai::Kind::String);
     ParamType boolean = ParamType::of(rhai::Kind::Bool);
-    engine.register_fn("test", {text, boolean}, [results](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    engine.register_fn("test", {text, boolean}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
         bool passed = a[1]->deref().as_bool();
-        record(results, a[0]->deref().text(), passed,
+        record(test_run_of(ctx).results, a[0]->deref().text(), passed,
                passed ? std::nullopt : std::optional<std::string>(event_loop::kAssertionFailed));
         return Value();
     });
     engine.register_fn("test", {text, text, boolean},
-                       [results](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                       [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
                            bool passed = a[2]->deref().as_bool();
-                           record(results, a[0]->deref().text(), passed,
+                           record(test_run_of(ctx).results, a[0]->deref().text(), passed,
                                   passed ? std::nullopt : std::optional<std::string>(a[1]->deref().text()));
                            return Value();
                        });
     engine.register_fn("test", {text, ParamType::of(rhai::Kind::Fn)},
-                       [results, loop, syntax](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                       [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                           TestRun const& run = test_run_of(ctx);
                            std::string name = a[0]->deref().text();
                            Value body = *a[1];
                            if (is_done_style(ctx, body))
-                               run_done_style(ctx, results, loop, syntax, name, body);
+                               run_done_style(ctx, run.results, run.loop, run.syntax, name, body);
                            else
-                               run_plain(ctx, results, loop, syntax, name, body);
+                               run_plain(ctx, run.results, run.loop, run.syntax, name, body);
                            return Value();
                        });
-    engine.register_fn("assert", {boolean}, [results](rhai::CallContext&, Args a) -> rhai::NativeResult {
+    engine.register_fn("assert", {boolean}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
         if (a[0]->deref().as_bool()) return Value();
-        record(results, "assert", false, std::string("assert(false)"));
+        record(test_run_of(ctx).results, "assert", false, std::string("assert(false)"));
         return platform::unexpected(thrown("assert failed"));
     });
-    engine.register_fn("assert", {boolean, text},
-                       [results](rhai::CallContext&, Args a) -> rhai::NativeResult {
-                           if (a[0]->deref().as_bool()) return Value();
-                           std::string message = a[1]->deref().text();
-                           record(results, "assert", false, message);
-                           return platform::unexpected(thrown(std::move(message)));
-                       });
+    engine.register_fn("assert", {boolean, text}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        if (a[0]->deref().as_bool()) return Value();
+        std::string message = a[1]->deref().text();
+        record(test_run_of(ctx).results, "assert", false, message);
+        return platform::unexpected(thrown(std::move(message)));
+    });
     engine.register_fn("assert_eq", {ParamType::any_value(), ParamType::any_value()},
-                       [results](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                       [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                           auto const& results = test_run_of(ctx).results;
                            if (js::js_deep_equal(*a[0], *a[1])) {
                                record(results, "assert_eq", true, std::nullopt);
                                return Value();
@@ -163,6 +174,17 @@ void register_test_functions(rhai::Engine& engine, SharedTestResults const& resu
                            record(results, "assert_eq", false, message);
                            return platform::unexpected(thrown(std::move(message)));
                        });
+}
+
+}  // namespace
+
+void register_test_functions(rhai::Engine& engine, SharedTestResults const& results,
+                             event_loop::SharedEventLoop const& loop, opencollection::ScriptSyntax syntax) {
+    engine.set_run_data<TestRun const>(std::make_shared<TestRun const>(TestRun{results, loop, syntax}));
+    // Registering them for every script cost more than most scripts; they
+    // rank as the engine's own did, above the core's `assert`.
+    static auto const table = rhai::Engine::build_shared_natives(register_shared_test_functions);
+    engine.share_natives_ahead(table);
 }
 
 }  // namespace domain::script

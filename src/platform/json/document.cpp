@@ -20,6 +20,7 @@
 #include "platform/json/scan.h"
 #include "platform/json/well_formed.h"
 #include "platform/json/writer.h"
+#include "platform/thread/usable_cores.h"
 
 namespace platform::json {
 
@@ -34,9 +35,17 @@ NodeArray& NodeArray::operator=(NodeArray const& other) {
     return *this;
 }
 
+// A block that asked for huge pages gives that up before it goes back to
+// the heap.
+void NodeArray::release() noexcept {
+    if (borrowed_ || !data_) return;
+    if (capacity_ * sizeof(Node) >= huge_block_bytes) prefer_huge_pages(data_, data_ + capacity_, false);
+    std::free(data_);
+}
+
 NodeArray& NodeArray::operator=(NodeArray&& other) noexcept {
     if (this != &other) {
-        if (!borrowed_) std::free(data_);
+        release();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         ready_ = std::exchange(other.ready_, 0);
@@ -46,9 +55,7 @@ NodeArray& NodeArray::operator=(NodeArray&& other) noexcept {
     return *this;
 }
 
-NodeArray::~NodeArray() {
-    if (!borrowed_) std::free(data_);
-}
+NodeArray::~NodeArray() { release(); }
 
 // Nodes are plain bytes, so growing is a realloc, which moves large blocks
 // by remapping their pages rather than copying them.
@@ -61,6 +68,7 @@ void NodeArray::reserve(std::size_t n) {
     if (!grown) throw std::bad_alloc();
     data_ = static_cast<Node*>(grown);
     capacity_ = n;
+    if (n * sizeof(Node) >= huge_block_bytes) prefer_huge_pages(data_ + size_, data_ + n);
     // Small blocks are not worth a call.
     ready_ = n * sizeof(Node) < map_ahead_bytes ? n : size_;
 }
@@ -115,7 +123,9 @@ Result<void> parse_document(Document& doc, std::string_view text, Options option
         if (b.i < text.size()) {
             b.nodes().reserve(nodes);
             b.open_buffer(text.size() / 2);
-            if (fresh && text.size() >= mapped_on_thread_bytes && mapper.start()) b.attach(mapper);
+            // On one processor the mapping would only take turns with the parse.
+            if (fresh && text.size() >= mapped_on_thread_bytes && thread::usable_cores() > 1 && mapper.start())
+                b.attach(mapper);
             // Both builders stop at the first thing they do not take.
             if (b.value()) {
                 b.skip_space();

@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
 
 #include "platform/json/document_builder.h"
 #include "platform/thread/scoped_workers.h"
+#include "platform/thread/usable_cores.h"
 
 namespace platform::json::detail {
 
@@ -252,8 +252,9 @@ bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
 
 std::size_t parse_ranges_for(std::size_t size) {
     if (size < parse_in_ranges_from.load(std::memory_order_relaxed)) return 1;
-    static std::size_t const cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores, 1, max_ranges);
+    // Ranges beyond the processors the process may use would only take
+    // turns on them, after the sampling and joining they cost.
+    return std::clamp<std::size_t>(thread::usable_cores(), 1, max_ranges);
 }
 
 bool parse_in_ranges(Document& doc, std::string_view text, Options options, bool check_utf8,

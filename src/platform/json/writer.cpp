@@ -6,12 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "platform/json/scan.h"
 #include "platform/thread/scoped_workers.h"
+#include "platform/thread/usable_cores.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -608,7 +608,7 @@ bool write_parallel(Document const& doc, std::uint32_t root, std::string& out) {
     Node const& n = doc.nodes()[root];
     if ((n.kind != Kind::Array && n.kind != Kind::Object) || n.span < parallel_nodes || n.size < 2)
         return false;
-    std::size_t const threads = std::min<std::size_t>(std::thread::hardware_concurrency(), max_write_threads);
+    std::size_t const threads = std::min<std::size_t>(thread::usable_cores(), max_write_threads);
     if (threads < 2) return false;
     bool const object = n.kind == Kind::Object;
     std::vector<Run> const runs = split_children(doc, root, threads);

@@ -240,6 +240,7 @@ Engine::Engine(Engine const& o)
       resolver_(o.resolver_),
       variable_resolver_(o.variable_resolver_),
       type_names_(o.type_names_),
+      shared_type_names_(o.shared_type_names_),
       run_data_(o.run_data_) {}
 
 // Moving keeps the entries where they are, so lookups cached under the
@@ -262,6 +263,7 @@ Engine::Engine(Engine&& o) noexcept
       resolver_(std::move(o.resolver_)),
       variable_resolver_(std::move(o.variable_resolver_)),
       type_names_(std::move(o.type_names_)),
+      shared_type_names_(std::move(o.shared_type_names_)),
       run_data_(std::move(o.run_data_)) {
     o.stamp_ = next_stamp();
 }
@@ -294,6 +296,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     resolver_ = std::move(o.resolver_);
     variable_resolver_ = std::move(o.variable_resolver_);
     type_names_ = std::move(o.type_names_);
+    shared_type_names_ = std::move(o.shared_type_names_);
     run_data_ = std::move(o.run_data_);
     return *this;
 }
@@ -334,6 +337,19 @@ void Engine::share_natives(std::shared_ptr<NativeTable const> table) {
     if (!table) return;
     stamp_ = next_stamp();
     shared_.push_back(std::move(table));
+}
+
+void Engine::share_natives_ahead(std::shared_ptr<NativeTable const> table) {
+    if (!table) return;
+    stamp_ = next_stamp();
+    shared_.insert(shared_.begin(), std::move(table));
+}
+
+std::shared_ptr<Engine::TypeNames const> Engine::build_shared_type_names(
+    std::function<void(Engine&)> const& registrar) {
+    Engine bare{RawTag{}};
+    registrar(bare);
+    return std::make_shared<TypeNames const>(std::move(bare.type_names_));
 }
 
 std::shared_ptr<NativeTable const> Engine::build_shared_natives(

@@ -270,6 +270,11 @@ public:
     // Adds functions that no engine changes, built once and shared by many
     // engines: found after the engine's own, before the standard packages.
     void share_natives(std::shared_ptr<NativeTable const> table);
+    // The same, for functions that rank as the engine's own would: ahead of
+    // every table shared so far or later, behind only the functions
+    // registered on the engine itself. A later one ranks ahead of an
+    // earlier one, as a later registration replaces an earlier one.
+    void share_natives_ahead(std::shared_ptr<NativeTable const> table);
     // What `registrar` registers on an engine without packages, as a table
     // to share; types and hooks it sets are not kept.
     static std::shared_ptr<NativeTable const> build_shared_natives(
@@ -302,15 +307,35 @@ public:
     // values of T made by `make_custom`.
     template <class T>
     void register_type_with_name(std::string name) {
-        type_names_[std::type_index(typeid(T))] = std::move(name);
+        std::type_index key(typeid(T));
+        for (auto& [type, held] : type_names_)
+            if (type == key) {
+                held = std::move(name);
+                return;
+            }
+        if (type_names_.empty()) type_names_.reserve(16);
+        type_names_.emplace_back(key, std::move(name));
     }
     // A custom value of T under its registered name (else the C++ type's name).
     template <class T>
     Value make_custom(std::shared_ptr<T> data) const {
-        auto it = type_names_.find(std::type_index(typeid(T)));
-        return Value::custom(it != type_names_.end() ? it->second : std::string(typeid(T).name()),
-                             std::move(data));
+        std::type_index key(typeid(T));
+        for (auto const& [type, held] : type_names_)
+            if (type == key) return Value::custom(held, std::move(data));
+        for (auto const& names : shared_type_names_)
+            for (auto const& [type, held] : *names)
+                if (type == key) return Value::custom(held, std::move(data));
+        return Value::custom(std::string(typeid(T).name()), std::move(data));
     }
+    using TypeNames = std::vector<std::pair<std::type_index, std::string>>;
+    // Type names that no engine changes, registered once and shared by many
+    // engines: found after the engine's own.
+    void share_type_names(std::shared_ptr<TypeNames const> names) {
+        if (names) shared_type_names_.push_back(std::move(names));
+    }
+    // What `registrar` registers as type names on a bare engine, to share.
+    static std::shared_ptr<TypeNames const> build_shared_type_names(
+        std::function<void(Engine&)> const& registrar);
 
     // Typed conveniences over `register_fn`.
     template <class F>
@@ -399,7 +424,10 @@ private:
     std::function<std::optional<Value>(uint64_t)> progress_;
     ModuleResolver resolver_;
     VariableResolver variable_resolver_;
-    std::unordered_map<std::type_index, std::string> type_names_;
+    // A handful per engine, registered for every run: a list costs less to
+    // fill than a hash map.
+    TypeNames type_names_;
+    std::vector<std::shared_ptr<TypeNames const>> shared_type_names_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void const>>> run_data_;
 };
 

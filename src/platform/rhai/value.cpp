@@ -252,7 +252,12 @@ constexpr uint32_t kRemoved = UINT32_MAX - 1;  // a position that was removed
 size_t hash_key(std::string_view k) { return std::hash<std::string_view>{}(k); }
 }  // namespace
 
-Map::Map(Map const& o) : items_(o.items()), key_bytes_(o.key_bytes_) { rebuild(); }
+// A copy of a map with no dead entries takes its index as it is instead of
+// hashing every key again.
+Map::Map(Map const& o) : items_(o.items()), key_bytes_(o.key_bytes_) {
+    index_ = o.index_;
+    index_used_ = o.index_used_;
+}
 
 Map::Map(Map&& o) noexcept
     : items_(std::move(o.items_)),
@@ -270,7 +275,8 @@ Map& Map::operator=(Map const& o) {
     dead_.clear();
     dead_count_ = 0;
     key_bytes_ = o.key_bytes_;
-    rebuild();
+    index_ = o.index_;
+    index_used_ = o.index_used_;
     return *this;
 }
 
@@ -297,6 +303,8 @@ long Map::locate_slot(std::string_view key) const {
 }
 
 long Map::locate(std::string_view key) const {
+    // A map filled through `append` gets its index at its first lookup.
+    if (index_.empty() && items_.size() >= kIndexFrom) rebuild();
     if (index_.empty()) {
         for (size_t i = 0; i < items_.size(); ++i)
             if (items_[i].first == key) return static_cast<long>(i);
@@ -331,8 +339,11 @@ void Map::rebuild() const {
     index_.clear();
     index_used_ = 0;
     if (items_.size() < kIndexFrom) return;
+    // Room for the entries reserved, so that the map filling up to them
+    // is not hashed again.
+    size_t const want = std::max(items_.size() + 1, std::min(items_.capacity(), items_.size() * 2));
     size_t cap = 16;
-    while (cap < items_.size() * 2) cap <<= 1;
+    while (cap < want * 2) cap <<= 1;
     index_.assign(cap, kEmpty);
     for (uint32_t i = 0; i < items_.size(); ++i) index_insert(i);
 }
@@ -350,23 +361,32 @@ Value& Map::slot(std::string_view key) {
     long p = locate(key);
     if (p >= 0) return items_[p].second;
     items_.emplace_back(std::string(key), Value());
-    key_bytes_ += text_heap_bytes(items_.back().first);
-    if (!dead_.empty()) dead_.push_back(0);
-    if (items_.size() >= kIndexFrom) {
-        // Removal marks count against the load too; a rebuild drops them.
-        if (index_.size() < (index_used_ + 1) * 2) {
-            if (dead_count_)
-                compact();
-            else
-                rebuild();
-        } else {
-            index_insert(static_cast<uint32_t>(items_.size() - 1));
-        }
-    }
+    took_entry(false);
     return items_.back().second;
 }
 
+void Map::append(std::string key, Value v) {
+    items_.emplace_back(std::move(key), std::move(v));
+    took_entry(true);
+}
+
+void Map::took_entry(bool lazy) {
+    key_bytes_ += text_heap_bytes(items_.back().first);
+    if (!dead_.empty()) dead_.push_back(0);
+    if (items_.size() < kIndexFrom || (lazy && index_.empty())) return;
+    // Removal marks count against the load too; a rebuild drops them.
+    if (index_.size() < (index_used_ + 1) * 2) {
+        if (dead_count_)
+            compact();
+        else
+            rebuild();
+    } else {
+        index_insert(static_cast<uint32_t>(items_.size() - 1));
+    }
+}
+
 bool Map::remove(std::string_view key, Value* removed) {
+    if (index_.empty() && items_.size() >= kIndexFrom) rebuild();
     if (index_.empty()) {
         long p = locate(key);
         if (p < 0) return false;

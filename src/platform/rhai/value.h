@@ -308,6 +308,11 @@ public:
     // The entry under key, appended as unit when missing.
     Value& slot(std::string_view key);
     void set(std::string_view key, Value v) { slot(key) = std::move(v); }
+    // Room for `n` entries, for a map about to be filled.
+    void reserve(size_t n) { items_.reserve(n); }
+    // Adds an entry whose key the map does not hold, without looking for
+    // it: for maps the host fills with keys of its own.
+    void append(std::string key, Value v);
     bool remove(std::string_view key, Value* removed = nullptr);
     void clear() {
         items_.clear();
@@ -341,6 +346,9 @@ private:
     void rebuild() const;
     void compact() const;
     void index_insert(uint32_t pos) const;
+    // Accounts for the entry just added at the end; `lazy` leaves a map
+    // without an index to get one at its next lookup.
+    void took_entry(bool lazy);
     void forget_key(std::string const& key) { key_bytes_ -= std::min(key_bytes_, text_heap_bytes(key)); }
 
     // Mutable so that reading the entries in order can drop the dead ones.

@@ -1,6 +1,7 @@
 #include "platform/json/document_parallel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
 #include <functional>
@@ -239,6 +240,27 @@ TEST(JsonDocumentRanges, ErrorsAreThoseOfTheParseInOneGo) {
         // Read in ranges directly, none of them is taken.
         json::Document into;
         EXPECT_FALSE(json::detail::parse_in_ranges(into, c.text, c.options, c.bytes, 4));
+    }
+}
+
+// A process held to one processor (taskset, a launcher's mask) reads a
+// large document in one go: ranges on threads would only take turns on it.
+TEST(DocumentParallelTest, OneUsableProcessorReadsInOneRange) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::size_t const held = json::detail::parse_ranges_for(std::size_t{64} << 20);
+    sched_setaffinity(0, sizeof before, &before);
+    EXPECT_EQ(held, 1u);
+    if (CPU_COUNT(&before) > 1) {
+        EXPECT_GT(json::detail::parse_ranges_for(std::size_t{64} << 20), 1u);
     }
 }
 

@@ -91,6 +91,34 @@ TEST(RhaiFormat, MapOrderAfterRemoveAndReinsert) {
     EXPECT_EQ(m.find("zz"), nullptr);
 }
 
+// A map the host fills by appending gets its index at the first lookup:
+// every key is found, in the map and in its copies, also after a set and a
+// removal.
+TEST(RhaiFormat, MapFilledByAppendFindsEveryKey) {
+    for (int count : {3, 8, 9, 20}) {
+        SCOPED_TRACE(count);
+        rhai::Map m;
+        m.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) m.append("k" + std::to_string(i), rhai::Value::integer(i));
+        rhai::Map const copy = m;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_NE(m.find("k" + std::to_string(i)), nullptr);
+            EXPECT_EQ(copy.find("k" + std::to_string(i))->as_int(), i);
+        }
+        m.set("k1", rhai::Value::integer(100));
+        m.append("extra", rhai::Value::integer(-1));
+        ASSERT_TRUE(m.remove("k0"));
+        EXPECT_EQ(m.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(m.find("k0"), nullptr);
+        EXPECT_EQ(m.find("k1")->as_int(), 100);
+        EXPECT_EQ(m.find("extra")->as_int(), -1);
+        rhai::Map later;
+        later = m;
+        EXPECT_EQ(later.find("k" + std::to_string(count - 1))->as_int(), count - 1);
+        EXPECT_EQ(later.items().back().first, "extra");
+    }
+}
+
 }  // namespace
 
 namespace {

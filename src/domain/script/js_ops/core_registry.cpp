@@ -219,6 +219,24 @@ std::shared_ptr<rhai::NativeTable const> const& core_table(ScriptSyntax syntax) 
     return table;
 }
 
+// The run's interpolator, which `dynamic` reads back.
+struct DynamicRun {
+    std::shared_ptr<Interpolator const> resolver;
+};
+
+// `dynamic` over the run's interpolator, ranking above the core's own, which
+// has none.
+std::shared_ptr<rhai::NativeTable const> const& dynamic_table() {
+    static auto const table = rhai::Engine::build_shared_natives([](rhai::Engine& engine) {
+        engine.register_fn("dynamic", {js::param::text()},
+                           [](CallContext& ctx, Args a) -> rhai::NativeResult {
+                               auto const* run = ctx.engine().run_data<DynamicRun const>();
+                               return dynamic_value(run ? run->resolver.get() : nullptr, js::arg::text(a, 0));
+                           });
+    });
+    return table;
+}
+
 }  // namespace
 
 void register_core_fns(rhai::Engine& engine, ScriptRunState const& run) {
@@ -226,11 +244,15 @@ void register_core_fns(rhai::Engine& engine, ScriptRunState const& run) {
     // A shared table ranks below the engine's own functions, as the core
     // ranked below the functions registered after it.
     engine.share_natives(core_table(run.syntax));
-    chai_runtime::register_chai_type_names(engine);
-    bruno_objects::register_bruno_type_names(engine);
-    crypto_js::register_type_names(engine);
+    static auto const type_names = rhai::Engine::build_shared_type_names([](rhai::Engine& e) {
+        chai_runtime::register_chai_type_names(e);
+        bruno_objects::register_bruno_type_names(e);
+        crypto_js::register_type_names(e);
+    });
+    engine.share_type_names(type_names);
     register_cookie_api(engine, run);
-    js::register_all(engine, {dynamic_registration(run.interpolator)});
+    engine.set_run_data<DynamicRun const>(std::make_shared<DynamicRun const>(DynamicRun{run.interpolator}));
+    engine.share_natives_ahead(dynamic_table());
 }
 
 void register_core_steps(rhai::Engine& engine, std::vector<RegistryStep> const& steps) {

@@ -189,11 +189,15 @@ std::vector<js::Registration> random_registrations(std::shared_ptr<Interpolator 
     };
 }
 
+rhai::Value dynamic_value(Interpolator const* resolver, std::string_view name) {
+    std::string placeholder = dynamic_placeholder(name);
+    return Value::string(resolver && *resolver ? (*resolver)(placeholder) : placeholder);
+}
+
 js::Registration dynamic_registration(std::shared_ptr<Interpolator const> resolver) {
     return {
         "dynamic", {js::param::text()}, false, false, [resolver](CallContext&, Args a) -> rhai::NativeResult {
-            std::string placeholder = dynamic_placeholder(js::arg::text(a, 0));
-            return Value::string(resolver && *resolver ? (*resolver)(placeholder) : placeholder);
+            return dynamic_value(resolver.get(), js::arg::text(a, 0));
         }};
 }
 

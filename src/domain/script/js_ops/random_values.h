@@ -32,5 +32,8 @@ std::vector<js::Registration> random_registrations(std::shared_ptr<Interpolator 
 
 // `dynamic` alone, over the run's resolver.
 js::Registration dynamic_registration(std::shared_ptr<Interpolator const> resolver);
+// What `dynamic` gives for the name: the resolver's value of its
+// placeholder, or the placeholder itself without one.
+rhai::Value dynamic_value(Interpolator const* resolver, std::string_view name);
 
 }  // namespace domain::script::js_ops
