@@ -1,6 +1,10 @@
 // Throughput of the JSON parser and pretty writer on a ~50 MB document, into
 // a Value tree and into the compact document, next to simdjson's parse of the
-// same bytes when it is available.
+// same bytes when it is available; the document's figures again with the
+// process held to one processor. Targets: the document's parse and pretty
+// form at least 1.0x simdjson's parse with every processor, 0.5x on one.
+#include <sched.h>
+
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -128,32 +132,26 @@ std::optional<TreeFigures> tree_figures(std::string const& doc, std::string& pre
     return TreeFigures{parse_s, warm_s, pretty_s};
 }
 
-}  // namespace
+int usable_processors() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
 
-// Runs every figure; "document" as the argument runs only the compact
-// document's, for profiling it alone.
-int main(int argc, char** argv) {
-    bool const only_document = argc > 1 && std::string_view(argv[1]) == "document";
-    std::string const doc = build_document(50u << 20);
+struct DocFigures {
+    bool ok = false;
+    double simdjson_mb_s = 0;
+};
+
+// The compact document's parse and pretty form, beside simdjson's parse;
+// with `pretty`, the pretty text must be the tree's.
+DocFigures document_figures(std::string const& doc, std::string const* pretty) {
     double const mb = static_cast<double>(doc.size()) / 1e6;
-    std::printf("document: %.1f MB\n", mb);
-
-    double both = 0, both_warm = 0;
-    std::string pretty;
-    if (!only_document) {
-        auto tree = tree_figures(doc, pretty);
-        if (!tree) return 1;
-        both = mb / (tree->parse_s + tree->pretty_s);
-        both_warm = mb / (tree->warm_s + tree->pretty_s);
-        std::printf("parse+pretty: %8.1f MB/s (warm: %.1f MB/s)\n", both, both_warm);
-    }
-
     // The compact document: one node array, strings in place where they have
     // no escapes.
     std::vector<platform::Result<json::Document>> docs;
     docs.reserve(3);
     double doc_s = best_seconds(3, [&] { docs.push_back(json::Document::parse(doc)); });
-    if (!docs.back()) return 1;
+    if (!docs.back()) return {};
     json::Document document = std::move(*docs.back());
     docs.clear();
     std::printf("doc parse:    %8.1f MB/s (fresh heap pages each run)\n", mb / doc_s);
@@ -180,9 +178,9 @@ int main(int argc, char** argv) {
         doc_pretty.clear();
         json::write_pretty(document.root(), doc_pretty);
     });
-    if (!only_document && doc_pretty != pretty) {
+    if (pretty && doc_pretty != *pretty) {
         std::printf("document pretty differs from the tree's\n");
-        return 1;
+        return {};
     }
     std::printf("doc pretty:   %8.1f MB/s (of input size)\n", mb / doc_pretty_s);
     double doc_both = mb / (doc_s + doc_pretty_s);
@@ -190,7 +188,7 @@ int main(int argc, char** argv) {
     double doc_both_reused = mb / (doc_reused_s + doc_pretty_s);
     std::printf("doc parse+pretty: %4.1f MB/s (warm: %.1f MB/s, reused: %.1f MB/s)\n", doc_both,
                 doc_both_warm, doc_both_reused);
-
+    DocFigures out{true, 0};
 #if defined(VELMOR_HAVE_SIMDJSON)
     simdjson::padded_string padded(doc);
     simdjson::dom::parser parser;
@@ -201,14 +199,59 @@ int main(int argc, char** argv) {
             std::exit(1);
         }
     });
+    out.simdjson_mb_s = mb / simd_s;
     std::printf("simdjson:     %8.1f MB/s\n", mb / simd_s);
-    if (!only_document)
-        std::printf("parse+pretty / simdjson: %.2f (warm: %.2f)\n", both / (mb / simd_s),
-                    both_warm / (mb / simd_s));
-    std::printf("doc parse+pretty / simdjson: %.2f (warm: %.2f, reused: %.2f)\n", doc_both / (mb / simd_s),
-                doc_both_warm / (mb / simd_s), doc_both_reused / (mb / simd_s));
+    std::printf("doc parse+pretty / simdjson: %.2f (warm: %.2f, reused: %.2f; target: at least %.1f)\n",
+                doc_both / out.simdjson_mb_s, doc_both_warm / out.simdjson_mb_s,
+                doc_both_reused / out.simdjson_mb_s, usable_processors() > 1 ? 1.0 : 0.5);
 #else
     std::printf("simdjson: not available\n");
 #endif
+    return out;
+}
+
+}  // namespace
+
+// Runs every figure; "document" as the argument runs only the compact
+// document's, for profiling it alone.
+int main(int argc, char** argv) {
+    bool const only_document = argc > 1 && std::string_view(argv[1]) == "document";
+    std::string const doc = build_document(50u << 20);
+    double const mb = static_cast<double>(doc.size()) / 1e6;
+    std::printf("document: %.1f MB\n", mb);
+
+    double both = 0, both_warm = 0;
+    std::string pretty;
+    if (!only_document) {
+        auto tree = tree_figures(doc, pretty);
+        if (!tree) return 1;
+        both = mb / (tree->parse_s + tree->pretty_s);
+        both_warm = mb / (tree->warm_s + tree->pretty_s);
+        std::printf("parse+pretty: %8.1f MB/s (warm: %.1f MB/s)\n", both, both_warm);
+    }
+
+    DocFigures const threaded = document_figures(doc, only_document ? nullptr : &pretty);
+    if (!threaded.ok) return 1;
+#if defined(VELMOR_HAVE_SIMDJSON)
+    if (!only_document)
+        std::printf("parse+pretty / simdjson: %.2f (warm: %.2f)\n", both / threaded.simdjson_mb_s,
+                    both_warm / threaded.simdjson_mb_s);
+#endif
+    // Again on one processor, as on a laptop whose other cores are busy.
+    cpu_set_t all;
+    if (sched_getaffinity(0, sizeof all, &all) == 0 && CPU_COUNT(&all) > 1) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        if (sched_setaffinity(0, sizeof one, &one) == 0) {
+            std::printf("on one processor:\n");
+            if (!document_figures(doc, nullptr).ok) return 1;
+            sched_setaffinity(0, sizeof all, &all);
+        }
+    }
     return 0;
 }

@@ -10,7 +10,7 @@
 // driven through the X server (XTest presses at the laid-out positions,
 // typed keys, resizes from outside), each event timed from its sending to
 // the frame it put on the screen: median and p95 per journey, target p95
-// under 16 ms; and the view builds beside the frames presented.
+// under 5 ms; and the view builds beside the frames presented.
 #include <fmt/format.h>
 #include <sys/resource.h>
 
@@ -163,7 +163,7 @@ private:
 
 void print_journey(std::string_view name, bench::FrameTimes const& t) {
     fmt::print(
-        "main_window: real input, {}: {} events, median {:.2f} ms, p95 {:.2f} ms (target: p95 under 16 ms)\n",
+        "main_window: real input, {}: {} events, median {:.2f} ms, p95 {:.2f} ms (target: p95 under 5 ms)\n",
         name, t.ms.size(), t.percentile(0.5), t.percentile(0.95));
 }
 

@@ -70,7 +70,7 @@ int main() {
     std::printf("script phases of one request (variable functions: test stand-in), %d runs:\n", kRuns);
     std::printf("  before-request   %.4f ms\n", pre_ms / kRuns);
     std::printf("  after-response   %.4f ms (%zu test rows)\n", after_ms / kRuns, rows);
-    std::printf("  both             %.4f ms per request (target under 0.3 ms)\n", per_request);
+    std::printf("  both             %.4f ms per request (target under 0.05 ms)\n", per_request);
     std::printf("one loopback exchange of the same request (perform_transfer, %d runs): %.4f ms\n",
                 kExchanges, exchange_ms);
     return 0;

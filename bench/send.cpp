@@ -1,7 +1,8 @@
 // 1,000 sends of a request answered with a 1 MB JSON body, through the whole
 // buffered execution (record built, pretty view prepared as a tab shows it),
 // beside plain libcurl reusing one easy handle on the same loopback server,
-// and the exchange alone, back to back as the libcurl loop runs.
+// and the exchange alone, back to back as the libcurl loop runs, in five
+// rounds with the median of their ratios.
 #include <curl/curl.h>
 #include <fmt/format.h>
 
@@ -128,12 +129,22 @@ int main(int argc, char** argv) {
     std::string url = server.url("/data.json");
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    // The exchange back to back, as the libcurl loop runs, five times over:
+    // the ratio swings between runs on a shared machine.
+    constexpr int kRounds = 5;
     double curl_median = 0;
-    double curl_ms = run_curl(url, curl_median);
-    // The exchange back to back, as the libcurl loop runs; then with the view
-    // between sends, as a tab does it (its pass leaves the caches cold for
-    // the next exchange).
-    Figures alone = run_execution(url, false);
+    double curl_ms = 0;
+    Figures alone;
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        curl_ms = run_curl(url, curl_median);
+        alone = run_execution(url, false);
+        ratios.push_back(median(alone.exchanges) / curl_median);
+        fmt::print("round {}: exchange median {:.3f} ms, plain libcurl {:.3f} ms ({:.2f}x)\n", round + 1,
+                   median(alone.exchanges), curl_median, ratios.back());
+    }
+    // Then with the view between sends, as a tab does it (its pass leaves
+    // the caches cold for the next exchange).
     Figures f = only_exchange ? Figures{} : run_execution(url, true);
     double curl_view_median = 0;
     if (!only_exchange) run_curl(url, curl_view_median, true);
@@ -146,6 +157,9 @@ int main(int argc, char** argv) {
                median(f.exchanges), median(f.views), curl_median);
     fmt::print("exchange alone:          {:.3f} ms per request, median {:.3f} ms ({:.2f}x plain libcurl)\n",
                alone.exchange_ms / kRequests, median(alone.exchanges), median(alone.exchanges) / curl_median);
+    std::sort(ratios.begin(), ratios.end());
+    fmt::print("exchange / plain libcurl over {} rounds: median {:.2f}x (from {:.2f}x to {:.2f}x)\n", kRounds,
+               median(ratios), ratios.front(), ratios.back());
     if (!only_exchange)
         fmt::print("with the view between:   exchange median {:.3f}, plain libcurl {:.3f} ms ({:.2f}x)\n",
                    median(f.exchanges), curl_view_median, median(f.exchanges) / curl_view_median);

@@ -5,8 +5,8 @@
 // as medians: spawn to the "first frame" mark, the marks of the start-up
 // trace, and the resident set 2 s after the collections were installed (on
 // the empty profile 2 s after the first frame), also split by kind of
-// mapping. Targets: first frame under 150 ms empty and under 400 ms with
-// 10,000 requests, all of them installed under 400 ms; the resident set
+// mapping. Targets: first frame under 60 ms empty and under 80 ms with
+// 10,000 requests, all of them installed under 120 ms; the resident set
 // without the GL driver's libraries under 60 MB empty and 120 MB with 10,000.
 #include <signal.h>
 #include <spawn.h>
@@ -294,12 +294,12 @@ int main(int argc, char** argv) {
                                {"    anonymous (heaps, stacks)", &Mappings::anonymous}})
         std::printf("  %-34s %s %s\n", label, cell(empty.mapping(part)).c_str(),
                     cell(large.mapping(part)).c_str());
-    std::printf("  target: first frame under 150 ms empty: %s\n",
-                empty.first_frame() < 150 ? "met" : "NOT met");
-    std::printf("  target: first frame under 400 ms with 10,000 requests: %s\n",
-                large.first_frame() < 400 ? "met" : "NOT met");
-    std::printf("  target: collections installed under 400 ms with 10,000 requests: %s\n",
-                large.mark("collections installed").value_or(1e9) < 400 ? "met" : "NOT met");
+    std::printf("  target: first frame under 60 ms empty: %s\n",
+                empty.first_frame() < 60 ? "met" : "NOT met");
+    std::printf("  target: first frame under 80 ms with 10,000 requests: %s\n",
+                large.first_frame() < 80 ? "met" : "NOT met");
+    std::printf("  target: collections installed under 120 ms with 10,000 requests: %s\n",
+                large.mark("collections installed").value_or(1e9) < 120 ? "met" : "NOT met");
     std::printf("  target: resident set without the GL driver's libraries under 60 MB empty: %s\n",
                 empty.rss_without_driver() < 60 ? "met" : "NOT met");
     std::printf("  target: the same under 120 MB with 10,000 requests: %s\n",

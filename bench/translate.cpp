@@ -1,7 +1,7 @@
 // Translation of a generated 10 KB Postman-style script (tests with chai
 // chains, functions, loops, requests) next to parsing the same text alone
 // and tree-sitter's own parse of it, and the time of a cache hit. Targets:
-// under 2 ms uncached, under 10 µs for a hit.
+// under 1.5 ms uncached, under 10 µs for a hit.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
                 out.warnings.size());
     std::printf("tree-sitter alone:    %8.3f ms\n", tree_sitter * 1e3);
     std::printf("parse_module alone:   %8.3f ms\n", parse * 1e3);
-    std::printf("translate (uncached): %8.3f ms   (target < 2 ms)\n", translate * 1e3);
+    std::printf("translate (uncached): %8.3f ms   (target < 1.5 ms)\n", translate * 1e3);
     std::printf("cache hit:            %8.3f us   (target < 10 us)\n", hit * 1e6);
     return sink == 0 ? 1 : 0;
 }

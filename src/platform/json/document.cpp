@@ -35,17 +35,9 @@ NodeArray& NodeArray::operator=(NodeArray const& other) {
     return *this;
 }
 
-// A block that asked for huge pages gives that up before it goes back to
-// the heap.
-void NodeArray::release() noexcept {
-    if (borrowed_ || !data_) return;
-    if (capacity_ * sizeof(Node) >= huge_block_bytes) prefer_huge_pages(data_, data_ + capacity_, false);
-    std::free(data_);
-}
-
 NodeArray& NodeArray::operator=(NodeArray&& other) noexcept {
     if (this != &other) {
-        release();
+        if (!borrowed_) std::free(data_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         ready_ = std::exchange(other.ready_, 0);
@@ -55,7 +47,9 @@ NodeArray& NodeArray::operator=(NodeArray&& other) noexcept {
     return *this;
 }
 
-NodeArray::~NodeArray() { release(); }
+NodeArray::~NodeArray() {
+    if (!borrowed_) std::free(data_);
+}
 
 // Nodes are plain bytes, so growing is a realloc, which moves large blocks
 // by remapping their pages rather than copying them.
@@ -68,7 +62,6 @@ void NodeArray::reserve(std::size_t n) {
     if (!grown) throw std::bad_alloc();
     data_ = static_cast<Node*>(grown);
     capacity_ = n;
-    if (n * sizeof(Node) >= huge_block_bytes) prefer_huge_pages(data_ + size_, data_ + n);
     // Small blocks are not worth a call.
     ready_ = n * sizeof(Node) < map_ahead_bytes ? n : size_;
 }
@@ -124,7 +117,8 @@ Result<void> parse_document(Document& doc, std::string_view text, Options option
             b.nodes().reserve(nodes);
             b.open_buffer(text.size() / 2);
             // On one processor the mapping would only take turns with the parse.
-            if (fresh && text.size() >= mapped_on_thread_bytes && thread::usable_cores() > 1 && mapper.start())
+            if (fresh && text.size() >= mapped_on_thread_bytes && thread::usable_cores() > 1 &&
+                mapper.start())
                 b.attach(mapper);
             // Both builders stop at the first thing they do not take.
             if (b.value()) {

@@ -211,8 +211,6 @@ private:
     friend struct DocumentBuilder;
     // Makes room for at least one more node.
     void extend();
-    // Frees the block unless it is borrowed.
-    void release() noexcept;
 
     Node* data_ = nullptr;
     std::size_t size_ = 0;

@@ -21,19 +21,6 @@ void map_pages(void* first, void* last) {
 #endif
 }
 
-void prefer_huge_pages(void* first, void* last, bool huge) {
-#if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t page = 4096;
-    auto const from = (reinterpret_cast<std::uintptr_t>(first) + page - 1) & ~(page - 1);
-    auto const to = reinterpret_cast<std::uintptr_t>(last) & ~(page - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
-#else
-    (void)first;
-    (void)last;
-    (void)huge;
-#endif
-}
-
 bool PageMapper::start() {
 #if defined(MADV_POPULATE_WRITE)
     if (thread_.joinable()) return true;

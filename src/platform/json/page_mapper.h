@@ -19,16 +19,6 @@ inline constexpr std::size_t map_ahead_bytes = std::size_t{2} << 20;
 // can; where it cannot, they are mapped on first touch as usual.
 void map_pages(void* first, void* last);
 
-// From this size on, a block a parse fills asks for huge pages: its memory
-// then comes 2 MB a fault instead of 4 KB, which for a large document is
-// most of what filling new storage costs.
-inline constexpr std::size_t huge_block_bytes = std::size_t{4} << 20;
-
-// Asks for [first, last) to be backed by huge pages where the system offers
-// them (`huge` true) or no longer (`huge` false, before the block goes back
-// to the heap, whose other uses should not get them).
-void prefer_huge_pages(void* first, void* last, bool huge = true);
-
 class PageMapper {
 public:
     enum Block { nodes = 0, strings = 1 };
