@@ -29,9 +29,13 @@ struct Panel {
     startup::testing::CountingWriter writer;
     platform::ui::Entity<VelmorApp> app;
 
-    Panel() {
-        app = startup::testing::make_app(ui, startup::StartupState{},
-                                         startup::testing::environment(data.path, *writer.writer));
+    Panel() : Panel(nullptr) {}
+    // Saves go to `saves` when given (a real storage writer), else they are
+    // only counted.
+    explicit Panel(storage::coordinator::StorageWriter* saves) {
+        app = startup::testing::make_app(
+            ui, startup::StartupState{},
+            startup::testing::environment(data.path, saves ? *saves : *writer.writer));
         app.update(*ui.app, [](VelmorApp& v, Context<VelmorApp>&) { v.git.git_panel_open = true; });
     }
     ~Panel() { settle(); }
@@ -91,11 +95,14 @@ struct Panel {
     }
 };
 
-// A repository with one commit of "a.yml" whose folder is the target "c1".
+// A repository with one commit of "a.yml" (and the collection's
+// "opencollection.yml") whose folder is the target "c1".
 struct RepoPanel : Panel {
     TempDir repo;
     RepoPanel() {
         init_local_repo(repo.path);
+        // A linked collection's folder, as the panel's operations read it again.
+        write_file(repo / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Repo\n");
         write_file(repo / "a.yml", "one\n");
         commit_all(repo.path, "first");
         link("c1", repo.path);
