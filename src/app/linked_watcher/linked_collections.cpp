@@ -375,8 +375,13 @@ void post_stamp(VelmorApp& app, RequestCollection const& c) {
 
 void reload_after_own_change(VelmorApp& app, stdfs::path const& folder) {
     std::vector<std::string> ids;
+    std::error_code ec;
+    // A folder left without its collection file (a branch without it) is
+    // the watcher's to report, as any other change is.
     for (auto const& c : app.profile.collection_list())
-        if (c.source_folder && overlapping(*c.source_folder, folder)) ids.push_back(c.id);
+        if (c.source_folder && overlapping(*c.source_folder, folder) &&
+            stdfs::is_regular_file(*c.source_folder / "opencollection.yml", ec))
+            ids.push_back(c.id);
     auto& state = library::linked_state(app);
     for (auto const& id : ids) {
         state.pending.erase(id);

@@ -95,14 +95,11 @@ struct Panel {
     }
 };
 
-// A repository with one commit of "a.yml" (and the collection's
-// "opencollection.yml") whose folder is the target "c1".
+// A repository with one commit of "a.yml" whose folder is the target "c1".
 struct RepoPanel : Panel {
     TempDir repo;
     RepoPanel() {
         init_local_repo(repo.path);
-        // A linked collection's folder, as the panel's operations read it again.
-        write_file(repo / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Repo\n");
         write_file(repo / "a.yml", "one\n");
         commit_all(repo.path, "first");
         link("c1", repo.path);
