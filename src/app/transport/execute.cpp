@@ -119,8 +119,9 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     auto const now = domain::templates::local_now();
     auto prepared = prepare_request(
         state,
-        after_scripts ? domain::templates::interpolate_request(request, now, state.variable_context)
-                      : request,
+        after_scripts
+            ? domain::templates::interpolate_request(request, now, domain::script::variable_context_of(state))
+            : request,
         cookie_lines);
     ReadyExchange ready;
     ready.state = std::move(prepared.state);
@@ -135,8 +136,8 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     if (after_scripts) {
         std::vector<domain::script::SetValue> set;
         if (stage) set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values);
-        auto const context =
-            domain::script::context_with_script_values(ready.state.variable_context, set, postman);
+        auto const context = domain::script::context_with_script_values(
+            domain::script::variable_context_of(ready.state), set, postman);
         ready.sending = domain::templates::interpolate_request(ready.sending, now, context);
         if (!postman) domain::script::bruno_json_body(ready.sending);
     }
