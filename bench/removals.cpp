@@ -95,9 +95,14 @@ bool saved(fs::path const& root, app::storage::ProfileSnapshot const& s, char co
 
 }  // namespace
 
-int main() {
+// The request counts may be given as arguments.
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (int n = std::atoi(argv[i]); n > 0) sizes.push_back(n);
+    if (sizes.empty()) sizes = {10000, 30000, 100000};
     std::printf("removals: saves that remove many files\n");
-    for (int const requests : {10000, 30000, 100000}) {
+    for (int const requests : sizes) {
         std::printf("%d requests\n", requests);
 
         // Planning the removals of that many files and then writing as many
