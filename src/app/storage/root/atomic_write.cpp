@@ -505,17 +505,46 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
         }
     }
     for (std::size_t n = 0; n < pending.size(); ++n) file_operation_done();
-    // In the given order, so a container file lands before its folder's.
-    std::set<OpenFolder const*> renamed_into;
-    std::vector<std::size_t> renamed;
-    for (auto& [i, prepared] : pending) {
-        if (auto placed = put_in_place(prepared, steps); !placed) {
-            results[i] = std::move(placed);
+    // The collection and folder files in the given order, so each lands
+    // before the files of its folder; those then side by side on a few
+    // threads (one at a time for a test that looks at each rename).
+    std::vector<char> placed(pending.size(), 0);
+    auto place = [&](std::size_t k) {
+        auto& [i, prepared] = pending[k];
+        if (auto done = put_in_place(prepared, steps); !done) {
+            results[i] = std::move(done);
+            return;
+        }
+        placed[k] = 1;
+        if (!prepared.folder->arrives_at) file_operation_done();
+    };
+    // Each folder's files go one after another: renames within one folder
+    // wait on each other.
+    std::vector<std::vector<std::size_t>> by_folder;
+    std::unordered_map<OpenFolder const*, std::size_t> folder_at;
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        if (is_container_file(*writes[pending[k].first].target)) {
+            place(k);
             continue;
         }
-        renamed_into.insert(prepared.folder);
-        renamed.push_back(i);
-        if (!prepared.folder->arrives_at) file_operation_done();
+        auto [it, added] = folder_at.try_emplace(pending[k].second.folder, by_folder.size());
+        if (added) by_folder.emplace_back();
+        by_folder[it->second].push_back(k);
+    }
+    auto place_folder = [&](std::size_t f) {
+        for (auto k : by_folder[f]) place(k);
+    };
+    if (steps.before_rename) {
+        for (std::size_t f = 0; f < by_folder.size(); ++f) place_folder(f);
+    } else {
+        domain::opencollection::files::run_each_parallel(by_folder.size(), kWriteThreadName, place_folder);
+    }
+    std::set<OpenFolder const*> renamed_into;
+    std::vector<std::size_t> renamed;
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        if (!placed[k]) continue;
+        renamed_into.insert(pending[k].second.folder);
+        renamed.push_back(pending[k].first);
     }
     // The folders that arrive whole go in place once their files are all
     // there; one that cannot go is taken apart, and its files' writes fail.

@@ -46,6 +46,7 @@ constexpr char kMergeThreadName[] = "velmor-merge";
 // Linked request files are merged into this many at a time, so that a large
 // collection never holds the inputs of every merge at once.
 constexpr std::size_t kMergeBatch = 4096;
+constexpr char kRenderThreadName[] = "velmor-render";
 
 std::string safe_segment_of(std::string_view segment) {
     if (root::validate_path_segment(segment)) return std::string(segment);
@@ -255,8 +256,45 @@ struct ItemsWriter {
         if (linked)
             write_linked_request(path, request.name, order, std::move(split.stored));
         else
-            write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored,
-                                   memo);
+            write_profile_request(path, request.name, std::move(meta), std::move(split.stored));
+    }
+
+    // A profile-managed request file the memo does not hold, rendered with
+    // others of its batch.
+    struct ProfileRender {
+        fs::path path;
+        std::string_view name;
+        RequestFileMeta meta;
+        domain::request::RequestState stored;
+        std::optional<std::string> bytes;
+    };
+    std::vector<ProfileRender> renders = {};
+
+    void write_profile_request(fs::path const& path, std::string_view name, RequestFileMeta meta,
+                               domain::request::RequestState stored) {
+        if (memo) {
+            if (auto const* bytes = memo->find(path, name, meta, stored)) {
+                plan.write(path, *bytes);
+                return;
+            }
+        }
+        renders.push_back({path, name, std::move(meta), std::move(stored), std::nullopt});
+        if (renders.size() >= kMergeBatch) render_profile_requests();
+    }
+
+    // The batch's texts on a few threads, then into the memo and the plan in
+    // tree order. Called for every batch and once the whole tree is walked.
+    void render_profile_requests() {
+        files::run_parallel(renders.size(), kRenderThreadName, [&](std::size_t i) {
+            auto& r = renders[i];
+            r.bytes = render_request_document(r.path, r.name, builtin_defaults, r.meta, r.stored);
+        });
+        for (auto& r : renders) {
+            if (!r.bytes) continue;
+            if (memo) memo->remember(r.path, r.name, r.meta, std::move(r.stored), *r.bytes);
+            plan.write(r.path, std::move(*r.bytes));
+        }
+        renders.clear();
     }
 
     std::shared_ptr<domain::auth::AuthState const> const& defaults_of(fs::path const& folder) {
@@ -529,6 +567,7 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
                       memo, disk};
     items.write(place.items_root, collection.items);
     items.merge_linked_requests();
+    items.render_profile_requests();
     if (place.linked) {
         ItemPaths paths;
         collect_item_paths(place.items_root, place.items_root, collection.items, paths);
