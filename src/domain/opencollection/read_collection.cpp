@@ -125,9 +125,9 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
     return {};
 }
 
-ParsedFolder parse_folder(fs::path const& path) {
+ParsedFolder parse_folder(fs::path const& path, RequestFileReader const& read_request) {
     ParsedFolder out;
-    auto text = files::read_text(path);
+    auto text = read_request ? read_request(path) : files::read_text(path);
     if (!text) {
         out.error = text.error().message;
         return out;
@@ -342,14 +342,16 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
 
 // Every folder file of the walk read and parsed, on a few threads; filed by
 // key, or told as skipped in walk order later.
-FolderDocuments parse_folders(WalkPlan const& plan, files::ParsePool* pool) {
+FolderDocuments parse_folders(WalkPlan const& plan, RequestFileReader const& read_request,
+                              files::ParsePool* pool) {
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < plan.items.size(); ++i)
         if (plan.items[i].kind == WalkItem::Kind::folder_document) at.push_back(i);
     std::vector<ParsedFolder> parsed(at.size());
     files::run_parallel(
         at.size(), kParseThreadName,
-        [&](std::size_t k) { parsed[k] = parse_folder(plan.path_of(plan.items[at[k]])); }, pool);
+        [&](std::size_t k) { parsed[k] = parse_folder(plan.path_of(plan.items[at[k]]), read_request); },
+        pool);
     FolderDocuments out;
     for (std::size_t k = 0; k < at.size(); ++k)
         if (parsed[k].folder)
@@ -459,7 +461,7 @@ platform::Result<ReadParts> read_parts(fs::path const& folder, EmptyCollection e
 
     auto root_path = resolved / kRootFileName;
     if (!fs::is_regular_file(root_path, ec)) return platform::fail(std::string(kMissingRootFile));
-    auto root_text = files::read_text(root_path);
+    auto root_text = read_request ? read_request(root_path) : files::read_text(root_path);
     if (!root_text)
         return platform::fail(fmt::format("Can't read {}: {}", kRootFileName, root_text.error().message));
     auto root = read_single_document<CollectionRoot>(*root_text);
@@ -480,7 +482,7 @@ platform::Result<ReadParts> read_parts(fs::path const& folder, EmptyCollection e
     auto planned = plan_walk(walk_root, "", true, visited, plan);
 
     // The folder files first: the requests below them inherit their auth.
-    parts.folders = parse_folders(plan, pool);
+    parts.folders = parse_folders(plan, read_request, pool);
     auto const& folders = parts.folders;
     parts.converted =
         convert_requests(plan, walk_root, folders, collection_auth, read_request, derived, names_only, pool);
@@ -531,7 +533,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
     collection.id = "project-" + collection::id_slug(collection.name);
     collection.variables = document_variables(parts.root.variables, parts.root.request);
     collection.runtime = folder_runtime(parts.root);
-    collection.environments = read_environments(parts.resolved);
+    collection.environments = read_environments(parts.resolved, read_request);
 
     auto count =
         assemble_tree(collection, parts.folders, parts.requests, parts.plan, parts.converted, places);

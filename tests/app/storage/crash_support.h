@@ -152,9 +152,13 @@ inline bool thread_running(std::string_view name) {
 // child for ever.
 inline int in_child(std::function<void()> const& work) {
     coordinator::flush_storage();
-    // Bounded, should a thread of some library never name itself.
-    for (int waited = 0; waited < 10'000 && thread_running(coordinator::kLoadedFilesPackThreadName); ++waited)
+    // Looked at twice apart: a pack thread just started takes its name a
+    // moment later. Bounded, should a thread of some library never name
+    // itself.
+    for (int quiet = 0, waited = 0; quiet < 2 && waited < 10'000; ++waited) {
+        quiet = thread_running(coordinator::kLoadedFilesPackThreadName) ? 0 : quiet + 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     pid_t const pid = ::fork();
     if (pid == 0) {
         work();
