@@ -33,26 +33,16 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/snapshot.h"
 #include "domain/import/document.h"
+#include "peak_memory.h"
 
 namespace fs = std::filesystem;
 using domain::collection::RequestCollection;
 
 namespace {
 
-// The process's resident memory now and its peak since the last reset, in MB.
-double status_mb(char const* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::strtod(line.c_str() + std::strlen(key), nullptr) / 1024.0;
-    return 0;
-}
-double rss_mb() { return status_mb("VmRSS:"); }
-double peak_mb() { return status_mb("VmHWM:"); }
-void reset_peak() {
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-}
+using bench_memory::peak_mb;
+using bench_memory::reset_peak;
+using bench_memory::rss_mb;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
