@@ -3,7 +3,9 @@
 // collection that moves it into a folder of its own (every request written
 // there, read back, and its profile copy removed), with one request edited;
 // and the save that deletes every collection. Each should grow with the
-// files it touches, as writing them fresh does, not with their square.
+// files it touches, as writing them fresh does, not with their square. Each
+// save also prints the process's peak memory while it ran, beside what the
+// collections themselves hold: a save needs a small multiple of them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/plan.h"
 #include "app/storage/snapshot.h"
+#include "peak_memory.h"
 
 namespace fs = std::filesystem;
 using domain::collection::CollectionFolder;
@@ -85,8 +88,23 @@ std::size_t files_below(fs::path const& folder) {
     return n;
 }
 
-bool saved(fs::path const& root, app::storage::ProfileSnapshot const& s, char const* what) {
-    if (auto done = app::storage::coordinator::save_profile(root, s); !done) {
+// The save's time in ms, with its peak memory; the peak is that of the
+// whole process, the collections included.
+struct Timed {
+    double ms = 0;
+    double peak = 0;
+    // The process's memory as the save began.
+    double before = 0;
+};
+
+bool saved(fs::path const& root, app::storage::ProfileSnapshot const& s, char const* what,
+           Timed* timed = nullptr) {
+    bench_memory::reset_peak();
+    double const before = bench_memory::rss_mb();
+    auto const start = std::chrono::steady_clock::now();
+    auto done = app::storage::coordinator::save_profile(root, s);
+    if (timed) *timed = {ms_since(start), bench_memory::peak_mb(), before};
+    if (!done) {
         std::fprintf(stderr, "%s failed: %s\n", what, done.error().message.c_str());
         return false;
     }
@@ -95,9 +113,14 @@ bool saved(fs::path const& root, app::storage::ProfileSnapshot const& s, char co
 
 }  // namespace
 
-int main() {
+// The request counts may be given as arguments.
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (int n = std::atoi(argv[i]); n > 0) sizes.push_back(n);
+    if (sizes.empty()) sizes = {10000, 30000, 100000};
     std::printf("removals: saves that remove many files\n");
-    for (int const requests : {10000, 30000, 100000}) {
+    for (int const requests : sizes) {
         std::printf("%d requests\n", requests);
 
         // Planning the removals of that many files and then writing as many
@@ -116,23 +139,25 @@ int main() {
         // The profile collection's first save after the start that moves it.
         {
             auto const root = fresh_root();
+            double const before = bench_memory::rss_mb();
             auto list = collections_of(requests, 1);
-            auto start = std::chrono::steady_clock::now();
-            if (!saved(root, snapshot_of(list), "writing the profile copy")) return 1;
-            double const fresh = ms_since(start);
+            double const held = bench_memory::rss_mb() - before;
+            Timed fresh, moved;
+            if (!saved(root, snapshot_of(list), "writing the profile copy", &fresh)) return 1;
             auto& c = list.front();
             app::import::build_item_tree(c.items, "");
             c.set_identity(c.id, root / "linked-collections" / "Big API");
             c.items.front().folder()->children.front().request()->request.url += "/edited";
-            start = std::chrono::steady_clock::now();
-            if (!saved(root, snapshot_of(list), "the move")) return 1;
-            double const moved = ms_since(start);
-            std::printf("  write the profile copy fresh:        %9.1f ms\n", fresh);
+            if (!saved(root, snapshot_of(list), "the move", &moved)) return 1;
+            std::printf("  the collection holds %.0f MB\n", held);
+            std::printf("  write the profile copy fresh:        %9.1f ms  peak %6.0f MB (from %.0f)\n",
+                        fresh.ms, fresh.peak, fresh.before);
             std::printf(
                 "  first save moves it (%zu files in the new folder, %zu left in the profile copy): %.1f "
-                "ms\n",
+                "ms  peak %.0f MB (from %.0f)\n",
                 files_below(root / "linked-collections"),
-                files_below(root / "profile/workspaces/work--w1/collections"), moved);
+                files_below(root / "profile/workspaces/work--w1/collections"), moved.ms, moved.peak,
+                moved.before);
             std::error_code ec;
             fs::remove_all(root, ec);
         }
@@ -141,10 +166,11 @@ int main() {
         {
             auto const root = fresh_root();
             if (!saved(root, snapshot_of(collections_of(requests, 10)), "writing ten collections")) return 1;
-            auto const start = std::chrono::steady_clock::now();
-            if (!saved(root, snapshot_of({}), "deleting them")) return 1;
-            std::printf("  delete all ten collections (%zu files left): %9.1f ms\n",
-                        files_below(root / "profile/workspaces/work--w1/collections"), ms_since(start));
+            Timed deleted;
+            if (!saved(root, snapshot_of({}), "deleting them", &deleted)) return 1;
+            std::printf("  delete all ten collections (%zu files left): %9.1f ms  peak %.0f MB (from %.0f)\n",
+                        files_below(root / "profile/workspaces/work--w1/collections"), deleted.ms,
+                        deleted.peak, deleted.before);
             std::error_code ec;
             fs::remove_all(root, ec);
         }

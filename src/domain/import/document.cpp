@@ -5,7 +5,6 @@
 #include "domain/import/openapi/import.h"
 #include "domain/import/postman/collection.h"
 #include "domain/import/yaak/import.h"
-#include "domain/opencollection/folder_files.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/parse.h"
 #include "platform/json/scan.h"
@@ -36,9 +35,8 @@ ImportFormat detect_wrapped(JsonValue const& doc) {
 }  // namespace
 
 platform::Result<std::string> read_document_file(std::filesystem::path const& path) {
-    namespace files = opencollection::files;
-    auto bytes = TRY(platform::fs::read_file(
-        path, {.max_bytes = files::kMaxFileBytes, .too_large = files::kFileTooLarge}));
+    auto bytes =
+        TRY(platform::fs::read_file(path, {.max_bytes = kMaxDocumentBytes, .too_large = kDocumentTooLarge}));
     auto text = platform::text::text_after_byte_order_mark(bytes);
     if (!text || !platform::json::valid_utf8(*text)) return platform::fail(std::string(kNotUtf8Text));
     return std::move(*text);

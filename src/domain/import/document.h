@@ -4,6 +4,7 @@
 // file import flow runs it on a background thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ inline constexpr std::string_view kUnrecognizedFile =
     "Unrecognized file: expected a Postman, Bruno, Insomnia, or Yaak export, or an OpenAPI specification";
 
 inline constexpr std::string_view kNotUtf8Text = "stream did not contain valid UTF-8";
+
+// An export is one file for a whole workspace, so it may be far larger than
+// any file of a collection folder (a million requests make about 90 MB);
+// the cap only keeps a runaway file from filling the memory.
+inline constexpr std::uint64_t kMaxDocumentBytes = 1024ull * 1024 * 1024;
+inline constexpr std::string_view kDocumentTooLarge = "the file is larger than the 1 GiB limit";
 
 // The text of an exported file: UTF-8, or UTF-16 after a byte-order mark as
 // Windows tools save it; any other bytes fail with kNotUtf8Text.

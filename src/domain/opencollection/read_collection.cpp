@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "domain/opencollection/auth_state.h"
 #include "domain/opencollection/folder_files.h"
@@ -27,24 +28,51 @@ constexpr std::string_view kParseThreadName = "collection-read";
 
 // One file the walk meets, in the order a plain recursive walk meets it, so
 // that results and messages come out as if the files were read one by one.
+// A large collection has a million of them: each names its folder by place
+// in the walk's folder list and holds only its own name.
 struct WalkItem {
     // A folder named as a request file, without a folder file of its own:
     // told to the user, as the request it replaced is gone from view.
     enum class Kind { folder_document, request_file, folder_in_place };
     Kind kind;
-    fs::path path;
-    std::string key;
-
-    WalkItem(Kind k, fs::path p, std::string key_text)
-        : kind(k), path(std::move(p)), key(std::move(key_text)) {}
+    std::uint32_t folder;
+    // The file's, or for a folder in place the folder's, name.
+    std::string name;
 };
 
-// What reading and parsing one walk item gave.
-struct ParsedItem {
+// A folder the walk entered, with its key: its path below the walk root
+// with "/" separators.
+struct WalkFolder {
+    fs::path path;
+    std::string key;
+};
+
+struct WalkPlan {
+    std::vector<WalkFolder> folders;
+    std::vector<WalkItem> items;
+
+    fs::path path_of(WalkItem const& item) const { return folders[item.folder].path / item.name; }
+    std::string const& key_of(WalkItem const& item) const { return folders[item.folder].key; }
+};
+
+// What reading and parsing one folder file gave.
+struct ParsedFolder {
+    std::optional<std::string> error;
+    std::optional<FolderFile> folder;
+};
+
+// What reading, parsing and converting one request file gave; the parsed
+// document itself is not kept.
+struct ConvertedRequest {
     std::optional<std::string> read_error;
     std::optional<std::string> parse_error;
-    std::optional<FolderFile> folder;
-    std::optional<OcRequestFile> request;
+    bool http = false;
+    // The document's info seq, else the largest number, so those come last.
+    std::int64_t sort = 0;
+    // None when the document does not make a request; for a read of names
+    // only, the request's id and name in its place.
+    std::unique_ptr<collection::SavedRequest> request;
+    std::unique_ptr<ItemName> named;
 };
 
 bool is_request_candidate(fs::path const& name) {
@@ -57,14 +85,16 @@ std::string child_key(std::string const& parent, fs::path const& name) {
     return parent.empty() ? name.string() : parent + "/" + name.string();
 }
 
-// Lists the tree below `folder` into `items`; a listing error ends the plan
+// Lists the tree below `folder` into the plan; a listing error ends the plan
 // and is returned after the items met before it have been dealt with.
 platform::Result<> plan_walk(fs::path const& folder, std::string const& key, bool is_root,
-                             files::VisitedFolders& visited, std::vector<WalkItem>& items) {
+                             files::VisitedFolders& visited, WalkPlan& plan) {
     std::error_code ec;
+    auto const at = static_cast<std::uint32_t>(plan.folders.size());
+    plan.folders.push_back({folder, key});
     if (!is_root) {
-        auto doc = folder / kFolderFileName;
-        if (fs::is_regular_file(doc, ec)) items.emplace_back(WalkItem::Kind::folder_document, doc, key);
+        if (fs::is_regular_file(folder / kFolderFileName, ec))
+            plan.items.push_back({WalkItem::Kind::folder_document, at, std::string(kFolderFileName)});
     }
     fs::directory_iterator it(folder, ec);
     if (ec)
@@ -82,41 +112,31 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
         if (fs::is_directory(status)) {
             if (is_skipped_folder_name(name.string())) continue;
             if (is_request_candidate(name) && !fs::exists(entry.path() / kFolderFileName, type_ec)) {
-                items.emplace_back(WalkItem::Kind::folder_in_place, entry.path(), key);
+                plan.items.push_back({WalkItem::Kind::folder_in_place, at, name.string()});
                 continue;
             }
             if (!visited.enter(entry.path())) continue;
-            TRY(plan_walk(entry.path(), child_key(key, name), false, visited, items));
+            TRY(plan_walk(entry.path(), child_key(key, name), false, visited, plan));
         } else if (fs::is_regular_file(status) && is_request_candidate(name)) {
-            items.emplace_back(WalkItem::Kind::request_file, entry.path(), key.empty() ? "." : key);
+            plan.items.push_back({WalkItem::Kind::request_file, at, name.string()});
         }
     }
     if (ec) return platform::fail(fmt::format("Can't read entry: {}", files::system_error_text(ec)));
     return {};
 }
 
-ParsedItem parse_item(WalkItem const& item, RequestFileReader const& read_request) {
-    ParsedItem out;
-    if (item.kind == WalkItem::Kind::folder_in_place) return out;
-    bool const own_read = static_cast<bool>(read_request);
-    auto text = own_read ? read_request(item.path) : files::read_text(item.path);
+ParsedFolder parse_folder(fs::path const& path, RequestFileReader const& read_request) {
+    ParsedFolder out;
+    auto text = read_request ? read_request(path) : files::read_text(path);
     if (!text) {
-        out.read_error = text.error().message;
+        out.error = text.error().message;
         return out;
     }
-    if (item.kind == WalkItem::Kind::folder_document) {
-        auto doc = read_folder_yaml(*text);
-        if (doc)
-            out.folder = std::move(*doc);
-        else
-            out.parse_error = doc.error().message;
-        return out;
-    }
-    auto doc = read_request_yaml(*text);
+    auto doc = read_folder_yaml(*text);
     if (doc)
-        out.request = std::move(*doc);
+        out.folder = std::move(*doc);
     else
-        out.parse_error = doc.error().message;
+        out.error = doc.error().message;
     return out;
 }
 
@@ -163,15 +183,21 @@ bool runtime_is_empty(RequestRuntime const& runtime) {
     return runtime.scripts.empty() && runtime.assertions.empty() && runtime.skip_inherited.empty();
 }
 
+std::string folder_name(std::string_view prefix, FolderFile const* doc) {
+    return doc && has_text(doc->info.name) ? *doc->info.name : std::string(last_segment(prefix));
+}
+
 collection::CollectionFolder& folder_in(std::vector<collection::CollectionItem>& list,
                                         std::string_view prefix, FolderFile const* doc) {
     auto id = fmt::format("{}{}", kFolderIdPrefix, prefix);
-    for (auto& item : list) {
-        if (auto* folder = item.folder(); folder && folder->id == id) return *folder;
+    // Keys come in order, so the folder asked for is most often the one made
+    // last: a list of many folders is searched from its end.
+    for (auto item = list.rbegin(); item != list.rend(); ++item) {
+        if (auto* folder = item->folder(); folder && folder->id == id) return *folder;
     }
     collection::CollectionFolder folder;
     folder.id = std::move(id);
-    folder.name = doc && has_text(doc->info.name) ? *doc->info.name : std::string(last_segment(prefix));
+    folder.name = folder_name(prefix, doc);
     list.push_back(std::move(folder));
     return *list.back().folder();
 }
@@ -233,27 +259,28 @@ std::vector<collection::CollectionItem>& target_for(std::vector<collection::Coll
     return *target;
 }
 
-std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, fs::path const& walk_root,
-                                                      auth::AuthState const& inherited,
-                                                      DerivedTexts derived) {
+// The request of a parsed document, with the auth its folder inherits.
+std::unique_ptr<collection::SavedRequest> saved_request(OcRequestFile document, std::string id,
+                                                        fs::path const& file,
+                                                        auth::AuthState const& inherited,
+                                                        DerivedTexts derived) {
     std::string name;
-    if (has_text(entry.document.info.name))
-        name = *entry.document.info.name;
+    if (has_text(document.info.name))
+        name = *document.info.name;
     else
-        name = files::file_stem_text(entry.path).value_or("request");
-    auto tags = entry.document.info.tags;
-    auto state = request_state_from_file(std::move(entry.document), inherited);
-    if (!state) return std::nullopt;
-    collection::SavedRequest saved;
+        name = files::file_stem_text(file).value_or("request");
+    auto tags = std::move(document.info.tags);
+    auto state = request_state_from_file(std::move(document), inherited);
+    if (!state) return nullptr;
+    auto saved = std::make_unique<collection::SavedRequest>();
     if (derived == DerivedTexts::computed) {
-        saved = collection::SavedRequest::make(request_id_at(walk_root, entry.path), std::move(name),
-                                               std::move(*state), 0);
+        *saved = collection::SavedRequest::make(std::move(id), std::move(name), std::move(*state), 0);
     } else {
-        saved.id = request_id_at(walk_root, entry.path);
-        saved.name = std::move(name);
-        saved.request = std::move(*state);
+        saved->id = std::move(id);
+        saved->name = std::move(name);
+        saved->request = std::move(*state);
     }
-    saved.tags = std::move(tags);
+    saved->tags = std::move(tags);
     return saved;
 }
 
@@ -265,57 +292,121 @@ void trim_lists(std::vector<collection::CollectionItem>& items) {
     if (items.capacity() > items.size()) items.shrink_to_fit();
 }
 
+// The key a request file is filed under: its folder's, "." for the walk root.
+std::string const& request_key(WalkPlan const& plan, WalkItem const& item) {
+    static std::string const root_key = ".";
+    auto const& key = plan.key_of(item);
+    return key.empty() ? root_key : key;
+}
+
+// One request file of a folder, by its place in the walk.
+struct FiledRequest {
+    std::size_t item;
+    std::int64_t sort;
+};
+// Keyed as `FolderDocuments` by the parent folder; "." for the walk root.
+using FiledRequests = std::map<std::string, std::vector<FiledRequest>>;
+
 // Builds the item tree key by key, so folders appear as the first key that
-// passes through them is met. The requests are converted beforehand, in
-// parallel, with the auth their key inherits.
+// passes through them is met. Each request is moved out of `converted` into
+// its place, so the two are never both held whole.
 std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments const& folders,
-                          RequestFiles& requests, fs::path const& walk_root,
-                          auth::AuthState const& collection_auth, FolderPlaces places, DerivedTexts derived,
-                          files::ParsePool* pool) {
-    struct Job {
-        RequestFileEntry* entry;
-        auth::AuthState const* inherited;
-    };
+                          FiledRequests& requests, WalkPlan const& plan,
+                          std::vector<ConvertedRequest>& converted, FolderPlaces places) {
     if (places == FolderPlaces::as_stored)
         for (auto const& folder : folders) requests.try_emplace(folder.first);
-    std::vector<auth::AuthState> auths;
-    auths.reserve(requests.size());
-    std::vector<Job> jobs;
-    for (auto& [key, entries] : requests) {
-        std::ranges::stable_sort(entries, [](RequestFileEntry const& a, RequestFileEntry const& b) {
-            if (a.sort != b.sort) return a.sort < b.sort;
-            return files::path_less(a.path, b.path);
-        });
-        auths.push_back(inherited_auth(key, folders, collection_auth));
-        for (auto& entry : entries) jobs.push_back({&entry, &auths.back()});
-    }
-
-    std::vector<std::optional<collection::SavedRequest>> converted(jobs.size());
-    files::run_parallel(
-        jobs.size(), kParseThreadName,
-        [&](std::size_t i) {
-            converted[i] = saved_request(*jobs[i].entry, walk_root, *jobs[i].inherited, derived);
-        },
-        pool);
-
     std::size_t count = 0;
-    std::size_t next = 0;
     for (auto& [key, entries] : requests) {
+        std::ranges::stable_sort(entries, [&](FiledRequest const& a, FiledRequest const& b) {
+            if (a.sort != b.sort) return a.sort < b.sort;
+            return plan.items[a.item].name < plan.items[b.item].name;
+        });
         auto& target = target_for(out.items, key, folders);
-        for (std::size_t i = 0; i < entries.size(); ++i, ++next) {
-            if (!converted[next]) continue;
+        target.reserve(target.size() + entries.size());
+        for (auto const& entry : entries) {
+            auto& request = converted[entry.item].request;
+            if (!request) continue;
             // Kept requests keep their places as their folders do, so that a
             // save gives each the place its file already holds.
-            if (places == FolderPlaces::as_stored &&
-                entries[i].sort != std::numeric_limits<std::int64_t>::max())
-                converted[next]->seq = entries[i].sort;
-            target.push_back(std::move(*converted[next]));
+            if (places == FolderPlaces::as_stored && entry.sort != std::numeric_limits<std::int64_t>::max())
+                request->seq = entry.sort;
+            target.push_back(std::move(*request));
+            request.reset();
             ++count;
         }
     }
     if (places == FolderPlaces::as_stored) sort_folders(out.items, folders);
     trim_lists(out.items);
     return count;
+}
+
+// Every folder file of the walk read and parsed, on a few threads; filed by
+// key, or told as skipped in walk order later.
+FolderDocuments parse_folders(WalkPlan const& plan, RequestFileReader const& read_request,
+                              files::ParsePool* pool) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < plan.items.size(); ++i)
+        if (plan.items[i].kind == WalkItem::Kind::folder_document) at.push_back(i);
+    std::vector<ParsedFolder> parsed(at.size());
+    files::run_parallel(
+        at.size(), kParseThreadName,
+        [&](std::size_t k) { parsed[k] = parse_folder(plan.path_of(plan.items[at[k]]), read_request); },
+        pool);
+    FolderDocuments out;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        if (parsed[k].folder)
+            out.insert_or_assign(plan.key_of(plan.items[at[k]]), std::move(*parsed[k].folder));
+    return out;
+}
+
+// Every request file of the walk read, parsed and made a request with the
+// auth its folder inherits, on a few threads; each parsed document is
+// dropped as soon as its request is made.
+std::vector<ConvertedRequest> convert_requests(WalkPlan const& plan, fs::path const& walk_root,
+                                               FolderDocuments const& folders,
+                                               auth::AuthState const& collection_auth,
+                                               RequestFileReader const& read_request, DerivedTexts derived,
+                                               bool names_only, files::ParsePool* pool) {
+    std::map<std::string, auth::AuthState> auths;
+    std::vector<auth::AuthState const*> auth_of(plan.items.size(), nullptr);
+    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+        if (plan.items[i].kind != WalkItem::Kind::request_file) continue;
+        auto const& key = request_key(plan, plan.items[i]);
+        auto it = auths.find(key);
+        if (it == auths.end()) it = auths.emplace(key, inherited_auth(key, folders, collection_auth)).first;
+        auth_of[i] = &it->second;
+    }
+    std::vector<ConvertedRequest> out(plan.items.size());
+    files::run_parallel(
+        plan.items.size(), kParseThreadName,
+        [&](std::size_t i) {
+            auto const& item = plan.items[i];
+            if (item.kind != WalkItem::Kind::request_file) return;
+            auto& got = out[i];
+            auto const path = plan.path_of(item);
+            auto text = read_request ? read_request(path) : files::read_text(path);
+            if (!text) {
+                got.read_error = text.error().message;
+                return;
+            }
+            auto doc = read_request_yaml(*text);
+            if (!doc) {
+                got.parse_error = doc.error().message;
+                return;
+            }
+            got.http = is_http_request(*doc);
+            if (!got.http) return;
+            got.sort = doc->info.seq.value_or(std::numeric_limits<std::int64_t>::max());
+            got.request = saved_request(std::move(*doc), request_id_at(walk_root, path), path, *auth_of[i],
+                                        names_only ? DerivedTexts::left_to_caller : derived);
+            if (names_only && got.request) {
+                got.named = std::make_unique<ItemName>(
+                    ItemName{std::move(got.request->id), std::move(got.request->name)});
+                got.request.reset();
+            }
+        },
+        pool);
+    return out;
 }
 
 }  // namespace
@@ -342,60 +433,26 @@ void report_skipped(std::string_view line) {
     std::fputc('\n', stderr);
 }
 
-platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, FolderDocuments& folders,
-                               RequestFiles& requests, std::vector<SkippedFile>* skipped,
-                               RequestFileReader const& read_request, files::ParsePool* pool) {
-    auto skip = [&](fs::path const& path, std::string message, std::string line) {
-        report_skipped(line);
-        if (skipped) skipped->push_back({path, std::move(message)});
-    };
-    std::vector<WalkItem> items;
-    files::VisitedFolders visited;
-    visited.enter(folder);
-    auto planned = plan_walk(folder, relative_key(root, folder), folder == root, visited, items);
+namespace {
 
-    std::vector<ParsedItem> parsed(items.size());
-    files::run_parallel(
-        items.size(), kParseThreadName,
-        [&](std::size_t i) { parsed[i] = parse_item(items[i], read_request); }, pool);
+// What the files of a collection folder say, short of the item tree.
+struct ReadParts {
+    fs::path resolved;
+    CollectionRoot root;
+    WalkPlan plan;
+    FolderDocuments folders;
+    std::vector<ConvertedRequest> converted;
+    FiledRequests requests;
+    std::vector<SkippedFile> skipped;
+};
 
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto& item = items[i];
-        auto& got = parsed[i];
-        if (item.kind == WalkItem::Kind::folder_in_place) {
-            skip(item.path, std::string(kFolderInPlaceOfRequest),
-                 fmt::format("Skipping folder {}: it stands where a request file belongs",
-                             item.path.string()));
-            continue;
-        }
-        if (item.kind == WalkItem::Kind::folder_document) {
-            if (got.folder)
-                folders.insert_or_assign(item.key, std::move(*got.folder));
-            else
-                skip(item.path, "not a valid folder file",
-                     fmt::format("Skipping invalid {}", item.path.string()));
-            continue;
-        }
-        if (got.read_error)
-            return platform::fail(fmt::format("Can't read {}: {}", item.path.string(), *got.read_error));
-        if (got.parse_error) {
-            skip(item.path, *got.parse_error,
-                 fmt::format("Skipping {}: {}", item.path.string(), *got.parse_error));
-            continue;
-        }
-        if (!is_http_request(*got.request)) continue;
-        auto sort = got.request->info.seq.value_or(std::numeric_limits<std::int64_t>::max());
-        requests[item.key].push_back({std::move(item.path), sort, std::move(*got.request)});
-    }
-    return planned;
-}
-
-platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty,
-                                                       FolderPlaces places,
-                                                       RequestFileReader const& read_request,
-                                                       DerivedTexts derived, files::ParsePool* pool) {
+platform::Result<ReadParts> read_parts(fs::path const& folder, EmptyCollection empty,
+                                       RequestFileReader const& read_request, DerivedTexts derived,
+                                       bool names_only, files::ParsePool* pool) {
+    ReadParts parts;
     std::error_code ec;
-    auto resolved = fs::canonical(folder, ec);
+    parts.resolved = fs::canonical(folder, ec);
+    auto const& resolved = parts.resolved;
     if (ec) return platform::fail(fmt::format("{}{}", kCantOpenFolder, files::system_error_text(ec)));
     if (!fs::is_directory(resolved, ec)) return platform::fail(std::string(kNotAFolder));
 
@@ -409,35 +466,115 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
         return platform::fail(fmt::format("Can't read {}: {}", kRootFileName, root_text.error().message));
     auto root = read_single_document<CollectionRoot>(*root_text);
     if (!root) return platform::fail(fmt::format("Invalid {}: {}", kRootFileName, root.error().message));
+    parts.root = std::move(*root);
 
     auth::AuthState collection_auth;
-    if (root->request && root->request->auth)
-        collection_auth = auth_from_config(root->request->auth, auth::AuthState{});
+    if (parts.root.request && parts.root.request->auth)
+        collection_auth = auth_from_config(parts.root.request->auth, auth::AuthState{});
 
-    FolderDocuments folders;
-    RequestFiles requests;
-    std::vector<SkippedFile> skipped;
-    TRY(walk_folder(walk_root, walk_root, folders, requests, &skipped, read_request, pool));
-    bool const may_be_empty = empty == EmptyCollection::allowed;
-    if (requests.empty() && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
+    auto skip = [&](fs::path const& path, std::string message, std::string line) {
+        report_skipped(line);
+        parts.skipped.push_back({path, std::move(message)});
+    };
+    auto& plan = parts.plan;
+    files::VisitedFolders visited;
+    visited.enter(walk_root);
+    auto planned = plan_walk(walk_root, "", true, visited, plan);
 
+    // The folder files first: the requests below them inherit their auth.
+    parts.folders = parse_folders(plan, read_request, pool);
+    auto const& folders = parts.folders;
+    parts.converted =
+        convert_requests(plan, walk_root, folders, collection_auth, read_request, derived, names_only, pool);
+
+    // What the files gave, told in walk order.
+    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+        auto const& item = plan.items[i];
+        auto const& got = parts.converted[i];
+        if (item.kind == WalkItem::Kind::folder_in_place) {
+            auto const path = plan.path_of(item);
+            skip(path, std::string(kFolderInPlaceOfRequest),
+                 fmt::format("Skipping folder {}: it stands where a request file belongs", path.string()));
+            continue;
+        }
+        if (item.kind == WalkItem::Kind::folder_document) {
+            if (!folders.contains(plan.key_of(item))) {
+                auto const path = plan.path_of(item);
+                skip(path, "not a valid folder file", fmt::format("Skipping invalid {}", path.string()));
+            }
+            continue;
+        }
+        if (got.read_error)
+            return platform::fail(
+                fmt::format("Can't read {}: {}", plan.path_of(item).string(), *got.read_error));
+        if (got.parse_error) {
+            auto const path = plan.path_of(item);
+            skip(path, *got.parse_error, fmt::format("Skipping {}: {}", path.string(), *got.parse_error));
+            continue;
+        }
+        if (!got.http) continue;
+        parts.requests[request_key(plan, item)].push_back({i, got.sort});
+    }
+    TRY(std::move(planned));
+    if (parts.requests.empty() && empty == EmptyCollection::fail)
+        return platform::fail(std::string(kNoRequestFiles));
+    return parts;
+}
+
+}  // namespace
+
+platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty,
+                                                       FolderPlaces places,
+                                                       RequestFileReader const& read_request,
+                                                       DerivedTexts derived, files::ParsePool* pool) {
+    auto parts = TRY(read_parts(folder, empty, read_request, derived, false, pool));
     collection::RequestCollection collection;
-    collection.name = collection_name(*root, resolved);
+    collection.name = collection_name(parts.root, parts.resolved);
     collection.id = "project-" + collection::id_slug(collection.name);
-    collection.variables = document_variables(root->variables, root->request);
-    collection.runtime = folder_runtime(*root);
-    collection.environments = read_environments(resolved, read_request);
+    collection.variables = document_variables(parts.root.variables, parts.root.request);
+    collection.runtime = folder_runtime(parts.root);
+    collection.environments = read_environments(parts.resolved, read_request);
 
     auto count =
-        assemble_tree(collection, folders, requests, walk_root, collection_auth, places, derived, pool);
-    if (count == 0 && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
+        assemble_tree(collection, parts.folders, parts.requests, parts.plan, parts.converted, places);
+    if (count == 0 && empty == EmptyCollection::fail) return platform::fail(std::string(kNoRequestFiles));
 
     CollectionReadResult result;
-    result.folder_path = resolved;
-    result.skipped = std::move(skipped);
+    result.folder_path = parts.resolved;
+    result.skipped = std::move(parts.skipped);
     result.collections.push_back(std::move(collection));
     result.request_count = count;
     return result;
+}
+
+platform::Result<std::vector<ItemName>> read_collection_item_names(fs::path const& folder,
+                                                                   EmptyCollection empty, FolderPlaces places,
+                                                                   files::ParsePool* pool) {
+    auto parts = TRY(read_parts(folder, empty, {}, DerivedTexts::left_to_caller, true, pool));
+    if (places == FolderPlaces::as_stored)
+        for (auto const& f : parts.folders) parts.requests.try_emplace(f.first);
+    std::vector<ItemName> out;
+    std::set<std::string> folder_ids;
+    std::size_t count = 0;
+    // The folders each key passes through, as the tree is built.
+    for (auto const& [key, entries] : parts.requests) {
+        for (auto prefix : key_prefixes(key)) {
+            auto id = fmt::format("{}{}", kFolderIdPrefix, prefix);
+            if (!folder_ids.insert(id).second) continue;
+            auto const doc = parts.folders.find(std::string(prefix));
+            out.push_back(
+                {std::move(id), folder_name(prefix, doc == parts.folders.end() ? nullptr : &doc->second)});
+        }
+        for (auto const& entry : entries) {
+            auto& named = parts.converted[entry.item].named;
+            if (!named) continue;
+            out.push_back(std::move(*named));
+            named.reset();
+            ++count;
+        }
+    }
+    if (count == 0 && empty == EmptyCollection::fail) return platform::fail(std::string(kNoRequestFiles));
+    return out;
 }
 
 }  // namespace domain::opencollection

@@ -56,17 +56,8 @@ struct CollectionReadResult {
     std::size_t request_count = 0;
 };
 
-struct RequestFileEntry {
-    std::filesystem::path path;
-    // The document's info seq, else the largest number, so those come last.
-    std::int64_t sort = 0;
-    OcRequestFile document;
-};
-
 // Keyed by the folder's path below the walk root with "/" separators.
 using FolderDocuments = std::map<std::string, FolderFile>;
-// Keyed the same way by the parent folder; "." for the walk root itself.
-using RequestFiles = std::map<std::string, std::vector<RequestFileEntry>>;
 
 // Whether a folder with an "opencollection.yml" and no HTTP request file
 // reads as an empty collection (a linked collection the user has not filled
@@ -98,18 +89,24 @@ platform::Result<CollectionReadResult> read_collection(std::filesystem::path con
                                                        DerivedTexts derived = DerivedTexts::computed,
                                                        files::ParsePool* pool = nullptr);
 
+// One item a read gives: a folder's or a request's id, with its name.
+struct ItemName {
+    std::string id;
+    std::string name;
+};
+
+// The folders and requests `read_collection` would give, as ids with names,
+// in no set order, and failing as it would; the requests themselves are
+// never held all at once, so a check that a folder just written reads back
+// whole costs no second copy of the collection.
+platform::Result<std::vector<ItemName>> read_collection_item_names(std::filesystem::path const& folder,
+                                                                   EmptyCollection empty, FolderPlaces places,
+                                                                   files::ParsePool* pool = nullptr);
+
 // The ids a read gives the request file and the folder at these places
 // below the walk root: the prefix and the relative path with "/" separators.
 std::string request_id_at(std::filesystem::path const& walk_root, std::filesystem::path const& file);
 std::string folder_id_at(std::filesystem::path const& walk_root, std::filesystem::path const& folder);
-
-// Fills the maps from `folder` and everything below it. Links are not
-// followed; hidden, ".git", "environments" and "node_modules" folders are
-// passed over; documents are parsed on a few threads when there are many.
-platform::Result<> walk_folder(std::filesystem::path const& root, std::filesystem::path const& folder,
-                               FolderDocuments& folders, RequestFiles& requests,
-                               std::vector<SkippedFile>* skipped = nullptr,
-                               RequestFileReader const& read_request = {}, files::ParsePool* pool = nullptr);
 
 // True for the folder names a walk passes over at every depth: ".git",
 // "environments", "node_modules" and any name beginning with ".".

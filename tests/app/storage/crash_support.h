@@ -127,12 +127,21 @@ inline ProfileSnapshot saved_profile(bool second) {
 inline ProfileSnapshot first_save() { return saved_profile(false); }
 inline ProfileSnapshot second_save() { return saved_profile(true); }
 
-// Whether a thread of this process has the name.
+// Whether a thread of this process has the name; one that has not named
+// itself yet (it still has the process's name and is not this thread)
+// counts too, as it may be about to.
 inline bool thread_running(std::string_view name) {
-    for (auto const& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
+    auto const comm_of = [](std::filesystem::path const& task) {
+        std::ifstream comm(task / "comm");
         std::string line;
-        if (std::getline(comm, line) && line == name) return true;
+        std::getline(comm, line);
+        return line;
+    };
+    auto const unnamed = comm_of("/proc/self");
+    auto const self = std::to_string(::gettid());
+    for (auto const& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        auto const line = comm_of(task.path());
+        if (line == name || (line == unnamed && task.path().filename() != self)) return true;
     }
     return false;
 }
@@ -144,8 +153,9 @@ inline bool thread_running(std::string_view name) {
 inline int in_child(std::function<void()> const& work) {
     coordinator::flush_storage();
     // Looked at twice apart: a pack thread just started takes its name a
-    // moment later.
-    for (int quiet = 0; quiet < 2;) {
+    // moment later. Bounded, should a thread of some library never name
+    // itself.
+    for (int quiet = 0, waited = 0; quiet < 2 && waited < 10'000; ++waited) {
         quiet = thread_running(coordinator::kLoadedFilesPackThreadName) ? 0 : quiet + 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

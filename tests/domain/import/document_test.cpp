@@ -1,6 +1,7 @@
 #include "domain/import/document.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,33 @@ TEST(ImportDocument, PostmanFilesThePeersRead) {
     auto odd = read_document_file(dir / "odd.json");
     ASSERT_FALSE(odd);
     EXPECT_EQ(odd.error().message, "stream did not contain valid UTF-8");
+    std::filesystem::remove_all(dir);
+}
+
+// An export of a large workspace outgrows the cap on a collection folder's
+// own files; only a runaway file is refused.
+TEST(ImportDocument, LargeExportsReadWholeUpToTheDocumentCap) {
+    auto dir = std::filesystem::temp_directory_path() / ("velmor-import-large-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string const doc =
+        R"({"info": {"name": "Big"}, "item": [{"name": "Ping", "request": {"method": "GET", "url": "https://h.test/"}}]})";
+    auto const large = dir / "large.json";
+    {
+        std::ofstream out(large, std::ios::binary);
+        out << doc << std::string(65u * 1024 * 1024, ' ');
+    }
+    auto text = read_document_file(large);
+    ASSERT_TRUE(text) << text.error().message;
+    auto result = import_document(*text);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->request_count, 1u);
+
+    auto const runaway = dir / "runaway.json";
+    std::ofstream(runaway, std::ios::binary) << doc;
+    std::filesystem::resize_file(runaway, kMaxDocumentBytes + 1);
+    auto refused = read_document_file(runaway);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find(kDocumentTooLarge), std::string::npos) << refused.error().message;
     std::filesystem::remove_all(dir);
 }
 

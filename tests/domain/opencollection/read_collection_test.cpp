@@ -438,6 +438,65 @@ TEST(ReadCollection, DevicesPipesAndHugeFilesAreNotReadWhole) {
                                         std::string(files::kFileTooLarge));
 }
 
+void named_items(std::vector<CollectionItem> const& items,
+                 std::set<std::pair<std::string, std::string>>& out) {
+    for (auto const& item : items) {
+        out.emplace(item.id(), item.name());
+        if (auto const* folder = item.folder()) named_items(folder->children, out);
+    }
+}
+
+// The names-only read finds what the whole read builds, item for item, and
+// fails where it fails.
+TEST(ReadCollection, ItemNamesAreTheItemsTheReadGives) {
+    TempFolder tmp;
+    auto const& root = tmp.path();
+    auto const mixed = root / "mixed";
+    write_file(mixed / "opencollection.yml", "info:\n  name: Mixed\n");
+    write_file(mixed / "top.yml", "info:\n  name: Top\n  seq: 2\nhttp:\n  url: x\n");
+    write_file(mixed / "unnamed.yml", kRequest);
+    write_file(mixed / "blank.yml", "info:\n  name: '  '\nhttp:\n  url: x\n");
+    write_file(mixed / "graphql.yml", "info:\n  type: graphql\nhttp:\n  url: x\n");
+    write_file(mixed / "broken.yml", "http: [\n");
+    write_file(mixed / "docs/folder.yml", "info:\n  name: Documented\n  seq: 1\n");
+    write_file(mixed / "docs/inner/folder.yml", "info:\n  name: '  '\n");
+    write_file(mixed / "docs/inner/deep.yml", "info:\n  name: Deep\nhttp:\n  url: x\n");
+    write_file(mixed / "bare/a.yml", kRequest);
+    write_file(mixed / "bad-doc/folder.yml", "info: [\n");
+    write_file(mixed / "bad-doc/b.yml", kRequest);
+    write_file(mixed / "kept-empty/folder.yml", "info:\n  name: Kept\n");
+    fs::create_directories(mixed / "in-place.yml");
+    write_file(mixed / "environments/dev.yml", "name: Dev\n");
+    write_file(root / "only-root/opencollection.yml", "info:\n  name: x\n");
+    write_file(root / "graphql-only/opencollection.yml", "info:\n  name: x\n");
+    write_file(root / "graphql-only/q.yml", "info:\n  type: graphql\nhttp:\n  url: x\n");
+    write_file(root / "binary-request/opencollection.yml", "{}\n");
+    write_file(root / "binary-request/bad.yml", "info: \xff\xfe\n");
+
+    for (auto const* folder : {"mixed", "only-root", "graphql-only", "binary-request", "missing"}) {
+        for (auto const empty : {EmptyCollection::fail, EmptyCollection::allowed}) {
+            for (auto const places : {FolderPlaces::by_requests, FolderPlaces::as_stored}) {
+                SCOPED_TRACE(std::string(folder) + (empty == EmptyCollection::fail ? " fail" : " allowed") +
+                             (places == FolderPlaces::as_stored ? " as stored" : " by requests"));
+                ::testing::internal::CaptureStderr();
+                auto whole = read_collection(root / folder, empty, places);
+                auto names = read_collection_item_names(root / folder, empty, places);
+                ::testing::internal::GetCapturedStderr();
+                ASSERT_EQ(whole.has_value(), names.has_value());
+                if (!whole) {
+                    EXPECT_EQ(names.error().message, whole.error().message);
+                    continue;
+                }
+                std::set<std::pair<std::string, std::string>> built, found;
+                named_items(whole->collections[0].items, built);
+                for (auto const& item : *names) found.emplace(item.id, item.name);
+                EXPECT_EQ(found, built);
+                EXPECT_EQ(names->size(), built.size());
+            }
+        }
+    }
+}
+
 TEST(FolderFiles, ReadTextTakesOnlyRegularFilesUpToTheLimit) {
     TempFolder tmp;
     auto const& t = tmp.path();

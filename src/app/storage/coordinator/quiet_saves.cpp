@@ -45,8 +45,11 @@ constexpr std::size_t kSpreadFrom = 4;
 
 struct Stamper {
     std::vector<InputStamp> out;
-    // Each folder once: links and bind mounts can make a tree loop.
+    // Each folder once: links and bind mounts can make a tree loop. A walk
+    // side by side with others also sees, without copying it, what the walk
+    // that started it had visited.
     std::set<std::pair<dev_t, ino_t>> visited;
+    Stamper const* started_by = nullptr;
     // Until a level of many folders (a workspace's collections) has been
     // spread over threads; below that each walk goes on alone.
     bool spread = true;
@@ -77,7 +80,15 @@ struct Stamper {
         struct stat st {};
         if (::stat(top.c_str(), &st) != 0) return;
         push(top.native(), st);
-        if (S_ISDIR(st.st_mode) && visited.insert({st.st_dev, st.st_ino}).second) below(top.native(), skip);
+        if (S_ISDIR(st.st_mode) && first_visit(st)) below(top.native(), skip);
+    }
+
+    bool seen(std::pair<dev_t, ino_t> const& folder) const {
+        return visited.contains(folder) || (started_by && started_by->seen(folder));
+    }
+    bool first_visit(struct stat const& st) {
+        std::pair<dev_t, ino_t> const folder{st.st_dev, st.st_ino};
+        return !seen(folder) && visited.insert(folder).second;
     }
 
     void below(std::string const& folder, SkipFolder const& skip) {
@@ -97,8 +108,7 @@ struct Stamper {
                 ::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             auto path = joined(folder, name);
-            bool const descend = S_ISDIR(st.st_mode) && !(skip && skip(folder, name)) &&
-                                 visited.insert({st.st_dev, st.st_ino}).second;
+            bool const descend = S_ISDIR(st.st_mode) && !(skip && skip(folder, name)) && first_visit(st);
             if (descend) folders.push_back(path);
             push(std::move(path), st);
         }
@@ -118,7 +128,7 @@ struct Stamper {
     void side_by_side(std::size_t count, std::function<void(Stamper&, std::size_t)> const& walk) {
         std::vector<Stamper> walks(count);
         domain::opencollection::files::run_each_parallel(count, kStatThreadName, [&](std::size_t i) {
-            walks[i].visited = visited;
+            walks[i].started_by = this;
             walk(walks[i], i);
         });
         for (auto& w : walks) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -21,6 +22,7 @@
 #include "app/storage/root/file_faults.h"
 #include "app/storage/root/read_only_roots.h"
 #include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/read_collection.h"
 #include "platform/json/scan.h"
 #include "platform/process/liveness.h"
 
@@ -31,14 +33,26 @@ namespace {
 std::atomic<std::uint64_t> TEMP_FILE_COUNTER{0};
 
 constexpr char kWriteThreadName[] = "velmor-write";
+constexpr char kRemoveThreadName[] = "velmor-remove";
+
+// A collection or folder file, which stands for the folder that holds it.
+bool is_container_file(std::filesystem::path const& path) {
+    auto const name = path.filename().native();
+    return name == domain::opencollection::kRootFileName || name == domain::opencollection::kFolderFileName;
+}
 
 std::function<void()>& file_operation_hook() {
     static std::function<void()> hook;
     return hook;
 }
 
+// Removals run on a few threads: a test's hook sees one call at a time.
 void file_operation_done() {
-    if (auto const& hook = file_operation_hook()) hook();
+    if (auto const& hook = file_operation_hook()) {
+        static std::mutex file_operation_hook_mutex;
+        std::lock_guard lock(file_operation_hook_mutex);
+        hook();
+    }
 }
 
 constexpr mode_t kOwnerOnlyFile = 0600;
@@ -491,17 +505,46 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
         }
     }
     for (std::size_t n = 0; n < pending.size(); ++n) file_operation_done();
-    // In the given order, so a container file lands before its folder's.
-    std::set<OpenFolder const*> renamed_into;
-    std::vector<std::size_t> renamed;
-    for (auto& [i, prepared] : pending) {
-        if (auto placed = put_in_place(prepared, steps); !placed) {
-            results[i] = std::move(placed);
+    // The collection and folder files in the given order, so each lands
+    // before the files of its folder; those then side by side on a few
+    // threads (one at a time for a test that looks at each rename).
+    std::vector<char> placed(pending.size(), 0);
+    auto place = [&](std::size_t k) {
+        auto& [i, prepared] = pending[k];
+        if (auto done = put_in_place(prepared, steps); !done) {
+            results[i] = std::move(done);
+            return;
+        }
+        placed[k] = 1;
+        if (!prepared.folder->arrives_at) file_operation_done();
+    };
+    // Each folder's files go one after another: renames within one folder
+    // wait on each other.
+    std::vector<std::vector<std::size_t>> by_folder;
+    std::unordered_map<OpenFolder const*, std::size_t> folder_at;
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        if (is_container_file(*writes[pending[k].first].target)) {
+            place(k);
             continue;
         }
-        renamed_into.insert(prepared.folder);
-        renamed.push_back(i);
-        if (!prepared.folder->arrives_at) file_operation_done();
+        auto [it, added] = folder_at.try_emplace(pending[k].second.folder, by_folder.size());
+        if (added) by_folder.emplace_back();
+        by_folder[it->second].push_back(k);
+    }
+    auto place_folder = [&](std::size_t f) {
+        for (auto k : by_folder[f]) place(k);
+    };
+    if (steps.before_rename) {
+        for (std::size_t f = 0; f < by_folder.size(); ++f) place_folder(f);
+    } else {
+        domain::opencollection::files::run_each_parallel(by_folder.size(), kWriteThreadName, place_folder);
+    }
+    std::set<OpenFolder const*> renamed_into;
+    std::vector<std::size_t> renamed;
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        if (!placed[k]) continue;
+        renamed_into.insert(pending[k].second.folder);
+        renamed.push_back(pending[k].first);
     }
     // The folders that arrive whole go in place once their files are all
     // there; one that cannot go is taken apart, and its files' writes fail.
@@ -616,16 +659,37 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
         remove_new_folders(plan);
         return platform::unexpected(std::move(*first));
     }
-    // In list order, which puts a folder's own collection or folder file
-    // after what it holds; stopping at the first failure keeps that file, so
-    // a load and the next save still find the rest.
-    for (auto const& path : plan.removals) {
+    // A folder's own collection or folder file comes after what it holds in
+    // the list: the other files go first, side by side on a few threads, and
+    // the collection and folder files then in list order. Stopping at the
+    // first failure keeps every folder's file, so a load and the next save
+    // still find the rest.
+    auto const& removals = plan.removals;
+    std::vector<std::size_t> containers, others;
+    for (std::size_t i = 0; i < removals.size(); ++i)
+        (is_container_file(removals[i]) ? containers : others).push_back(i);
+    auto remove_one = [&](std::size_t i) -> std::optional<IoError> {
+        auto const& path = removals[i];
         if (!injected_fault(FileStep::remove, path) && ::unlink(path.c_str()) == 0) {
             file_operation_done();
-        } else if (errno != ENOENT) {
-            remember(path, io_error_from_errno(errno));
-            break;
+            return std::nullopt;
         }
+        if (errno == ENOENT) return std::nullopt;
+        return io_error_from_errno(errno);
+    };
+    {
+        std::vector<std::optional<IoError>> failed(others.size());
+        std::atomic<bool> stop{false};
+        domain::opencollection::files::run_parallel(others.size(), kRemoveThreadName, [&](std::size_t k) {
+            if (stop.load()) return;
+            if ((failed[k] = remove_one(others[k]))) stop = true;
+        });
+        for (std::size_t k = 0; k < failed.size() && !first; ++k)
+            if (failed[k]) remember(removals[others[k]], *failed[k]);
+    }
+    for (auto const i : containers) {
+        if (first) break;
+        if (auto failed = remove_one(i)) remember(removals[i], *failed);
     }
     // A failure above leaves the staged files as they are, so a load still
     // finds both saves' values for what did not land.

@@ -94,8 +94,9 @@ void set_file_operation_hook(std::function<void()> hook);
 // The staged writes first, then every other write in path order (collection
 // and folder files before the rest, outer ones first), never stopping early;
 // then the checks, then the writes held for after them, then every removal
-// in list order (a missing file is no failure; the first that fails ends
-// them); then, when all of that succeeded, the writes that replace the
+// (the collection and folder files last, in list order, the others before
+// them side by side; a missing file is no failure; the first that fails
+// ends them); then, when all of that succeeded, the writes that replace the
 // staged files. After a failed write or check nothing more is written and
 // nothing removed (what a removal takes may be the only copy of what failed
 // to land), and what the save wrote into its new folders goes again. When a

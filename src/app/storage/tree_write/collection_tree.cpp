@@ -43,6 +43,10 @@ using domain::opencollection::kFolderIdPrefix;
 using domain::opencollection::kRequestIdPrefix;
 
 constexpr char kMergeThreadName[] = "velmor-merge";
+// Linked request files are merged into this many at a time, so that a large
+// collection never holds the inputs of every merge at once.
+constexpr std::size_t kMergeBatch = 4096;
+constexpr char kRenderThreadName[] = "velmor-render";
 
 std::string safe_segment_of(std::string_view segment) {
     if (root::validate_path_segment(segment)) return std::string(segment);
@@ -252,8 +256,45 @@ struct ItemsWriter {
         if (linked)
             write_linked_request(path, request.name, order, std::move(split.stored));
         else
-            write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored,
-                                   memo);
+            write_profile_request(path, request.name, std::move(meta), std::move(split.stored));
+    }
+
+    // A profile-managed request file the memo does not hold, rendered with
+    // others of its batch.
+    struct ProfileRender {
+        fs::path path;
+        std::string_view name;
+        RequestFileMeta meta;
+        domain::request::RequestState stored;
+        std::optional<std::string> bytes;
+    };
+    std::vector<ProfileRender> renders = {};
+
+    void write_profile_request(fs::path const& path, std::string_view name, RequestFileMeta meta,
+                               domain::request::RequestState stored) {
+        if (memo) {
+            if (auto const* bytes = memo->find(path, name, meta, stored)) {
+                plan.write(path, *bytes);
+                return;
+            }
+        }
+        renders.push_back({path, name, std::move(meta), std::move(stored), std::nullopt});
+        if (renders.size() >= kMergeBatch) render_profile_requests();
+    }
+
+    // The batch's texts on a few threads, then into the memo and the plan in
+    // tree order. Called for every batch and once the whole tree is walked.
+    void render_profile_requests() {
+        files::run_parallel(renders.size(), kRenderThreadName, [&](std::size_t i) {
+            auto& r = renders[i];
+            r.bytes = render_request_document(r.path, r.name, builtin_defaults, r.meta, r.stored);
+        });
+        for (auto& r : renders) {
+            if (!r.bytes) continue;
+            if (memo) memo->remember(r.path, r.name, r.meta, std::move(r.stored), *r.bytes);
+            plan.write(r.path, std::move(*r.bytes));
+        }
+        renders.clear();
     }
 
     std::shared_ptr<domain::auth::AuthState const> const& defaults_of(fs::path const& folder) {
@@ -264,7 +305,7 @@ struct ItemsWriter {
         return defaults;
     }
 
-    // A linked request file to merge into, once the whole tree is walked.
+    // A linked request file to merge into, with others of its batch.
     struct LinkedMerge {
         fs::path path;
         std::string_view name;
@@ -285,7 +326,7 @@ struct ItemsWriter {
 
     // A file that already said it all last time, with the same inputs and
     // still holding what our last write left there, says it all again;
-    // otherwise it is merged into, after the walk.
+    // otherwise it is merged into with its batch.
     void write_linked_request(fs::path const& path, std::string_view name, std::optional<std::int64_t> order,
                               domain::request::RequestState stored) {
         auto const& defaults = defaults_of(path.parent_path());
@@ -302,11 +343,12 @@ struct ItemsWriter {
             m.current = disk->known_text(path);
             m.known = m.current.has_value();
         }
+        if (merges.size() >= kMergeBatch) merge_linked_requests();
     }
 
     // Each file read unless its text is known and merged into on a few
     // threads; what the merges give goes into the plan and the memo in
-    // tree order.
+    // tree order. Called for every batch and once the whole tree is walked.
     void merge_linked_requests() {
         auto* kept = memo && disk ? &memo->linked() : nullptr;
         files::run_parallel(merges.size(), kMergeThreadName, [&](std::size_t i) {
@@ -352,14 +394,14 @@ bool reads_as_folder_file(fs::path const& path) {
 }
 
 // Whether one of the paths lies below the folder.
-bool holds_a_path(std::set<fs::path> const& paths, fs::path const& folder) {
-    auto const it = paths.upper_bound(folder);
-    if (it == paths.end()) return false;
-    auto const relative = it->lexically_relative(folder);
-    return !relative.empty() && *relative.begin() != "..";
+bool holds_a_path(ItemPaths const& paths, fs::path const& folder) {
+    auto prefix = folder.native();
+    if (!prefix.ends_with('/')) prefix += '/';
+    auto const it = paths.lower_bound(prefix);
+    return it != paths.end() && it->starts_with(prefix);
 }
 
-void prune_walk(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> const& paths,
+void prune_walk(TreeWritePlan& plan, fs::path const& folder, ItemPaths const& paths,
                 std::set<FolderIdentity>& visited) {
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
@@ -388,7 +430,7 @@ void prune_walk(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> 
         if (!name || *name == kCollectionFileName) continue;
         auto const stem = files::file_stem_text(path);
         if (!stem || stem->empty() || path.extension() != ".yml") continue;
-        if (paths.contains(path)) continue;
+        if (paths.contains(path.native())) continue;
         if (*name == kFolderFileName) {
             // A folder the app renamed or deleted; one whose place an item
             // still uses keeps it, or that item would no longer load.
@@ -485,19 +527,19 @@ std::optional<std::string> render_request_document(fs::path const& path, std::st
 }
 
 void collect_item_paths(fs::path const& parent, fs::path const& items_root,
-                        std::span<CollectionItem const> items, std::set<fs::path>& paths) {
+                        std::span<CollectionItem const> items, ItemPaths& paths) {
     for (auto const& item : items) {
         if (auto const* folder = item.folder()) {
             auto const dir = folder_dir_path(parent, items_root, *folder, true);
-            paths.insert(dir / kFolderFileName);
+            paths.insert((dir / kFolderFileName).native());
             collect_item_paths(dir, items_root, folder->children, paths);
         } else {
-            paths.insert(request_file_path(parent, items_root, *item.request(), true));
+            paths.insert(request_file_path(parent, items_root, *item.request(), true).native());
         }
     }
 }
 
-void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> const& paths) {
+void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, ItemPaths const& paths) {
     std::set<FolderIdentity> visited;
     prune_walk(plan, folder, paths, visited);
 }
@@ -525,8 +567,9 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
                       memo, disk};
     items.write(place.items_root, collection.items);
     items.merge_linked_requests();
+    items.render_profile_requests();
     if (place.linked) {
-        std::set<fs::path> paths;
+        ItemPaths paths;
         collect_item_paths(place.items_root, place.items_root, collection.items, paths);
         prune_stale_item_files(plan, place.items_root, paths);
     }

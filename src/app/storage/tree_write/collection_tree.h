@@ -66,15 +66,19 @@ fs::path folder_dir_path(fs::path const& parent, fs::path const& items_root,
 fs::path request_file_path(fs::path const& parent, fs::path const& items_root,
                            domain::collection::SavedRequest const& request, bool linked);
 
+// The texts of paths built the same way from one items root: a large tree
+// has one for every request.
+using ItemPaths = std::set<std::string, std::less<>>;
+
 // The files of the items' current places in a linked tree.
 void collect_item_paths(fs::path const& parent, fs::path const& items_root,
-                        std::span<domain::collection::CollectionItem const> items, std::set<fs::path>& paths);
+                        std::span<domain::collection::CollectionItem const> items, ItemPaths& paths);
 
 // Lists for removal every ".yml" file below the folder that is not one of
 // the paths and reads as a request file, and every "folder.yml" that reads
 // as a folder file when none of the paths lies in its folder; unreadable,
 // foreign and hand-made files stay. Links are not followed and each folder
 // is walked once.
-void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> const& paths);
+void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, ItemPaths const& paths);
 
 }  // namespace app::storage::tree_write

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <map>
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -10,7 +10,6 @@
 
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
-#include "app/storage/tree_read/workspace_read_ahead.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "domain/opencollection/read_collection.h"
 
@@ -22,34 +21,39 @@ namespace fs = std::filesystem;
 using domain::collection::CollectionItem;
 using domain::collection::RequestCollection;
 
-// What a load of the new folder must find: each item's id by its place, with
-// its name.
-using Expected = std::map<std::string, std::string>;
+using domain::opencollection::ItemName;
+
+// What a load of the new folder must find, or finds: each item's id by its
+// place, with its name; sorted by id, one of each.
+using Items = std::vector<ItemName>;
 
 void expect_items(fs::path const& parent, fs::path const& items_root, std::span<CollectionItem const> items,
-                  Expected& out) {
+                  Items& out) {
     for (auto const& item : items) {
         if (auto const* folder = item.folder()) {
             auto const dir = folder_dir_path(parent, items_root, *folder, true);
-            out.insert_or_assign(domain::opencollection::folder_id_at(items_root, dir), folder->name);
+            out.push_back({domain::opencollection::folder_id_at(items_root, dir), folder->name});
             expect_items(dir, items_root, folder->children, out);
         } else {
             auto const file = request_file_path(parent, items_root, *item.request(), true);
-            out.insert_or_assign(domain::opencollection::request_id_at(items_root, file),
-                                 item.request()->name);
+            out.push_back({domain::opencollection::request_id_at(items_root, file), item.request()->name});
         }
     }
 }
 
-void found_items(std::span<CollectionItem const> items, Expected& out) {
-    for (auto const& item : items) {
-        if (auto const* folder = item.folder()) {
-            out.insert_or_assign(folder->id, folder->name);
-            found_items(folder->children, out);
-        } else {
-            out.insert_or_assign(item.request()->id, item.request()->name);
-        }
+// Sorted by id; of two items at one place the later one stands, as it is
+// the one the save writes there.
+void settle(Items& items) {
+    std::ranges::stable_sort(items, {}, &ItemName::id);
+    Items out;
+    out.reserve(items.size());
+    for (auto& item : items) {
+        if (!out.empty() && out.back().id == item.id)
+            out.back() = std::move(item);
+        else
+            out.push_back(std::move(item));
     }
+    items = std::move(out);
 }
 
 bool is_slug(std::string_view text) {
@@ -62,24 +66,26 @@ bool is_slug(std::string_view text) {
     return true;
 }
 
-// Reads the folder back as a load would; fails naming the first item that
-// is not there as it was written.
-root::IoResult<void> read_back(documents::LinkedCollection const& entry, Expected const& expected) {
-    auto read = tree_read::read_linked_folder(entry, false);
-    if (read.collection.unreachable)
+// Reads the folder back as a load would, keeping only what it finds of each
+// item; fails naming the first item that is not there as it was written.
+root::IoResult<void> read_back(fs::path const& folder, Items const& expected) {
+    auto read = domain::opencollection::read_collection_item_names(
+        folder, domain::opencollection::EmptyCollection::allowed,
+        domain::opencollection::FolderPlaces::as_stored);
+    if (!read)
         return root::io_fail(
             root::IoErrorKind::other,
             fmt::format("{}: the moved collection cannot be read back, so it stays in the profile",
-                        entry.path));
-    Expected found;
-    found_items(read.collection.items, found);
+                        folder.string()));
+    auto& found = *read;
+    settle(found);
     for (auto const& [id, name] : expected) {
-        auto const it = found.find(id);
-        if (it != found.end() && it->second == name) continue;
+        auto const it = std::ranges::lower_bound(found, id, {}, &ItemName::id);
+        if (it != found.end() && it->id == id && it->name == name) continue;
         return root::io_fail(root::IoErrorKind::other,
                              fmt::format("{}: the moved collection reads back without \"{}\", so it stays in "
                                          "the profile",
-                                         entry.path, name));
+                                         folder.string(), name));
     }
     return {};
 }
@@ -117,11 +123,12 @@ void plan_collection_moves(fs::path const& data_root, std::string_view workspace
         if (made) plan.new_folders.push_back(folder);
         auto const items_root =
             fs::is_directory(folder / kItemsFolderName, ec) ? folder / kItemsFolderName : folder;
-        Expected expected;
+        Items expected;
         expect_items(items_root, items_root, c.items, expected);
+        settle(expected);
         plan.after_checks.insert(root::workspace_document_file(data_root, workspace_id));
-        plan.checks.push_back([entry = documents::LinkedCollection{c.id, folder.string(), 0},
-                               expected = std::move(expected)] { return read_back(entry, expected); });
+        plan.checks.push_back(
+            [folder, expected = std::move(expected)] { return read_back(folder, expected); });
     }
 }
 

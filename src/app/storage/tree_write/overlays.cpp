@@ -24,13 +24,13 @@ bool under_written_owner(std::string_view key, OverlayAccumulator const& written
 
 void OverlayAccumulator::add_fields(std::string_view owner, FieldMap const& by_field_path,
                                     std::filesystem::path const& file) {
-    owners.insert_or_assign(std::string(owner), file);
+    owners.insert_or_assign(std::string(owner), file.native());
     for (auto const& [field, value] : by_field_path) entries[keys::overlay_key(owner, field)] = value;
 }
 
 void OverlayAccumulator::add_keys(std::string_view owner, FieldMap const& by_key,
                                   std::filesystem::path const& file) {
-    owners.insert_or_assign(std::string(owner), file);
+    owners.insert_or_assign(std::string(owner), file.native());
     for (auto const& [key, value] : by_key) entries[key] = value;
 }
 
@@ -53,12 +53,12 @@ bool OverlayAccumulator::has_owner(std::string_view owner) const {
     return false;
 }
 
-std::filesystem::path const* OverlayAccumulator::file_of(std::string_view owner) const {
+std::optional<std::filesystem::path> OverlayAccumulator::file_of(std::string_view owner) const {
     // Later parts and the own owners win, as their entries do.
-    if (auto it = owners.find(owner); it != owners.end()) return &it->second;
+    if (auto it = owners.find(owner); it != owners.end()) return std::filesystem::path(it->second);
     for (auto part = parts.rbegin(); part != parts.rend(); ++part)
-        if (auto const* file = (*part)->file_of(owner)) return file;
-    return nullptr;
+        if (auto file = (*part)->file_of(owner)) return file;
+    return std::nullopt;
 }
 
 FieldMap OverlayAccumulator::all_entries() const {
@@ -131,7 +131,7 @@ PendingOwners pending_owners(
         auto owner = owner_of(key);
         auto [it, fresh] = out.try_emplace(owner);
         if (fresh && !owner.empty()) {
-            if (auto const* file = written.file_of(owner); file && !file->empty()) {
+            if (auto const file = written.file_of(owner); file && !file->empty()) {
                 if (auto digest = digest_of(*file)) {
                     auto const relative = file->lexically_relative(data_root);
                     bool const below = !relative.empty() && *relative.begin() != "..";

@@ -32,7 +32,9 @@ struct OverlayAccumulator {
     // later entry replacing an earlier one with the same key.
     std::vector<std::shared_ptr<OverlayAccumulator const>> parts;
     FieldMap entries;
-    std::map<std::string, std::filesystem::path, std::less<>> owners;
+    // Each owner's file by its path's text: a large collection has an owner
+    // for every request.
+    std::map<std::string, std::string, std::less<>> owners;
 
     // Entries keyed by field path ("auth.token"), as the request split gives them.
     void add_fields(std::string_view owner, FieldMap const& by_field_path, std::filesystem::path const& file);
@@ -51,11 +53,11 @@ struct OverlayAccumulator {
     template <class F>
     void for_each_owner(F&& f) const {
         for (auto const& part : parts) part->for_each_owner(f);
-        for (auto const& [owner, file] : owners) f(owner, file);
+        for (auto const& [owner, file] : owners) f(owner, std::filesystem::path(file));
     }
     bool has_owner(std::string_view owner) const;
-    // The plain file of an owner the save wrote; null for another owner.
-    std::filesystem::path const* file_of(std::string_view owner) const;
+    // The plain file of an owner the save wrote; none for another owner.
+    std::optional<std::filesystem::path> file_of(std::string_view owner) const;
     FieldMap all_entries() const;
 
     // Equal parts (the same shared one or equal content) and equal own ones.

@@ -416,8 +416,8 @@ struct TreeWriter {
                                           [&](fs::path const& file) { return planned_digest(file); });
             !pending.empty()) {
             for (auto const& [owner, state] : pending)
-                if (auto const* file = owner.empty() ? nullptr : written.file_of(owner))
-                    plan.after_staged.insert(*file);
+                if (auto file = owner.empty() ? std::nullopt : written.file_of(owner))
+                    plan.after_staged.insert(std::move(*file));
             plan.stage(path,
                        device_paths ? device_path_overlay_text(merged, pending)
                                     : secret_overlay_text(merged, pending),

@@ -31,6 +31,7 @@ using domain::response::StoredResponse;
 
 constexpr std::string_view kWorkspacePrefix = "work--";
 constexpr std::string_view kDeflate = ".deflate";
+constexpr char kPruneThreadName[] = "velmor-prune";
 
 enum class EntryKind { folder, file };
 
@@ -239,14 +240,22 @@ void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, 
     auto const holding =
         unloaded_paths ? holding_unloaded(folder, *unloaded_paths, planned) : std::set<fs::path>{};
     std::set<FolderIdentity> visited;
+    std::vector<std::string> unplanned;
     walk_files(folder.native(), visited, [&](std::string const& file) {
-        if (planned.contains(std::string_view(file))) return;
-        fs::path const path(file);
+        if (!planned.contains(std::string_view(file))) unplanned.push_back(file);
+    });
+    // Each file is looked at (statuses, a read and a parse) on a few threads,
+    // and planned for removal in walk order.
+    std::vector<char> goes(unplanned.size(), 0);
+    files::run_parallel(unplanned.size(), kPruneThreadName, [&](std::size_t i) {
+        fs::path const path(unplanned[i]);
         auto const normal = path.lexically_normal();
         if (!holding.empty() && at_or_below_any(normal, top, holding)) return;
         if (!collections.empty() && passed_over_by_the_reader(normal, collections, planned)) return;
-        if (reads_as_profile_document(path)) plan.remove(path);
+        goes[i] = reads_as_profile_document(path);
     });
+    for (std::size_t i = 0; i < unplanned.size(); ++i)
+        if (goes[i]) plan.remove(fs::path(unplanned[i]));
 }
 
 PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan, std::vector<fs::path const*> const* kept_files) {
@@ -262,11 +271,10 @@ PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan, std::vector<fs::path
 bool PlannedPaths::contains(std::string_view path) const {
     if (exact_.contains(path)) return true;
     // The same file written another way ("a//b", "a/./b").
-    if (!normal_) {
-        normal_.emplace();
-        for (auto const& p : exact_) normal_->insert(fs::path(p).lexically_normal().native());
-    }
-    return normal_->contains(fs::path(path).lexically_normal().native());
+    std::call_once(normal_made_, [&] {
+        for (auto const& p : exact_) normal_.insert(fs::path(p).lexically_normal().native());
+    });
+    return normal_.contains(fs::path(path).lexically_normal().native());
 }
 
 void remove_folder_files(fs::path const& folder, root::TreeWritePlan& plan) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,13 +44,16 @@ public:
     bool contains(std::filesystem::path const& path) const {
         return contains(std::string_view(path.native()));
     }
+    // Safe to call from several threads at once.
     bool contains(std::string_view path) const;
 
 private:
     std::vector<std::string> written_;
     // Views into written_ and the kept files.
     std::unordered_set<std::string_view> exact_;
-    mutable std::optional<std::unordered_set<std::string>> normal_;
+    // Made on the first miss.
+    mutable std::once_flag normal_made_;
+    mutable std::unordered_set<std::string> normal_;
 };
 
 // Every file below the folder that the plan does not write and that reads as
