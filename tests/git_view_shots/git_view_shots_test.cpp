@@ -180,7 +180,7 @@ std::string letters(app::VelmorApp const& v, std::string const& path) {
 }
 
 #define SKIP_WITHOUT_DISPLAY() \
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why)
 
 TEST(GitViewShots, ChangesAsListAndTree) {
     SKIP_WITHOUT_DISPLAY();

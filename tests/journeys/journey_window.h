@@ -23,6 +23,7 @@
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
 #include "platform/ui/sdl/sdl_platform.h"
+#include "support/window_required.h"
 
 namespace journeys {
 

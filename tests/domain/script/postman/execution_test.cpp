@@ -71,8 +71,9 @@ TEST(PmExecution, SetNextRequestAndLocation) {
 
 TEST(PmExecution, SkipRequestByPhase) {
     PmRun before;
-    before.run("js_set_timeout(|| 1, 0, []);");
+    before.run("js_set_timeout(|| 1, 0, []); js_promise_then(js_promise_resolve(1), |v| v);");
     EXPECT_FALSE(before.loop->timers.empty());
+    EXPECT_FALSE(before.loop->microtasks.empty());
     std::string skipped = before.run("pm.execution.skipRequest(); 1");
     EXPECT_EQ(skipped.rfind("error: ", 0), 0u) << skipped;
     EXPECT_TRUE(before.journal->snapshot().skip_request);

@@ -113,6 +113,8 @@ TEST(PmRequestBody, UpdateTextAndEmptiness) {
             {"text", "r.body = \"t\"; [r.body.mode, r.body.raw, to_string(r.body)]",
              "[\"raw\", \"t\", \"t\"]"},
             {"raw without mode", "r.body = \"t\"; r.body.update(#{raw: \"u\"}); to_string(r.body)", "\"t\""},
+            {"falsy mode", "r.body = \"t\"; r.body.update(#{mode: \"\", raw: \"u\"}); to_string(r.body)",
+             "\"t\""},
             {"unknown mode", "r.body = #{mode: \"weird\"}; [r.body.mode, r.body.raw, r.body.isEmpty()]",
              "[\"raw\", \"\", true]"},
             {"urlencoded in capitals",
