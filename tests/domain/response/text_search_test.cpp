@@ -62,6 +62,16 @@ TEST(TextSearch, FindsEachMatchOnceLeftToRight) {
         EXPECT_EQ(find_text_matches(c.text, c.query, c.case_sensitive, c.whole_word), c.want) << c.name;
 }
 
+// At its end the stream searches only what it holds: a query longer than
+// that finds nothing, even one whose last byte is the NUL after the text.
+TEST(TextSearch, TheStreamReadsNothingPastItsText) {
+    for (std::size_t hold : {1u, 64u}) {
+        TextMatchStream stream(std::string_view("a\0", 2), true, false, hold);
+        stream.feed("a");
+        EXPECT_EQ(std::move(stream).finish(), TextMatches{}) << hold;
+    }
+}
+
 TEST(TextSearch, ContainsFoldsAsTheSearchDoes) {
     struct Case {
         char const* text;

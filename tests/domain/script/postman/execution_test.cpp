@@ -58,6 +58,7 @@ TEST(PmExecution, SetNextRequestAndLocation) {
         {"js_object_keys(pm.execution)",
          "[\"skipRequest\", \"location\", \"setNextRequest\", \"runRequest\"]"},
         {"pm_invoke(pm.execution.location)", "error: TypeError: ExecutionLocation is not a function"},
+        {"[pm.execution.other, pm.execution.location.other]", "[(), ()]"},
         {"pm_invoke(pm.execution)", "error: TypeError: Execution is not a function"},
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
@@ -89,6 +90,12 @@ TEST(PmExecution, SkipRequestByPhase) {
               "error: TypeError: pm.execution.skipRequest is not a function");
     EXPECT_FALSE(tests.journal->snapshot().skip_request);
 
+    pm::PmRunContext never;
+    never.skip_policy = pm::PmSkipPolicy::never;
+    PmRun nowhere(false, never);
+    EXPECT_EQ(nowhere.run("pm.execution.skipRequest()"),
+              "error: TypeError: pm.execution.skipRequest is not a function");
+
     pm::PmRunContext always;
     always.skip_policy = pm::PmSkipPolicy::always;
     PmRun any_phase(true, always);
@@ -114,6 +121,10 @@ TEST(PmExecution, RunRequest) {
     stub_run_request(text_status, asked, map_of({{"status", Value::string("200")}}));
     EXPECT_EQ(text_status.run("let r = js_await(pm.execution.runRequest(\"x\")); [r.code, r.status]"),
               "[(), \"Unknown\"]");
+
+    PmRun text_answer;
+    stub_run_request(text_answer, asked, Value::string("ok"));
+    EXPECT_EQ(text_answer.run("js_await(pm.execution.runRequest(\"x\"))").rfind("error: ", 0), 0u);
 
     PmRun failing;
     stub_run_request(failing, asked, Value());
