@@ -220,12 +220,7 @@ TEST(GitViewShots, HistoryWithCommitCard) {
         }
     auto at = s.j().centre_of("git-commit-" + std::to_string(row));
     ASSERT_TRUE(at) << "the history row is not drawn";
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = dynamic_cast<platform::ui::sdl::SdlWindow&>(s.j().window().platform_window()).id();
-    e.motion.x = static_cast<int>(at->x);
-    e.motion.y = static_cast<int>(at->y);
-    SDL_PushEvent(&e);
+    s.j().push_pointer(*at);
     s.j().settle(1200ms);
     EXPECT_TRUE(s.shoot("git-history-card"));
 }
@@ -243,22 +238,13 @@ TEST(GitViewShots, PreviousCommitCardAfterAnAmend) {
     ASSERT_TRUE(git_fixture::git(repo, {"commit", "-q", "-m", "Add the orders folder"}));
     ASSERT_TRUE(s.open(link("amended", repo)));
     ASSERT_TRUE(s.show_panel(repo));
-    auto const id = dynamic_cast<platform::ui::sdl::SdlWindow&>(s.j().window().platform_window()).id();
-    auto point_at = [&](platform::ui::Point p) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = static_cast<int>(p.x);
-        e.motion.y = static_cast<int>(p.y);
-        SDL_PushEvent(&e);
-    };
     // The pointer leaves the bar and rests on it until the card shows.
     auto rest_on_bar = [&] {
-        point_at({5, 5});
+        s.j().push_pointer({5, 5});
         s.j().settle(200ms);
         auto bar = s.j().centre_of("git-previous-commit");
         if (!bar) return false;
-        point_at(*bar);
+        s.j().push_pointer(*bar);
         s.j().settle(1200ms);
         return true;
     };
