@@ -37,6 +37,10 @@ CurlFiles fake_files() {
             if (path == "stamp.txt") return 1230768000;
             return std::nullopt;
         },
+        [](std::string const& user) -> std::optional<std::string> {
+            if (user.empty()) return "/data";
+            return std::nullopt;
+        },
     };
 }
 
@@ -571,6 +575,17 @@ TEST(RequestFromCurl, DataFiles) {
     auto query = import_curl_command("curl -G -d @form.txt http://h", fake_files());
     ASSERT_TRUE(query);
     EXPECT_EQ(query->request.params, (std::vector<KeyValue>{{"a", "1", "", true}, {"b", "x+y", "", true}}));
+}
+
+// The shell hands curl "~" expanded; the paste does the same.
+TEST(RequestFromCurl, LeadingTildeIsTheHomeFolder) {
+    auto upload = import_curl_command("curl -T ~/blob.bin http://h/up/", fake_files());
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->request.binary_file, "/data/blob.bin");
+    EXPECT_EQ(upload->request.url, "http://h/up/blob.bin");
+    auto quoted = import_curl_command("curl -T '~/blob.bin' http://h/up/", fake_files());
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->request.binary_file, "~/blob.bin");
 }
 
 TEST(RequestFromCurl, BasicCredentials) {
