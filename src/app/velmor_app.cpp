@@ -231,6 +231,7 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
         saves.save_deferred = true;
     }
     saves.collections_loading = false;
+    linked_watcher::watch_loaded_collections(*this);
     linked_watcher::note_saved_bases(*this);
     if (std::exchange(saves.save_deferred, false)) save();
 }
