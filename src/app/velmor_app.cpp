@@ -32,6 +32,24 @@ bool has_environment(std::vector<domain::variables::Environment> const& envs, st
     return environments::environment_by_id(envs, id) != nullptr;
 }
 
+inline constexpr std::string_view kHeaderNotRead = "its requests could not be read, so it is not shown";
+
+// A collection whose header showed but whose full read did not come back
+// leaves the list; the user learns why, unless a load failure inside its
+// folder says so already.
+void note_header_left_out(RequestCollection const& header, storage::tree_read::LoadErrors& errors) {
+    if (header.source_folder) {
+        auto folder = header.source_folder->lexically_normal();
+        if (folder.filename().empty()) folder = folder.parent_path();
+        for (auto const& e : errors) {
+            auto const path = e.path.lexically_normal();
+            if (std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end())
+                return;
+        }
+    }
+    errors.push_back({"the collection \"" + header.name + "\"", std::string(kHeaderNotRead)});
+}
+
 }  // namespace
 
 domain::templates::DateTime local_now() {
@@ -171,8 +189,14 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
     storage::tree_read::apply_collection_environments(collections, pending_collection_environments);
     pending_collection_environments.clear();
     auto& list = profile.collections_mut();
-    for (auto& c : list)
-        if (!loaded.contains(c.id) && !headers.contains(c.id)) collections.push_back(std::move(c));
+    auto failures = errors;
+    for (auto& c : list) {
+        if (loaded.contains(c.id)) continue;
+        if (headers.contains(c.id))
+            note_header_left_out(c, failures);
+        else
+            collections.push_back(std::move(c));
+    }
     list = std::move(collections);
     header_collection_ids.clear();
 
@@ -189,7 +213,7 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
         if (layout.sidebar_view == domain::persistence::SidebarView::project)
             layout.sidebar_view = domain::persistence::SidebarView::collections;
     }
-    if (auto message = storage::tree_read::load_errors_message(errors)) set_status(*message, true);
+    if (auto message = storage::tree_read::load_errors_message(failures)) set_status(*message, true);
     runner::prune_runner_selection(*this);
     // Every collection kept only in the profile moves into a folder of its own.
     std::vector<std::string> unfoldered;

@@ -320,11 +320,6 @@ void TextInput::request_click(ui::Point position, int click_count, Cx& cx) {
     cx.notify();
 }
 
-void TextInput::request_focus(Cx& cx) {
-    focus_requested_ = true;
-    cx.notify();
-}
-
 // ---- editing ----
 
 void TextInput::replace_text_in_range(std::size_t start, std::size_t end, std::string_view text, Cx& cx) {

@@ -188,9 +188,8 @@ public:
     // Where a UTF-16 range is painted, in window coordinates; none before the first layout.
     std::optional<ui::Bounds> bounds_for_utf16(ui::Utf16Range range);
 
-    // ---- for hosts: a click and a focus honoured after the next paint ----
+    // ---- for hosts: a click honoured after the next paint ----
     void request_click(ui::Point position, int click_count, Cx& cx);
-    void request_focus(Cx& cx);
     void set_scroll_offset(ui::Point offset, Cx& cx);
 
     // ---- state ----

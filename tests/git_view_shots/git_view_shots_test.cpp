@@ -180,7 +180,7 @@ std::string letters(app::VelmorApp const& v, std::string const& path) {
 }
 
 #define SKIP_WITHOUT_DISPLAY() \
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why)
 
 TEST(GitViewShots, ChangesAsListAndTree) {
     SKIP_WITHOUT_DISPLAY();
@@ -220,14 +220,51 @@ TEST(GitViewShots, HistoryWithCommitCard) {
         }
     auto at = s.j().centre_of("git-commit-" + std::to_string(row));
     ASSERT_TRUE(at) << "the history row is not drawn";
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = dynamic_cast<platform::ui::sdl::SdlWindow&>(s.j().window().platform_window()).id();
-    e.motion.x = static_cast<int>(at->x);
-    e.motion.y = static_cast<int>(at->y);
-    SDL_PushEvent(&e);
+    s.j().push_pointer(*at);
     s.j().settle(1200ms);
     EXPECT_TRUE(s.shoot("git-history-card"));
+}
+
+// The previous commit's card after an amend made outside the window that
+// kept the subject: the card shows the amended commit, not the one read
+// before.
+TEST(GitViewShots, PreviousCommitCardAfterAnAmend) {
+    SKIP_WITHOUT_DISPLAY();
+    Shots s;
+    std::string const repo = s.folder("amended");
+    git_fixture::put(repo, "opencollection.yml", "info:\n  name: amended\n");
+    ASSERT_TRUE(git_fixture::git(repo, {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(git_fixture::git(repo, {"add", "-A"}));
+    ASSERT_TRUE(git_fixture::git(repo, {"commit", "-q", "-m", "Add the orders folder"}));
+    ASSERT_TRUE(s.open(link("amended", repo)));
+    ASSERT_TRUE(s.show_panel(repo));
+    // The pointer leaves the bar and rests on it until the card shows.
+    auto rest_on_bar = [&] {
+        s.j().push_pointer({5, 5});
+        s.j().settle(200ms);
+        auto bar = s.j().centre_of("git-previous-commit");
+        if (!bar) return false;
+        s.j().push_pointer(*bar);
+        s.j().settle(1200ms);
+        return true;
+    };
+    auto short_head = [&] {
+        return git_fixture::git_output(repo, {"rev-parse", "--short=7", "HEAD"}).value_or("");
+    };
+    std::string const first = short_head().substr(0, 7);
+    ASSERT_TRUE(rest_on_bar());
+    EXPECT_TRUE(s.j().shows_text(first));
+
+    git_fixture::put(repo, "orders.yml", "name: orders\n");
+    ASSERT_TRUE(git_fixture::git(repo, {"add", "-A"}));
+    ASSERT_TRUE(git_fixture::git(repo, {"commit", "-q", "--amend", "--no-edit"}));
+    ASSERT_TRUE(s.read_now(false));
+    std::string const amended = short_head().substr(0, 7);
+    ASSERT_NE(amended, first);
+    ASSERT_TRUE(rest_on_bar());
+    EXPECT_TRUE(s.j().shows_text(amended));
+    EXPECT_FALSE(s.j().shows_text(first));
+    EXPECT_TRUE(s.shoot("git-previous-commit-card-amended"));
 }
 
 TEST(GitViewShots, MenusAndExpandedEditor) {

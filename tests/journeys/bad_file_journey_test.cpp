@@ -9,7 +9,7 @@ namespace journeys {
 namespace {
 
 TEST(journeys, ACollectionFileWithAYamlErrorIsReportedAndTheRestOpens) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     TempDir root;
     auto const folder = root.path() / "user" / "mixed-api";
     put_file(folder / "opencollection.yml", "info:\n  name: Mixed API\n");
@@ -27,7 +27,7 @@ TEST(journeys, ACollectionFileWithAYamlErrorIsReportedAndTheRestOpens) {
 
     {
         JourneyWindow j(root.path());
-        if (!j.error.empty()) GTEST_SKIP() << j.error;
+        if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
         ASSERT_TRUE(j.loaded());
         autosave_off(j);
         ASSERT_TRUE(j.click("segment-1"));

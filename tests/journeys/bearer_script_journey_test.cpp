@@ -41,7 +41,7 @@ bool any_file_holds(fs::path const& folder, std::string const& text) {
 }
 
 TEST(journeys, ABearerTokenAndAScriptHeaderFromTheEnvironment) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     HeaderServer server;
     TempDir root;
     auto const folder = root.path() / "user" / "tenant-api";
@@ -61,7 +61,7 @@ TEST(journeys, ABearerTokenAndAScriptHeaderFromTheEnvironment) {
         "{" + app::storage::load_testing::header("velmor-session") + R"(, "active_environment_id": "e1"})");
 
     JourneyWindow j(root.path());
-    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
     ASSERT_TRUE(j.loaded());
     autosave_off(j);
     ASSERT_FALSE(open_first_request(j).empty()) << "the request row is not drawn";

@@ -38,7 +38,7 @@ public:
 };
 
 TEST(journeys, CancelASendThatNeverAnswers) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     SilentOnceServer server;
     TempDir root;
     auto const folder = root.path() / "user" / "slow-api";
@@ -48,7 +48,7 @@ TEST(journeys, CancelASendThatNeverAnswers) {
     put_profile(root.path(), folder);
 
     JourneyWindow j(root.path());
-    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
     ASSERT_TRUE(j.loaded());
     autosave_off(j);
     ASSERT_FALSE(open_first_request(j).empty()) << "the request row is not drawn";

@@ -34,7 +34,7 @@ public:
 };
 
 TEST(journeys, OpenEditSendWithScripts) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     Server server;
     TempDir root;
     auto const folder = root.path() / "user" / "orders-api";
@@ -47,7 +47,7 @@ TEST(journeys, OpenEditSendWithScripts) {
     put_profile(root.path(), folder);
 
     JourneyWindow j(root.path());
-    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
     ASSERT_TRUE(j.loaded());
     autosave_off(j);
     j.settle(300ms);
@@ -113,7 +113,7 @@ TEST(journeys, OpenEditSendWithScripts) {
 
 // The next start finds the tab as it was left.
 TEST(journeys, TheEditedTabComesBackAfterARestart) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     TempDir root;
     auto const folder = root.path() / "user" / "orders-api";
     put_file(folder / "opencollection.yml", "info:\n  name: Orders API\n");
@@ -124,7 +124,7 @@ TEST(journeys, TheEditedTabComesBackAfterARestart) {
     std::string const edited = "http://127.0.0.1:9/orders?page=2";
     {
         JourneyWindow j(root.path());
-        if (!j.error.empty()) GTEST_SKIP() << j.error;
+        if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
         ASSERT_TRUE(j.loaded());
         ASSERT_FALSE(open_first_request(j).empty());
         ASSERT_TRUE(type_url(j, edited));
@@ -143,7 +143,7 @@ TEST(journeys, TheEditedTabComesBackAfterARestart) {
 // chosen folder where the portal's answer arrives: it scans the folder,
 // reads it in the background and adds it, and the sidebar lists its request.
 TEST(journeys, OpenACollectionFolder) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     TempDir root;
     auto const folder = root.path() / "user" / "shop-api";
     put_file(folder / "opencollection.yml", "info:\n  name: Shop API\n");
@@ -155,7 +155,7 @@ TEST(journeys, OpenACollectionFolder) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root.path() / "no-bus").string()).c_str(), 1);
 
     JourneyWindow j(root.path());
-    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
     ASSERT_TRUE(j.loaded());
     auto const before = j.model().profile.collection_list().size();
     auto app = j.outcome->app.upgrade();

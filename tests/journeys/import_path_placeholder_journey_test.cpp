@@ -58,7 +58,7 @@ std::string postman_collection(TargetServer const& server) {
 }
 
 TEST(journeys, ImportedPathPlaceholdersBesideQueryRowsAreFilledInTheRunnerAndTheWindow) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     TargetServer server;
     TempDir root;
     put_profile(root.path());
@@ -68,7 +68,7 @@ TEST(journeys, ImportedPathPlaceholdersBesideQueryRowsAreFilledInTheRunnerAndThe
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root.path() / "no-bus").string()).c_str(), 1);
 
     JourneyWindow j(root.path());
-    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
     ASSERT_TRUE(j.loaded());
     autosave_off(j);
     ASSERT_TRUE(import_file(j, exported)) << "status: " << j.model().status.text;

@@ -71,7 +71,7 @@ std::string postman_collection(ShopServer const& server) {
 }
 
 TEST(journeys, ImportAPostmanCollectionAndRunIt) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     ShopServer server;
     TempDir root;
     put_profile(root.path());
@@ -81,7 +81,7 @@ TEST(journeys, ImportAPostmanCollectionAndRunIt) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root.path() / "no-bus").string()).c_str(), 1);
 
     JourneyWindow j(root.path());
-    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
     ASSERT_TRUE(j.loaded());
     autosave_off(j);
 

@@ -36,7 +36,7 @@ std::vector<std::string> rows_of(std::vector<domain::response::TestResult> const
 }
 
 TEST(journeys, ImportACollectionWhoseScriptsUseJavaScriptFormsThenRunAndSendIt) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     EchoServer server;
     TempDir root;
     put_profile(root.path());
@@ -50,7 +50,7 @@ TEST(journeys, ImportACollectionWhoseScriptsUseJavaScriptFormsThenRunAndSendIt) 
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root.path() / "no-bus").string()).c_str(), 1);
 
     JourneyWindow j(root.path());
-    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
     ASSERT_TRUE(j.loaded());
     autosave_off(j);
     ASSERT_TRUE(import_file(j, environment)) << "status: " << j.model().status.text;

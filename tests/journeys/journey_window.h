@@ -23,6 +23,7 @@
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
 #include "platform/ui/sdl/sdl_platform.h"
+#include "support/window_required.h"
 
 namespace journeys {
 
@@ -91,15 +92,18 @@ public:
         return platform::ui::Point{b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2};
     }
 
-    // A left click (press and release) at the point, after moving there.
-    void click_at(platform::ui::Point p, std::uint8_t button = SDL_BUTTON_LEFT) {
-        auto id = sdl_id();
+    // The pointer moves to the point, queued for the next turn of the loop.
+    void push_pointer(platform::ui::Point p) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
+        e.motion.windowID = sdl_id();
         e.motion.x = static_cast<int>(p.x);
         e.motion.y = static_cast<int>(p.y);
         SDL_PushEvent(&e);
+    }
+    // A left click (press and release) at the point, after moving there.
+    void click_at(platform::ui::Point p, std::uint8_t button = SDL_BUTTON_LEFT) {
+        push_pointer(p);
         settle(30ms);
         push_click(p, button);
         settle();

@@ -44,7 +44,7 @@ public:
 };
 
 TEST(journeys, ALargeJsonResponseFormatsWhileTheWindowAnswers) {
-    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     BigBodyServer server;
     TempDir root;
     auto const folder = root.path() / "user" / "big-api";
@@ -54,7 +54,7 @@ TEST(journeys, ALargeJsonResponseFormatsWhileTheWindowAnswers) {
     put_profile(root.path(), folder);
 
     JourneyWindow j(root.path());
-    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
     ASSERT_TRUE(j.loaded());
     autosave_off(j);
     ASSERT_FALSE(open_first_request(j).empty()) << "the request row is not drawn";

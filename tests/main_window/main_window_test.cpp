@@ -13,6 +13,7 @@
 #include "app/storage/load_support.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
+#include "support/window_required.h"
 
 namespace app::startup {
 namespace {
@@ -23,9 +24,9 @@ using storage::load_testing::put_file;
 using storage::load_testing::TempDir;
 
 TEST(startup_main_window, TheRealStartOpensTheMainWindow) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) VELMOR_NO_WINDOW("no display");
     auto rt = platform::ui::sdl::Runtime::create(std::make_shared<EmbeddedAssets>());
-    if (!rt) GTEST_SKIP() << rt.error().message;
+    if (!rt) VELMOR_NO_WINDOW(rt.error().message);
     auto& runtime = **rt;
 
     TempDir root;

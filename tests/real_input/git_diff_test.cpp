@@ -12,7 +12,7 @@ constexpr std::string_view kTail = "END-OF-THE-LONG-LINE";
 class RealInputGitDiff : public RealInput {
 protected:
     void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
         auto const folder = put_orders_collection(root.path());
         dir = folder.string();
         ASSERT_TRUE(git_fixture::git(dir, {"init", "-q", "-b", "main"}));

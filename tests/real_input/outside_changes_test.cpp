@@ -18,7 +18,7 @@ constexpr char kGetUrl[] = "http://127.0.0.1:9/orders/1";
 class RealInputOutsideChanges : public RealInput {
 protected:
     void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     }
     fs::path folder() { return root.path() / "user" / "orders-api"; }
     std::string file(std::string const& name) { return journeys::file_text(folder() / name); }

@@ -39,7 +39,7 @@ inline fs::path put_orders_collection(fs::path const& root) {
 class RealInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
         put_orders_collection(root.path());
         start();
     }
@@ -47,7 +47,7 @@ protected:
     void start() {
         w.reset();
         w = std::make_unique<RealWindow>(root.path());
-        if (!w->error.empty()) GTEST_SKIP() << w->error;
+        if (!w->error.empty()) VELMOR_NO_WINDOW(w->error);
         ASSERT_TRUE(w->loaded()) << w->error;
     }
 

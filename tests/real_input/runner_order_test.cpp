@@ -24,12 +24,12 @@ std::vector<std::string> drawn_top_down(RealWindow& w,
 class RealInputRunner : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
         auto const folder = put_orders_collection(root.path());
         put_file(folder / "reports" / "folder.yml", "info:\n  name: Reports\n  type: folder\n");
         put_request(folder / "reports", "daily.yml", "Daily report", "http://127.0.0.1:9/reports/daily", 1);
         w = std::make_unique<RealWindow>(root.path());
-        if (!w->error.empty()) GTEST_SKIP() << w->error;
+        if (!w->error.empty()) VELMOR_NO_WINDOW(w->error);
         ASSERT_TRUE(w->loaded()) << w->error;
     }
     TempDir root;

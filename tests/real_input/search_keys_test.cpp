@@ -16,7 +16,7 @@ using Tag = app::model::InputFieldTag;
 class RealInputSearchKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
         server.http.Get("/many", [](auto const&, httplib::Response& res) {
             std::string body = "[\n";
             for (int i = 1; i <= 300; ++i)
@@ -35,7 +35,7 @@ protected:
         put_request(folder, "many-orders.yml", "Many orders", server.url("/many"), 2);
         journeys::put_profile(root.path(), folder);
         w = std::make_unique<RealWindow>(root.path());
-        if (!w->error.empty()) GTEST_SKIP() << w->error;
+        if (!w->error.empty()) VELMOR_NO_WINDOW(w->error);
         ASSERT_TRUE(w->loaded()) << w->error;
         w->x->place(0, 0);
         ASSERT_TRUE(w->resize({1280, 800}));

@@ -139,11 +139,11 @@ inline void shot(RealWindow& w, std::string const& name) {
 }
 
 // Starts the window on a profile already written under `root`.
-#define SEND_WINDOW(w, root)                                                           \
-    if (!RealWindow::skip_reason().empty()) GTEST_SKIP() << RealWindow::skip_reason(); \
-    RealWindow w(root);                                                                \
-    if (!w.error.empty()) GTEST_SKIP() << w.error;                                     \
-    ASSERT_TRUE(w.loaded()) << w.error;                                                \
+#define SEND_WINDOW(w, root)                                                             \
+    if (!RealWindow::skip_reason().empty()) VELMOR_NO_WINDOW(RealWindow::skip_reason()); \
+    RealWindow w(root);                                                                  \
+    if (!w.error.empty()) VELMOR_NO_WINDOW(w.error);                                     \
+    ASSERT_TRUE(w.loaded()) << w.error;                                                  \
     w.x->place(0, 0)
 
 inline bool open_request(RealWindow& w, std::string const& name) {

@@ -40,7 +40,7 @@ inline std::string size_label(Size s) {
 class ServedOrders : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
         server.http.Get(R"(/.*)", [](auto const&, httplib::Response& res) {
             res.set_content(R"({"orders": [{"id": 1, "total": 12.5}, {"id": 2, "total": 7}]})",
                             "application/json");
@@ -61,7 +61,7 @@ protected:
         put_request(folder / "reports", "daily.yml", "Daily report", server.url("/reports/daily"), 1);
         journeys::put_profile(root.path(), folder);
         w = std::make_unique<RealWindow>(root.path());
-        if (!w->error.empty()) GTEST_SKIP() << w->error;
+        if (!w->error.empty()) VELMOR_NO_WINDOW(w->error);
         ASSERT_TRUE(w->loaded()) << w->error;
         w->x->place(0, 0);
     }

@@ -21,7 +21,7 @@ std::string env_name(int i) { return fmt::format("Env {:02}", i); }
 class RealInputSwitcherLists : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
         put_orders_collection(root.path());
         auto const envs = app::storage::root::environments_dir(root.path(), "w1");
         for (int i = 0; i < kMany; ++i) {
@@ -35,7 +35,7 @@ protected:
                                                           fmt::format("w{:02}", i), 1000 + i);
         }
         w = std::make_unique<RealWindow>(root.path());
-        if (!w->error.empty()) GTEST_SKIP() << w->error;
+        if (!w->error.empty()) VELMOR_NO_WINDOW(w->error);
         ASSERT_TRUE(w->loaded()) << w->error;
         ASSERT_TRUE(w->wait_for([&] {
             return w->model().profile.environments.environments.size() == std::size_t(kMany) &&

@@ -23,7 +23,7 @@ constexpr std::string_view kLongValue = "https://orders.staging.example.com/api/
 class RealInputVariablesPanel : public RealInput {
 protected:
     void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
         put_orders_collection(root.path());
         put_file(orders() / "environments" / "local-dev.yml",
                  "name: Local Dev\nvariables:\n  - name: host\n    value: localhost\n"

@@ -17,10 +17,10 @@ namespace {
 using app::model::InputField;
 using Tag = app::model::InputFieldTag;
 
-#define OPEN_WINDOW(w, root)                                                           \
-    RealWindow w(root);                                                                \
-    if (!RealWindow::skip_reason().empty()) GTEST_SKIP() << RealWindow::skip_reason(); \
-    if (!w.error.empty()) GTEST_SKIP() << w.error;                                     \
+#define OPEN_WINDOW(w, root)                                                             \
+    RealWindow w(root);                                                                  \
+    if (!RealWindow::skip_reason().empty()) VELMOR_NO_WINDOW(RealWindow::skip_reason()); \
+    if (!w.error.empty()) VELMOR_NO_WINDOW(w.error);                                     \
     ASSERT_TRUE(w.loaded()) << w.error
 
 bool open_request(RealWindow& w, std::string const& name) {

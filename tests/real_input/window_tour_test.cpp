@@ -38,12 +38,12 @@ void check_sizes(RealWindow& w, bool dark, std::string const& state, std::vector
 }
 
 TEST(RealInputWindowTourEmpty, AnEmptyProfileAtCommonSizes) {
-    if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     for (bool dark : {true, false}) {
         TempDir root;
         journeys::put_profile(root.path());
         RealWindow w(root.path());
-        if (!w.error.empty()) GTEST_SKIP() << w.error;
+        if (!w.error.empty()) VELMOR_NO_WINDOW(w.error);
         ASSERT_TRUE(w.loaded()) << w.error;
         w.x->place(0, 0);
         use_theme(w, dark);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/window_required.h"
 #include "update_helper/close_copies.h"
 #include "update_helper/helper_args.h"
 #include "update_helper/helper_log.h"
@@ -136,7 +137,7 @@ fs::path helper_program() {
 
 // The real program on an install tree, as the application starts it.
 TEST(update_helper_run, SwapsAndStartsVelmorAgain) {
-    if (!has_display()) GTEST_SKIP() << "needs a display for the progress window";
+    if (!has_display()) VELMOR_NO_WINDOW("needs a display for the progress window");
     TempTree t;
     fs::create_directories(t.path / "tools");
     fs::copy_file(helper_program(), t.path / "tools" / "velmor-update-helper");
@@ -177,7 +178,7 @@ TEST(update_helper_run, SwapsAndStartsVelmorAgain) {
 }
 
 TEST(update_helper_run, AFailedSwapEndsInTheErrorBox) {
-    if (!has_display()) GTEST_SKIP() << "needs a display for the progress window";
+    if (!has_display()) VELMOR_NO_WINDOW("needs a display for the progress window");
     TempTree t;
     fs::create_directories(t.path / "tools");
     std::ofstream(t.path / "velmor") << "old";

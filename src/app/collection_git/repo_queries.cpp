@@ -155,10 +155,12 @@ std::string stash_row_key(GitStashInfo const& stash) {
 }
 
 std::optional<LastCommit> last_commit(std::string_view folder) {
-    auto subject = run_git_trimmed(folder, {"log", "-1", "--pretty=%s"});
-    if (!subject || subject->empty()) return std::nullopt;
+    auto line = run_git_trimmed(folder, {"log", "-1", "--pretty=%H %s"});
+    if (!line) return std::nullopt;
+    auto const space = line->find(' ');
+    if (space == std::string::npos) return std::nullopt;
     bool parent = run_git_trimmed(folder, {"rev-parse", "--verify", "-q", "HEAD^"}).has_value();
-    return LastCommit{*subject, parent};
+    return LastCommit{line->substr(space + 1), parent, line->substr(0, space)};
 }
 
 std::optional<std::string> pushed_upstream_remote(std::string_view folder) {

@@ -40,6 +40,8 @@ struct GitStashInfo {
 struct LastCommit {
     std::string subject;
     bool has_parent = false;
+    // HEAD's full id: an amend or a new commit keeping the subject changes it.
+    std::string sha;
 };
 
 struct BaseBranch {

@@ -28,7 +28,7 @@ constexpr std::size_t kProbeLabelWidth = 20;
 // Ticks of the steady clock; kUnset until the entry (or the first mark) sets it.
 constexpr Clock::rep kUnset = INT64_MIN;
 std::atomic<Clock::rep> g_start_ticks{kUnset};
-std::atomic<Clock::rep> g_first_frame_ticks{kUnset};
+std::atomic<bool> g_first_frame_drawn{false};
 
 Clock::rep ensure_start(Clock::rep now_ticks) noexcept {
     Clock::rep expected = kUnset;
@@ -94,15 +94,7 @@ void startup_trace(std::string_view label) noexcept {
 }
 
 void record_first_frame() noexcept {
-    Clock::rep expected = kUnset;
-    if (g_first_frame_ticks.compare_exchange_strong(expected, Clock::now().time_since_epoch().count()))
-        startup_trace("first frame");
-}
-
-std::optional<Clock::time_point> first_frame_instant() noexcept {
-    auto ticks = g_first_frame_ticks.load();
-    if (ticks == kUnset) return std::nullopt;
-    return Clock::time_point(Clock::duration(ticks));
+    if (!g_first_frame_drawn.exchange(true)) startup_trace("first frame");
 }
 
 std::string format_startup_trace_line(std::string_view label, double elapsed_ms) {

@@ -27,10 +27,9 @@ std::string format_startup_trace_line(std::string_view label, double elapsed_ms)
 // VELMOR_STARTUP_TRACE (read afresh every time); does nothing when unset.
 void startup_trace(std::string_view label) noexcept;
 
-// The first drawn frame: stores its instant and writes the mark "first
-// frame", both only on the first call.
+// The first drawn frame: writes the mark "first frame", only on the first
+// call.
 void record_first_frame() noexcept;
-std::optional<std::chrono::steady_clock::time_point> first_frame_instant() noexcept;
 
 // One probe line: "  [new] ", the label padded to 20 characters, one space,
 // the mebibytes right-aligned in 6 with one decimal, then " MB\n".

@@ -96,6 +96,7 @@ AnyElement mode_switch(ViewContext const& cx) {
     style.padding = 3;
     style.item_height = 22;
     style.font_size = 11;
+    style.stop_press = true;
     return ui::widgets::render_segmented_switcher(style, track, std::move(items), cx.palette, cx.entity)
         .id("sync-form-switch")
         .into_any();

@@ -115,14 +115,15 @@ Div render_segmented_switcher(SegmentedStyle const& style, SegmentedTrack const&
             pill.child(std::move(icon));
         }
         if (item.chosen || !style.compact) pill.child(platform::ui::text(ascii_upper(item.label)));
-        pill.on_mouse_down(
-            platform::ui::MouseButton::Left,
-            [app, action = std::move(item.action)](platform::ui::MouseDownEvent const&, Window&, App& ui) {
-                (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& cx) {
-                    if (action) action(a, cx);
-                    cx.notify();
-                });
-            });
+        pill.on_mouse_down(platform::ui::MouseButton::Left,
+                           [app, action = std::move(item.action), stop = style.stop_press](
+                               platform::ui::MouseDownEvent const&, Window& w, App& ui) {
+                               if (stop) w.stop_propagation();
+                               (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& cx) {
+                                   if (action) action(a, cx);
+                                   cx.notify();
+                               });
+                           });
         frame.child(std::move(pill));
     }
     return frame;

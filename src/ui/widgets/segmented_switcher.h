@@ -24,6 +24,9 @@ struct SegmentedStyle {
     float font_size = 12;
     // Only the chosen item shows its label.
     bool compact = false;
+    // A press on an item goes no further, so that what lies behind the
+    // switcher (the root's reset of open menus) does not see it.
+    bool stop_press = false;
 };
 
 struct SegmentedItem {

@@ -124,6 +124,7 @@ TEST(RepoQueries, RemotesLastCommitAndPushedUpstream) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->subject, "First");
     EXPECT_FALSE(last->has_parent);
+    EXPECT_EQ(last->sha + "\n", testing::git(dir.path, {"rev-parse", "HEAD"}));
     testing::git(fresh.path, {"init", "-q"});
     EXPECT_FALSE(git_repo::last_commit(fresh.path));
 

@@ -265,12 +265,50 @@ TEST(LibraryApplyLoaded, MergePruneAndOneSave) {
     EXPECT_FALSE(m.layout.project_collection_id);
     EXPECT_EQ(m.layout.sidebar_view, SidebarView::collections);
     EXPECT_TRUE(m.status.is_error);
-    EXPECT_NE(m.status.text.find("/broken/opencollection.yml"), std::string::npos);
+    EXPECT_EQ(
+        m.status.text,
+        "Velmor could not load /broken/opencollection.yml: bad YAML; the collection \"Header two\": its "
+        "requests could not be read, so it is not shown");
     // The profile collection now has a folder of its own; one save for all.
     ASSERT_TRUE(list[2].source_folder);
     EXPECT_EQ(list[2].source_folder->parent_path().filename(), "linked-collections");
     EXPECT_FALSE(m.saves.collections_loading);
     EXPECT_EQ(f.saves(), 1);
+}
+
+// A header the full load did not bring back leaves the list with a message
+// that names it, unless a failure inside its folder says why already.
+TEST(LibraryApplyLoaded, AHeaderLeftOutIsNamed) {
+    struct Case {
+        char const* name;
+        storage::tree_read::LoadErrors errors;
+        char const* status;
+    } const cases[] = {
+        {"nothing else failed",
+         {},
+         "Velmor could not load the collection \"Header\": its requests could not be read, so it is not "
+         "shown"},
+        {"its own file failed",
+         {{"/tmp/velmor-apply-loaded/h1/opencollection.yml", "bad YAML"}},
+         "Velmor could not load /tmp/velmor-apply-loaded/h1/opencollection.yml: bad YAML"},
+        {"a file beside its folder failed",
+         {{"/tmp/velmor-apply-loaded/h10/opencollection.yml", "bad YAML"}},
+         "Velmor could not load /tmp/velmor-apply-loaded/h10/opencollection.yml: bad YAML; the collection "
+         "\"Header\": its requests could not be read, so it is not shown"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        f.app.saves.collections_loading = true;
+        f.app.settings.starter_collection_seeded = true;
+        auto header = collection("h1", "Header");
+        header.source_folder = std::filesystem::path("/tmp/velmor-apply-loaded/h1/");
+        f.app.install_collection_headers({header});
+        f.app.apply_collections_loaded({}, c.errors);
+        EXPECT_TRUE(f.app.profile.collection_list().empty());
+        EXPECT_EQ(f.app.status.text, c.status);
+        EXPECT_TRUE(f.app.status.is_error);
+    }
 }
 
 TEST(LibraryApplyLoaded, NothingToSaveSavesNothing) {

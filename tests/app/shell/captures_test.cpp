@@ -32,8 +32,9 @@ VariableChange failed(std::string name, std::string error) {
     return c;
 }
 
-// Collection "c1" with request "top" at its top level and "deep" in folder
-// "f1"; workspace environment "we" ("Dev"); one open tab.
+// Collection "c1" with request "top" at its top level, "deep" in folder
+// "f1" and "deeper" in its folder "f2"; workspace environment "we" ("Dev");
+// one open tab.
 void setup(VelmorApp& app, bool collection_env_selected, bool workspace_env_active) {
     RequestCollection c;
     c.id = "c1";
@@ -42,7 +43,10 @@ void setup(VelmorApp& app, bool collection_env_selected, bool workspace_env_acti
     if (collection_env_selected) c.active_environment_id = "ce";
     c.variables = {var("kept", "k")};
     c.items.push_back(CollectionItem(saved("top")));
-    c.items.push_back(CollectionItem(folder("f1", "F", {CollectionItem(saved("deep"))})));
+    c.items.push_back(
+        CollectionItem(folder("f1", "F",
+                              {CollectionItem(saved("deep")),
+                               CollectionItem(folder("f2", "G", {CollectionItem(saved("deeper"))}))})));
     set_collections(app, {c});
     app.profile.environments.environments = {environment_named("we", "Dev")};
     if (workspace_env_active) app.profile.environments.active_environment_id = "we";
@@ -116,6 +120,21 @@ TEST(ShellCaptures, EachTargetLandsInItsScopeOrTheNextOneAvailable) {
                  domain::collection::find_folder(a.profile.collection_list()[0].items, "f1")->variables);
          },
          {"id=7"}},
+        {"folder of a request two folders deep: the innermost",
+         set("id", "7", VarTarget::folder),
+         true,
+         "deeper",
+         false,
+         false,
+         "Captured id \xE2\x86\x92 folder",
+         [](VelmorApp const& a) {
+             auto const& items = a.profile.collection_list()[0].items;
+             auto rows = keys(domain::collection::find_folder(items, "f2")->variables);
+             for (auto const& outer : keys(domain::collection::find_folder(items, "f1")->variables))
+                 rows.push_back("f1:" + outer);
+             return rows;
+         },
+         {"id=7"}},
         {"request with its tab: the open tab",
          set("r", "1", VarTarget::request),
          true,
@@ -164,6 +183,33 @@ TEST(ShellCaptures, EachTargetLandsInItsScopeOrTheNextOneAvailable) {
          "Captured Globals cleared",
          [](VelmorApp const& a) { return keys(a.profile.environments.globals.variables); },
          {}},
+        {"a clear of the open request",
+         unset("*", VarTarget::request),
+         true,
+         "top",
+         false,
+         false,
+         "Captured request cleared",
+         [](VelmorApp const& a) { return keys(a.tabs.tabs[0].request.vars.pre_request); },
+         {}},
+        {"a clear of the folder",
+         unset("*", VarTarget::folder),
+         true,
+         "deep",
+         false,
+         false,
+         "Captured folder cleared",
+         [](VelmorApp const& a) { return keys(a.profile.collection_list()[0].variables); },
+         {"kept=k"}},
+        {"a clear of the folder of a top-level request is skipped",
+         unset("*", VarTarget::folder),
+         true,
+         "top",
+         false,
+         false,
+         "before",
+         [](VelmorApp const& a) { return keys(a.profile.collection_list()[0].variables); },
+         {"kept=k"}},
         {"a clear of the collection",
          unset("*", VarTarget::collection),
          true,

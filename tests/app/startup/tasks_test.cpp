@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -116,6 +117,8 @@ TEST(startup_tasks, HeadersThenFullCollections) {
     f.update([](VelmorApp& v) { v.profile.collections_mut().push_back(named("made-meanwhile")); });
     auto headers = std::make_shared<CollectionLoad>();
     headers->collections = {named("a"), named("b")};
+    // Its folder holds the file that failed, so that failure says why it went.
+    headers->collections[1].source_folder = std::filesystem::path("/p/b");
     auto full = std::make_shared<CollectionLoad>();
     full->collections = {named("a")};
     full->errors.push_back({"/p/b/opencollection.yml", "broken"});

@@ -181,19 +181,18 @@ TEST(startup_trace, ProbeGoesToStandardErrorOnlyWhenAsked) {
 
 TEST(startup_trace, FirstFrameIsMarkedOnce) {
     TraceVariable on("");
+    auto marks = [] {
+        ::testing::internal::CaptureStderr();
+        record_first_frame();
+        return ::testing::internal::GetCapturedStderr();
+    };
     // Another test of this program may have drawn a root view already.
-    bool const drawn_before = first_frame_instant().has_value();
-    ::testing::internal::CaptureStderr();
-    record_first_frame();
-    auto first = first_frame_instant();
-    record_first_frame();
-    auto out = ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first_frame_instant(), first);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), drawn_before ? 0 : 1) << out;
-    if (!drawn_before) {
-        EXPECT_TRUE(out.starts_with("[startup] first frame ")) << out;
+    auto const first = marks();
+    EXPECT_LE(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    if (!first.empty()) {
+        EXPECT_TRUE(first.starts_with("[startup] first frame ")) << first;
     }
+    EXPECT_EQ(marks(), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -127,36 +128,43 @@ inline ProfileSnapshot saved_profile(bool second) {
 inline ProfileSnapshot first_save() { return saved_profile(false); }
 inline ProfileSnapshot second_save() { return saved_profile(true); }
 
-// Whether a thread of this process has the name; one that has not named
-// itself yet (it still has the process's name and is not this thread)
-// counts too, as it may be about to.
-inline bool thread_running(std::string_view name) {
-    auto const comm_of = [](std::filesystem::path const& task) {
-        std::ifstream comm(task / "comm");
-        std::string line;
-        std::getline(comm, line);
-        return line;
-    };
-    auto const unnamed = comm_of("/proc/self");
+// The names of this process's threads other than the calling one; a thread
+// that ends while they are read is left out.
+inline std::vector<std::string> other_thread_names() {
+    std::vector<std::string> out;
     auto const self = std::to_string(::gettid());
-    for (auto const& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        auto const line = comm_of(task.path());
-        if (line == name || (line == unnamed && task.path().filename() != self)) return true;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename() == self) continue;
+        std::ifstream comm(it->path() / "comm");
+        std::string line;
+        if (std::getline(comm, line)) out.push_back(line);
     }
-    return false;
+    return out;
 }
 
-// A child process running `work`; its wait status. The process-wide writer
-// finishes what earlier tests posted, and the texts a load read are packed,
-// first: a lock that another thread held at the fork would stay held in the
-// child for ever.
+// A child process running `work`; its wait status, or -1 when the fork
+// could not be made safe. A lock that another thread held at the fork would
+// stay held in the child for ever, so the fork waits until the only other
+// thread is the process-wide writer, idle once it has finished what earlier
+// tests posted. Any other thread counts, the one that packs what a load read
+// above all, also before it has named itself (a new thread carries its
+// creator's name until then): only this thread starts one, so none can start
+// between the check and the fork.
 inline int in_child(std::function<void()> const& work) {
     coordinator::flush_storage();
-    // Looked at twice apart: a pack thread just started takes its name a
-    // moment later. Bounded, should a thread of some library never name
-    // itself.
-    for (int quiet = 0, waited = 0; quiet < 2 && waited < 10'000; ++waited) {
-        quiet = thread_running(coordinator::kLoadedFilesPackThreadName) ? 0 : quiet + 1;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        auto const others = other_thread_names();
+        if (std::ranges::all_of(others, [](auto const& n) { return n == coordinator::kWriterThreadName; }))
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::string names;
+            for (auto const& n : others) names += " " + n;
+            ADD_FAILURE() << "threads still running beside the test:" << names;
+            return -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     pid_t const pid = ::fork();

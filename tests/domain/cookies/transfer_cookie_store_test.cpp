@@ -19,8 +19,9 @@ TransferCookieStore store_at(SharedCookieJar const& jar, std::uint64_t ms) {
 TEST(TransferCookieStore, StoresPrintableValuesOnly) {
     auto jar = std::make_shared<LockedCookieJar>();
     auto store = store_at(jar, now);
-    store.set_cookies({"a=1", "bad=caf\xc3\xa9", "t=x\ty", "nl=1\r\nx", "b=2"}, "http://h.test/");
-    EXPECT_EQ(store.cookies("http://h.test/"), "a=1; t=x\ty; b=2");
+    store.set_cookies({"a=1", "bad=caf\xc3\xa9", "t=x\ty", "nl=1\r\nx", "del=x\x7f", "b=2", "~=~"},
+                      "http://h.test/");
+    EXPECT_EQ(store.cookies("http://h.test/"), "a=1; t=x\ty; b=2; ~=~");
 }
 
 TEST(TransferCookieStore, NoHeader) {
@@ -28,15 +29,18 @@ TEST(TransferCookieStore, NoHeader) {
     auto store = store_at(jar, now);
     EXPECT_EQ(store.cookies("http://h.test/"), std::nullopt);
 
-    // A cookie read back from a file line may hold a line break.
+    // A cookie read back from a file line may hold a line break or another
+    // control byte.
     Cookie broken;
     broken.name = "a";
-    broken.value = "1\n2";
     broken.domain = "h.test";
     broken.path = "/";
     broken.host_only = true;
-    jar->jar.insert(broken, now);
-    EXPECT_EQ(store.cookies("http://h.test/"), std::nullopt);
+    for (char const* value : {"1\n2", "1\x7f", "\x01", "\x1f"}) {
+        broken.value = value;
+        jar->jar.cookies = {broken};
+        EXPECT_EQ(store.cookies("http://h.test/"), std::nullopt) << value;
+    }
 
     Cookie empty = broken;
     empty.name = "e";

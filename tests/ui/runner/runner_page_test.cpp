@@ -228,6 +228,163 @@ TEST(RunnerPage, AMessageOfSeveralLinesKeepsItsLines) {
     EXPECT_FLOAT_EQ(seen["expected {} to have key id"]->origin.y, seen["body"]->origin.y);
 }
 
+// The results page's status badge, totals row and notices for each state of
+// a run: running, stopped, finished with a failure or without, a filter that
+// matches nothing, and no run at all; the run order's notice for a
+// collection without requests.
+TEST(RunnerPage, StatusBadgeTotalsAndNotices) {
+    auto result = [](std::string id, std::optional<bool> ok, std::uint64_t ms = 0) {
+        app::runner::RunResult r;
+        r.request_id = std::move(id);
+        if (!ok) {
+            r.skip_reason = "No URL";
+            return r;
+        }
+        r.outcome.emplace();
+        r.outcome->duration_ms = ms;
+        if (*ok) {
+            r.outcome->ok = true;
+            r.outcome->status = 200;
+        } else {
+            r.outcome->error = "refused";
+        }
+        return r;
+    };
+    using Elapsed = std::optional<std::chrono::milliseconds>;
+    enum class Ink { muted, error, success };
+    struct Case {
+        char const* name;
+        std::vector<app::runner::RunResult> results;
+        std::uint64_t total;
+        Elapsed elapsed;
+        bool stopped;
+        app::runner::RunFilter filter;
+        char const* badge;
+        Ink badge_ink;
+        std::vector<std::string> totals;  // Requests, Passed, Failed, Skipped, Duration, Avg. resp.
+        char const* notice;
+    } const cases[] = {
+        {"running, nothing back yet",
+         {},
+         3,
+         std::nullopt,
+         false,
+         app::runner::RunFilter::All,
+         "Running 0/3",
+         Ink::muted,
+         {"3", "0", "0", "0", "\u2013", "\u2013"},
+         "Waiting for the first result\u2026"},
+        {"stopped after one",
+         {result("A", true, 12)},
+         3,
+         std::chrono::milliseconds(40),
+         true,
+         app::runner::RunFilter::All,
+         "Stopped 1/3",
+         Ink::muted,
+         {"3", "1", "0", "0", "40ms", "12 ms"},
+         nullptr},
+        {"finished with a failure",
+         {result("A", true, 10), result("B", false, 31), result("C", std::nullopt)},
+         3,
+         std::chrono::milliseconds(45),
+         false,
+         app::runner::RunFilter::All,
+         "1 failed",
+         Ink::error,
+         {"3", "1", "1", "1", "45ms", "20 ms"},
+         nullptr},
+        {"finished, every request passed",
+         {result("A", true, 7), result("C", std::nullopt)},
+         2,
+         std::chrono::milliseconds(1234),
+         false,
+         app::runner::RunFilter::All,
+         "Passed",
+         Ink::success,
+         {"2", "1", "0", "1", "1234ms", "7 ms"},
+         nullptr},
+        {"a filter that matches nothing",
+         {result("A", true, 7)},
+         1,
+         std::chrono::milliseconds(9),
+         false,
+         app::runner::RunFilter::Failed,
+         "Passed",
+         Ink::success,
+         {"1", "1", "0", "0", "9ms", "7 ms"},
+         "No requests match this filter."},
+    };
+    char const* const names[] = {"Requests", "Passed", "Failed", "Skipped", "Duration", "Avg. resp."};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        app::runner::RunState run;
+        run.label = "Coll";
+        run.total = c.total;
+        run.results = c.results;
+        if (c.elapsed) run.elapsed = *c.elapsed;
+        run.stopped = c.stopped;
+        auto* tab = app::runner::active_runner_tab_mut(f.model());
+        tab->run = run;
+        tab->results_shown = true;
+        tab->result_filter = c.filter;
+        f.redraw();
+        auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+        auto const texts = f.window.scene().all<pui::TextPrimitive>();
+        auto find = [&](std::string_view text) -> std::optional<std::size_t> {
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                if (texts[i]->text == text) return i;
+            return std::nullopt;
+        };
+        auto const badge = find(c.badge);
+        ASSERT_TRUE(badge);
+        auto const ink = c.badge_ink == Ink::error     ? roles.error
+                         : c.badge_ink == Ink::success ? roles.success
+                                                       : roles.text_muted;
+        EXPECT_EQ(texts[*badge]->runs.at(0).color, ink);
+        // Each figure is drawn just after its name, the failures in the
+        // error colour when there are any.
+        for (std::size_t k = 0; k < std::size(names); ++k) {
+            std::optional<std::size_t> at;
+            for (std::size_t i = *badge + 1; i + 1 < texts.size() && !at; ++i)
+                if (texts[i]->text == names[k] && texts[i + 1]->text == c.totals[k]) at = i + 1;
+            ASSERT_TRUE(at) << names[k] << " " << c.totals[k];
+            if (k == 2) {
+                EXPECT_EQ(texts[*at]->runs.at(0).color, c.totals[k] == "0" ? roles.text : roles.error);
+            }
+        }
+        if (c.notice) {
+            EXPECT_TRUE(find(c.notice)) << c.notice;
+        } else {
+            EXPECT_TRUE(f.window.bounds("runner-result-A"));
+        }
+    }
+
+    PageFixture none;
+    app::runner::active_runner_tab_mut(none.model())->results_shown = true;
+    none.redraw();
+    bool told = false, totals = false;
+    for (auto const* p : none.window.scene().all<pui::TextPrimitive>()) {
+        told |= p->text == "No run yet \u2014 start one from the run order.";
+        totals |= p->text == "Requests";
+    }
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(totals);
+
+    PageFixture empty;
+    domain::collection::RequestCollection bare;
+    bare.id = "c2";
+    bare.name = "Bare";
+    empty.model().profile.collections_mut().push_back(bare);
+    app::runner::open_runner_tab(empty.model(), "c2", std::nullopt);
+    empty.redraw();
+    told = false;
+    for (auto const* p : empty.window.scene().all<pui::TextPrimitive>())
+        told |= p->text == "Nothing to run \u2014 the collection has no requests.";
+    EXPECT_TRUE(told);
+}
+
 TEST(RunnerPage, SizesBadgesAndMethodColours) {
     struct Size {
         std::uint64_t bytes;

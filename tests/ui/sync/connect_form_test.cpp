@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,52 @@ TEST(sync_connect_form, PressesOfTheCardAndTheForm) {
     FormFixture f;
     auto w = f.window();
     EXPECT_FALSE(w.bounds(pui::ElementId("sync-form-close")));
+}
+
+// No press of the card or the form reaches what lies behind the panel,
+// where the root's press handler would close the open menus and completion
+// lists.
+TEST(sync_connect_form, NoPressGoesBehindThePanel) {
+    struct Case {
+        pui::ElementId press;
+        bool connected, create;
+    };
+    Case const cases[] = {
+        {pui::ElementId("segment", 0), false, true},
+        {pui::ElementId("segment", 1), false, false},
+        {pui::ElementId("sync-empty-connect"), false, false},
+        {pui::ElementId("sync-url-field"), false, false},
+        {pui::ElementId("sync-open-github-new"), false, false},
+        {pui::ElementId("sync-add-remote"), false, false},
+        {pui::ElementId("sync-create-remote"), false, true},
+        {pui::ElementId("sync-form-close"), true, false},
+    };
+    for (auto const& c : cases) {
+        FormFixture f;
+        if (c.connected) {
+            f.model().sync.remote = domain::sync::SyncRemote{"git@host:me/sync.git", {}};
+            f.model().sync.setup_open = true;
+        }
+        f.model().sync.setup_create_tab = c.create;
+        auto behind = std::make_shared<int>(0);
+        auto w = f.open({420, 900}, [behind](chrome::ViewContext const& cx) {
+            return pui::div()
+                .size_full()
+                .flex_col()
+                .on_mouse_down(pui::MouseButton::Left,
+                               [behind](pui::MouseDownEvent const&, pui::Window&, pui::App&) { ++*behind; })
+                .child(render_sync_panel(cx))
+                .into_any();
+        });
+        w.draw();
+        w.draw();
+        auto const create_before = f.read().sync.setup_create_tab;
+        ASSERT_TRUE(w.click_on(c.press)) << c.press.text();
+        EXPECT_EQ(*behind, 0) << c.press.text();
+        if (c.press == pui::ElementId("segment", 1)) {
+            EXPECT_NE(f.read().sync.setup_create_tab, create_before);
+        }
+    }
 }
 
 // A long address stays on one line inside the box, cut with "…".

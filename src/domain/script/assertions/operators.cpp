@@ -269,7 +269,7 @@ std::vector<std::string> split_list_items(std::string_view text) {
 bool assertion_membership(platform::json::Array const& elements, Value const& target) {
     for (auto const& element : elements) {
         if (json_equal(element, target)) return true;
-        if (!element.is_null() && json_equals_text(target, json_value_text(element))) return true;
+        if (json_equals_text(target, json_value_text(element))) return true;
     }
     return false;
 }

@@ -17,9 +17,6 @@ namespace domain::script::moment {
 void register_moment_functions(platform::rhai::Engine& engine);
 void register_date_functions(platform::rhai::Engine& engine, LocalZone const& zone);
 
-// The ISO 8601 week number (1 to 53) of a day counted from 1970-01-01.
-unsigned iso_week(std::int64_t days);
-
 // The time plus a short duration text ("1d", "-2h", "30m", "500S", "45s").
 TimeValue add_duration(TimeValue time, std::string_view duration);
 

@@ -55,82 +55,6 @@ Value names(std::string const& kind, Value const& index) {
     return Value();
 }
 
-Value get_field(TimeValue time, std::string const& name) {
-    auto t = civil::split_ms(time);
-    if (!t) return Value::floating(kNaN);
-    if (name == "day" || name == "weekday") return Value::integer(t->weekday);
-    if (name == "isoWeekday") return Value::integer(t->weekday == 0 ? 7 : t->weekday);
-    if (name == "isoWeek") return Value::integer(iso_week(t->days));
-    if (name == "quarter") return Value::integer((t->date.month - 1) / 3 + 1);
-    if (name == "dayOfYear") return Value::integer(t->day_of_year);
-    if (name == "daysInMonth") return Value::integer(civil::days_in_month(t->date.year, t->date.month));
-    if (name == "isLeapYear") return Value::boolean(civil::is_leap_year(t->date.year));
-    return Value();
-}
-
-TimeValue component(TimeValue time, std::string const& unit, Value const& new_value) {
-    auto t = civil::split_ms(time);
-    if (!t) return 0;
-    if (undefined(new_value)) {
-        if (unit == "year") return t->date.year;
-        if (unit == "month") return t->date.month - 1;
-        if (unit == "date") return t->date.day;
-        if (unit == "day") return t->weekday;
-        if (unit == "hour") return t->hour;
-        if (unit == "minute") return t->minute;
-        if (unit == "second") return t->second;
-        if (unit == "millisecond") return t->millisecond;
-        return 0;
-    }
-    std::int64_t n = js_extras::saturating_int(helpers::value_to_number(new_value));
-    if (unit == "day") {
-        // Days of this size leave the calendar anyway; the time stays.
-        auto shift = js_extras::checked_sub(n, t->weekday);
-        auto ms = shift ? js_extras::checked_mul(*shift, civil::kDayMs) : std::nullopt;
-        auto moved = ms ? js_extras::checked_add(time, *ms) : std::nullopt;
-        return moved && civil::in_calendar_range(*moved) ? *moved : time;
-    }
-    // As JavaScript's Date setters: a value past its field's range carries
-    // into the next field; the month keeps the day inside the new month and
-    // the year keeps 29 February inside February, as moment does.
-    std::int64_t year = t->date.year, month = static_cast<std::int64_t>(t->date.month) - 1, day = t->date.day;
-    std::int64_t hour = t->hour, minute = t->minute, second = t->second, millisecond = t->millisecond;
-    auto clamp_day = [&](std::int64_t y, std::int64_t m) {
-        std::int64_t yy = y + civil::floor_div(m, 12);
-        auto mm = static_cast<unsigned>(civil::floor_mod(m, 12) + 1);
-        if (yy < civil::kMinYear || yy > civil::kMaxYear) return day;
-        return std::min<std::int64_t>(day, civil::days_in_month(yy, mm));
-    };
-    if (unit == "year") {
-        year = n;
-        day = clamp_day(year, month);
-    } else if (unit == "month") {
-        month = n;
-        day = clamp_day(year, month);
-    } else if (unit == "date") {
-        day = n;
-    } else if (unit == "hour") {
-        hour = n;
-    } else if (unit == "minute") {
-        minute = n;
-    } else if (unit == "second") {
-        second = n;
-    } else if (unit == "millisecond") {
-        millisecond = n;
-    } else {
-        return time;
-    }
-    std::int64_t y = year + civil::floor_div(month, 12);
-    if (y < civil::kMinYear || y > civil::kMaxYear) return time;
-    auto m = static_cast<unsigned>(civil::floor_mod(month, 12) + 1);
-    __int128 total = (static_cast<__int128>(civil::days_from_civil(y, m, 1)) + day - 1) * civil::kDayMs +
-                     ((static_cast<__int128>(hour) * 60 + minute) * 60 + second) * 1000 + millisecond;
-    bool fits = total > INT64_MIN && total <= INT64_MAX;
-    std::optional<std::int64_t> result =
-        fits ? std::optional<std::int64_t>(static_cast<std::int64_t>(total)) : std::nullopt;
-    return result && civil::in_calendar_range(*result) ? *result : time;
-}
-
 // A duration as moment keeps it: months, days and milliseconds.
 struct Duration {
     double months = 0, days = 0, ms = 0;
@@ -262,26 +186,6 @@ Value diff(TimeValue a, TimeValue b, Value const& unit, Value const& precise) {
     return Value::integer(js_extras::saturating_int(r));
 }
 
-bool compare(TimeValue a, std::string const& op, TimeValue b, Value const& unit) {
-    if (!undefined(unit)) {
-        std::string u = js::to_plain_string(unit);
-        a = helpers::time_unit_boundary(a, u, false);
-        b = helpers::time_unit_boundary(b, u, false);
-    }
-    if (op == "isSame") return a == b;
-    if (op == "isSameOrBefore") return a <= b;
-    if (op == "isSameOrAfter") return a >= b;
-    return false;
-}
-
-bool between(TimeValue time, TimeValue a, TimeValue b, Value const& inclusivity) {
-    TimeValue lo = std::min(a, b), hi = std::max(a, b);
-    std::string text = js::to_plain_string(inclusivity);
-    bool low_ok = text.starts_with('[') ? time >= lo : time > lo;
-    bool high_ok = text.ends_with(']') ? time <= hi : time < hi;
-    return low_ok && high_ok;
-}
-
 // By moment's unit names; an unknown unit leaves the time as it is.
 TimeValue start_or_end(TimeValue t, std::string const& unit, bool end) {
     std::string text = unit;
@@ -302,13 +206,6 @@ std::string iso_text(TimeValue t) {
 }
 
 }  // namespace
-
-unsigned iso_week(std::int64_t days) {
-    std::int64_t iso_weekday = civil::floor_mod(days + 3, 7) + 1;  // Monday 1
-    std::int64_t thursday = days - (iso_weekday - 1) + 3;
-    std::int64_t iso_year = civil::civil_from_days(thursday).year;
-    return static_cast<unsigned>((thursday - civil::days_from_civil(iso_year, 1, 1)) / 7 + 1);
-}
 
 void register_moment_functions(rhai::Engine& engine) {
     using rhai::register_typed;
@@ -373,8 +270,6 @@ void register_moment_functions(rhai::Engine& engine) {
                    [](std::int64_t a, std::int64_t b, Value const& unit, Value const& precise) {
                        return diff(a, b, unit, precise);
                    });
-    register_typed(engine, "moment_get",
-                   [](std::int64_t t, std::string const& name) { return get_field(t, name); });
     register_typed(engine, "moment_is_valid", [](std::int64_t t) { return civil::in_calendar_range(t); });
     register_typed(engine, "moment_iso", [](std::int64_t t) {
         return civil::in_calendar_range(t) ? Value::string(iso_text(t)) : js::js_null();
@@ -385,18 +280,6 @@ void register_moment_functions(rhai::Engine& engine) {
                    [](std::int64_t t, std::string const& unit) { return start_or_end(t, unit, false); });
     register_typed(engine, "moment_end_of",
                    [](std::int64_t t, std::string const& unit) { return start_or_end(t, unit, true); });
-    register_typed(engine, "moment_component",
-                   [](std::int64_t t, std::string const& unit, Value const& new_value) {
-                       return component(t, unit, new_value);
-                   });
-    register_typed(engine, "moment_compare",
-                   [](std::int64_t a, std::string const& op, std::int64_t b, Value const& unit) {
-                       return compare(a, op, b, unit);
-                   });
-    register_typed(engine, "moment_between",
-                   [](std::int64_t t, std::int64_t a, std::int64_t b, Value const& inclusivity) {
-                       return between(t, a, b, inclusivity);
-                   });
     register_typed(engine, "moment_relative", [](std::int64_t a, std::int64_t b, std::string const& kind) {
         return kind == "from" ? relative_text(a, b, false) : relative_text(b, a, false);
     });

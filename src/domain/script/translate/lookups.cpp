@@ -24,11 +24,4 @@ std::optional<std::string_view> rhai_method_name(std::string_view js_method) {
     return std::nullopt;
 }
 
-std::string nest_merge_calls(std::span<std::string const> arguments) {
-    if (arguments.empty()) return {};
-    std::string text = arguments.front();
-    for (auto const& argument : arguments.subspan(1)) text = "merge(" + text + ", " + argument + ")";
-    return text;
-}
-
 }  // namespace domain::script::translate

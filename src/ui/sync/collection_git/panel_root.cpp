@@ -276,8 +276,18 @@ std::vector<pui::AnyElement> commit_area(Cx cx, GitPanelViews const& views, bool
         auto const& last = *g.last_commit;
         std::optional<std::string> folder;
         if (g.status) folder = g.status->folder;
-        git::CommitCardRequest head{"HEAD", "",     "",           last.subject, 0,
-                                    {},     folder, std::nullopt, cx.palette,   card_cache(folder)};
+        // The id the panel last read for HEAD names the commit the bar shows,
+        // also after an amend that kept its subject.
+        git::CommitCardRequest head{last.sha.empty() ? "HEAD" : last.sha,
+                                    "",
+                                    "",
+                                    last.subject,
+                                    0,
+                                    {},
+                                    folder,
+                                    std::nullopt,
+                                    cx.palette,
+                                    card_cache(folder)};
         auto previous =
             pui::div()
                 .id("git-previous-commit")

@@ -243,7 +243,9 @@ TEST(ScriptAssertionOperators, TextsListsAndKinds) {
         {"in", "\"b\"", "[a, b]", true},
         {"in", "\"\"", "a,,b", true},
         {"in", "\"\"", "", true},
-        {"in", "\"\"", "[null]", false},
+        // A null element reads as the empty text, as it does for "matches".
+        {"in", "\"\"", "[null]", true},
+        {"notIn", "\"\"", "[null]", false},
         {"in", "null", "[null]", true},
         {"in", "2", "[1, 2]", true},
         {"in", "{\"a\":1}", "[{\"a\":1}]", true},
@@ -376,8 +378,8 @@ TEST(ScriptAssertionRows, Membership) {
         char const* target;
         bool member;
     };
-    Case const cases[] = {{"1", true},     {"\"1\"", true},     {"\"two\"", true}, {"null", true},
-                          {"\"\"", false}, {"{\"a\":1}", true}, {"3", false}};
+    Case const cases[] = {{"1", true},    {"\"1\"", true},     {"\"two\"", true}, {"null", true},
+                          {"\"\"", true}, {"{\"a\":1}", true}, {"3", false}};
     for (auto const& c : cases)
         EXPECT_EQ(assertion_membership(elements, json(c.target)), c.member) << c.target;
     EXPECT_EQ(split_list_items(" 1,, 2\t3 ,"), (std::vector<std::string>{"1", "2", "3"}));

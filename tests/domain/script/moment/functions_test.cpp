@@ -83,46 +83,12 @@ TEST(MomentFunctions, BuildAndRender) {
     });
 }
 
-TEST(MomentFunctions, FieldsArithmeticAndComparisons) {
-    std::string sunday = n(utc(2024, 5, 5, 13)), wednesday = n(utc(2024, 5, 8, 13, 30));
-    std::string jan31 = n(utc(2024, 1, 31, 8)), jan30 = n(utc(2024, 1, 30));
+TEST(MomentFunctions, ValidityArithmeticAndBoundaries) {
+    std::string wednesday = n(utc(2024, 5, 8, 13, 30)), jan30 = n(utc(2024, 1, 30));
     check({
-        {"[moment_get(" + sunday + ", \"isoWeekday\"), moment_get(" + sunday + ", \"day\"), moment_get(" +
-             sunday + ", \"weekday\")]",
-         "[7, 0, 0]"},
-        {"moment_get(" + n(utc(2024, 12, 2)) + ", \"quarter\")", "4"},
-        {"[moment_get(" + n(utc(2024, 6, 1)) + ", \"isLeapYear\"), moment_get(" + n(utc(2100, 6, 1)) +
-             ", \"isLeapYear\")]",
-         "[true, false]"},
-        {"[moment_get(" + n(utc(2024, 2, 10)) + ", \"daysInMonth\"), moment_get(" + n(utc(2024, 2, 10)) +
-             ", \"dayOfYear\")]",
-         "[29, 41]"},
-        {"[moment_get(" + n(utc(2021, 1, 3)) + ", \"isoWeek\"), moment_get(" + n(utc(2020, 12, 31)) +
-             ", \"isoWeek\"), moment_get(" + n(utc(2024, 5, 8)) + ", \"isoWeek\")]",
-         "[53, 53, 19]"},
-        {"moment_get(" + sunday + ", \"week\")", "()"},
-        {std::string("moment_get(") + kInvalid + ", \"day\")", "NaN"},
         {std::string("[moment_is_valid(") + kInvalid +
              "), moment_is_valid(0), moment_is_valid(9223372036854775807)]",
          "[false, true, false]"},
-        {"moment_component(" + n(utc(2024, 1, 9)) + ", \"month\", ())", "0"},
-        // As moment's setters: the month keeps the day inside it, other
-        // fields carry over (values from moment 2.29.4).
-        {"moment_component(" + jan31 + ", \"month\", 1)", n(utc(2024, 2, 29, 8))},
-        {"moment_component(" + jan31 + ", \"month\", 12)", n(utc(2025, 1, 31, 8))},
-        {"moment_component(" + jan31 + ", \"hour\", -5)", n(utc(2024, 1, 30, 19))},
-        {"moment_component(" + jan31 + ", \"date\", 0)", n(utc(2023, 12, 31, 8))},
-        {"moment_component(" + jan31 + ", \"date\", \"15\")", n(utc(2024, 1, 15, 8))},
-        {"moment_component(" + wednesday + ", \"day\", 0)", n(utc(2024, 5, 5, 13, 30))},
-        {"moment_component(" + wednesday + ", \"day\", 9)", n(utc(2024, 5, 14, 13, 30))},
-        {"moment_component(" + wednesday + ", \"day\", 9223372036854775807)", wednesday},
-        {"moment_component(" + wednesday + ", \"day\", -1e300)", wednesday},
-        {"moment_component(" + jan31 + ", \"fortnight\", 3)", jan31},
-        {"moment_component(" + jan31 + ", \"fortnight\", ())", "0"},
-        {"moment_component(" + n(utc(2024, 2, 29)) + ", \"year\", 2023)", n(utc(2023, 2, 28))},
-        {"moment_component(" + jan31 + ", \"year\", 1e300)", jan31},
-        {"moment_component(" + jan31 + ", \"millisecond\", 5000)", n(utc(2024, 1, 31, 8, 0, 5))},
-        {std::string("moment_component(") + kInvalid + ", \"year\", 2000)", "0"},
         {"moment_add(" + jan30 + ", 1, \"day\", 1)", n(utc(2024, 1, 31))},
         {"moment_add(" + jan30 + ", 1, \"day\", -1)", n(utc(2024, 1, 29))},
         {"moment_add(" + jan30 + ", 5, (), 1)", n(utc(2024, 1, 30) + 5)},
@@ -150,16 +116,6 @@ TEST(MomentFunctions, FieldsArithmeticAndComparisons) {
         {"moment_start_of(" + wednesday + ", \"fortnight\")", wednesday},
         {"moment_start_of(" + n(utc(-200000, 3, 3, 3)) + ", \"year\")", n(utc(-200000, 1, 1))},
         {std::string("moment_end_of(") + kInvalid + ", \"day\")", "-9223372036854775808"},
-        {"moment_compare(" + wednesday + ", \"isSame\", " + n(utc(2024, 5, 8, 1)) + ", \"day\")", "true"},
-        {"moment_compare(" + wednesday + ", \"isSame\", " + n(utc(2024, 5, 8, 1)) + ", ())", "false"},
-        {"moment_compare(" + wednesday + ", \"isSameOrBefore\", " + n(utc(2024, 5, 8, 1)) + ", \"month\")",
-         "true"},
-        {"moment_compare(" + wednesday + ", \"isSameOrAfter\", " + n(utc(2024, 6, 8)) + ", ())", "false"},
-        {"moment_compare(1, \"isBefore\", 2, ())", "false"},
-        {"[moment_between(5, 10, 1, ()), moment_between(5, 1, 10, ())]", "[true, true]"},
-        {R"x([moment_between(1, 1, 10, "()"), moment_between(1, 1, 10, "(]"), moment_between(1, 1, 10, "[)"), moment_between(1, 1, 10, "[]")])x",
-         "[false, false, true, true]"},
-        {R"x([moment_between(10, 1, 10, "[)"), moment_between(10, 1, 10, "(]")])x", "[false, true]"},
     });
 }
 

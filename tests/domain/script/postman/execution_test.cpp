@@ -58,6 +58,7 @@ TEST(PmExecution, SetNextRequestAndLocation) {
         {"js_object_keys(pm.execution)",
          "[\"skipRequest\", \"location\", \"setNextRequest\", \"runRequest\"]"},
         {"pm_invoke(pm.execution.location)", "error: TypeError: ExecutionLocation is not a function"},
+        {"[pm.execution.other, pm.execution.location.other]", "[(), ()]"},
         {"pm_invoke(pm.execution)", "error: TypeError: Execution is not a function"},
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
@@ -71,8 +72,9 @@ TEST(PmExecution, SetNextRequestAndLocation) {
 
 TEST(PmExecution, SkipRequestByPhase) {
     PmRun before;
-    before.run("js_set_timeout(|| 1, 0, []);");
+    before.run("js_set_timeout(|| 1, 0, []); js_promise_then(js_promise_resolve(1), |v| v);");
     EXPECT_FALSE(before.loop->timers.empty());
+    EXPECT_FALSE(before.loop->microtasks.empty());
     std::string skipped = before.run("pm.execution.skipRequest(); 1");
     EXPECT_EQ(skipped.rfind("error: ", 0), 0u) << skipped;
     EXPECT_TRUE(before.journal->snapshot().skip_request);
@@ -87,6 +89,12 @@ TEST(PmExecution, SkipRequestByPhase) {
     EXPECT_EQ(tests.run("pm.execution.skipRequest()"),
               "error: TypeError: pm.execution.skipRequest is not a function");
     EXPECT_FALSE(tests.journal->snapshot().skip_request);
+
+    pm::PmRunContext never;
+    never.skip_policy = pm::PmSkipPolicy::never;
+    PmRun nowhere(false, never);
+    EXPECT_EQ(nowhere.run("pm.execution.skipRequest()"),
+              "error: TypeError: pm.execution.skipRequest is not a function");
 
     pm::PmRunContext always;
     always.skip_policy = pm::PmSkipPolicy::always;
@@ -113,6 +121,10 @@ TEST(PmExecution, RunRequest) {
     stub_run_request(text_status, asked, map_of({{"status", Value::string("200")}}));
     EXPECT_EQ(text_status.run("let r = js_await(pm.execution.runRequest(\"x\")); [r.code, r.status]"),
               "[(), \"Unknown\"]");
+
+    PmRun text_answer;
+    stub_run_request(text_answer, asked, Value::string("ok"));
+    EXPECT_EQ(text_answer.run("js_await(pm.execution.runRequest(\"x\"))").rfind("error: ", 0), 0u);
 
     PmRun failing;
     stub_run_request(failing, asked, Value());

@@ -113,6 +113,8 @@ TEST(PmRequestBody, UpdateTextAndEmptiness) {
             {"text", "r.body = \"t\"; [r.body.mode, r.body.raw, to_string(r.body)]",
              "[\"raw\", \"t\", \"t\"]"},
             {"raw without mode", "r.body = \"t\"; r.body.update(#{raw: \"u\"}); to_string(r.body)", "\"t\""},
+            {"falsy mode", "r.body = \"t\"; r.body.update(#{mode: \"\", raw: \"u\"}); to_string(r.body)",
+             "\"t\""},
             {"unknown mode", "r.body = #{mode: \"weird\"}; [r.body.mode, r.body.raw, r.body.isEmpty()]",
              "[\"raw\", \"\", true]"},
             {"urlencoded in capitals",
@@ -166,6 +168,21 @@ TEST(PmRequest, FromAnotherRequestSharesItsBody) {
     auto from_text = pm::PmRequest::from_value(Value::string("http://t.test/p"));
     EXPECT_EQ(pm::as_host<pm::PmUrl>(from_text->url)->to_string(false), "http://t.test/p");
     EXPECT_EQ(js_test::script_engine().debug(from_text->method), "\"GET\"");
+
+    auto options = [](Value method) {
+        platform::rhai::Map map;
+        map.set("url", Value::string("http://t.test/o"));
+        map.set("method", std::move(method));
+        map.set("header", Value::string("X: 1"));
+        map.set("body", Value::string("b"));
+        return pm::PmRequest::from_value(Value::map(std::move(map)));
+    };
+    auto from_options = options(Value::string("put"));
+    EXPECT_EQ(pm::as_host<pm::PmUrl>(from_options->url)->to_string(false), "http://t.test/o");
+    EXPECT_EQ(js_test::script_engine().debug(from_options->method), "\"PUT\"");
+    EXPECT_EQ(from_options->headers->members.size(), 1u);
+    EXPECT_EQ(pm::as_host<pm::PmRequestBody>(from_options->body)->text(), "b");
+    EXPECT_EQ(js_test::script_engine().debug(options(domain::script::js::js_null())->method), "\"GET\"");
 }
 
 // The request the run writes back after a pre-request script.
@@ -205,6 +222,8 @@ TEST(PmRequest, WriteBackState) {
     EXPECT_TRUE(edited.headers[1].disabled);
     EXPECT_EQ(edited.body_mode, "raw");
     EXPECT_EQ(edited.body_text, "new");
+    // A raw body holding an object goes out as its JSON.
+    EXPECT_EQ(state_after("pm.request.body.update(#{mode: \"raw\", raw: #{a: 1}});").body_text, "{\"a\":1}");
 
     // An undefined body leaves the sent body alone.
     auto dropped = state_after("pm.request.body = ();");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace domain::script::translate {
 namespace {
 
@@ -15,14 +13,6 @@ TEST(TranslateLookups, MethodNames) {
     EXPECT_EQ(rhai_method_name("StartsWith"), std::nullopt);
     EXPECT_EQ(rhai_method_name("map"), std::nullopt);
     EXPECT_EQ(rhai_method_name(""), std::nullopt);
-}
-
-TEST(TranslateLookups, MergeNestingStartsWithTheThirdArgument) {
-    std::vector<std::string> one{"a"}, two{"a", "b"}, three{"a", "b", "c"}, four{"a", "b", "c", "d"};
-    EXPECT_EQ(nest_merge_calls(one), "a");
-    EXPECT_EQ(nest_merge_calls(two), "merge(a, b)");
-    EXPECT_EQ(nest_merge_calls(three), "merge(merge(a, b), c)");
-    EXPECT_EQ(nest_merge_calls(four), "merge(merge(merge(a, b), c), d)");
 }
 
 }  // namespace

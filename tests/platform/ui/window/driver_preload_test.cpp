@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/sdl/sdl_platform.h"
+#include "support/window_required.h"
 
 namespace platform::ui::sdl {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // answers; a platform made after it still gets its GL context.
 TEST(DriverPreload, EndsReleasedOrNotWithOrWithoutADisplay) {
     char const* real = std::getenv("DISPLAY");
-    if (!real) GTEST_SKIP() << "no display";
+    if (!real) VELMOR_NO_WINDOW("no display");
     std::string const kept = real;
     struct Case {
         char const* what;

@@ -10,6 +10,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/sdl/runtime.h"
+#include "support/window_required.h"
 
 namespace platform::ui::testing {
 
@@ -20,9 +21,9 @@ struct Pixel {
 class RealWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) VELMOR_NO_WINDOW("no display");
         auto rt = sdl::Runtime::create(assets);
-        if (!rt) GTEST_SKIP() << rt.error().message;
+        if (!rt) VELMOR_NO_WINDOW(rt.error().message);
         runtime = std::move(*rt);
         auto fonts = fonts::embedded_fonts();
         ASSERT_TRUE(runtime->text_system().add_fonts(fonts));

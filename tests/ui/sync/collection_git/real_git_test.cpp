@@ -108,5 +108,47 @@ TEST(GitPanelViewRealGit, CoauthorsFromAThreeAuthorLog) {
     EXPECT_TRUE(p.shows(w, "Ann Example <ann@example.com>"));
 }
 
+// The previous commit's card shows the commit HEAD is now, also after an
+// amend or a new commit that kept the subject.
+TEST(GitPanelViewRealGit, ThePreviousCommitsCardFollowsHeadUnderTheSameSubject) {
+    Views p;
+    auto head = [&] {
+        auto sha = git(p.repo.path, {"rev-parse", "HEAD"});
+        return sha.substr(0, 7);
+    };
+    auto w = p.window([](chrome::ViewContext const& cx) { return render_git_panel(cx); });
+    // The card shown when the pointer rests on the bar, once its read has
+    // answered.
+    auto card_shows = [&](std::string const& short_sha) {
+        w.mouse_move({1, 1});
+        w.draw();
+        auto const bar = w.bounds("git-previous-commit");
+        if (!bar) return false;
+        w.mouse_move(bar->center());
+        p.advance(pui::kTooltipDelay);
+        w.draw();
+        p.settle();
+        return p.shows(w, short_sha);
+    };
+    write_file(p.repo / "a.yml", "two\n");
+    git(p.repo.path, {"commit", "-qam", "Same subject"});
+    p.read();
+    auto const first = head();
+    ASSERT_TRUE(card_shows(first));
+
+    write_file(p.repo / "a.yml", "three\n");
+    git(p.repo.path, {"commit", "-qa", "--amend", "--no-edit"});
+    p.read();
+    auto const amended = head();
+    ASSERT_NE(amended, first);
+    EXPECT_TRUE(card_shows(amended));
+    EXPECT_FALSE(p.shows(w, first));
+
+    write_file(p.repo / "a.yml", "four\n");
+    git(p.repo.path, {"commit", "-qam", "Same subject"});
+    p.read();
+    EXPECT_TRUE(card_shows(head()));
+}
+
 }  // namespace
 }  // namespace ui::sync::collection_git
