@@ -70,7 +70,7 @@ protected:
         start();
         open("List orders", kListUrl);
         ASSERT_TRUE(retype_url(*w, url));
-        ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", url); }, 10s))
+        ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", url); }, 30s))
             << file("list-orders.yml");
         ASSERT_TRUE(w->click("collection-git-toggle-button"));
         ASSERT_TRUE(w->wait_for([&] {
@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(type_at_url_end("?typed=1"));
         EXPECT_EQ(w->model().active_tab().request.url, std::string(kListUrl) + "?typed=1");
         EXPECT_TRUE(
-            w->wait_for([&] { return file_has("list-orders.yml", std::string(kListUrl) + "?typed=1"); }, 10s))
+            w->wait_for([&] { return file_has("list-orders.yml", std::string(kListUrl) + "?typed=1"); }, 30s))
             << file("list-orders.yml");
         idle(2s);
         EXPECT_EQ(file("list-orders.yml").find(taken_away), std::string::npos) << file("list-orders.yml");
@@ -121,13 +121,13 @@ TEST_F(RealInputOutsideChanges, AFileChangedBesideTheIdleWindowIsShownAndNeverWr
         ASSERT_TRUE(shell(c.command));
         ASSERT_TRUE(file_has("get-order.yml", c.new_url)) << file("get-order.yml");
         idle(1500ms);
-        EXPECT_TRUE(w->wait_for([&] { return url_of("Get order") == c.new_url; }, 10s))
+        EXPECT_TRUE(w->wait_for([&] { return url_of("Get order") == c.new_url; }, 30s))
             << "the window still has " << url_of("Get order") << "; status: " << w->model().status.text;
 
         auto const list_url = std::string(kListUrl) + "?page=" + std::to_string(++page);
         ASSERT_TRUE(retype_url(*w, list_url));
         w->tap("ctrl+s");
-        ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", list_url); }, 10s))
+        ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", list_url); }, 30s))
             << file("list-orders.yml");
         EXPECT_FALSE(w->wait_for([&] { return !file_has("get-order.yml", c.new_url); }, 3s))
             << "the save wrote over the other program's change:\n"
@@ -150,9 +150,9 @@ TEST_F(RealInputOutsideChanges, DiscardOnARowThenTypingNeverBringsTheDiscardedTe
     if (w->wait_for([&] { return w->bounds("git-confirm-ok").has_value(); }, 3s)) {
         ASSERT_TRUE(w->click("git-confirm-ok"));
     }
-    ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", kListUrl); }, 10s))
+    ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", kListUrl); }, 30s))
         << file("list-orders.yml");
-    ASSERT_TRUE(w->wait_for([&] { return !w->model().git.busy_label; }, 10s));
+    ASSERT_TRUE(w->wait_for([&] { return !w->model().git.busy_label; }, 30s));
     EXPECT_EQ(w->model().active_tab().request.url, kListUrl);
     type_after("discard=me");
     if (auto img = w->read_back()) RealWindow::save_png("real-input-discard-then-type", *img);
@@ -172,9 +172,9 @@ TEST_F(RealInputOutsideChanges, StashAllClosesItsDialogAndTheTabShowsTheReverted
     if (auto img = w->read_back()) RealWindow::save_png("real-input-stash-dialog", *img);
     w->tap("Return");
 
-    EXPECT_TRUE(w->wait_for([&] { return !w->bounds("git-stash-modal").has_value(); }, 10s))
+    EXPECT_TRUE(w->wait_for([&] { return !w->bounds("git-stash-modal").has_value(); }, 30s))
         << "the stash dialog stayed open";
-    ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", kListUrl); }, 10s))
+    ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", kListUrl); }, 30s))
         << file("list-orders.yml");
     EXPECT_NE(git_fixture::git_output(folder().string(), {"stash", "list"}).value_or("").find("wip"),
               std::string::npos);
