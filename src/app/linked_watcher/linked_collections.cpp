@@ -283,6 +283,10 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
     if (tab.collection_id != id) {
         app.set_status(std::string(lw::kCollectionUpdated), false);
     } else if (!tab.saved_request_id) {
+    } else if (tab.unconfirmed && app.active_tab_sync() == model::TabSync::Edited) {
+        // The folder lacks the tab's own write, which the disk did not take:
+        // the tab keeps it as its edit.
+        app.set_status(std::string(lw::kCollectionUpdated), false);
     } else if (dirty) {
         library::linked_state(app).disk_conflict =
             lw::DiskConflict{id, *tab.saved_request_id, request_name.value_or("Request")};
@@ -369,6 +373,7 @@ void reload_active_request(VelmorApp& app, std::optional<std::string_view> colle
     auto& tab = app.active_tab_mut();
     tab.request = found->request;
     tab.saved_base = found->request;
+    tab.unconfirmed.reset();
     tab.response = found->response;
     if (!tab.response && found->response_id)
         tab.response = storage::tree_write::read_stored_response(app.env.data_root, *found->response_id);

@@ -8,6 +8,7 @@
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "domain/curl/cookie_file.h"
 #include "domain/curl/curl_command.h"
@@ -19,6 +20,7 @@
 #include "platform/ascii.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
+#include "platform/records/text_repair.h"
 #include "platform/text/white_space.h"
 #include "platform/time/unix_now.h"
 #include "platform/url/form.h"
@@ -516,6 +518,10 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
         if (content_type == out.headers.end()) out.headers.push_back({"Content-Type", "", "", false});
     }
     set_auth(parsed, out.auth);
+    if (auto fields = platform::records::keys_not_utf8(out); !fields.empty()) {
+        (void)platform::records::repair_record_texts(out);
+        notes.push_back(fmt::format(kNotUtf8TextNote, fmt::join(fields, ", ")));
+    }
     return imported;
 }
 

@@ -376,8 +376,13 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
                      fmt::format("Skipping invalid {}", item.path.string()));
             continue;
         }
-        if (got.read_error)
-            return platform::fail(fmt::format("Can't read {}: {}", item.path.string(), *got.read_error));
+        // A file that cannot be read (too large, no right, not text) is
+        // left out as one that does not parse is: the rest stay reachable.
+        if (got.read_error) {
+            skip(item.path, *got.read_error,
+                 fmt::format("Skipping {}: {}", item.path.string(), *got.read_error));
+            continue;
+        }
         if (got.parse_error) {
             skip(item.path, *got.parse_error,
                  fmt::format("Skipping {}: {}", item.path.string(), *got.parse_error));
