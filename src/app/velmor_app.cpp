@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/cookies/jar_file.h"
 #include "app/environments/lookup.h"
 #include "app/import/selection.h"
@@ -71,6 +72,7 @@ VelmorApp::VelmorApp(AppEnvironment environment) : env(std::move(environment)) {
 void VelmorApp::set_status(std::string text, bool is_error) {
     status.text = std::move(text);
     status.is_error = is_error;
+    status.tab_id.reset();
 }
 
 // ---- tabs, workspaces and environments ----
@@ -194,6 +196,11 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
     std::vector<std::string> unfoldered;
     for (auto const& c : installed)
         if (!c.source_folder && !c.unreachable) unfoldered.push_back(c.id);
+    // They become git targets, ahead of the one the git panel showed, which
+    // stays its pick: in a first session it may never have been picked, as
+    // the only target there was.
+    if (!unfoldered.empty() && !git.selected_target_id)
+        if (auto shown = collection_git::panel::current_git_target(*this)) git.selected_target_id = shown->id;
     bool moved = false;
     for (auto const& id : unfoldered) moved = linked_watcher::rebuild_linked_items(*this, id) || moved;
     if (moved) {
@@ -201,6 +208,7 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
         saves.save_deferred = true;
     }
     saves.collections_loading = false;
+    linked_watcher::watch_loaded_collections(*this);
     linked_watcher::note_saved_bases(*this);
     if (std::exchange(saves.save_deferred, false)) save();
 }
@@ -318,6 +326,8 @@ void VelmorApp::save_request_to_collection() {
     std::string const collection_id = *active_tab().collection_id;
     if (update_saved_request(id)) {
         suppress_linked_events(collection_id);
+        // Its row is the one the keys act on next (F2 renames it).
+        sidebar_highlight = id;
         save();
         set_status(std::string(kSavedRequestToCollection), false);
     } else {

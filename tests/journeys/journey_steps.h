@@ -12,6 +12,10 @@
 #include <thread>
 #include <utility>
 
+#include "app/import/app_host.h"
+#include "app/import/flow.h"
+#include "app/library/app_state.h"
+#include "app/library/library_actions.h"
 #include "app/runner/run_state.h"
 #include "app/storage/load_support.h"
 #include "app/storage/root/paths.h"
@@ -148,6 +152,43 @@ inline app::runner::RunState const* run_from_runner_page(JourneyWindow& j, std::
 inline bool has_response(JourneyWindow& j) {
     auto const& r = j.model().active_tab().response;
     return r && r->status.has_value() && !j.model().active_tab_sending();
+}
+
+// Ctrl+Shift+I asks the portal for a file; the flow takes the file where
+// the portal's answer arrives. A report of what was imported may stand in
+// front; Enter closes it.
+inline bool import_file(JourneyWindow& j, fs::path const& file) {
+    j.key(SDLK_i, KMOD_LCTRL | KMOD_LSHIFT);
+    j.outcome->app.upgrade()->update(*j.ui, [&](app::VelmorApp& v,
+                                                platform::ui::Context<app::VelmorApp>& cx) {
+        app::import::AppImportHost host(v);
+        app::import::begin_import(host, app::import::app_import_context(v, cx.app(), cx.weak_entity()), file);
+    });
+    if (!j.wait_for([&] { return !app::library::library_state(j.model()).imports.import_flow; }, 30s))
+        return false;
+    if (app::library::library_state(j.model()).imports.import_report_open) {
+        j.key(SDLK_RETURN);
+        return j.wait_for([&] { return !app::library::library_state(j.model()).imports.import_report_open; });
+    }
+    return true;
+}
+
+// The request opened in a tab of its own as its sidebar row opens it (the
+// rows of a long tree lie past the sidebar's end).
+inline bool open_request(JourneyWindow& j, std::string const& collection_id, std::string const& name) {
+    auto const* request = find_request(j, name);
+    if (!request) return false;
+    std::string const id = request->id;
+    j.outcome->app.upgrade()->update(
+        *j.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
+            // Away from the runner page, as a click on a request tab goes.
+            v.runners.active_id.reset();
+            app::library::open_request_in_tab(v, std::string_view(collection_id), id, v.tabs.tabs.size());
+            cx.notify();
+        });
+    return j.wait_for([&] {
+        return j.model().active_tab().saved_request_id == id && j.centre_of("send-button").has_value();
+    });
 }
 
 }  // namespace journeys

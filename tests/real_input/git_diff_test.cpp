@@ -41,20 +41,27 @@ bool drawn_in(RealWindow& w, std::string const& id, std::string_view part) {
     return drawn_at(w, id, part).has_value();
 }
 
-TEST_F(RealInputGitDiff, ASidewaysWheelScrollsTheSplitDiffToTheEndOfALongLine) {
-    ASSERT_TRUE(w->click("collection-git-toggle-button"));
-    ASSERT_TRUE(w->wait_for([&] {
-        auto const& s = w->model().git.status;
-        return s && !s->entries.empty() && w->bounds("git-entry-0").has_value();
+// The changed file's side-by-side diff, from the git panel, with the long
+// line's start in view and its end not.
+void open_split_diff(RealWindow& w) {
+    ASSERT_TRUE(w.click("collection-git-toggle-button"));
+    ASSERT_TRUE(w.wait_for([&] {
+        auto const& s = w.model().git.status;
+        return s && !s->entries.empty() && w.bounds("git-entry-0").has_value();
     })) << "no changed file in the git panel";
-    ASSERT_TRUE(w->click("git-entry-0"));
-    ASSERT_TRUE(w->wait_for([&] {
-        auto const& p = w->model().git.project_diff;
-        return p && p->files && !p->loading && w->bounds("git-diff-files").has_value();
+    ASSERT_TRUE(w.click("git-entry-0"));
+    ASSERT_TRUE(w.wait_for([&] {
+        auto const& p = w.model().git.project_diff;
+        return p && p->files && !p->loading && w.bounds("git-diff-files").has_value();
     })) << "no diff page";
-    ASSERT_TRUE(w->model().git.project_diff->split);
-    ASSERT_TRUE(w->wait_for([&] { return drawn_in(*w, "git-diff-files", "filter=aaaa"); }, 5s));
-    EXPECT_FALSE(drawn_in(*w, "git-diff-files", kTail)) << "the line fits the window";
+    ASSERT_TRUE(w.model().git.project_diff->split);
+    ASSERT_TRUE(w.wait_for([&] { return drawn_in(w, "git-diff-files", "filter=aaaa"); }, 5s));
+    EXPECT_FALSE(drawn_in(w, "git-diff-files", kTail)) << "the line fits the window";
+}
+
+TEST_F(RealInputGitDiff, ASidewaysWheelScrollsTheSplitDiffToTheEndOfALongLine) {
+    open_split_diff(*w);
+    if (HasFatalFailure()) return;
     if (auto img = w->read_back()) RealWindow::save_png("real-input-git-diff-start", *img);
 
     auto const start = drawn_at(*w, "git-diff-files", "filter=aaaa");
@@ -81,6 +88,38 @@ TEST_F(RealInputGitDiff, ASidewaysWheelScrollsTheSplitDiffToTheEndOfALongLine) {
         w->x->release(6);
         w->settle();
     }
+    EXPECT_EQ(w->model().git.project_diff->scroll_x, 0.f);
+}
+
+// A mouse has no sideways wheel: Shift held turns the wheel into one, down
+// for the rest of the line, up for its start, and the rows stay where
+// they were.
+TEST_F(RealInputGitDiff, ShiftAndTheWheelScrollTheSplitDiffSideways) {
+    open_split_diff(*w);
+    if (HasFatalFailure()) return;
+    auto const start = drawn_at(*w, "git-diff-files", "filter=aaaa");
+    w->x->move_to(*w->centre("git-diff-files"));
+    auto turn = [&](int button) {
+        auto const before = w->model().git.project_diff->scroll_x;
+        w->x->press(button);
+        w->x->release(button);
+        w->settle();
+        return w->model().git.project_diff->scroll_x != before;
+    };
+    // Shift held down while the wheel turns: button 5 turns it down, 4 up.
+    w->x->key_down("Shift_L");
+    w->settle();
+    for (int i = 0; i < 400 && turn(5); ++i) {}
+    EXPECT_GT(w->model().git.project_diff->scroll_x, 0.f);
+    EXPECT_TRUE(drawn_in(*w, "git-diff-files", kTail)) << "the end of the line never came into view";
+    auto const moved = drawn_at(*w, "git-diff-files", "filter=aaaa");
+    ASSERT_TRUE(start && moved);
+    EXPECT_EQ(moved->y, start->y) << "the rows moved up or down";
+    EXPECT_LT(moved->x, start->x - 1000) << "the line was not moved to the left";
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-git-diff-shift-wheel", *img);
+    for (int i = 0; i < 400 && turn(4); ++i) {}
+    w->x->key_up("Shift_L");
+    w->settle();
     EXPECT_EQ(w->model().git.project_diff->scroll_x, 0.f);
 }
 

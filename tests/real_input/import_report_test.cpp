@@ -1,8 +1,9 @@
 // A Postman export dropped on the window: plain `pm.test` scripts that stay
 // in Postman, where they run as written, and a request whose query rows the
-// export keeps beside its URL. The report's Scripts tab counts the rows it
-// lists and tells the kept scripts as information; the imported request's
-// URL bar shows the query that is sent.
+// export keeps beside its URL. The report's Scripts tab counts the scripts
+// the summary above it counts, lists alike items in one row and tells the
+// kept scripts as information; the imported request's URL bar shows the
+// query that is sent.
 #include "app/import/report.h"
 #include "app/library/app_state.h"
 #include "send_steps.h"
@@ -50,15 +51,17 @@ TEST_F(RealInputImport, TheReportCountsWhatItListsAndTheUrlBarShowsTheSentQuery)
     ASSERT_TRUE(drop_until_report(w, exported));
     auto const& imports = app::library::library_state(w.model()).imports;
 
-    // The Scripts tab: as many rows as its label counts, and a script kept
-    // in Postman is no warning.
+    // The Scripts tab: its label counts the four scripts the summary line
+    // counts; "Health" and "Orders" read alike and share a row; a script
+    // kept in Postman is no warning.
     ASSERT_TRUE(imports.import_report);
     auto const rows = app::import::script_rows(*imports.import_report);
-    EXPECT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(w.wait_for([&] { return drawn(w, "Scripts " + std::to_string(rows.size())); }, 5s));
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(w.wait_for([&] { return drawn(w, "Scripts 4"); }, 5s));
+    EXPECT_TRUE(drawn(w, "4 scripts"));
     EXPECT_TRUE(drawn(w, "Warnings 0"));
     for (auto const& row : rows) EXPECT_FALSE(row.attention) << row.location << ": " << row.message;
-    EXPECT_TRUE(drawn(w, "1 script kept in Postman, where it runs as written"));
+    EXPECT_TRUE(drawn(w, "Shop / Health, Orders"));
     EXPECT_TRUE(on_screen(w, "real-input-import-report-scripts"));
     ASSERT_TRUE(w.click("import-report-done"));
     ASSERT_TRUE(w.wait_for([&] { return !imports.import_report_open; }));

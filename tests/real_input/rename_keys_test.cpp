@@ -111,5 +111,87 @@ TEST_F(RealInput, F2AgainAfterAnEscapedRenameOpensTheField) {
     if (auto img = w.read_back()) RealWindow::save_png("real-input-f2-after-escape", *img);
 }
 
+// The sidebar search's pick: the request the arrow keys are on.
+std::optional<std::string> picked(RealWindow& w) {
+    auto const& pick = app::library::sidebar_state(w.model()).search_pick;
+    if (!pick) return std::nullopt;
+    return pick->request_id;
+}
+
+// A new request saved with the keys alone (Ctrl+S, the collection picked,
+// Enter) is renamed with F2, as one clicked in the sidebar is.
+TEST_F(RealInput, F2RenamesARequestJustSavedWithTheKeyboard) {
+    auto& w = *this->w;
+    ASSERT_TRUE(w.click("request-tab-add-button"));
+    ASSERT_TRUE(w.wait_for([&] { return !w.model().active_tab().saved_request_id; }, 5s));
+    ASSERT_TRUE(retype_url(w, "http://127.0.0.1:9/orders/new"));
+    w.tap("ctrl+s");
+    ASSERT_TRUE(w.wait_for([&] { return w.model().transient.new_collection_popover; }, 5s))
+        << "Ctrl+S opened no save-target menu";
+    w.tap("Return");
+    ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().saved_request_id.has_value(); }, 5s))
+        << w.model().status.text;
+    std::string const id = *w.model().active_tab().saved_request_id;
+
+    w.tap("F2");
+    ASSERT_TRUE(w.wait_for([&] { return renaming(w, id); }, 5s)) << "F2 opened no rename";
+    w.type("Create order");
+    EXPECT_TRUE(w.app.shows_text("Create order")) << "the rename field is not drawn";
+    w.tap("Return");
+    EXPECT_TRUE(w.wait_for([&] { return find_request(w.app, "Create order") != nullptr; }, 5s));
+    EXPECT_EQ(find_request(w.app, "Create order")->id, id);
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-f2-after-keyboard-save", *img);
+}
+
+// Ctrl+F, a few letters, Down: the arrow keys walk the requests the search
+// found, round at the ends, opening a folded collection to show the pick;
+// Enter opens the picked request, F2 renames it.
+TEST_F(RealInput, TheSidebarSearchsResultsAreWalkedWithTheArrowKeys) {
+    auto& w = *this->w;
+    auto const list = find_request(w.app, "List orders")->id;
+    auto const get = find_request(w.app, "Get order")->id;
+    ASSERT_FALSE(request_row(w, "List orders").empty());
+    // The collection folded: its rows are not drawn.
+    auto const collection = w.model().profile.collection_list().front().id;
+    ASSERT_TRUE(w.click("collection-header-" + collection));
+    ASSERT_TRUE(w.wait_for([&] { return !w.centre("collection-item-main-" + list); }, 5s));
+
+    w.tap("ctrl+f");
+    ASSERT_TRUE(w.wait_for([&] { return w.model().focus.focused_field == InputField(Tag::SidebarSearch); }));
+    w.type("order");
+    struct Step {
+        char const* key;
+        std::string const& pick;
+    } const steps[] = {{"Down", list}, {"Down", get}, {"Down", list}, {"Up", get}};
+    for (auto const& s : steps) {
+        w.tap(s.key);
+        EXPECT_EQ(picked(w), s.pick) << s.key;
+    }
+    // The pick's row is drawn, as the selected row is.
+    EXPECT_TRUE(w.wait_for([&] { return w.centre("collection-item-main-" + get).has_value(); }, 5s));
+    EXPECT_EQ(w.model().focus.focused_field, InputField(Tag::SidebarSearch));
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-search-walked", *img);
+
+    w.tap("Up");
+    ASSERT_EQ(picked(w), list);
+    w.tap("Return");
+    EXPECT_TRUE(w.wait_for([&] { return w.model().active_tab().saved_request_id == list; }, 5s));
+
+    // F2 on a pick renames that request.
+    w.tap("ctrl+f");
+    ASSERT_TRUE(w.wait_for([&] { return w.model().focus.focused_field == InputField(Tag::SidebarSearch); }));
+    w.tap("ctrl+a");
+    w.type("orders/1");
+    w.tap("Down");
+    ASSERT_EQ(picked(w), get);
+    w.tap("F2");
+    ASSERT_TRUE(w.wait_for([&] { return renaming(w, get); }, 5s)) << "F2 opened no rename";
+    expect_selected(w, "Get order");
+    w.type("Fetch order");
+    w.tap("Return");
+    EXPECT_TRUE(w.wait_for([&] { return find_request(w.app, "Fetch order") != nullptr; }, 5s));
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-search-pick-renamed", *img);
+}
+
 }  // namespace
 }  // namespace real_input

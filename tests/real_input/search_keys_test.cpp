@@ -2,6 +2,8 @@
 // drag over the response body searches the body, Ctrl+F with nothing
 // selected goes to the sidebar's search, and the keymap page lists the
 // body search's Ctrl+Shift+F among the keys the window answers.
+#include <functional>
+
 #include "layout_check.h"
 #include "real_steps.h"
 
@@ -15,6 +17,13 @@ class RealInputSearchKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        server.http.Get("/many", [](auto const&, httplib::Response& res) {
+            std::string body = "[\n";
+            for (int i = 1; i <= 300; ++i)
+                body += "  {\"id\": " + std::to_string(i) + (i == 280 ? ", \"note\": \"late-order\"" : "") +
+                        "}" + (i < 300 ? "," : "") + "\n";
+            res.set_content(body + "]\n", "application/json");
+        });
         server.http.Get("/orders", [](auto const&, httplib::Response& res) {
             res.set_content(R"({"orders": [{"id": 1, "total": 12.5}, {"id": 2, "total": 7}]})",
                             "application/json");
@@ -23,6 +32,7 @@ protected:
         auto const folder = root.path() / "user" / "orders-api";
         put_file(folder / "opencollection.yml", "info:\n  name: Orders API\n");
         put_request(folder, "list-orders.yml", "List orders", server.url("/orders"), 1);
+        put_request(folder, "many-orders.yml", "Many orders", server.url("/many"), 2);
         journeys::put_profile(root.path(), folder);
         w = std::make_unique<RealWindow>(root.path());
         if (!w->error.empty()) GTEST_SKIP() << w->error;
@@ -31,8 +41,8 @@ protected:
         ASSERT_TRUE(w->resize({1280, 800}));
     }
 
-    bool sent() {
-        auto const row = request_row(*w, "List orders");
+    bool sent(std::string const& name = "List orders") {
+        auto const row = request_row(*w, name);
         if (row.empty() || !w->click(row)) return false;
         w->tap("F5");
         if (!w->wait_for([&] { return journeys::has_response(w->app); })) {
@@ -64,9 +74,12 @@ TEST_F(RealInputSearchKeys, CtrlFAfterADragOverTheResponseBodySearchesTheBody) {
     ASSERT_TRUE(w->wait_for([&] { return w->model().response_ui.search_open; }))
         << "Ctrl+F went to " << (w->model().focus.focused_field ? "another field" : "no field");
     EXPECT_EQ(w->model().focus.focused_field, InputField(Tag::ResponseSearch));
+    // Typing moves to the first match; Enter to the next.
     w->type("total");
-    w->tap("Return");
     EXPECT_TRUE(w->wait_for([&] { return w->model().status.text == "Response match 1/2"; }))
+        << "status: " << w->model().status.text;
+    w->tap("Return");
+    EXPECT_TRUE(w->wait_for([&] { return w->model().status.text == "Response match 2/2"; }))
         << "status: " << w->model().status.text;
 
     // Escape empties the query, then closes the bar; with nothing selected,
@@ -78,6 +91,57 @@ TEST_F(RealInputSearchKeys, CtrlFAfterADragOverTheResponseBodySearchesTheBody) {
     w->tap("ctrl+f");
     EXPECT_TRUE(
         w->wait_for([&] { return w->model().focus.focused_field == InputField(Tag::SidebarSearch); }));
+}
+
+// A long body: the search moves to a match far down while the query is
+// typed, and the page keys scroll the body once a press in it took the
+// keys from the fields.
+TEST_F(RealInputSearchKeys, TheBodyFollowsTheQueryAndThePageKeysScrollIt) {
+    ASSERT_TRUE(sent("Many orders"));
+    auto const& scroll = w->model().response_ui.body_scroll;
+    w->tap("ctrl+shift+f");
+    ASSERT_TRUE(
+        w->wait_for([&] { return w->model().focus.focused_field == InputField(Tag::ResponseSearch); }));
+    w->type("late-order");
+    ASSERT_TRUE(w->wait_for([&] { return w->model().response_ui.selection.has_value(); }, 5s))
+        << "typing chose no match";
+    EXPECT_EQ(w->model().status.text, "Response match 1/1");
+    ASSERT_TRUE(w->wait_for([&] { return scroll.offset() > 0; }, 5s)) << "the body did not move to the match";
+    EXPECT_TRUE(w->app.shows_text("late-order"));
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-search-as-typed", *img);
+    w->tap("Escape");
+    w->tap("Escape");
+    ASSERT_TRUE(w->wait_for([&] { return !w->model().response_ui.search_open; }));
+
+    // A press in the body: no field has the keys.
+    auto const rows = *w->bounds("response-body-surface");
+    w->click_at({rows.left() + 60, rows.top() + 10});
+    ASSERT_FALSE(w->model().focus.focused_field);
+    float const page = rows.size.height;
+    struct Key {
+        char const* chord;
+        std::function<bool(float before, float after)> moved;
+    } const keys[] = {
+        {"ctrl+Home", [](float, float after) { return after == 0; }},
+        {"Next",
+         [&](float before, float after) { return after > before + page / 2 && after < before + page; }},
+        {"Next", [](float before, float after) { return after > before; }},
+        {"Prior", [](float before, float after) { return after < before; }},
+        {"ctrl+End", [](float before, float after) { return after > before; }},
+        {"Next", [](float before, float after) { return after == before; }},
+        {"ctrl+Home", [](float, float after) { return after == 0; }},
+    };
+    for (auto const& k : keys) {
+        float const before = scroll.offset();
+        w->tap(k.chord);
+        ASSERT_TRUE(w->settle());
+        EXPECT_TRUE(k.moved(before, scroll.offset()))
+            << k.chord << ": " << before << " -> " << scroll.offset();
+    }
+    w->tap("ctrl+End");
+    ASSERT_TRUE(w->settle());
+    EXPECT_TRUE(w->app.shows_text("300"));
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-body-ctrl-end", *img);
 }
 
 TEST_F(RealInputSearchKeys, TheKeymapPageListsTheKeysTheWindowAnswersInCode) {

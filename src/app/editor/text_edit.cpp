@@ -9,6 +9,7 @@
 #include "app/editor/secret_fields.h"
 #include "app/editor/text.h"
 #include "app/kv_layout/bulk_text.h"
+#include "app/response/search_copy.h"
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/curl/curl_command.h"
@@ -439,6 +440,8 @@ void VelmorApp::apply_field_edit(InputField field) {
         }
     }
     switch (t) {
+        // The body moves to the matches as the query is typed.
+        case Tag::ResponseSearch: response::follow_response_query(*this); break;
         case Tag::Url: sync_path_params(); break;
         case Tag::BulkEdit: {
             sync_path_params();

@@ -186,10 +186,17 @@ void VelmorApp::apply_captured_variables(std::optional<std::string_view> tab_id,
     }
     if (messages.empty() && failures.empty()) return;
     if (stored) save();
+    // What a tab in the background captured is no news for the one shown;
+    // a failure still is.
+    auto const page = active_page();
+    bool const shown = !tab_id || (page.kind == model::ActivePage::Kind::RequestTab && page.id == *tab_id);
     if (!failures.empty())
         set_error_status(std::string(kCaptureFailed) + joined(failures));
-    else
+    else if (shown)
         set_status(std::string(kCaptured) + joined(messages));
+    else
+        return;
+    if (tab_id) status.tab_id = std::string(*tab_id);
 }
 
 }  // namespace app

@@ -120,8 +120,9 @@ using domain::script::translate::RefusedScript;
 // "1 script kept in Postman, where it runs as written (Tests script: line 1,
 // …)", with the item's other scripts and the lines that need attention.
 ScriptRow script_row(std::string location, std::uint64_t scripts, std::uint64_t attention,
-                     std::span<RefusedScript const* const> kept) {
-    ScriptRow row{std::move(location), plural(scripts, "script"), attention != 0, !kept.empty()};
+                     std::span<RefusedScript const* const> kept, bool each = false) {
+    ScriptRow row{std::move(location), plural(scripts, "script") + (each ? " each" : ""), attention != 0,
+                  !kept.empty()};
     if (!kept.empty()) {
         auto const k = static_cast<std::uint64_t>(kept.size());
         auto const dialect = std::string(domain::script::translate::syntax_name(kept.front()->syntax));
@@ -138,25 +139,87 @@ ScriptRow script_row(std::string location, std::uint64_t scripts, std::uint64_t 
 
 }  // namespace
 
+namespace {
+
+// What a row is made from.
+struct RowParts {
+    std::string location;
+    std::uint64_t scripts = 0;
+    std::uint64_t attention = 0;
+    std::vector<RefusedScript const*> kept;
+};
+
+// "Shop / Health, Orders": the folders they share once, then the first
+// three names and how many more.
+std::string joined_locations(std::vector<std::string> const& names) {
+    constexpr std::size_t kNamed = 3;
+    constexpr std::string_view kStep = " / ";
+    std::string_view shared = names.front();
+    for (auto const& n : names) {
+        std::size_t same = 0;
+        while (same < shared.size() && same < n.size() && shared[same] == n[same]) ++same;
+        shared = shared.substr(0, same);
+    }
+    auto const cut = shared.rfind(kStep);
+    std::size_t const skip = cut == std::string_view::npos ? 0 : cut + kStep.size();
+    std::string out(names.front().substr(0, skip));
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+        out += (i ? ", " : "") + names[i].substr(skip);
+    if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
+    return out;
+}
+
+}  // namespace
+
 std::vector<ScriptRow> script_rows(ImportReport const& report) {
     auto const& refused = report.conversion.refused;
     std::vector<bool> placed(refused.size(), false);
-    std::vector<ScriptRow> rows;
+    std::vector<RowParts> parts;
     for (auto const& s : report.scripts) {
-        std::vector<RefusedScript const*> kept;
+        RowParts p{s.location, s.scripts, s.attention, {}};
         for (std::size_t i = 0; i < refused.size(); ++i)
-            if (!placed[i] && refused[i].location == s.location && kept.size() < s.scripts) {
+            if (!placed[i] && refused[i].location == s.location && p.kept.size() < s.scripts) {
                 placed[i] = true;
-                kept.push_back(&refused[i]);
+                p.kept.push_back(&refused[i]);
             }
-        rows.push_back(script_row(s.location, s.scripts, s.attention, kept));
+        parts.push_back(std::move(p));
     }
-    for (std::size_t i = 0; i < refused.size(); ++i) {
-        if (placed[i]) continue;
-        RefusedScript const* one = &refused[i];
-        rows.push_back(script_row(one->location, 1, 0, std::span(&one, 1)));
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        if (!placed[i]) parts.push_back({refused[i].location, 1, 0, {&refused[i]}});
+
+    // Items whose rows would read alike (many requests with the same plain
+    // test, say) share one row naming them; a row that needs attention
+    // stays on its own.
+    std::vector<ScriptRow> rows;
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        auto const& p = parts[i];
+        rows.push_back(script_row(p.location, p.scripts, p.attention, p.kept));
+        bool grouped = false;
+        if (!rows.back().attention)
+            for (auto& g : groups) {
+                auto const& first = rows[g.front()];
+                if (!first.attention && first.message == rows.back().message) {
+                    g.push_back(i);
+                    grouped = true;
+                    break;
+                }
+            }
+        if (!grouped) groups.push_back({i});
     }
-    return rows;
+    std::vector<ScriptRow> out;
+    out.reserve(groups.size());
+    for (auto const& g : groups) {
+        if (g.size() == 1) {
+            out.push_back(std::move(rows[g.front()]));
+            continue;
+        }
+        std::vector<std::string> names;
+        for (auto i : g) names.push_back(parts[i].location);
+        auto const& p = parts[g.front()];
+        out.push_back(script_row(joined_locations(names), p.scripts, p.attention, p.kept, true));
+    }
+    return out;
 }
 
 }  // namespace app::import

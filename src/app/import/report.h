@@ -43,7 +43,8 @@ struct ScriptRow {
 };
 
 // In stored order, each script in one row only: a kept one in its item's
-// row, or its own when the item has no summary.
+// row, or its own when the item has no summary. Items whose rows read
+// alike and need no attention share one row.
 std::vector<ScriptRow> script_rows(ImportReport const& report);
 
 // The imported scripts counted once: all of them, those converted to the

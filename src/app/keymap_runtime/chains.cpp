@@ -13,6 +13,7 @@
 #include "app/library/library_actions.h"
 #include "app/library/open_folders.h"
 #include "app/library/projects.h"
+#include "app/library/search_walk.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/response/body_rows.h"
 #include "app/response/search_copy.h"
@@ -318,6 +319,7 @@ bool list_keys(KeyCx& k, int d) {
     } else if (k.focused_is(Tag::NewCollection) && app.transient.new_collection_popover) {
         collection_menu::move_collection_menu_selection(
             app, collection_menu::collection_menu_tree(app).rows.size(), d);
+    } else if (library::move_search_pick(app, d)) {
     } else if (k.focused_is(Tag::GitPickerQuery)) {
         app.git_host->move_picker_selection(app, d);
     } else if (app.git_host->list_keyboard_active(app)) {
@@ -424,6 +426,7 @@ void enter_key(KeyCx& k) {
         app.confirm_environment_switcher();
     } else if (app.root_host->project_picker_open) {
         library::confirm_project_picker(app);
+    } else if (library::open_search_pick(app)) {
     } else if (k.focused_is(Tag::ResponseSearch)) {
         if (auto line = response::step_response_search(app, k.mods().shift))
             response::reveal_response_line(app, *line);

@@ -10,6 +10,7 @@
 #include "app/git_sync/menu_state.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/library_actions.h"
+#include "app/response/body_rows.h"
 #include "app/response/search_copy.h"
 #include "domain/curl/curl_command.h"
 #include "keymap/actions/catalogue.h"
@@ -240,6 +241,12 @@ void dispatch(KeyCx& k) {
         return;
     }
     if (owned) return;
+    // With no field holding the keys, the page keys scroll the body.
+    if (!app.focus.focused_field && !k.mods().alt && !k.mods().shift &&
+        response::scroll_response_body_by_key(app, key, k.mods().control)) {
+        k.took();
+        return;
+    }
     if (caret_keys(k)) return;
     typed_character(k);
 }

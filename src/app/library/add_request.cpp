@@ -130,6 +130,8 @@ void add_request_to_collection(VelmorApp& app, std::string_view collection_id,
                 tab.collection_id = std::string(collection_id);
                 tab.saved_request_id = request_id;
                 tab.saved_base = saved_state;
+                // Its row is the one the keys act on next (F2 renames it).
+                app.sidebar_highlight = request_id;
             }
     app.save();
 }

@@ -7,7 +7,9 @@
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/library_messages.h"
+#include "app/library/search_walk.h"
 #include "app/library/sidebar_rows.h"
+#include "app/linked_watcher/own_folder.h"
 #include "app/storage/tree_write/response_store.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -446,6 +448,10 @@ void begin_rename_request(VelmorApp& app, std::string_view collection_id, std::s
     // unchanged one leaves the request as it was.
     app.boxes.request_rename = r->custom_name().value_or(r->endpoint_label);
     sidebar_state(app).request_rename = lib::RenameTarget{c->id, r->id, app.boxes.request_rename};
+    // The field is in the request's row of the collection, which the
+    // History view does not show.
+    if (app.layout.sidebar_view == domain::persistence::SidebarView::history)
+        app.layout.sidebar_view = domain::persistence::SidebarView::collections;
     app.transient.request_menu.reset();
     app.focus_field(model::InputField(Tag::RequestRename));
     app.select_all();
@@ -460,6 +466,7 @@ bool begin_rename_of_selection(VelmorApp& app) {
         begin_rename_folder(app, menu.collection_id, menu.folder_id);
     } else if (t.request_menu) {
         app.root_host->begin_rename_request(app, std::string(t.request_menu->target_id));
+    } else if (rename_search_pick(app)) {
     } else {
         // The row stays highlighted while its tab is the active one.
         auto const& tab = app.active_tab();
@@ -505,7 +512,12 @@ void commit_collection_rename(VelmorApp& app) {
     if (name.empty()) return;
     if (auto* c = collection_mut(app.profile.collections_mut(), id)) {
         c->name = name;
-        app.set_status(lib::renamed_collection(name), false);
+        // A collection the start could not give a folder says so under its
+        // new name, as the next start will.
+        if (auto refused = linked_watcher::refused_folder_message(app, id))
+            app.set_status(std::move(*refused), true);
+        else
+            app.set_status(lib::renamed_collection(name), false);
         app.save();
     }
 }

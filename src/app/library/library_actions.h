@@ -68,8 +68,9 @@ void commit_folder_rename(VelmorApp& app);
 void cancel_folder_rename(VelmorApp& app);
 void begin_rename_request(VelmorApp& app, std::string_view collection_id, std::string_view request_id);
 void commit_request_rename(VelmorApp& app);
-// F2: the rename of what an open menu names, else of the request opened
-// from the sidebar into the active tab; false when there is none.
+// F2: the rename of what an open menu names, else of the sidebar search's
+// pick, else of the request opened from the sidebar into the active tab or
+// saved there last; false when there is none.
 bool begin_rename_of_selection(VelmorApp& app);
 // Renames the requests with the id in the given collection, or in every
 // collection when none is given; an empty text gives the URL's name.

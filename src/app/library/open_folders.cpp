@@ -34,6 +34,8 @@ using Tag = model::InputFieldTag;
 // What the background read of the one root found brings back.
 struct LoadOutcome {
     std::vector<RequestCollection> loaded;
+    // What each loaded folder's read found, in the same order.
+    std::vector<std::vector<storage::coordinator::LoadedFile>> read;
     std::size_t failed = 0;
     std::optional<std::string> error;
 };
@@ -83,9 +85,11 @@ std::string manifest_text(std::string const& name) {
 LoadOutcome load_folders(std::vector<fs::path> const& paths) {
     LoadOutcome out;
     for (auto const& p : paths) {
-        auto c = load_collection_folder(p);
+        std::vector<storage::coordinator::LoadedFile> read;
+        auto c = load_collection_folder(p, &read);
         if (c) {
             out.loaded.push_back(std::move(*c));
+            out.read.push_back(std::move(read));
         } else {
             if (!out.error) out.error = c.error().message;
             ++out.failed;
@@ -101,13 +105,22 @@ void after_opening(VelmorApp& app) {
 }
 
 Task<void> apply_task(WeakEntity<VelmorApp> weak, platform::ui::App& ui, std::uint64_t generation,
-                      std::vector<RequestCollection> loaded, std::size_t failed) {
+                      std::vector<RequestCollection> loaded,
+                      std::vector<std::vector<storage::coordinator::LoadedFile>> read, std::size_t failed) {
     // So that the "Adding collection" overlay is drawn before the work.
     co_await ui.timer(std::chrono::milliseconds(16));
     (void)weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {
         if (!current_flow(app, generation)) return;
         std::size_t opened = 0, already = 0;
-        for (auto& c : loaded) add_opened_collection(app, std::move(c)) ? ++already : ++opened;
+        for (std::size_t i = 0; i < loaded.size(); ++i) {
+            if (add_opened_collection(app, std::move(loaded[i]))) {
+                ++already;
+                continue;
+            }
+            ++opened;
+            if (i < read.size())
+                storage::coordinator::note_loaded_files(app.env.data_root, std::move(read[i]));
+        }
         if (opened) after_opening(app);
         end_flow(app);
         app.set_status(open_collections_message(opened, already, failed));
@@ -131,7 +144,9 @@ Task<void> load_task(WeakEntity<VelmorApp> weak, platform::ui::App& ui, std::uin
             app.set_error_status("Open failed: " + *outcome.error);
         } else {
             flow->phase = OpenFlowPhase::Adding;
-            ui.spawn(apply_task(weak, ui, generation, std::move(outcome.loaded), outcome.failed)).detach();
+            ui.spawn(apply_task(weak, ui, generation, std::move(outcome.loaded), std::move(outcome.read),
+                                outcome.failed))
+                .detach();
         }
         cx.notify();
     });
@@ -308,20 +323,24 @@ void open_selected_collections(VelmorApp& app) {
 import::LinkSummary open_collection_folders(VelmorApp& app,
                                             std::vector<fs::path> const& folders){import::LinkSummary out;
 for (auto const& folder : folders) {
-    auto c = load_collection_folder(folder);
-    if (!c)
+    std::vector<storage::coordinator::LoadedFile> read;
+    auto c = load_collection_folder(folder, &read);
+    if (!c) {
         ++out.failed;
-    else if (add_opened_collection(app, std::move(*c)))
+    } else if (add_opened_collection(app, std::move(*c))) {
         ++out.already_open;
-    else
+    } else {
         ++out.opened;
+        storage::coordinator::note_loaded_files(app.env.data_root, std::move(read));
+    }
 }
 if (out.opened) after_opening(app);
 out.text = open_collections_message(out.opened, out.already_open, out.failed);
 return out;
 }  // namespace app::library
 
-platform::Result<RequestCollection> load_collection_folder(fs::path const& folder) {
+platform::Result<RequestCollection> load_collection_folder(
+    fs::path const& folder, std::vector<storage::coordinator::LoadedFile>* read_files) {
     using domain::opencollection::files::system_error_text;
     std::error_code ec;
     auto const resolved = fs::canonical(folder, ec);
@@ -340,11 +359,15 @@ platform::Result<RequestCollection> load_collection_folder(fs::path const& folde
     }
     // A folder the user has emptied of requests still opens, with its
     // environments and scripts.
+    storage::coordinator::LoadedFiles kept;
+    domain::opencollection::RequestFileReader reader;
+    if (read_files) reader = [&kept](fs::path const& path) { return kept.read(path); };
     auto read =
         domain::opencollection::read_collection(resolved, domain::opencollection::EmptyCollection::allowed,
-                                                domain::opencollection::FolderPlaces::as_stored);
+                                                domain::opencollection::FolderPlaces::as_stored, reader);
     if (!read) return platform::fail(read.error().message);
     if (read->collections.empty()) return platform::fail("No collection found in folder");
+    if (read_files) *read_files = kept.take(read->folder_path, resolved);
     auto collection = std::move(read->collections.front());
     auto id = platform::uuid::uuid_v7();
     if (!id) return platform::fail(id.error().message);

@@ -17,6 +17,7 @@
 
 #include "app/import/host.h"
 #include "app/library/open_flow.h"
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/velmor_app.h"
 #include "domain/collection/model.h"
 #include "platform/result.h"
@@ -59,9 +60,10 @@ import::LinkSummary open_collection_folders(VelmorApp& app,
 
 // One folder as a collection with a fresh id and the canonical folder as
 // its source; writes a minimal "opencollection.yml" when there is none. A
-// folder with a manifest and no request files is an empty collection.
+// folder with a manifest and no request files is an empty collection. With
+// `read_files`, the files it read are put there, for the saves to come.
 platform::Result<domain::collection::RequestCollection> load_collection_folder(
-    std::filesystem::path const& folder);
+    std::filesystem::path const& folder, std::vector<storage::coordinator::LoadedFile>* read_files = nullptr);
 
 // Adds the collection unless one from the same folder is open (then true):
 // expanded, in the Collections view, the sidebar shown.

@@ -35,6 +35,16 @@ struct RenameTarget {
     bool operator==(RenameTarget const&) const = default;
 };
 
+// The result of the sidebar search the arrow keys are on, for the query it
+// was found with; the collection it lives in (none for a history row).
+struct SearchPick {
+    std::string query;
+    std::optional<std::string> collection_id;
+    std::string request_id;
+
+    bool operator==(SearchPick const&) const = default;
+};
+
 // Where the hovered request was last found and the lists it was found in,
 // so a resting pointer does not search every request each frame.
 struct HoverLookupMemo {
@@ -65,6 +75,7 @@ struct SidebarState {
     // collection it lives in (ids repeat across linked collections).
     std::optional<RenameTarget> request_rename;
     std::optional<RenameTarget> folder_rename;
+    std::optional<SearchPick> search_pick;
     // The collection of the row the request menu was opened on.
     std::optional<std::string> request_menu_collection;
     // The folder being renamed was just made; an empty name removes it.

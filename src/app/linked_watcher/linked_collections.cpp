@@ -8,7 +8,10 @@
 #include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/linked_messages.h"
+#include "app/model/tab_sync.h"
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_write/overlays.h"
@@ -56,8 +59,26 @@ std::string unreachable_name(std::string name) {
 
 Duration linked_now(VelmorApp const& app) { return library::linked_state(app).clock(); }
 
+void note_held_back_files(VelmorApp& app, Duration now) {
+    auto held = storage::coordinator::take_held_back(app.env.data_root);
+    if (held.empty()) return;
+    auto& state = library::linked_state(app);
+    for (auto const& c : app.profile.collection_list()) {
+        if (!c.source_folder) continue;
+        auto const folder = c.source_folder->lexically_normal();
+        bool const holds = std::ranges::any_of(held, [&](stdfs::path const& p) {
+            auto const relative = p.lexically_normal().lexically_relative(folder);
+            return !relative.empty() && *relative.begin() != "..";
+        });
+        if (!holds) continue;
+        state.outside.insert(c.id);
+        state.pending.insert_or_assign(c.id, now);
+    }
+}
+
 bool linked_busy(VelmorApp const& app) {
-    return app.saves.collections_loading || library::linked_state(app).collection_operation_running;
+    return app.saves.collections_loading || library::linked_state(app).collection_operation_running ||
+           app.git.busy_label.has_value();
 }
 
 void spawn_watcher(VelmorApp& app) {
@@ -87,6 +108,10 @@ void start_linked_watch(VelmorApp& app) {
     if (std::exchange(library::linked_state(app).watch_started, true)) return;
     spawn_watcher(app);
     post_linked_stamps(app);
+}
+
+void watch_loaded_collections(VelmorApp& app) {
+    if (library::linked_state(app).watch_started) post_linked_stamps(app);
 }
 
 void post_linked_stamps(VelmorApp& app) {
@@ -182,6 +207,7 @@ bool poll_linked_changes(VelmorApp& app) {
             library::linked_state(app).pending.insert_or_assign(std::move(*id), now + lw::kQuietPeriod);
         }
     }
+    note_held_back_files(app, now);
     if (linked_busy(app)) return changed;
     std::vector<std::string> due;
     for (auto const& [id, at] : library::linked_state(app).pending)
@@ -191,12 +217,19 @@ bool poll_linked_changes(VelmorApp& app) {
         for (auto const& id : due) library::linked_state(app).pending[id] = now + lw::kQuietPeriod;
         return changed;
     }
+    auto& state = library::linked_state(app);
     for (auto const& id : due) {
-        library::linked_state(app).pending.erase(id);
-        if (auto it = library::linked_state(app).suppressed_until.find(id);
-            it != library::linked_state(app).suppressed_until.end() && it->second > now)
+        state.pending.erase(id);
+        // Files a save left alone because another program changed them.
+        bool const outside = state.outside.erase(id) > 0;
+        if (auto it = state.suppressed_until.find(id);
+            !outside && it != state.suppressed_until.end() && it->second > now) {
+            // The report may be of another program's write beside our own:
+            // the scan looks again once our writes are no longer hidden.
+            state.rescan_at = std::max(state.rescan_at.value_or(it->second), it->second);
             continue;
-        if (library::linked_state(app).unwatched.contains(id)) continue;
+        }
+        if (!outside && state.unwatched.contains(id)) continue;
         apply_linked_change(app, id);
         changed = true;
     }
@@ -250,15 +283,27 @@ bool scan_linked_folders(VelmorApp& app) {
     auto const now = linked_now(app);
     auto const interval =
         !state.unwatched.empty() || !state.change_rx ? lw::kUnwatchedScanInterval : lw::kScanInterval;
-    if (state.last_scan &&
+    bool const rescan = state.rescan_at && *state.rescan_at <= now;
+    if (!rescan && state.last_scan &&
         std::chrono::duration_cast<std::chrono::seconds>(now - *state.last_scan) < interval)
         return changed;
+    if (storage::coordinator::save_pending(app.env.data_root)) {
+        // A look asked for waits for the writes; the regular one comes round again.
+        if (!rescan) state.last_scan = now;
+        return changed;
+    }
     state.last_scan = now;
-    if (storage::coordinator::save_pending(app.env.data_root)) return changed;
+    state.rescan_at.reset();
     std::vector<LinkedStamp> folders;
-    for (auto const& c : app.profile.collection_list())
-        if (c.source_folder && !c.unreachable && !suppressed(state, c.id, now))
-            folders.push_back(LinkedStamp{c.id, *c.source_folder, 0});
+    for (auto const& c : app.profile.collection_list()) {
+        if (!c.source_folder || c.unreachable) continue;
+        if (auto it = state.suppressed_until.find(c.id);
+            it != state.suppressed_until.end() && it->second > now) {
+            if (rescan) state.rescan_at = std::max(state.rescan_at.value_or(it->second), it->second);
+            continue;
+        }
+        folders.push_back(LinkedStamp{c.id, *c.source_folder, 0});
+    }
     if (folders.empty()) return changed;
     // On the writer, after any save posted before it, whose own baseline
     // then reaches the UI thread first.
@@ -280,20 +325,70 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
             if (auto const* r = find_in_items(c->items, *tab.saved_request_id)) request_name = r->name;
     bool const dirty = app.active_request_changed_on_disk();
     reload_linked_collection(app, id);
-    if (tab.collection_id != id) {
-        app.set_status(std::string(lw::kCollectionUpdated), false);
-    } else if (!tab.saved_request_id) {
-    } else if (tab.unconfirmed && app.active_tab_sync() == model::TabSync::Edited) {
-        // The folder lacks the tab's own write, which the disk did not take:
-        // the tab keeps it as its edit.
-        app.set_status(std::string(lw::kCollectionUpdated), false);
-    } else if (dirty) {
+    auto conflict = [&] {
         library::linked_state(app).disk_conflict =
             lw::DiskConflict{id, *tab.saved_request_id, request_name.value_or("Request")};
         app.set_status(std::string(lw::kModifiedExternally), false);
-    } else {
-        reload_active_request(app, id, *tab.saved_request_id);
-        app.set_status(std::string(lw::kReloadedRequest), false);
+    };
+    if (tab.collection_id != id) {
+        app.set_status(std::string(lw::kCollectionUpdated), false);
+        return;
+    }
+    if (!tab.saved_request_id) return;
+    // The tab's edits meet the disk only where its own request changed
+    // there: against the version the tab last agreed with.
+    auto const* saved = app.active_saved_request();
+    auto const sync = saved ? model::tab_sync(app.active_tab(), saved->request)
+                            : (dirty ? model::TabSync::BothChanged : model::TabSync::InStep);
+    switch (sync) {
+        case model::TabSync::BothChanged: return conflict();
+        case model::TabSync::Edited: return app.set_status(std::string(lw::kCollectionUpdated), false);
+        case model::TabSync::InStep:
+        case model::TabSync::ChangedElsewhere: break;
+    }
+    reload_active_request(app, id, *tab.saved_request_id);
+    app.set_status(std::string(lw::kReloadedRequest), false);
+}
+
+namespace {
+
+// One folder holds the other (or they are the same).
+bool overlapping(stdfs::path const& a, stdfs::path const& b) {
+    auto within = [](stdfs::path const& inner, stdfs::path const& outer) {
+        auto const relative = inner.lexically_relative(outer);
+        return !relative.empty() && *relative.begin() != "..";
+    };
+    auto const x = a.lexically_normal(), y = b.lexically_normal();
+    return within(x, y) || within(y, x);
+}
+
+// The collection's baseline walked on the storage writer (here when it has
+// stopped), for the scan to compare with.
+void post_stamp(VelmorApp& app, RequestCollection const& c) {
+    if (!c.source_folder) return;
+    if (!app.env.storage().post(storage::coordinator::RunJob{stamps_task(app, {{c.id, *c.source_folder}})}))
+        library::linked_state(app).stamps.insert_or_assign(c.id,
+                                                           lw::newest_modification_time(*c.source_folder));
+}
+
+}  // namespace
+
+void reload_after_own_change(VelmorApp& app, stdfs::path const& folder) {
+    std::vector<std::string> ids;
+    std::error_code ec;
+    // A folder left without its collection file (a branch without it) is
+    // the watcher's to report, as any other change is.
+    for (auto const& c : app.profile.collection_list())
+        if (c.source_folder && overlapping(*c.source_folder, folder) &&
+            stdfs::is_regular_file(*c.source_folder / "opencollection.yml", ec))
+            ids.push_back(c.id);
+    auto& state = library::linked_state(app);
+    for (auto const& id : ids) {
+        state.pending.erase(id);
+        state.outside.erase(id);
+        apply_linked_change(app, id);
+        app.suppress_linked_events(id);
+        if (auto const* c = find_collection(app.profile.collection_list(), id)) post_stamp(app, *c);
     }
 }
 
@@ -311,13 +406,19 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
         local.request_secrets ? *local.request_secrets : none,
         local.device_paths ? *local.device_paths : none};
 
+    // A save still queued holds the copy from before this read: it goes
+    // first, so that the writer never takes what this read saw for what its
+    // older copy may be written over.
+    if (storage::coordinator::save_pending(app.env.data_root)) app.env.storage().flush();
     storage::tree_read::LoadErrors errors;
     std::optional<RequestCollection> fresh;
+    std::vector<storage::coordinator::LoadedFile> read_files;
     std::error_code ec;
     auto const manifest = folder / "opencollection.yml";
     if (stdfs::exists(manifest, ec) && !stdfs::is_directory(manifest, ec)) {
         auto const canonical = lw::canonical_folder(folder).value_or(folder);
-        auto read = storage::tree_read::open_linked_collection({id, canonical.string()}, overlays, errors);
+        auto read = storage::tree_read::open_linked_collection({id, canonical.string()}, overlays, errors,
+                                                               &read_files);
         if (!read.unreachable) fresh = std::move(read);
     } else {
         storage::tree_read::record_io_error(errors, folder, lw::kMissingManifest);
@@ -355,6 +456,8 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
     }
     fresh->order = it->order;
     *it = std::move(*fresh);
+    // What the saves to come may write over is what this read found.
+    storage::coordinator::note_loaded_files(app.env.data_root, std::move(read_files));
     if (auto message = storage::tree_read::load_errors_message(errors)) {
         app.set_status(*message, true);
         return false;
@@ -412,12 +515,8 @@ void overwrite_disk_version(VelmorApp& app) {
 void reload_collection_from_disk(VelmorApp& app, std::string_view collection_id) {
     bool const ok = reload_linked_collection(app, collection_id);
     // The new baseline is walked on the storage writer and taken by the
-    // next poll; a writer that has stopped leaves the walk to this thread.
-    auto const* c = find_collection(app.profile.collection_list(), collection_id);
-    if (c && c->source_folder &&
-        !app.env.storage().post(storage::coordinator::RunJob{stamps_task(app, {{c->id, *c->source_folder}})}))
-        library::linked_state(app).stamps.insert_or_assign(c->id,
-                                                           lw::newest_modification_time(*c->source_folder));
+    // next poll.
+    if (auto const* c = find_collection(app.profile.collection_list(), collection_id)) post_stamp(app, *c);
     // A failed reload keeps its own message, so the user learns why.
     if (ok) app.set_status(std::string(lw::kReloadedCollection), false);
 }

@@ -21,7 +21,11 @@ namespace app::linked_watcher {
 
 // On the clock of the application's `LinkedState`.
 platform::ui::Duration linked_now(VelmorApp const& app);
-// Loading, an import or an open-collection flow holds the list.
+// The files the last saves held back because another program changed
+// them: their collections become due at once.
+void note_held_back_files(VelmorApp& app, platform::ui::Duration now);
+// Loading, an import, an open-collection flow or a git operation of the
+// panel (which reloads what it changed) holds the list.
 bool linked_busy(VelmorApp const& app);
 // Starts the watcher thread once; later calls do nothing.
 void spawn_watcher(VelmorApp& app);
@@ -29,6 +33,10 @@ void spawn_watcher(VelmorApp& app);
 void refresh_linked_watch(VelmorApp& app);
 // Once per application, on the first frame.
 void start_linked_watch(VelmorApp& app);
+// Once the collections are loaded: a watch started on the list while it
+// was still loading registers every linked folder of the loaded one and
+// walks its baseline.
+void watch_loaded_collections(VelmorApp& app);
 // Every linked folder's baseline walked on the storage writer and taken by
 // a later poll (here when the writer has stopped); then `refresh_linked_watch`.
 void post_linked_stamps(VelmorApp& app);
@@ -54,6 +62,11 @@ bool poll_linked_changes(VelmorApp& app);
 // changed; whether the model changed.
 bool scan_linked_folders(VelmorApp& app);
 void apply_linked_change(VelmorApp& app, std::string_view collection_id);
+// After the application's own change of the files in a folder (a git
+// operation): every linked collection there, or around it, is read again
+// at once and the active tab brought in line; the watcher's reports of
+// that change are its own.
+void reload_after_own_change(VelmorApp& app, std::filesystem::path const& folder);
 // Re-reads one collection from its folder; false when that failed (it is
 // then marked unreachable and the status says why).
 bool reload_linked_collection(VelmorApp& app, std::string_view collection_id);

@@ -57,6 +57,12 @@ struct LinkedState {
     std::map<std::string, platform::ui::Duration, std::less<>> suppressed_until;
     std::map<std::string, platform::ui::Duration, std::less<>> pending;
     std::optional<platform::ui::Duration> last_scan;
+    // Collections whose files a save held back because another program
+    // changed them: reloaded once due, whatever hides reports.
+    std::set<std::string, std::less<>> outside;
+    // A report dropped while the application's own writes were hidden is
+    // checked by a scan once that ends.
+    std::optional<platform::ui::Duration> rescan_at;
     bool watch_started = false;
     std::set<std::string, std::less<>> unwatched;
     std::optional<ChangeReceiver> change_rx;

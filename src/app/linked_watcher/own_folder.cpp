@@ -22,12 +22,35 @@ std::vector<std::string> request_ids(std::vector<domain::collection::CollectionI
     return out;
 }
 
-}  // namespace
-
-bool rebuild_linked_items(VelmorApp& app, std::string_view collection_id) {
+// The folder the collection would move into, beside the ones taken.
+std::filesystem::path own_folder_path(VelmorApp const& app, std::string_view name) {
     std::vector<std::filesystem::path> taken;
     for (auto const& c : app.profile.collection_list())
         if (c.source_folder) taken.push_back(*c.source_folder);
+    return import::unique_import_folder(app.env.data_root, kLinkedCollectionsFolder, name, std::span(taken));
+}
+
+// A folder no save can make would leave the collection nowhere on disk:
+// it stays in the profile, where its changes are saved, until a later
+// start or Enable Git can move it.
+std::optional<std::string> refusal_of(VelmorApp const& app, std::filesystem::path const& folder,
+                                      std::string_view name) {
+    if (app.env.data_root.empty()) return std::nullopt;
+    auto can = storage::root::check_folder_can_be_made(folder);
+    if (can) return std::nullopt;
+    return fmt::format(kFolderRefused, name, can.error().message);
+}
+
+}  // namespace
+
+std::optional<std::string> refused_folder_message(VelmorApp const& app, std::string_view collection_id) {
+    auto const& list = app.profile.collection_list();
+    auto it = std::find_if(list.begin(), list.end(), [&](auto const& c) { return c.id == collection_id; });
+    if (it == list.end() || it->source_folder || it->unreachable) return std::nullopt;
+    return refusal_of(app, own_folder_path(app, it->name), it->name);
+}
+
+bool rebuild_linked_items(VelmorApp& app, std::string_view collection_id) {
     auto& list = app.profile.collections_mut();
     auto it = std::find_if(list.begin(), list.end(), [&](auto const& c) { return c.id == collection_id; });
     if (it == list.end() || it->source_folder || it->unreachable) return false;
@@ -39,16 +62,10 @@ bool rebuild_linked_items(VelmorApp& app, std::string_view collection_id) {
         for (std::size_t i = 0; i < c.environments.size(); ++i)
             if (c.environments[i].id == *c.active_environment_id) selected_at = i;
 
-    auto folder =
-        import::unique_import_folder(app.env.data_root, kLinkedCollectionsFolder, c.name, std::span(taken));
-    // A folder no save can make would leave the collection nowhere on disk:
-    // it stays in the profile, where its changes are saved, until a later
-    // start or Enable Git can move it.
-    if (!app.env.data_root.empty()) {
-        if (auto can = storage::root::check_folder_can_be_made(folder); !can) {
-            app.set_status(fmt::format(kFolderRefused, c.name, can.error().message), true);
-            return false;
-        }
+    auto folder = own_folder_path(app, c.name);
+    if (auto refused = refusal_of(app, folder, c.name)) {
+        app.set_status(std::move(*refused), true);
+        return false;
     }
     import::build_item_tree(c.items, "");
     auto const new_requests = request_ids(c.items);

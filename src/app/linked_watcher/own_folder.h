@@ -4,6 +4,8 @@
 // their requests. "Enable Git" in the collection menu runs it and saves.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/velmor_app.h"
@@ -18,6 +20,11 @@ inline constexpr std::string_view kGitEnabled = "Git enabled — collection stor
 inline constexpr char kFolderRefused[] =
     "Could not make a folder for \"{}\": {} — it stays in Velmor's profile, where its changes are "
     "saved";
+
+// What a start says of a collection kept in the profile whose folder it
+// cannot make now (`kFolderRefused`); none when the folder can be made or
+// the collection has one.
+std::optional<std::string> refused_folder_message(VelmorApp const& app, std::string_view collection_id);
 
 // False when there is no such collection, it has a folder already, its
 // folder is unreachable, or no folder can be made for it now (the status

@@ -2,6 +2,7 @@
 // it reports an error.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,14 @@ inline constexpr std::string_view kDefaultStatusText = "Velmor v1.0";
 struct StatusLine {
     std::string text = std::string(kDefaultStatusText);
     bool is_error = false;
+    // The request tab the message is about: showing another tab drops it.
+    std::optional<std::string> tab_id;
 };
+
+// A message about a request tab other than the one shown (none: a page
+// that is no request tab) gives way to the default text.
+inline void drop_other_tab_status(StatusLine& s, std::optional<std::string_view> shown) {
+    if (s.tab_id && (!shown || *s.tab_id != *shown)) s = StatusLine{};
+}
 
 }  // namespace app::model

@@ -18,6 +18,9 @@ namespace app {
 
 namespace {
 
+// A token whose lifetime was over when it arrived (an "expires_in" of 0).
+constexpr std::string_view kAlreadyExpired = ", already expired";
+
 using domain::auth::AuthState;
 using domain::auth::OAuth2GrantType;
 using domain::auth::OAuth2State;
@@ -283,9 +286,11 @@ void VelmorApp::apply_oauth2_result(std::uint64_t run_id, OAuth2Outcome outcome)
     OAuth2Token& stored = tab->request.auth.oauth2->token;
     stored = std::move(*outcome.token);
     std::string message(oauth2::kGotToken);
-    if (stored.expires_at)
-        message += std::string(oauth2::kExpiresIn) +
-                   oauth2::format_expires_in(*stored.expires_at - platform::time::unix_seconds_now());
+    if (stored.expires_at) {
+        auto const left = *stored.expires_at - platform::time::unix_seconds_now();
+        message += left < 1 ? std::string(kAlreadyExpired)
+                            : std::string(oauth2::kExpiresIn) + oauth2::format_expires_in(left);
+    }
     set_status(std::move(message));
     save();
 }

@@ -282,6 +282,27 @@ void reveal_response_line(VelmorApp& app, std::size_t line) {
     }
 }
 
+bool scroll_response_body_by_key(VelmorApp& app, std::string_view key, bool control) {
+    bool const page = !control && (key == "pagedown" || key == "pageup");
+    bool const edge = control && (key == "home" || key == "end");
+    if (!page && !edge) return false;
+    if (app.layout.response_panel != domain::persistence::ResponsePanel::body) return false;
+    auto const* resp = active_response(app);
+    if (!resp || resp->error || !active_view(app)) return false;
+    auto& s = app.response_ui.body_scroll.state();
+    float const row = s.item_height > 0 ? s.item_height : kRowHeight;
+    float const shown = s.bounds.size.height;
+    float const end = std::max(0.f, static_cast<float>(s.count) * row - shown);
+    float const step = std::max(row, shown - row);
+    float next = s.offset;
+    if (key == "pagedown") next += step;
+    if (key == "pageup") next -= step;
+    if (key == "home") next = 0;
+    if (key == "end") next = end;
+    s.offset = std::clamp(next, 0.f, end);
+    return true;
+}
+
 std::optional<std::pair<std::size_t, float>> response_body_hit(VelmorApp const& app, platform::ui::Point at) {
     auto rows = visible_response_rows(app);
     auto const count = rows->size();

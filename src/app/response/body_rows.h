@@ -90,6 +90,10 @@ std::shared_ptr<model::VisibleRows const> visible_response_rows(VelmorApp const&
 void toggle_response_fold(VelmorApp& app, std::size_t line);
 // Opens the folds hiding the line, outer first, then scrolls its row into view.
 void reveal_response_line(VelmorApp& app, std::size_t line);
+// PageDown and PageUp move the shown body by its height less a row,
+// Ctrl+Home and Ctrl+End to its top and its end; false for other keys or
+// when the Body tab shows no body.
+bool scroll_response_body_by_key(VelmorApp& app, std::string_view key, bool control);
 
 // The line under a window point and x within the row.
 std::optional<std::pair<std::size_t, float>> response_body_hit(VelmorApp const& app, platform::ui::Point at);

@@ -93,6 +93,9 @@ struct SearchCache {
     std::uint64_t text_version = 0;
     std::shared_ptr<std::string const> text;
     std::shared_ptr<domain::response::PrettyIndex const> pretty;
+    // A query typed while its matches were still being searched: the
+    // first of them is chosen when they come.
+    std::optional<SearchKey> follow;
 };
 
 SearchCache& search_cache() {
@@ -127,7 +130,7 @@ platform::ui::Task<void> search_task(platform::ui::WeakEntity<VelmorApp> weak, p
     // The cache may have moved on to another text meanwhile.
     release_in_background(ui.foreground(), std::move(text));
     release_in_background(ui.foreground(), std::move(pretty));
-    (void)weak.update(ui, [&](VelmorApp&, platform::ui::Context<VelmorApp>& cx) {
+    (void)weak.update(ui, [&](VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
         auto& cache = search_cache();
         if (cache.running != key) return;
         cache.running.reset();
@@ -135,6 +138,7 @@ platform::ui::Task<void> search_task(platform::ui::WeakEntity<VelmorApp> weak, p
         // The list it replaces is freed off the UI thread.
         release_in_background(
             ui.foreground(), std::exchange(cache.matches, std::make_shared<Matches const>(std::move(found))));
+        if (cache.follow == key) follow_response_query(app);
         cx.notify();
     });
     // Stale matches, when the cache moved on.
@@ -249,6 +253,19 @@ void toggle_response_search_word(VelmorApp& app) {
     app.response_ui.search_whole_word = !app.response_ui.search_whole_word;
 }
 
+namespace {
+
+// The chosen match becomes the selection; the line that holds it.
+std::optional<std::size_t> make_current(VelmorApp& app, Matches const& matches, std::size_t chosen) {
+    auto& ui = app.response_ui;
+    ui.drag = false;
+    ui.selection = matches[chosen];
+    app.set_status(fmt::format("{}{}/{}", kResponseMatch, chosen + 1, matches.size()));
+    return response_line_of_offset(app, matches[chosen].first);
+}
+
+}  // namespace
+
 std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards) {
     if (!active_view(app)) return std::nullopt;
     auto const shared = find_response_matches(app);
@@ -280,10 +297,33 @@ std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards) 
     // The query keeps the keyboard without the focus change's side effects.
     app.focus.focused_field = model::InputField(Tag::ResponseSearch);
     app.focus.field_selection.reset();
-    ui.drag = false;
-    ui.selection = matches[chosen];
-    app.set_status(fmt::format("{}{}/{}", kResponseMatch, chosen + 1, matches.size()));
-    return response_line_of_offset(app, matches[chosen].first);
+    return make_current(app, matches, chosen);
+}
+
+void follow_response_query(VelmorApp& app) {
+    auto& ui = app.response_ui;
+    auto& cache = search_cache();
+    cache.follow.reset();
+    auto const* view = active_view(app);
+    if (!view) return;
+    if (query_of(app).empty()) {
+        ui.selection.reset();
+        return;
+    }
+    auto const shared = find_response_matches(app);
+    auto const& matches = *shared;
+    if (matches.empty()) {
+        if (response_search_pending(app)) cache.follow = key_of(app, *view);
+        ui.selection.reset();
+        return;
+    }
+    // The match at the current one or after it: a longer query stays put
+    // while it still matches there.
+    auto const sel = clamped_selection(app);
+    std::size_t const from = sel ? sel->first : 0;
+    auto it = std::find_if(matches.begin(), matches.end(), [&](auto const& m) { return m.first >= from; });
+    auto const chosen = it == matches.end() ? 0 : static_cast<std::size_t>(it - matches.begin());
+    if (auto line = make_current(app, matches, chosen)) reveal_response_line(app, *line);
 }
 
 std::optional<std::size_t> response_line_of_offset(VelmorApp const& app, std::size_t offset) {

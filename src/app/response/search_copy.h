@@ -65,6 +65,10 @@ void toggle_response_search_case(VelmorApp& app);
 void toggle_response_search_word(VelmorApp& app);
 // The line holding the chosen match.
 std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards);
+// After the query changed: the first match at the current one or after it
+// becomes current and is scrolled into view; for a long text, once its
+// matches have been found.
+void follow_response_query(VelmorApp& app);
 std::optional<std::size_t> response_line_of_offset(VelmorApp const& app, std::size_t offset);
 
 bool select_all_response(VelmorApp& app);

@@ -11,6 +11,7 @@ namespace app::run_request {
 PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::templates::DateTime const& now) {
     PreparedRequestRun out;
     out.interpolated = domain::templates::interpolate_request(inputs.request, now, inputs.variables);
+    out.written_url = inputs.request.url;
     auto const* collection = inputs.collection.get();
 
     auto& run = out.run;

@@ -63,6 +63,8 @@ struct PreparedRequestRun {
     domain::request::RequestState interpolated;
     domain::script::ScriptRunState run;
     bool postman = false;
+    // The URL of the request as written, placeholders unfilled.
+    std::string written_url;
 };
 
 PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::templates::DateTime const& now);

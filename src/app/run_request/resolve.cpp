@@ -6,6 +6,7 @@
 
 #include "app/run_request/inherited_scripts.h"
 #include "app/transport/execute.h"
+#include "app/transport/execute_filled.h"
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/collection/tree.h"
@@ -125,7 +126,8 @@ platform::Result<ResponseRecord> resolve_run_request(
     run.script_memory_bytes = context.script_memory_bytes;
     run.run_request = nested_resolver(resolver, entry.request.id);
 
-    auto record = transport::execute_request(prepared, live_cookie_lines(context), run);
+    auto record =
+        transport::execute_request(prepared, live_cookie_lines(context), run, {}, target_request.url);
     for (auto& result : record.test_results) result.via.insert(result.via.begin(), entry.request.name);
     return record;
 }

@@ -8,6 +8,7 @@
 #include "app/runner/runner_ops.h"
 #include "app/spill/runner_spill_dir.h"
 #include "app/transport/execute.h"
+#include "app/transport/execute_filled.h"
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/collection/tree.h"
@@ -82,6 +83,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
                                               prepared.interpolated.path_params,
                                               prepared.interpolated.settings.encode_url);
     step.request = std::move(prepared.request);
+    step.written_url = std::move(prepared.written_url);
     return step;
 }
 
@@ -109,9 +111,10 @@ void remember_locals(std::vector<domain::request::EnvVar>& locals,
 StepOutcome run_request_in_background(domain::request::RequestState const& request,
                                       std::optional<transport::CookieLines> const& cookie_lines,
                                       domain::script::ScriptRunState const& run, resp::BodyBlobCache& cache,
-                                      std::optional<std::filesystem::path> const& spill_dir) {
+                                      std::optional<std::filesystem::path> const& spill_dir,
+                                      std::optional<std::string> const& written_url) {
     StepOutcome out;
-    out.record = transport::execute_request(request, cookie_lines, run);
+    out.record = transport::execute_request(request, cookie_lines, run, {}, written_url);
     if (!out.record.skipped) {
         out.body = resp::compact_body_cached(out.record, cache, spill_dir);
         // The result keeps the record; its body lives once in the cache.
@@ -177,7 +180,7 @@ struct BackgroundStep {
     std::shared_ptr<RunJob const> job;
     StepOutcome operator()() const {
         return run_request_in_background(step->request, cookie_lines, step->run, *job->body_cache,
-                                         job->spill_dir);
+                                         job->spill_dir, step->written_url);
     }
 };
 

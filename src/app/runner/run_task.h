@@ -73,6 +73,8 @@ struct PreparedStep {
     domain::request::RequestState request;
     domain::script::ScriptRunState run;
     RunResult texts;
+    // The URL as the saved request has it, placeholders unfilled.
+    std::string written_url;
     // Its scripts are Postman's.
     bool postman = false;
 };
@@ -98,7 +100,8 @@ StepOutcome run_request_in_background(domain::request::RequestState const& reque
                                       std::optional<transport::CookieLines> const& cookie_lines,
                                       domain::script::ScriptRunState const& run,
                                       domain::response::BodyBlobCache& cache,
-                                      std::optional<std::filesystem::path> const& spill_dir);
+                                      std::optional<std::filesystem::path> const& spill_dir,
+                                      std::optional<std::string> const& written_url = std::nullopt);
 
 // Where the run goes after a request: the next index, or the end.
 struct NextStep {

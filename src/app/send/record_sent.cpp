@@ -158,6 +158,7 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
             set_status(shown + std::string(send::kTokenErrorJoin) + *record.token_error, true);
         else
             set_status(shown, record.error.has_value());
+        status.tab_id = tab_id;
         if (focus.focused_field && (focus.focused_field->tag() == model::InputFieldTag::AssertExpression ||
                                     focus.focused_field->tag() == model::InputFieldTag::EnvCaptureExpression))
             update_completions();

@@ -9,6 +9,7 @@
 
 #include "app/run_request/request_run.h"
 #include "app/transport/execute.h"
+#include "app/transport/execute_filled.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "domain/request_url/labels.h"
@@ -33,8 +34,9 @@ void prepare_large_view(ResponseRecord& record) {
 
 ResponseRecord send_task(domain::request::RequestState const& request,
                          std::optional<transport::CookieLines> const& cookie_lines,
-                         domain::script::ScriptRunState const& state, transport::ExecuteOptions options) {
-    auto record = transport::execute_request(request, cookie_lines, state, options);
+                         domain::script::ScriptRunState const& state, transport::ExecuteOptions options,
+                         std::optional<std::string> const& written_url) {
+    auto record = transport::execute_request(request, cookie_lines, state, std::move(options), written_url);
     prepare_large_view(record);
     return record;
 }
@@ -44,7 +46,8 @@ namespace {
 struct SendJob {
     std::shared_ptr<PreparedSend const> send;
     FinishedSend operator()() const {
-        return prepare_finished_send(send_task(send->request, send->cookie_lines, send->run, send->options));
+        return prepare_finished_send(
+            send_task(send->request, send->cookie_lines, send->run, send->options, send->written_url));
     }
 };
 
@@ -188,6 +191,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     // The window asked for the token, when one was due, before it got here.
     send->options.token_step_done = true;
     send->options.token_error = std::move(token_error);
+    send->written_url = std::move(prepared.written_url);
 
     if (send_flow.completed_send && send_flow.completed_send->tab_id == send->tab_id)
         send_flow.completed_send.reset();
@@ -196,6 +200,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
         domain::request_url::full_url(shown.url, shown.params, shown.path_params, shown.settings.encode_url);
     set_status(shown == edited ? std::string(send::kSendingRequest)
                                : std::string(send::kSendingPrefix) + send->final_url);
+    status.tab_id = send->tab_id;
 
     reset_transient_ui();
     response_viewer.collapsed_blocks.clear();
@@ -214,7 +219,8 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     auto events = std::make_shared<platform::thread::Sender<transport::TransferEvent>>(std::move(sender));
     ui.foreground().run_in_background([send, events] {
         transport::transfer_thread(send->request, send->cookie_lines, send->run, std::move(*events),
-                                   send->cancel, platform::thread::start_detached_thread, send->options);
+                                   send->cancel, platform::thread::start_detached_thread, send->options,
+                                   send->written_url);
     });
     auto receiving =
         std::make_shared<platform::thread::Receiver<transport::TransferEvent>>(std::move(receiver));
@@ -225,6 +231,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
 void VelmorApp::cancel_request() {
     if (!cancel_request_for_tab(active_tab().id)) return;
     set_status(std::string(send::kCancelledRequest));
+    status.tab_id = active_tab().id;
     sends.cancelled.insert(active_tab().id);
 }
 

@@ -42,6 +42,8 @@ struct PreparedSend {
     std::string final_url;
     domain::script::ScriptRunState run;
     transport::ExecuteOptions options;
+    // The request's URL as written, placeholders unfilled.
+    std::optional<std::string> written_url;
     std::uint64_t sequence = 0;
     CancelFlag cancel;
 };
@@ -69,7 +71,8 @@ struct ReplacedBodies {
 domain::response::ResponseRecord send_task(domain::request::RequestState const& request,
                                            std::optional<transport::CookieLines> const& cookie_lines,
                                            domain::script::ScriptRunState const& state,
-                                           transport::ExecuteOptions options = {});
+                                           transport::ExecuteOptions options = {},
+                                           std::optional<std::string> const& written_url = std::nullopt);
 
 // Builds the row index of a body over 131072 bytes ahead of recording.
 void prepare_large_view(domain::response::ResponseRecord& record);

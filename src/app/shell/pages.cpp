@@ -292,7 +292,16 @@ void VelmorApp::select_last_page_tab() {
 namespace {
 
 // What entering any page other than a request tab does besides its flag.
+// A message about a request tab no longer shown goes with it.
+void drop_hidden_tab_status(VelmorApp& app) {
+    auto const page = app.active_page();
+    model::drop_other_tab_status(app.status, page.kind == PageKind::RequestTab
+                                                 ? std::optional<std::string_view>(page.id)
+                                                 : std::nullopt);
+}
+
 void enter_page(VelmorApp& app) {
+    drop_hidden_tab_status(app);
     app.clear_focus();
     app.reset_transient_ui();
     app.pages.strip_scrolled_by_hand = false;
@@ -333,6 +342,7 @@ void VelmorApp::show_git_graph_tab() {
 }
 
 void VelmorApp::focus_active_page() {
+    drop_hidden_tab_status(*this);
     if (active_page().kind == PageKind::RequestTab) {
         focus_field(Tag::Url);
         focus.field_caret = 0;
@@ -349,6 +359,7 @@ void VelmorApp::scroll_active_tab_into_view() {
 }
 
 void VelmorApp::on_active_tab_shown() {
+    drop_hidden_tab_status(*this);
     if (tabs.tabs.empty()) return;
     environments::follow_active_collection(*this);
     // Another tab may have saved a newer version of this one's request.

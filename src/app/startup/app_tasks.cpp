@@ -45,6 +45,8 @@ Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<S
 
 bool maintenance_step(VelmorApp& app, Duration now) {
     bool changed = linked_watcher::poll_linked_changes(app);
+    // A window left alone draws no frames: the slow scan runs from here too.
+    if (app.env.watch_files) changed = linked_watcher::scan_linked_folders(app) || changed;
     // A save the disk refused, or the first that went through after one.
     if (auto notice = storage::coordinator::take_save_notice(app.env.data_root)) {
         app.set_status(std::move(notice->text), notice->failed);

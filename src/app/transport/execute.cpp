@@ -4,10 +4,12 @@
 #include <mutex>
 
 #include "app/oauth2/send_token.h"
+#include "app/transport/execute_filled.h"
 #include "app/transport/outgoing.h"
 #include "app/transport/transfer.h"
 #include "app/transport/transfer_cookies.h"
 #include "domain/auth/outgoing.h"
+#include "domain/request_url/host.h"
 #include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
@@ -16,6 +18,8 @@
 #include "domain/script/phases.h"
 #include "domain/script/set_values.h"
 #include "domain/templates/date_time.h"
+#include "domain/templates/host_variables.h"
+#include "domain/templates/interpolate.h"
 #include "domain/templates/interpolate_request.h"
 #include "platform/ascii.h"
 #include "platform/time/unix_now.h"
@@ -55,6 +59,20 @@ std::optional<std::string> sent_cookie_header(RequestState const& request, Cooki
     if (!domain::request_url::has_scheme(url)) url.insert(0, "http://");
     return jar->jar.cookie_header(
         url, static_cast<std::uint64_t>(std::max<std::int64_t>(0, platform::time::unix_millis_now())));
+}
+
+// Why the request cannot go out when its URL names no host, with the
+// variables that left it so when the written URL filled in gives it.
+std::optional<std::string> no_host_error(RequestState const& sending, std::string const& written_url,
+                                         domain::templates::DateTime const& now,
+                                         domain::variables::VariableContext const& context) {
+    if (!domain::request_url::names_no_host(domain::auth::outgoing_url(sending))) return std::nullopt;
+    auto const url = domain::request_url::full_url(sending.url, sending.params, sending.path_params,
+                                                   sending.settings.encode_url);
+    std::vector<std::string> empty;
+    if (domain::templates::interpolate(written_url, now, context) == sending.url)
+        empty = domain::templates::empty_host_variables(written_url, now, context);
+    return domain::request_url::no_host_message(url, empty);
 }
 
 }  // namespace
@@ -108,6 +126,12 @@ std::optional<CookieLines> ReadyExchange::exchange_lines() const {
 BeforeExchange before_exchange(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
                                ScriptRunState const& state, MonotonicClock::time_point start,
                                ExecuteOptions options) {
+    return before_exchange(request, cookie_lines, state, start, std::move(options), std::nullopt);
+}
+
+BeforeExchange before_exchange(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
+                               ScriptRunState const& state, MonotonicClock::time_point start,
+                               ExecuteOptions options, std::optional<std::string> const& written_url) {
     // Postman's and Bruno's pre-request scripts see the request as written,
     // and what they set fills its placeholders before the variables of the
     // run do.
@@ -132,14 +156,19 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     auto const& stop = ready.state.stop;
     auto stage = pre_request_stage(ready.sending, ready.state);
     if (is_set(stop)) return cancelled_record(start);
+    // What filled the request's placeholders, and the URL they were filled in.
+    std::optional<domain::variables::VariableContext> script_context;
+    std::string const unfilled_url = after_scripts ? request.url : written_url.value_or(request.url);
     if (after_scripts) {
         std::vector<domain::script::SetValue> set;
-        if (stage) set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values);
-        auto const context =
+        if (stage)
+            set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values, postman);
+        script_context =
             domain::script::context_with_script_values(ready.state.variable_context, set, postman);
-        ready.sending = domain::templates::interpolate_request(ready.sending, now, context);
+        ready.sending = domain::templates::interpolate_request(ready.sending, now, *script_context);
         if (!postman) domain::script::bruno_json_body(ready.sending);
     }
+    auto const& filled_with = script_context ? *script_context : ready.state.variable_context;
     if (!stage) {
         ResponseRecord failed;
         failed.error = std::move(stage.error().message);
@@ -153,21 +182,32 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     // they skip it.
     ready.promoted = domain::script::promoted_runtime_changes(
         outcome.runtime_values, outcome.variable_changes, chain_syntax == ScriptSyntax::bruno);
-    if (outcome.skip || outcome.stop) {
-        ResponseRecord skipped;
-        skipped.duration_ms = elapsed_ms(start);
-        skipped.test_results = pre_request_results(outcome);
-        skipped.variable_changes = outcome.variable_changes;
-        skipped.variable_changes.insert(skipped.variable_changes.end(), ready.promoted.begin(),
-                                        ready.promoted.end());
-        skipped.next_request = outcome.next_request;
-        skipped.stop_requested = outcome.stop;
-        skipped.skipped = true;
+    // A request not sent keeps what its before-request scripts did.
+    auto not_sent = [&] {
+        ResponseRecord record;
+        record.duration_ms = elapsed_ms(start);
+        record.test_results = pre_request_results(outcome);
+        record.variable_changes = outcome.variable_changes;
+        record.variable_changes.insert(record.variable_changes.end(), ready.promoted.begin(),
+                                       ready.promoted.end());
+        record.next_request = outcome.next_request;
+        record.stop_requested = outcome.stop;
         if (cookie_lines)
-            skipped.cookie_lines_after = cookie_lines_after_run(ready.state.cookie_jar, *cookie_lines);
+            record.cookie_lines_after = cookie_lines_after_run(ready.state.cookie_jar, *cookie_lines);
+        return record;
+    };
+    if (outcome.skip || outcome.stop) {
+        auto skipped = not_sent();
+        skipped.skipped = true;
         return skipped;
     }
-
+    // Nothing goes out for a URL without a host, a token request neither.
+    if (auto error = no_host_error(ready.sending, unfilled_url, now, filled_with)) {
+        auto refused = not_sent();
+        refused.error = std::move(*error);
+        refused.token_error = std::move(options.token_error);
+        return refused;
+    }
     ready.token_error =
         options.token_step_done ? std::move(options.token_error) : oauth2_token_step(ready.sending, stop);
     if (is_set(stop)) return cancelled_record(start);
@@ -220,8 +260,14 @@ ResponseRecord after_exchange(ReadyExchange const& ready, ResponseRecord record,
 
 ResponseRecord execute_request(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
                                ScriptRunState const& state, ExecuteOptions options) {
+    return execute_request(request, cookie_lines, state, std::move(options), std::nullopt);
+}
+
+ResponseRecord execute_request(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
+                               ScriptRunState const& state, ExecuteOptions options,
+                               std::optional<std::string> const& written_url) {
     auto start = MonotonicClock::now();
-    auto before = before_exchange(request, cookie_lines, state, start, options);
+    auto before = before_exchange(request, cookie_lines, state, start, std::move(options), written_url);
     if (auto* ended = std::get_if<ResponseRecord>(&before)) return std::move(*ended);
     auto& ready = std::get<ReadyExchange>(before);
     auto const& stop = ready.state.stop;

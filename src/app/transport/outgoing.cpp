@@ -15,6 +15,7 @@
 #include "domain/auth/outgoing.h"
 #include "domain/request/body.h"
 #include "domain/request/withheld.h"
+#include "domain/request_url/host.h"
 #include "domain/request_url/labels.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
@@ -247,6 +248,12 @@ platform::Result<platform::http::Response> send_outgoing_request(
     auto [client, request_cookies] = TRY(exchange_client(request.settings, std::move(jar)));
 
     parts.url = domain::auth::outgoing_url(request);
+    // The parser would read a path's first segment as the host.
+    if (domain::request_url::names_no_host(parts.url))
+        return platform::fail(domain::request_url::no_host_message(
+            domain::request_url::full_url(request.url, request.params, request.path_params,
+                                          request.settings.encode_url),
+            {}));
     // Without URL encoding the rows go as typed, and the URL is still made
     // one a client can send: only what a URL cannot hold (a space) is
     // escaped, as a browser escapes it.

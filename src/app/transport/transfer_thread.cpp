@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/transport/execute.h"
+#include "app/transport/execute_filled.h"
 #include "app/transport/outgoing.h"
 #include "app/transport/transfer.h"
 #include "platform/thread/scoped_workers.h"
@@ -38,6 +39,15 @@ void transfer_thread(domain::request::RequestState const& request,
                      domain::script::ScriptRunState const& state, TransferEvents events,
                      send::CancelFlag cancel, platform::thread::DetachedStarter const& start_thread,
                      ExecuteOptions options) {
+    transfer_thread(request, cookie_lines, state, std::move(events), std::move(cancel), start_thread,
+                    std::move(options), std::nullopt);
+}
+
+void transfer_thread(domain::request::RequestState const& request,
+                     std::optional<CookieLines> const& cookie_lines,
+                     domain::script::ScriptRunState const& state, TransferEvents events,
+                     send::CancelFlag cancel, platform::thread::DetachedStarter const& start_thread,
+                     ExecuteOptions options, std::optional<std::string> const& written_url) {
     auto start = MonotonicClock::now();
     // Nothing goes out after a cancel, however late the failure is noticed.
     auto failed = [&](std::string error) {
@@ -48,7 +58,7 @@ void transfer_thread(domain::request::RequestState const& request,
     // The scripts' waits and own sends stop with the send.
     auto run = state;
     if (!run.stop) run.stop = cancel.shared();
-    auto before = before_exchange(request, cookie_lines, run, start, options);
+    auto before = before_exchange(request, cookie_lines, run, start, std::move(options), written_url);
     if (auto* ended = std::get_if<domain::response::ResponseRecord>(&before)) {
         if (ended->error) return failed(std::move(*ended->error));
         TransferEvent::Done done;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
 #include "app/storage/coordinator/jobs.h"
@@ -310,6 +311,8 @@ void workspaces::apply_workspace_state(VelmorApp& app, LoadedWorkspace loaded) {
     else if (app.focus.focused_field)
         app.clear_focus();
     linked_watcher::note_saved_bases(app);
+    // The new workspace's folders are watched and given their baselines.
+    linked_watcher::watch_loaded_collections(app);
     app.on_active_tab_shown();
 }
 

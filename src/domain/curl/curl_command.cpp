@@ -262,25 +262,88 @@ std::size_t ansi_c_escape(std::string_view rest, std::string& out) {
     return 0;
 }
 
+constexpr bool is_double_quote_escape(char c) { return c == '$' || c == '`' || c == '"' || c == '\\'; }
+
+// A leading "~" or "~user" that the shell expands: the name (letters,
+// digits, ".", "_", "-") must end the word or stand before "/". Appends the
+// home folder and returns the characters it stands for; 0 leaves the "~"
+// as written.
+std::size_t tilde_prefix(std::string_view rest, HomeFolder const& home, std::string& word) {
+    if (!home) return 0;
+    std::size_t end = 1;
+    while (end < rest.size()) {
+        char const c = rest[end];
+        bool const name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '.' || c == '_' || c == '-';
+        if (!name) break;
+        ++end;
+    }
+    auto const after = rest.substr(end);
+    if (!after.empty() && after.front() != '/' && trim_start(after).size() == after.size()) return 0;
+    auto folder = home(std::string(rest.substr(1, end - 1)));
+    if (!folder) return 0;
+    word += *folder;
+    return end;
+}
+
 }  // namespace
 
 std::string join_line_continuations(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
-            out += ' ';
-            ++i;
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    char quote = 0;  // '\'', '"', or '$' for bash's $'...'
+    // The length of a line break at `i`: CR LF, LF or CR; 0 for none.
+    auto line_break = [&](std::size_t i) -> std::size_t {
+        if (i >= text.size() || (text[i] != '\n' && text[i] != '\r')) return 0;
+        return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        char const c = text[i];
+        // Inside quotes a line break is part of the word, as the shell hands
+        // it over; a terminal's CR is an LF by then.
+        if (auto n = line_break(i)) {
+            out += quote != 0 ? '\n' : ' ';
+            i += n;
             continue;
         }
-        out += (c == '\n' || c == '\r') ? ' ' : c;
+        if (quote == '\'') {
+            if (c == '\'') quote = 0;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '\\' && i + 1 < text.size()) {
+            // A backslash before a line break joins the lines: in double
+            // quotes the two simply go, outside quotes they part the words
+            // as the break did; $'...' keeps both.
+            if (auto n = line_break(i + 1)) {
+                out += quote == '$' ? "\\\n" : quote == '"' ? "" : " ";
+                i += 1 + n;
+                continue;
+            }
+            // An escaped character neither opens nor closes a quote.
+            out += c;
+            out += text[i + 1];
+            i += 2;
+            continue;
+        }
+        if (quote == '"' || quote == '$') {
+            if (c == (quote == '"' ? '"' : '\'')) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '$' && i + 1 < text.size() && text[i + 1] == '\'') {
+            quote = '$';
+            out += "$'";
+            i += 2;
+            continue;
+        }
+        out += c;
+        ++i;
     }
     return std::string(trim(out));
 }
 
-platform::Result<std::vector<std::string>> split_shell_words(std::string_view line) {
+platform::Result<std::vector<std::string>> split_shell_words(std::string_view line, HomeFolder const& home) {
     std::vector<std::string> words;
     std::string word;
     bool started = false;
@@ -289,6 +352,12 @@ platform::Result<std::vector<std::string>> split_shell_words(std::string_view li
     std::size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
+        if (c == '~' && !started && quote == 0)
+            if (auto used = tilde_prefix(line.substr(i), home, word)) {
+                started = true;
+                i += used;
+                continue;
+            }
         if (quote == '$') {
             if (c == '\'') {
                 quote = 0;
@@ -315,17 +384,22 @@ platform::Result<std::vector<std::string>> split_shell_words(std::string_view li
             ++i;
             continue;
         }
-        if (c == '\\') {
-            escape = true;
-            started = true;
+        if (quote == '"') {
+            if (c == '"') {
+                quote = 0;
+            } else if (c == '\\' && i + 1 < line.size() && is_double_quote_escape(line[i + 1])) {
+                // In double quotes a backslash escapes only these; before
+                // any other character it stays, as in "a\nb".
+                word += line[++i];
+            } else {
+                word += c;
+            }
             ++i;
             continue;
         }
-        if (quote == '"') {
-            if (c == '"')
-                quote = 0;
-            else
-                word += c;
+        if (c == '\\') {
+            escape = true;
+            started = true;
             ++i;
             continue;
         }
@@ -646,8 +720,9 @@ std::string join_pieces(std::vector<std::string> const& pieces) {
 
 }  // namespace
 
-platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, ReadFile const& read) {
-    auto words = TRY(split_shell_words(join_line_continuations(text)));
+platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, ReadFile const& read,
+                                                       HomeFolder const& home) {
+    auto words = TRY(split_shell_words(join_line_continuations(text), home));
     auto program =
         std::find_if(words.begin(), words.end(), [](std::string const& w) { return is_curl_program(w); });
     if (program == words.end()) return platform::fail(std::string(not_curl));

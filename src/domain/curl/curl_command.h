@@ -50,6 +50,10 @@ using CurlHeader = std::pair<std::string, std::string>;
 // Reads a file the command names (-H @file); none when it cannot be read.
 using ReadFile = std::function<std::optional<std::string>(std::string const& path)>;
 
+// The home folder of a user (the empty name: the one running), for the "~"
+// a shell expands at the start of a word; none when unknown.
+using HomeFolder = std::function<std::optional<std::string>(std::string const& user)>;
+
 // How curl takes one data option's value: as written, or read from a file.
 enum class CurlDataKind {
     text,
@@ -113,14 +117,22 @@ struct ParsedCurlCommand {
     bool operator==(ParsedCurlCommand const&) const = default;
 };
 
-// One line: backslash-newline and every other line break become a space.
+// One line: a backslash before a line break joins the lines, and a line
+// break outside quotes separates words as a space does; inside quotes it
+// stays, as the shell hands it to curl (a CR LF or lone CR as LF).
 std::string join_line_continuations(std::string_view text);
 
-// The headers of "-H @file" come from `read`; without it they count as unread.
-platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, ReadFile const& read = {});
+// The headers of "-H @file" come from `read`; without it they count as
+// unread. A word's leading "~" is expanded with `home`; without it, or when
+// the folder is unknown, it stays as written.
+platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, ReadFile const& read = {},
+                                                       HomeFolder const& home = {});
 
-// Shell words of an already joined line, POSIX quoting rules and bash's $'...'.
-platform::Result<std::vector<std::string>> split_shell_words(std::string_view line);
+// Shell words of an already joined line, POSIX quoting rules and bash's
+// $'...', with an unquoted "~" or "~user" that starts a word (alone or
+// before "/") expanded through `home`.
+platform::Result<std::vector<std::string>> split_shell_words(std::string_view line,
+                                                             HomeFolder const& home = {});
 
 // Appends the header of a "Name: value" argument, or a "Name;" one with an
 // empty value; the name of a "Name:" one without a value goes to `removed`;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -13,6 +17,7 @@
 #include "domain/curl/cookie_file.h"
 #include "domain/curl/curl_command.h"
 #include "domain/curl/curl_date.h"
+#include "domain/curl/file_type.h"
 #include "domain/curl/url_glob.h"
 #include "domain/request/body.h"
 #include "domain/request_url/path_params.h"
@@ -309,21 +314,6 @@ void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth) {
     }
 }
 
-// The type curl gives a file part by the file's extension, empty when it
-// knows none.
-std::string_view curl_file_type(std::string_view name) {
-    static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-        {".gif", "image/gif"},       {".jpg", "image/jpeg"},    {".jpeg", "image/jpeg"},
-        {".png", "image/png"},       {".svg", "image/svg+xml"}, {".txt", "text/plain"},
-        {".htm", "text/html"},       {".html", "text/html"},    {".pdf", "application/pdf"},
-        {".xml", "application/xml"},
-    };
-    auto lower = platform::ascii::lowered(name);
-    for (auto const& [extension, type] : kTypes)
-        if (lower.ends_with(extension)) return type;
-    return {};
-}
-
 std::string base_name(std::string_view path) {
     auto slash = path.find_last_of('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -433,6 +423,20 @@ CurlFiles local_files() {
             auto system = std::chrono::file_clock::to_sys(time);
             return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
         },
+        [](std::string const& user) -> std::optional<std::string> {
+            if (user.empty()) {
+                if (char const* home = std::getenv("HOME"); home && *home) return std::string(home);
+            }
+            // The system's account record: the running user's without HOME.
+            std::string buffer(16384, '\0');
+            passwd entry{};
+            passwd* found = nullptr;
+            int const failed = user.empty()
+                                   ? ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)
+                                   : ::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
+            if (failed != 0 || !found || !found->pw_dir) return std::nullopt;
+            return std::string(found->pw_dir);
+        },
     };
 }
 
@@ -442,7 +446,7 @@ platform::Result<request::RequestState> request_from_curl(std::string_view text)
 }
 
 platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFiles const& files) {
-    auto parsed = TRY(parse_curl_command(text, files.read));
+    auto parsed = TRY(parse_curl_command(text, files.read, files.home));
     if (platform::text::is_blank(parsed.url)) return platform::fail(std::string(no_url_in_command));
 
     CurlRequest imported;

@@ -52,10 +52,13 @@ struct CurlRequest {
 
 // What the request needs of the machine: the bytes of a data, header or
 // cookie file and a file's modification time (seconds since the Unix
-// epoch); nothing when the file cannot be read.
+// epoch), and the home folders of users; nothing when the file cannot be
+// read.
 struct CurlFiles {
     std::function<std::optional<std::string>(std::string const& path)> read;
     std::function<std::optional<std::int64_t>(std::string const& path)> modified;
+    // The home folder a word's leading "~" stands for; none leaves it as written.
+    std::function<std::optional<std::string>(std::string const& user)> home;
 };
 
 // The files of this machine, relative paths from the working folder.

@@ -98,7 +98,7 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
 ParsedItem parse_item(WalkItem const& item, RequestFileReader const& read_request) {
     ParsedItem out;
     if (item.kind == WalkItem::Kind::folder_in_place) return out;
-    bool const own_read = read_request && item.kind == WalkItem::Kind::request_file;
+    bool const own_read = static_cast<bool>(read_request);
     auto text = own_read ? read_request(item.path) : files::read_text(item.path);
     if (!text) {
         out.read_error = text.error().message;
@@ -409,7 +409,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
 
     auto root_path = resolved / kRootFileName;
     if (!fs::is_regular_file(root_path, ec)) return platform::fail(std::string(kMissingRootFile));
-    auto root_text = files::read_text(root_path);
+    auto root_text = read_request ? read_request(root_path) : files::read_text(root_path);
     if (!root_text)
         return platform::fail(fmt::format("Can't read {}: {}", kRootFileName, root_text.error().message));
     auto root = read_single_document<CollectionRoot>(*root_text);
@@ -431,7 +431,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
     collection.id = "project-" + collection::id_slug(collection.name);
     collection.variables = document_variables(root->variables, root->request);
     collection.runtime = folder_runtime(*root);
-    collection.environments = read_environments(resolved);
+    collection.environments = read_environments(resolved, read_request);
 
     auto count =
         assemble_tree(collection, folders, requests, walk_root, collection_auth, places, derived, pool);

@@ -81,8 +81,9 @@ enum class EmptyCollection { fail, allowed };
 // store.
 enum class FolderPlaces { by_requests, as_stored };
 
-// Reads one request file whole; a caller that keeps what the read found
-// passes its own, which runs on the parse threads.
+// Reads one file of the collection whole (its collection, folder, request
+// and environment files); a caller that keeps what the read found passes
+// its own, which runs on the parse threads.
 using RequestFileReader = std::function<platform::Result<std::string>(std::filesystem::path const&)>;
 
 // Whether the requests come with their derived texts, or without them for a

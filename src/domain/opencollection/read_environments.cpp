@@ -66,7 +66,9 @@ bool is_local_environment_file(fs::path const& path) {
     return stem.size() > 5 && stem.ends_with(".local");
 }
 
-std::vector<variables::Environment> read_environments(fs::path const& collection_folder) {
+std::vector<variables::Environment> read_environments(fs::path const& collection_folder,
+                                                      EnvironmentFileReader const& read_file) {
+    auto read = [&](fs::path const& path) { return read_file ? read_file(path) : files::read_text(path); };
     std::vector<variables::Environment> out;
     std::error_code ec;
     fs::directory_iterator it(collection_folder / kEnvironmentsFolderName, ec);
@@ -84,7 +86,7 @@ std::vector<variables::Environment> read_environments(fs::path const& collection
     std::ranges::sort(paths, files::path_less);
 
     for (auto const& path : paths) {
-        auto text = files::read_text(path);
+        auto text = read(path);
         if (!text) {
             report_skipped(fmt::format("Skipping {}: {}", path.string(), text.error().message));
             continue;
@@ -97,7 +99,7 @@ std::vector<variables::Environment> read_environments(fs::path const& collection
         }
         auto companion_path = local_environment_path(path);
         if (fs::exists(companion_path, ec)) {
-            if (auto companion_text = files::read_text(companion_path)) {
+            if (auto companion_text = read(companion_path)) {
                 auto companion = read_environment_file(*companion_text, env->name);
                 if (!companion) {
                     report_skipped(

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,8 +24,12 @@ inline constexpr std::string_view kNotAnEnvironmentFile =
 // gives that key's text.
 std::vector<variables::EnvVar> variables_from_file(std::vector<OcEnvVar> const& entries);
 
+// Reads one file whole; the collection reader passes its own.
+using EnvironmentFileReader = std::function<platform::Result<std::string>(std::filesystem::path const&)>;
+
 // Never fails: unreadable or invalid files are reported and passed over.
-std::vector<variables::Environment> read_environments(std::filesystem::path const& collection_folder);
+std::vector<variables::Environment> read_environments(std::filesystem::path const& collection_folder,
+                                                      EnvironmentFileReader const& read_file = {});
 
 platform::Result<variables::Environment> read_environment_file(std::string_view text,
                                                                std::string_view fallback_name);

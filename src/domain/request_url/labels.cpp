@@ -1,5 +1,8 @@
 #include "domain/request_url/labels.h"
 
+#include <optional>
+
+#include "domain/request_url/host.h"
 #include "domain/request_url/split.h"
 #include "platform/url/url.h"
 
@@ -7,12 +10,28 @@ namespace domain::request_url {
 
 namespace url = platform::url;
 
+namespace {
+
+// The path of a URL that holds a placeholder, as written: the parser would
+// escape the braces that the send fills before anything is encoded.
+std::optional<std::string> written_path(std::string_view text) {
+    if (text.find("{{") == std::string_view::npos) return std::nullopt;
+    auto const sep = text.find("://");
+    if (sep == std::string_view::npos) return std::nullopt;
+    auto rest = text.substr(sep + 3);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    auto const slash = rest.find('/');
+    return slash == std::string_view::npos ? std::string() : std::string(rest.substr(slash));
+}
+
+}  // namespace
+
 std::string url_path_label(std::string_view text) {
     auto const trimmed = trim(text);
     if (trimmed.empty()) return untitled_label;
     auto parsed = url::parse(trimmed);
     if (!parsed) return std::string(trimmed);
-    auto path = url::pathname(*parsed);
+    auto path = written_path(trimmed).value_or(url::pathname(*parsed));
     if (!path.empty() && path != "/") return path;
     if (!parsed->host.empty()) return url::hostname(*parsed);
     return std::string(trimmed);
@@ -22,7 +41,7 @@ std::string endpoint_label_of_full_url(std::string_view full_url) {
     if (is_blank(full_url)) return untitled_label;
     auto parsed = url::parse(full_url);
     if (!parsed) return std::string(full_url);
-    auto path = url::pathname(*parsed);
+    auto path = written_path(full_url).value_or(url::pathname(*parsed));
     return path.empty() ? "/" : path;
 }
 
@@ -30,6 +49,8 @@ std::string normalize_request_url(std::string_view text) {
     // A tab or line break inside (from a variable, say) goes escaped, as a
     // value of the URL, instead of dropped as the parser drops them.
     auto const trimmed = escape_url_breaks(trim(text));
+    // "http:///x" parses with the host x.
+    if (names_no_host(trimmed)) return std::string(text);
     bool const added_scheme = !has_scheme(trimmed);
     auto parsed = url::parse(added_scheme ? "http://" + trimmed : trimmed);
     if (!parsed) return std::string(text);

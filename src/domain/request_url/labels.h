@@ -26,8 +26,8 @@ std::string endpoint_label(std::string_view url, Rows const& params, PathRows co
 
 // The parser's serialisation with 0.0.0.0 and [::] pointed at the loopback
 // address and a tab or line break inside escaped; a text typed without a
-// scheme comes back without one, and a text that does not parse comes back
-// unchanged.
+// scheme comes back without one, and a text that does not parse or names no
+// host comes back unchanged.
 std::string normalize_request_url(std::string_view url);
 
 }  // namespace domain::request_url

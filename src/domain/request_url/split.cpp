@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "domain/request_url/host.h"
 #include "platform/ascii.h"
 #include "platform/url/form.h"
 #include "platform/url/url.h"
@@ -30,18 +31,6 @@ std::size_t web_scheme_length(std::string_view url) {
     for (auto scheme : kWebSchemes)
         if (platform::ascii::equals_ignoring_case(url.substr(0, colon), scheme)) return colon + 1;
     return 0;
-}
-
-// The authority after the scheme's "://", up to the first '/', '?' or '#'.
-std::string_view authority_of(std::string_view url) {
-    auto rest = url;
-    if (auto sep = url.find("://"); sep != std::string_view::npos) {
-        rest = url.substr(sep + 3);
-    } else if (auto scheme = web_scheme_length(url)) {
-        rest = url.substr(scheme);
-        rest.remove_prefix(std::min(rest.find_first_not_of("/\\"), rest.size()));
-    }
-    return rest.substr(0, rest.find_first_of("/\\?#"));
 }
 
 }  // namespace
@@ -75,14 +64,19 @@ SplitUrl split_request_url(std::string_view url) {
     std::string base;
     std::string_view query;
     std::string parsed_query;
-    if (authority_of(url).find("{{") != std::string_view::npos) {
-        // A templated host cannot be parsed yet; a '#' stays where it is.
+    if (url.find("{{") != std::string_view::npos) {
+        // A placeholder is filled before the URL is parsed and encoded: the
+        // text stays as written, and a '#' stays where it is.
         auto q = url.find('?');
         base = url.substr(0, q);
         if (q != std::string_view::npos) query = url.substr(q + 1);
     } else {
         auto const kept = escape_url_breaks(url);
-        auto parsed = platform::url::parse(has_scheme(kept) ? kept : "http://" + kept);
+        // Without a host the parser would take the first path segment for one.
+        std::optional<platform::url::Url> parsed;
+        if (!names_no_host(kept))
+            if (auto url_parsed = platform::url::parse(has_scheme(kept) ? kept : "http://" + kept))
+                parsed = std::move(*url_parsed);
         if (parsed) {
             parsed_query = parsed->query.value_or("");
             query = parsed_query;

@@ -27,8 +27,9 @@ struct SplitUrl {
 };
 
 // The base normalised by the URL parser (an "http://" is put in front of a
-// text without a scheme) unless the host holds a {{placeholder}}; rows with
-// an empty key are kept.
+// text without a scheme), unless the text holds a {{placeholder}}, which is
+// filled before anything is encoded, or names no host: such a base is the
+// text before its '?'. Rows with an empty key are kept.
 SplitUrl split_request_url(std::string_view url);
 
 // Form-decoded rows of a query text after one leading '?'; a pair whose key

@@ -10,8 +10,10 @@ namespace domain::script {
 
 namespace {
 
+using variables::Environment;
 using variables::EnvVar;
 using variables::VariableKind;
+using variables::VarScope;
 
 void as_js_text(std::vector<EnvVar>& list) {
     for (auto& entry : list) {
@@ -24,17 +26,21 @@ void as_js_text(std::vector<EnvVar>& list) {
 }  // namespace
 
 std::vector<SetValue> script_set_values(std::span<variables::VariableChange const> changes,
-                                        RuntimeValues const& runtime) {
+                                        RuntimeValues const& runtime, bool by_scope) {
     std::vector<SetValue> out;
-    auto set = [&](std::string const& name, std::string const* value, VariableKind kind) {
-        std::erase_if(out, [&](SetValue const& entry) { return entry.name == name; });
-        if (value) out.push_back({name, *value, kind});
+    auto set = [&](std::string const& name, std::string const* value, VariableKind kind, VarScope scope) {
+        std::erase_if(out, [&](SetValue const& entry) {
+            return entry.name == name && (!by_scope || entry.scope == scope);
+        });
+        if (value) out.push_back({name, *value, kind, scope});
     };
     for (auto const& change : changes)
-        set(change.name, change.value_tag == 0 && !change.unset ? &change.value : nullptr, change.kind);
+        set(change.name, change.value_tag == 0 && !change.unset ? &change.value : nullptr, change.kind,
+            change.scope);
     for (auto const& [name, value] : runtime.values) {
         auto kind = runtime.kinds.find(name);
-        set(name, &value, kind == runtime.kinds.end() ? VariableKind::Plain : kind->second);
+        set(name, &value, kind == runtime.kinds.end() ? VariableKind::Plain : kind->second,
+            VarScope::Request);
     }
     return out;
 }
@@ -58,7 +64,24 @@ variables::VariableContext context_with_script_values(variables::VariableContext
     // Local entries in front win over every later entry of their name.
     std::vector<EnvVar> front;
     front.reserve(values.size() + context.request_variables.size());
-    for (auto const& value : values) {
+    auto* environment = const_cast<Environment*>(context.active_collection_environment());
+    if (!environment) environment = const_cast<Environment*>(context.active_workspace_environment());
+    // Where a value of the scope goes: the scope the request has, or the
+    // wider one that stands for it.
+    auto list_of = [&](VarScope scope) -> std::vector<EnvVar>& {
+        if (!postman) return front;
+        switch (scope) {
+            case VarScope::Request: return front;
+            case VarScope::Folder: return context.collection.folder_variables;
+            case VarScope::Environment:
+                return environment ? environment->variables : context.globals.variables;
+            case VarScope::Collection: return context.collection.variables;
+            case VarScope::Global: return context.globals.variables;
+        }
+        return front;
+    };
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        auto const& value = *it;
         EnvVar entry;
         entry.key = value.name;
         entry.enabled = true;
@@ -69,7 +92,8 @@ variables::VariableContext context_with_script_values(variables::VariableContext
             entry.value = value.value;
             entry.kind = variables::stored_kind(value.kind);
         }
-        front.push_back(std::move(entry));
+        auto& list = list_of(value.scope);
+        list.insert(list.begin(), std::move(entry));
     }
     front.insert(front.end(), std::make_move_iterator(context.request_variables.begin()),
                  std::make_move_iterator(context.request_variables.end()));

@@ -17,21 +17,26 @@ struct SetValue {
     std::string name;
     std::string value;
     variables::VariableKind kind = variables::VariableKind::Plain;
+    variables::VarScope scope = variables::VarScope::Request;
 };
 
 // Scoped changes in the order made (an unset takes the name out), then the
 // request's own runtime values; a name set twice keeps its last value, in
-// the place of that last set.
+// the place of that last set. With `by_scope`, a name keeps its last value
+// in each scope that set it.
 std::vector<SetValue> script_set_values(std::span<variables::VariableChange const> changes,
-                                        RuntimeValues const& runtime);
+                                        RuntimeValues const& runtime, bool by_scope = false);
 
 // JavaScript's String() of a value kept as JSON text: an array's elements
 // joined with ",", an object "[object Object]"; text that is no JSON stays.
 std::string js_text_of_json(std::string_view json);
 
 // The context with the values in front of every scope. With `postman`,
-// every value kept as a JSON object or array reads as its String() text, as
-// newman fills it in ("Red,Blue"), and is no longer walked by a path.
+// each value goes in front of its own scope instead, so a narrower scope
+// still wins over it as in newman (pm.variables over the environment, the
+// environment over collection variables), and every value kept as a JSON
+// object or array reads as its String() text, as newman fills it in
+// ("Red,Blue"), and is no longer walked by a path.
 variables::VariableContext context_with_script_values(variables::VariableContext context,
                                                       std::vector<SetValue> const& values, bool postman);
 

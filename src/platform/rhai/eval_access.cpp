@@ -201,8 +201,8 @@ bool Interp::prop_value(Value const& robj, std::string const& name, Value& out, 
         Value* ptrs[1] = {&x};
         return call_native(e, getter, ptrs, 1, pos, out);
     }
-    // Custom types and function values may answer names through an indexer.
-    if (obj.kind() == Kind::Custom || obj.kind() == Kind::Fn) {
+    // A string indexer answers the names no getter does, for every type.
+    {
         Value key = Value::string(name);
         Value const* iargs[2] = {&obj, &key};
         if (NativeEntry const* e = eng.find_native("index$get$", iargs)) {

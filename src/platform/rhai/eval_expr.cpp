@@ -168,8 +168,10 @@ bool Interp::make_closure(Node const* n, Value& out) {
                     curried.push_back(Value::shared(Value::fn(c.name, {}, {}, module_env())));
                 } else if (auto v = eng.variable_resolver() ? eng.variable_resolver()(c.name)
                                                             : std::optional<Value>()) {
-                    // A resolved name is read when the closure is made.
-                    curried.push_back(Value::shared(std::move(*v)));
+                    // A resolved name is read when the closure is made; a
+                    // shared cell it resolves to is captured as that cell, so
+                    // the closure reaches what it holds as the caller does.
+                    curried.push_back(v->is_shared() ? std::move(*v) : Value::shared(std::move(*v)));
                 } else if (eng.lazy_missing_captures) {
                     curried.push_back(Value::shared(missing_capture()));
                 } else {

@@ -51,6 +51,16 @@ Div&& Div::on_scroll_wheel(Handler<ScrollWheelEvent> fn) {
                           std::move(fn)});
     return std::move(*this);
 }
+Div&& Div::capture_scroll_wheel(Handler<ScrollWheelEvent> fn) {
+    ix().mouse.push_back({Interactivity::MouseL::Kind::Scroll,
+                          DispatchPhase::Capture,
+                          std::nullopt,
+                          {},
+                          {},
+                          {},
+                          std::move(fn)});
+    return std::move(*this);
+}
 Div&& Div::on_modifiers_changed(Handler<ModifiersChangedEvent> fn) {
     ix().modifiers.push_back(std::move(fn));
     return std::move(*this);

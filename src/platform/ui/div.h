@@ -327,6 +327,8 @@ public:
     Div&& capture_mouse_up(MouseButton b, Handler<MouseUpEvent> fn);
     Div&& on_mouse_move(Handler<MouseMoveEvent> fn);
     Div&& on_scroll_wheel(Handler<ScrollWheelEvent> fn);
+    // Before the elements inside it, which would scroll first otherwise.
+    Div&& capture_scroll_wheel(Handler<ScrollWheelEvent> fn);
     Div&& on_modifiers_changed(Handler<ModifiersChangedEvent> fn);
     // Needs an id: the press and release must land on the same element.
     Div&& on_click(Handler<ClickEvent> fn);

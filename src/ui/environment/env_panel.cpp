@@ -225,6 +225,11 @@ pui::AnyElement picker(ViewContext const& cx, bool folder) {
     return std::move(header).into_any();
 }
 
+constexpr std::string_view kSecretTip = "Secret: kept on this machine only, blank in the shared file";
+constexpr std::string_view kMakeSecretTip = "Make secret: keep the value on this machine only";
+constexpr std::string_view kPlainTextNote =
+    "Until you make it secret with the eye button, this value is saved as plain text to ";
+
 pui::AnyElement toggle_button(ViewContext const& cx, pui::ElementId id, char const* icon_path,
                               pui::Hsla colour, std::function<void(app::VelmorApp&)> action) {
     auto const& r = cx.roles;
@@ -330,26 +335,31 @@ pui::AnyElement variable_row(ViewContext const& cx, std::size_t i, domain::reque
         value_cell.id(pui::ElementId("env-var-value", ii))
             .tooltip(widgets::long_text_tooltip_builder(var.value, r));
     if (auto popup = cx.slots.completion_popup(cx, value_field)) value_cell.child(std::move(*popup));
-    auto row = pui::div()
-                   .id(pui::ElementId("env-var-row", ii))
-                   .flex_row()
-                   .items_center()
-                   .gap(2)
-                   .p(4)
-                   .min_h(34)
-                   .flex_none()
-                   .rounded(radius)
-                   .border(1)
-                   .border_color(focused ? r.border_focused : r.border)
-                   .bg(r.editor_background)
-                   .when(!var.enabled && !focused, [](pui::Div& d) { d.opacity(0.45f); })
-                   .child(std::move(enabled_box))
-                   .child(std::move(key_cell))
-                   .child(std::move(value_cell))
-                   .child(toggle_button(cx, pui::ElementId("env-var-secret", ii),
-                                        var.secret ? "icons/eye-off.svg" : "icons/eye.svg",
-                                        var.secret ? r.text_accent : r.text_placeholder,
-                                        [i](app::VelmorApp& v) { env::toggle_env_var_secret(v, i); }));
+    auto row =
+        pui::div()
+            .id(pui::ElementId("env-var-row", ii))
+            .flex_row()
+            .items_center()
+            .gap(2)
+            .p(4)
+            .min_h(34)
+            .flex_none()
+            .rounded(radius)
+            .border(1)
+            .border_color(focused ? r.border_focused : r.border)
+            .bg(r.editor_background)
+            .when(!var.enabled && !focused, [](pui::Div& d) { d.opacity(0.45f); })
+            .child(std::move(enabled_box))
+            .child(std::move(key_cell))
+            .child(std::move(value_cell))
+            .child(pui::div()
+                       .tooltip(widgets::meta_tooltip_builder(
+                           var.secret ? "icons/eye-off.svg" : "icons/eye.svg", std::nullopt,
+                           std::string(var.secret ? kSecretTip : kMakeSecretTip), r))
+                       .child(toggle_button(cx, pui::ElementId("env-var-secret", ii),
+                                            var.secret ? "icons/eye-off.svg" : "icons/eye.svg",
+                                            var.secret ? r.text_accent : r.text_placeholder,
+                                            [i](app::VelmorApp& v) { env::toggle_env_var_secret(v, i); })));
     if (local_shown) {
         std::string name = "environment";
         if (auto const* e = app.selected_environment()) name = e->name;
@@ -381,7 +391,23 @@ pui::AnyElement variable_row(ViewContext const& cx, std::size_t i, domain::reque
                        .text_color(r.text_placeholder)
                        .group_hover("kv-delete", [e = r.error](pui::StyleRefinement& s) { s.text_color(e); })
                        .child(pui::svg().path("icons/x.svg").size(13))));
-    return std::move(row).into_any();
+    // Typing a value that is no secret: where it goes as it is typed.
+    bool const typing_value = f && *f == value_field;
+    auto const target =
+        typing_value && !var.secret && !var.local ? env::scope_write_target(app) : std::string();
+    if (target.empty()) return std::move(row).into_any();
+    return pui::div()
+        .flex_col()
+        .flex_none()
+        .gap(4)
+        .child(std::move(row))
+        .child(pui::div()
+                   .id(pui::ElementId("env-var-plain-note", ii))
+                   .px(12)
+                   .text_size(11)
+                   .text_color(r.text_placeholder)
+                   .child(pui::text(std::string(kPlainTextNote) + target)))
+        .into_any();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/menus/dropdown_menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/collection_git/menu_nav.h"
 #include "app/collection_git/picker_state.h"
@@ -8,6 +9,7 @@
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/fold_row.h"
 #include "ui/chrome/shared_pieces.h"
 
 namespace ui::menus {
@@ -232,8 +234,10 @@ AnyElement submenu_row(MenuSubmenu const& sub, ViewContext const& cx) {
     if (sub.open) {
         auto const closer = open_submenu_closer(sub.entries);
         std::string const surface_id = sub.id + "-submenu";
-        auto list =
-            render_menu_list(surface_id + "-list", cx).flex_shrink_0().w(sub.width).overflow_x_hidden();
+        auto list = render_menu_list(surface_id + "-list", cx)
+                        .flex_shrink_0()
+                        .w(std::max(sub.width, menu_content_width(sub.entries, cx)))
+                        .overflow_x_hidden();
         for (auto const& e : sub.entries) list.child(render_menu_rows(e, 0, closer, cx));
         auto surface = render_menu_item(surface_id, cx).absolute().top(0).ml(-1).child(std::move(list));
         // Beside the row: its left edge on the row's right edge.
@@ -292,6 +296,37 @@ AnyElement render_menu_rows(DropdownMenuEntry const& entry, std::uint8_t row_opt
                 return submenu_row(e, cx);
         },
         entry.kind);
+}
+
+float menu_content_width(std::vector<DropdownMenuEntry> const& entries, ViewContext const& cx) {
+    // The paddings and gaps `item_row` and `key_hint` lay the parts out with.
+    constexpr float kItemFrame = 2 * 4 + 2 * 6, kGap = 6, kIcon = 14, kHintsMargin = 16, kHintGap = 4;
+    auto label = [&](std::string const& text) { return chrome::text_width(cx, text, 14); };
+    float widest = 0;
+    for (auto const& e : entries) {
+        float w = 0;
+        if (auto const* item = std::get_if<MenuItem>(&e.kind)) {
+            w = kItemFrame + label(item->label);
+            if (item->checked) w += kIcon + (item->check_at == CheckMark::Leading ? kGap : 4);
+            if (item->icon && (item->icon->position == IconPosition::Trailing || !item->checked))
+                w += kIcon + kGap;
+            if (!item->keys.empty()) {
+                w += kHintsMargin + kHintGap * static_cast<float>(item->keys.size() - 1);
+                for (auto const& k : item->keys) {
+                    auto const text = key_hint_text(k);
+                    bool const one = !text.empty() && input::next_grapheme_boundary(text, 0) == text.size();
+                    w += one ? 14 : chrome::text_width(cx, text, 14) + 4;
+                }
+            }
+        } else if (auto const* sub = std::get_if<MenuSubmenu>(&e.kind)) {
+            w = kItemFrame + label(sub->label) + 8 + kIcon;
+        } else if (auto const* h = std::get_if<MenuHeader>(&e.kind)) {
+            w = 2 * 2 + 2 * 8 + chrome::text_width(cx, h->label, 12);
+        }
+        widest = std::max(widest, w);
+    }
+    // Rounding of the shaped widths.
+    return std::ceil(widest) + 2;
 }
 
 pui::Div render_menu_list(std::string id, ViewContext const& cx) {

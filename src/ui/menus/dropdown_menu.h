@@ -95,6 +95,9 @@ std::string key_hint_text(std::string_view keystroke);
 AnyElement render_menu_rows(DropdownMenuEntry const& entry, std::uint8_t row_option, SubmenuCloser closer,
                             chrome::ViewContext const& cx);
 
+// The width a menu's list needs to show every label and key hint whole.
+float menu_content_width(std::vector<DropdownMenuEntry> const& entries, chrome::ViewContext const& cx);
+
 // A menu's scrolling column of rows, at most three quarters of the window
 // high.
 platform::ui::Div render_menu_list(std::string id, chrome::ViewContext const& cx);

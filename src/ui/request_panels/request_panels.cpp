@@ -220,7 +220,8 @@ pui::AnyElement render_settings_panel(ViewContext const& cx) {
         group.child(widgets::render_numeric_setting_row("Max redirects",
                                                         InputField(InputFieldTag::SettingsMaxRedirects),
                                                         a.boxes.settings_max_redirects, a, p, fcx));
-    group.child(widgets::render_numeric_setting_row("Timeout", InputField(InputFieldTag::SettingsTimeout),
+    group.child(widgets::render_numeric_setting_row("Timeout (seconds)",
+                                                    InputField(InputFieldTag::SettingsTimeout),
                                                     a.boxes.settings_timeout, a, p, fcx));
     group.child(widgets::render_toggle_switch_row(
         "request-verify-ssl", "Verify TLS certificate", s.verify_ssl, a, p, fcx,

@@ -431,6 +431,24 @@ pui::AnyElement render_response_copy_button(ViewContext const& cx, bool enabled)
         .into_any();
 }
 
+pui::AnyElement render_send_failure(ViewContext const& cx, std::string const& error) {
+    auto const& r = cx.roles;
+    return pui::div()
+        .id("response-error")
+        .relative_position()
+        .flex_none()
+        .rounded(8)
+        .border(1)
+        .border_color(r.error)
+        .bg(r.error_tint)
+        .p(14)
+        .pr(44)
+        .text_color(r.error)
+        .child(pui::text(std::string(ar::kRequestFailedPrefix) + error))
+        .child(pui::div().absolute().top(8).right(8).child(render_response_copy_button(cx, true)))
+        .into_any();
+}
+
 pui::AnyElement render_response_body(ViewContext const& cx) {
     auto const& r = cx.roles;
     auto root = pui::div()
@@ -458,6 +476,10 @@ pui::AnyElement render_response_body(ViewContext const& cx) {
                                                         : kSendToSee))));
         return std::move(root).into_any();
     }
+    if (resp->error) {
+        root.child(render_send_failure(cx, *resp->error));
+        return std::move(root).into_any();
+    }
     if (cx.app.layout.response_panel == domain::persistence::ResponsePanel::headers) {
         root.child(pui::div()
                        .id("response-headers")
@@ -466,22 +488,6 @@ pui::AnyElement render_response_body(ViewContext const& cx) {
                        .min_h(0.f)
                        .overflow_scroll()
                        .children(render_response_header_rows(r, resp->headers)));
-        return std::move(root).into_any();
-    }
-    if (resp->error) {
-        root.child(
-            pui::div()
-                .id("response-error")
-                .relative_position()
-                .rounded(8)
-                .border(1)
-                .border_color(r.error)
-                .bg(r.error_tint)
-                .p(14)
-                .pr(44)
-                .text_color(r.error)
-                .child(pui::text(std::string(ar::kRequestFailedPrefix) + *resp->error))
-                .child(pui::div().absolute().top(8).right(8).child(render_response_copy_button(cx, true))));
         return std::move(root).into_any();
     }
     auto const* view = ar::active_view(cx.app);

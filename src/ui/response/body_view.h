@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,5 +61,8 @@ std::vector<LinePiece> line_pieces(std::string_view text, std::size_t start,
 
 platform::ui::AnyElement render_response_body(chrome::ViewContext const& cx);
 platform::ui::AnyElement render_response_copy_button(chrome::ViewContext const& cx, bool enabled);
+// The box that says why a send failed ("Request failed: ..."), with its
+// copy button; every response tab shows it for a failed send.
+platform::ui::AnyElement render_send_failure(chrome::ViewContext const& cx, std::string const& error);
 
 }  // namespace ui::response

@@ -638,7 +638,24 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
                        .text_color(r.warning)
                        .text_size(12.5f)
                        .child(pui::text(*resp->token_error + std::string(kTokenErrorTail))));
-    switch (cx.app.layout.response_panel) {
+    auto const panel = cx.app.layout.response_panel;
+    // Why a send failed shows on every tab; Body and Headers show it alone.
+    if (auto const* resp = ar::active_response(cx.app);
+        resp && resp->error && panel != ResponsePanel::body && panel != ResponsePanel::headers) {
+        // In the type and width the Body tab shows it in.
+        root.child(pui::div()
+                       .flex_none()
+                       .flex_col()
+                       .w_full()
+                       .px(16)
+                       .pt(16)
+                       .font_family(std::string(ar::kCodeFont))
+                       .text_size(ar::kBodyFontSize)
+                       .line_height(ar::kRowHeight / ar::kBodyFontSize)
+                       .child(render_send_failure(cx, *resp->error)));
+        if (panel == ResponsePanel::visualizer) return std::move(root).into_any();
+    }
+    switch (panel) {
         case ResponsePanel::body:
         case ResponsePanel::headers: root.child(render_response_body(cx)); break;
         case ResponsePanel::tests: {

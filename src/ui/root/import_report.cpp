@@ -53,8 +53,8 @@ ImportReportCounts import_report_counts(app::import::ImportReport const& report)
     c.skipped = static_cast<std::uint64_t>(
         std::count_if(report.notes.begin(), report.notes.end(), [](auto const& n) { return n.skipped; }));
     c.warnings = c.issues - c.skipped;
-    // What the Scripts tab lists.
-    c.scripts = app::import::script_rows(report).size();
+    // The scripts the tab lists, as the summary above it counts them.
+    c.scripts = app::import::script_totals(report).total;
     return c;
 }
 

@@ -795,12 +795,16 @@ AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles 
             .child(stat("Requests", std::to_string(run_state.total), r.text, r))
             .child(stat("Passed", std::to_string(counts->passed), r.success, r))
             .child(stat("Failed", std::to_string(counts->failed), counts->failed > 0 ? r.error : r.text, r))
-            .child(stat("Skipped", std::to_string(counts->skipped), r.text, r))
-            .child(stat("Duration",
-                        run_state.elapsed ? fmt::format("{}ms", run::whole_ms(*run_state.elapsed)) : dash,
-                        r.text, r))
-            .child(stat("Avg. resp.", responses ? fmt::format("{} ms", response_ms / responses) : dash,
-                        r.text, r));
+            .child(stat("Skipped", std::to_string(counts->skipped), r.text, r));
+    // A stopped run never reached the rest of its plan.
+    if (run_state.stopped && run_state.total > run_state.results.size())
+        totals.child(stat("Not run", std::to_string(run_state.total - run_state.results.size()), r.text, r));
+    totals
+        .child(stat("Duration",
+                    run_state.elapsed ? fmt::format("{}ms", run::whole_ms(*run_state.elapsed)) : dash, r.text,
+                    r))
+        .child(
+            stat("Avg. resp.", responses ? fmt::format("{} ms", response_ms / responses) : dash, r.text, r));
     auto filters = pui::div()
                        .id("runner-filters")
                        .relative_position()

@@ -6,6 +6,7 @@
 
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
+#include "app/library/search_walk.h"
 #include "app/storage/worker_bodies.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -57,7 +58,9 @@ AnyElement render_request_row(chrome::ViewContext const& cx, std::string const& 
                           app::library::sidebar_state(app).request_rename &&
                           app::library::sidebar_state(app).request_rename->item_id == request.id &&
                           app::library::sidebar_state(app).request_rename->collection_id == collection_id;
-    bool const selected = app.sidebar_highlight == request.id;
+    bool const selected = app.sidebar_highlight == request.id ||
+                          app::library::search_picked(
+                              app, context == RowContext::History ? std::nullopt : collection_id, request.id);
     float const t = app::library::row_hover_progress(app, request.id, now);
 
     auto const label_text = app::library::truncate_sidebar_label(

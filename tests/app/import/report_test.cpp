@@ -121,22 +121,52 @@ TEST(ImportReport, ScriptRowsListEachScriptOnce) {
                             {"Shop / Health", ScriptKind::tests, ScriptSyntax::postman, why},
                             {"Shop / Gone", ScriptKind::tests, ScriptSyntax::postman, why}};
     auto const rows = script_rows(r);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 3u);
     std::vector<std::string> shown;
     for (auto const& row : rows) {
         EXPECT_FALSE(row.attention) << row.location;
         shown.push_back(row.location + (row.kept ? " kept: " : ": ") + row.message);
     }
     std::string const reason = std::string(" (Tests script: ") + why + ")";
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{
-                  "Shop / List kept: 2 scripts kept in Postman, where they run as written (Pre-request "
-                  "script: " +
-                      std::string(why) + "; Tests script: " + why + ")",
-                  "Shop / Health kept: 1 script kept in Postman, where it runs as written" + reason,
-                  "Shop / Create: 1 script",
-                  "Shop / Gone kept: 1 script kept in Postman, where it runs as written" + reason,
-              }));
+    // The two items whose one script was kept for the same reason share a row.
+    EXPECT_EQ(
+        shown,
+        (std::vector<std::string>{
+            "Shop / List kept: 2 scripts kept in Postman, where they run as written (Pre-request "
+            "script: " +
+                std::string(why) + "; Tests script: " + why + ")",
+            "Shop / Health, Gone kept: 1 script each kept in Postman, where it runs as written" + reason,
+            "Shop / Create: 1 script",
+        }));
+}
+
+// Many items whose rows would read alike (a plain test on each request)
+// share one row that names the first few and counts the rest; rows that
+// need attention keep one row each, so each place can be looked at.
+TEST(ImportReport, AlikeRowsShareOneRowAndAttentionRowsStayApart) {
+    using domain::opencollection::ScriptKind;
+    using domain::opencollection::ScriptSyntax;
+    auto r = report_with({}, {});
+    for (int i = 1; i <= 50; ++i) {
+        auto const name = "Fifty / Request " + std::to_string(i);
+        r.scripts.push_back({name, 1, 0});
+        r.conversion.refused.push_back({name, ScriptKind::tests, ScriptSyntax::postman, "why"});
+    }
+    r.scripts.push_back({"Odd one", 1, 2});
+    r.scripts.push_back({"Odd two", 1, 2});
+    r.conversion.kept = 50;
+    r.conversion.converted = 2;
+    auto const rows = script_rows(r);
+    ASSERT_EQ(rows.size(), 3u);
+    // The folder they share is named once.
+    EXPECT_EQ(rows[0].location, "Fifty / Request 1, Request 2, Request 3 and 47 more");
+    EXPECT_EQ(rows[0].message, "1 script each kept in Postman, where it runs as written (Tests script: why)");
+    EXPECT_TRUE(rows[0].kept);
+    EXPECT_EQ(rows[1].location, "Odd one");
+    EXPECT_EQ(rows[2].location, "Odd two");
+    for (auto i : {1, 2}) EXPECT_TRUE(rows[static_cast<std::size_t>(i)].attention);
+    // The count the summary line gives.
+    EXPECT_EQ(script_totals(r).total, 52u);
 }
 
 }  // namespace

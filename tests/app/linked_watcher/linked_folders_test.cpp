@@ -258,6 +258,28 @@ TEST(LinkedFoldersTiming, OwnSavesAreSuppressedAndQueuedSavesWait) {
     EXPECT_EQ(linked_state(l.app).pending.size(), 1u);
 }
 
+// Another program's write beside the app's own save: its report is hidden
+// with the save's, and the scan looks at the folder once that ends, not
+// half a minute later.
+TEST(LinkedFoldersTiming, AReportHiddenByAnOwnSaveIsLookedAtAgainOnceItEnds) {
+    Linked l;
+    l.at(0ms);
+    EXPECT_FALSE(l.scan());
+    l.at(1000ms);
+    l.app.suppress_linked_events("api");
+    l.add_later("orders.yml");
+    (void)l.reports.send("api");
+    (void)poll_linked_changes(l.app);
+    l.at(1250ms);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_TRUE(l.api().items.empty());
+    l.at(1700ms);
+    EXPECT_FALSE(l.scan()) << "looked while the save's writes were hidden";
+    l.at(1800ms);
+    EXPECT_TRUE(l.scan());
+    EXPECT_EQ(l.api().items.size(), 2u);
+}
+
 // A save the writer held back (a queue of saves, one per typed key) is
 // still the application's own: its writes, reported long after the save was
 // asked for, do not reload the collection over the edits in memory.
@@ -405,6 +427,33 @@ TEST(LinkedFoldersScan, TheFirstBaselinesAreWalkedOnTheWriter) {
     EXPECT_EQ(l.api().items.size(), 2u);
 }
 
+// A start whose collections were in their folders already: the first frame
+// comes before they are loaded; once they are in, every folder is watched
+// and walked for its baseline, so another program's edit is found.
+TEST(LinkedFoldersScan, CollectionsLoadedAfterTheFirstFrameGetTheirBaselines) {
+    Linked l;
+    auto& state = linked_state(l.app);
+    std::vector<RequestCollection> loaded(l.app.profile.collection_list().begin(),
+                                          l.app.profile.collection_list().end());
+    l.app.profile.collections_mut().clear();
+    l.app.settings.starter_collection_seeded = true;
+    state.stamps.clear();
+    l.app.saves.collections_loading = true;
+    start_linked_watch(l.app);
+    l.app.env.storage().flush();
+    (void)poll_linked_changes(l.app);
+    EXPECT_TRUE(state.stamps.empty());
+
+    l.app.apply_collections_loaded(std::move(loaded), {});
+    l.app.env.storage().flush();
+    (void)poll_linked_changes(l.app);
+    ASSERT_TRUE(state.stamps.contains("api")) << "the loaded folder has no baseline";
+    l.add_later("orders.yml");
+    l.at(31s);
+    EXPECT_TRUE(l.scan());
+    EXPECT_EQ(l.api().items.size(), 2u);
+}
+
 // "Reload from Disk" and opening a folder (which posts every baseline) walk
 // on the storage writer too: the UI thread returns before the walk, and the
 // next poll takes the new baseline.
@@ -542,8 +591,17 @@ TEST(LinkedFoldersReload, ActiveTabReloadsOrOpensAConflict) {
     apply_linked_change(l.app, "api");
     EXPECT_EQ(l.app.status.text, kReloadedRequest);
     EXPECT_EQ(l.app.active_tab().request.method, "POST");
-    // With local edits the tab keeps them and the conflict names the request.
+    // With local edits a change elsewhere in the folder leaves the tab as it is.
     l.app.active_tab_mut().request.url = "https://api.test/edited";
+    write(l.dir.root / "api/zz-other.yml", kRequest);
+    apply_linked_change(l.app, "api");
+    EXPECT_EQ(l.app.status.text, kCollectionUpdated);
+    EXPECT_FALSE(linked_state(l.app).disk_conflict);
+    EXPECT_EQ(l.app.active_tab().request.url, "https://api.test/edited");
+    // A change of its own file: the tab keeps its edits and the conflict
+    // names the request.
+    write(l.dir.root / "api/users.yml",
+          "info:\n  name: Users\nhttp:\n  method: PUT\n  url: https://api.test/users\n");
     apply_linked_change(l.app, "api");
     EXPECT_EQ(l.app.status.text, kModifiedExternally);
     ASSERT_TRUE(linked_state(l.app).disk_conflict);

@@ -232,6 +232,8 @@ TEST(OAuth2Run, FetchAndRefreshAgainstTheTokenEndpoint) {
             return response(401, R"({"error":"invalid_client","error_description":"who are you"})",
                             {{"Content-Type", "application/json"}});
         if (req.target == "/empty") return response(200, R"({"token_type":"Bearer"})");
+        if (req.target == "/spent")
+            return response(200, R"({"access_token":"spent","token_type":"Bearer","expires_in":0})");
         if (req.target == "/huge") return response(200, std::string(17 << 20, ' '));
         if (req.body.find("grant_type=refresh_token") != std::string::npos)
             return response(200, token_json("refreshed", 0, req.target == "/rotate" ? "new-refresh" : ""));
@@ -247,6 +249,8 @@ TEST(OAuth2Run, FetchAndRefreshAgainstTheTokenEndpoint) {
     } const cases[] = {
         {"client credentials fetch", false, "/token", "Fetching an access token…",
          "Got an OAuth access token, expires in 5", "fetched", ""},
+        {"a token that lived no time at all", false, "/spent", "Fetching an access token…",
+         "Got an OAuth access token, already expired", "spent", ""},
         {"refresh keeps the refresh token", true, "/token", "Refreshing the access token…",
          "Got an OAuth access token", "refreshed", "old-refresh"},
         {"refresh takes a new refresh token", true, "/rotate", "Refreshing the access token…",

@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "corpus_cases.h"
 #include "postman_run_support.h"
 #include "script_forms_rows.h"
 #include "support/test_data.h"
@@ -87,35 +88,73 @@ void expect_peer_rows(Imported& imported, std::vector<Expected> const& expected)
     }
 }
 
-TEST(ScriptFormsImport, PostmanCollectionGivesNewmansRows) {
+// The Postman collection of data/postman picked after an environment "local"
+// that names the peer.
+void expect_postman_rows(std::string const& file, std::vector<Expected> const& expected) {
     EchoPeer peer;
     TempDir dir;
     auto const environment = dir.path() / "local.postman_environment.json";
     std::ofstream(environment, std::ios::binary) << postman_testing::environment(peer);
-    Imported imported(
-        {environment, fs::path(VELMOR_TEST_DATA) / "postman" / "script_forms.postman_collection.json"},
-        ScriptSyntax::rhai);
-    expect_peer_rows(imported, script_forms::newman_rows());
+    Imported imported({environment, fs::path(VELMOR_TEST_DATA) / "postman" / file}, ScriptSyntax::rhai);
+    expect_peer_rows(imported, expected);
+}
+
+// The Bruno folder of data/bruno picked with an environment "local" that
+// names the peer.
+void expect_bruno_rows(std::string const& folder, std::vector<Expected> const& expected) {
+    EchoPeer peer;
+    TempDir dir;
+    fs::copy(fs::path(VELMOR_TEST_DATA) / "bruno" / folder, dir.path(), fs::copy_options::recursive);
+    write_files(dir.path(), {{"environments/local.bru", "vars {\n  host: " + peer.origin() + "\n}\n"}});
+    Imported imported({dir.path()}, ScriptSyntax::rhai);
+    expect_peer_rows(imported, expected);
+}
+
+TEST(ScriptFormsImport, PostmanCollectionGivesNewmansRows) {
+    expect_postman_rows("script_forms.postman_collection.json", script_forms::newman_rows());
 }
 
 TEST(ScriptFormsImport, BrunoCollectionGivesTheCliRows) {
-    EchoPeer peer;
-    TempDir dir;
-    fs::copy(fs::path(VELMOR_TEST_DATA) / "bruno" / "script_forms", dir.path(), fs::copy_options::recursive);
-    write_files(dir.path(), {{"environments/local.bru", "vars {\n  host: " + peer.origin() + "\n}\n"}});
-    Imported imported({dir.path()}, ScriptSyntax::rhai);
     std::string const pong = R"({"data":"pong","statusText":"OK","status":200})";
     // The CLI lists the post-response script's tests before the tests
     // script's, and a test that failed while its script ran before those
     // that passed.
-    expect_peer_rows(
-        imported,
+    expect_bruno_rows(
+        "script_forms",
         {{"ping", {}},
          {"run request", {"post " + pong, "pre " + pong, "tests " + pong}},
          {"own property", {"first", "own true false", "not reached", "in a callback"}},
          {"console value", {R"(types ["object","function","function"])"}},
          {"missing names",
           {"member -> 'jsonData' is not defined", "call -> 'notThere' is not defined", "before", "after"}}});
+}
+
+// Forms of public collections (corpus_cases.h): helpers a folder keeps in a
+// global, properties a value lacks, pm.variables above the wider scopes for
+// the rest of the run, and the script limits.
+TEST(ScriptFormsImport, PublicCollectionFormsGiveNewmansRows) {
+    using Rows = std::vector<std::string>;
+    expect_postman_rows("corpus_forms.postman_collection.json",
+                        {{"helpers in the folder", script_cases::kCorpusHelperRows},
+                         {"helpers later",
+                          {"later hi again 4", "later keys"},
+                          Rows{"tests script -> ReferenceError: utils is not defined"}},
+                         {"missing properties", script_cases::kCorpusMissingRows},
+                         {"local first", {"first local"}},
+                         // Sent after "local first", whose value the
+                         // window keeps for the session as the runner
+                         // keeps it for the run (newman run with this
+                         // request alone: "second collection collection
+                         // collection").
+                         {"collection later", {"second local local collection"}},
+                         {"scopes in one send", {"sent /echo?a=env&b=local"}},
+                         {"limits", script_cases::kCorpusLimitRows}});
+}
+
+TEST(ScriptFormsImport, PublicCollectionFormsGiveTheCliRows) {
+    expect_bruno_rows("corpus_forms", {{"missing properties", script_cases::kCorpusBrunoMissingRows},
+                                       {"chai module", script_cases::kCorpusBrunoChaiRows},
+                                       {"limits", script_cases::kCorpusBrunoLimitRows}});
 }
 
 }  // namespace

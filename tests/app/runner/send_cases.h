@@ -214,6 +214,33 @@ inline std::vector<ScriptCase> send_cases() {
              "get {\n  url: " + wire_peer().origin() + "/utf16nobom\n  body: none\n}\n\ntests {\n  " +
                  bru_show("body", "res.body") + "\n}\n",
              {"body=\"the text h\xC3\xA9\""});
+
+    // A variable that fills in empty leaves the URL without a host: nothing
+    // goes out (the parser would take "activities" for the host), and the
+    // error names it, whichever way the placeholders are filled; a script
+    // that fills it first sends as usual.
+    auto no_host = [](RequestState& r) {
+        r.url = "{{base}}/activities";
+        r.vars.pre_request.push_back(app::shell::testing::var("base", ""));
+    };
+    char const* const kNoHost = "No host in the URL \"/activities\": the variable \"base\" is empty";
+    cases.push_back({"Rhai: an empty variable leaves no host",
+                     {},
+                     {},
+                     {rhai(kTests, R"(test("sent", true);)")},
+                     {},
+                     {},
+                     kNoHost,
+                     no_host});
+    pm_case("Postman: an empty variable leaves no host", "", R"(pm.test("sent", () => {});)", {}, no_host);
+    cases.back().error_starts = kNoHost;
+    pm_case("Postman: a script that fills the host first sends",
+            R"(pm.variables.set("base", pm.variables.get("host"));)",
+            R"(pm.test("sent", () => pm.response.to.have.status(200));)", {"sent"},
+            [no_host](RequestState& r) {
+                no_host(r);
+                r.url = "{{base}}/json";
+            });
     return cases;
 }
 

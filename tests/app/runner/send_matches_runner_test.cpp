@@ -1,12 +1,13 @@
 // One request's scripts give the same rows from the collection runner and
 // from a send of the window, streamed or whole: each case of the shared
-// tables (script_cases.h, and send_cases.h for how requests go out) runs
-// through all three.
+// tables (script_cases.h, send_cases.h for how requests go out, and
+// corpus_cases.h for forms of public collections) runs through all three.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "corpus_cases.h"
 #include "script_cases.h"
 #include "send_cases.h"
 #include "window_send.h"
@@ -82,15 +83,27 @@ void expect_case(ScriptCase const& c, CaseOutcome const& got, char const* path) 
     }
 }
 
+void expect_on_each_path(ScriptCase const& c, EchoPeer const& peer) {
+    expect_case(c, run_in_runner(c, peer), "runner");
+    expect_case(c, run_in_window(c, peer, true), "window, streamed");
+    expect_case(c, run_in_window(c, peer, false), "window, whole");
+}
+
 TEST(SendMatchesRunner, EveryScriptCaseGivesTheSameRowsOnEachPath) {
     EchoPeer peer;
     auto cases = script_cases();
     for (auto& c : send_cases()) cases.push_back(std::move(c));
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        expect_case(c, run_in_runner(c, peer), "runner");
-        expect_case(c, run_in_window(c, peer, true), "window, streamed");
-        expect_case(c, run_in_window(c, peer, false), "window, whole");
+        expect_on_each_path(c, peer);
+    }
+}
+
+TEST(SendMatchesRunner, FormsOfPublicCollectionsGiveTheClientsRows) {
+    EchoPeer peer;
+    for (auto const& c : corpus_cases()) {
+        SCOPED_TRACE(c.name);
+        expect_on_each_path(c, peer);
     }
 }
 

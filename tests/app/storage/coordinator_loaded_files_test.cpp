@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/storage/coordinator/loaded_files.h"
+#include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/coordinator/unchanged_files.h"
 #include "app/storage/tree_read/workspace_loader.h"
@@ -22,12 +23,14 @@ timespec now() {
     return t;
 }
 
+// Noted with `bytes` as its text, and seen as the file holds it now.
 coordinator::LoadedFile loaded(fs::path const& path, std::string bytes) {
     coordinator::LoadedFile f;
     f.path = path;
     f.text = coordinator::PackedText(bytes);
     f.read_at = now();
     EXPECT_EQ(::lstat(path.c_str(), &f.before), 0);
+    f.fingerprint = coordinator::text_fingerprint(text_of(path));
     return f;
 }
 
@@ -144,8 +147,9 @@ struct LinkedWorkspace {
     }
 };
 
-// A load notes every linked request file it read, with the bytes it read,
-// under the path the saves write through; the next save takes them.
+// A load notes every file of a linked folder it read (its collection,
+// folder and request files), with the bytes it read, under the path the
+// saves write through; the next save takes them.
 TEST(LoadedFiles, ALoadNotesTheLinkedRequestFilesItReadForTheNextSave) {
     LinkedWorkspace w;
     (void)coordinator::take_loaded_files(w.root.path());
@@ -154,9 +158,11 @@ TEST(LoadedFiles, ALoadNotesTheLinkedRequestFilesItReadForTheNextSave) {
     auto noted = coordinator::take_loaded_files(w.root.path());
     std::map<fs::path, std::string> by_path;
     for (auto const& f : noted) by_path[f.path] = f.text.unpack().value_or("(not inflated)");
-    EXPECT_EQ(by_path, (std::map<fs::path, std::string>{
-                           {w.file_a(), text_of(w.file_a())},
-                           {w.folder() / "users/b.yml", text_of(w.folder() / "users/b.yml")}}));
+    std::map<fs::path, std::string> read;
+    for (auto const& f : {w.folder() / "opencollection.yml", w.folder() / "users/folder.yml", w.file_a(),
+                          w.folder() / "users/b.yml"})
+        read[f] = text_of(f);
+    EXPECT_EQ(by_path, read);
 
     (void)tree_read::load_workspace(w.root.path(), "w1");
     auto snapshot = linked_snapshot(load.collections.front());

@@ -143,8 +143,12 @@ inline bool thread_running(std::string_view name) {
 // child for ever.
 inline int in_child(std::function<void()> const& work) {
     coordinator::flush_storage();
-    while (thread_running(coordinator::kLoadedFilesPackThreadName))
+    // Looked at twice apart: a pack thread just started takes its name a
+    // moment later.
+    for (int quiet = 0; quiet < 2;) {
+        quiet = thread_running(coordinator::kLoadedFilesPackThreadName) ? 0 : quiet + 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     pid_t const pid = ::fork();
     if (pid == 0) {
         work();

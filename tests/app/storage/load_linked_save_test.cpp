@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "domain/collection/tree.h"
 #include "linked_profile.h"
@@ -98,13 +99,14 @@ TEST(LinkedLoadSave, ASavedLoadWritesOnlyWhatTheAppChangedAndReadsBackInItsOrder
     }
 }
 
-// A file emptied outside stays empty while its request is not edited in the
-// app; once it is, the whole file is written and reads back in its place.
-TEST(LinkedLoadSave, AnEmptiedFileIsWrittenOnlyOnceEditedAndThenWhole) {
+// A file emptied outside stays empty, whether its request is edited in the
+// app or not: an edit made in the copy read before the emptying is not
+// written over it, and the save names the file it left alone.
+TEST(LinkedLoadSave, AnEmptiedFileStaysEmptyAndAnEditOfTheOldCopyIsNamed) {
     struct Case {
         char const* what;
         std::function<void(RequestCollection&)> edit;
-        bool written;
+        bool named;
     };
     std::vector<Case> const cases = {
         {"not edited", [](RequestCollection&) {}, false},
@@ -121,20 +123,10 @@ TEST(LinkedLoadSave, AnEmptiedFileIsWrittenOnlyOnceEditedAndThenWhole) {
         put(file, "");
         ASSERT_EQ(LinkedProfile::second_request(loaded).id, "oc-get.yml");
         LinkedProfile::edit(loaded, k.edit);
-        auto const& edited = LinkedProfile::second_request(loaded);
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
-
-        auto const text = text_of(file);
-        if (!k.written) {
-            EXPECT_EQ(text, "");
-            continue;
-        }
-        EXPECT_NE(text.find("type: http"), std::string::npos) << text;
-        EXPECT_NE(text.find("seq: 20"), std::string::npos) << text;
-        auto again = p.load();
-        EXPECT_EQ(LinkedProfile::names(again),
-                  (std::vector<std::string>{"List", edited.name, "Create", "Ban"}));
-        EXPECT_EQ(LinkedProfile::second_request(again).request.url, edited.request.url);
+        EXPECT_EQ(text_of(file), "");
+        auto const named = coordinator::take_held_back(p.root.path());
+        EXPECT_EQ(named, k.named ? std::vector<fs::path>{file} : std::vector<fs::path>{});
     }
 }
 

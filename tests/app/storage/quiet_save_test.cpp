@@ -11,6 +11,7 @@
 
 #include "app/model/profile_state.h"
 #include "app/storage/coordinator/quiet_saves.h"
+#include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "write_support.h"
 
@@ -44,6 +45,9 @@ TEST(QuietSave, ARepeatedSaveRepairsWhatChangedOutside) {
     struct Case {
         char const* what;
         std::function<void(fs::path const& root, fs::path const& folder)> change;
+        // A linked folder is the user's: what another program did there
+        // stands, and the save names the file it left alone.
+        bool outside_stands = false;
     };
     std::vector<Case> const cases = {
         {"profile request edited",
@@ -69,7 +73,7 @@ TEST(QuietSave, ARepeatedSaveRepairsWhatChangedOutside) {
          [](auto const& root, auto const&) { fs::remove(root / "local/sessions/w1.json"); }},
         {"ui edited", [](auto const& root, auto const&) { put(root / "local/ui.json", "{}"); }},
         {"linked request removed",
-         [](auto const&, auto const& folder) { fs::remove(linked_request(folder)); }},
+         [](auto const&, auto const& folder) { fs::remove(linked_request(folder)); }, true},
     };
     for (auto const& c : cases) {
         DataRoot root(true);
@@ -79,12 +83,16 @@ TEST(QuietSave, ARepeatedSaveRepairsWhatChangedOutside) {
         ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
         ASSERT_FALSE(linked_request(folder).empty());
         auto const saved_tree = tree_of(root.path());
+        auto const linked_file = linked_request(folder).lexically_relative(root.path()).generic_string();
         // Saved again as it is, then changed outside, then saved once more.
         ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
         EXPECT_EQ(tree_of(root.path()), saved_tree) << c.what;
         c.change(root.path(), folder);
         ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
-        EXPECT_EQ(tree_of(root.path()), saved_tree) << c.what;
+        auto expected = saved_tree;
+        if (c.outside_stands) expected.erase(linked_file);
+        EXPECT_EQ(tree_of(root.path()), expected) << c.what;
+        EXPECT_EQ(coordinator::take_held_back(root.path()).empty(), !c.outside_stands) << c.what;
     }
 }
 

@@ -115,7 +115,9 @@ TEST_F(LinkedRenderMemo, AnotherWorkspacesSaveKeepsWhatThisOneFound) {
     EXPECT_FALSE(plan_save(c, &memo).writes.contains(file_a()));
 }
 
-TEST_F(LinkedRenderMemo, AFileEditedOutsideKeepsItsUnknownFieldsAndTakesTheAppsValues) {
+// Another program's edit of a file the app wrote is left as it is until the
+// app has read it: the memo serves nothing over it either.
+TEST_F(LinkedRenderMemo, AFileEditedOutsideIsLeftAsTheOtherProgramWroteIt) {
     auto const c = linked_users(folder());
     for (int i = 0; i < 3; ++i) save(c);
     auto edited = text_of(file_a());
@@ -124,10 +126,7 @@ TEST_F(LinkedRenderMemo, AFileEditedOutsideKeepsItsUnknownFieldsAndTakesTheAppsV
     edited.replace(url, std::string_view("https://api.example.com/users").size(), "https://outside.example");
     put(file_a(), edited + "x-note: kept from outside\n");
     save(c);
-    auto const text = text_of(file_a());
-    EXPECT_NE(text.find("x-note: kept from outside"), std::string::npos) << text;
-    EXPECT_NE(text.find("https://api.example.com/users"), std::string::npos) << text;
-    EXPECT_EQ(text.find("https://outside.example"), std::string::npos) << text;
+    EXPECT_EQ(text_of(file_a()), edited + "x-note: kept from outside\n");
 }
 
 TEST_F(LinkedRenderMemo, AChangedRequestIsWrittenNewOverTheUsersFile) {
@@ -141,14 +140,13 @@ TEST_F(LinkedRenderMemo, AChangedRequestIsWrittenNewOverTheUsersFile) {
     EXPECT_NE(text.find("x-note: the user's"), std::string::npos) << text;
 }
 
-TEST_F(LinkedRenderMemo, AFileDeletedOutsideIsWrittenAgain) {
+// A file another program deleted (a checkout, a pull) stays deleted.
+TEST_F(LinkedRenderMemo, AFileDeletedOutsideStaysDeleted) {
     auto const c = linked_users(folder());
     for (int i = 0; i < 3; ++i) save(c);
-    auto const before = text_of(file_a());
     fs::remove(file_a());
     save(c);
-    ASSERT_TRUE(fs::exists(file_a()));
-    EXPECT_EQ(text_of(file_a()), before);
+    EXPECT_FALSE(fs::exists(file_a()));
 }
 
 // Through the storage writer an unchanged save leaves every file as it is.

@@ -88,11 +88,20 @@ TEST(WriteLinked, PruneRemovesOnlyRequestFilesThatAreNoLongerItems) {
         {".git/y.yml", kRequestFile, true},
     };
     for (auto const& f : files) put(folder / f.path, f.bytes);
+    // A request file the app never read (another program's, new since)
+    // is not one of its items either, and stays.
+    put(folder / "added-outside.yml", kRequestFile);
     auto c = linked(folder);
     c.items.emplace_back(saved("oc-kept.yml", "Kept", request_with_secrets("T")));
+    // The stale ones were items of the last save.
+    auto before = c;
+    before.items.emplace_back(saved("oc-stale.yml", "Stale", request_with_secrets("T")));
+    before.items.emplace_back(saved("oc-sub/stale.yml", "Stale", request_with_secrets("T")));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), linked_snapshot(before)));
     ASSERT_TRUE(coordinator::save_profile(root.path(), linked_snapshot(c)));
     for (auto const& f : files) EXPECT_EQ(fs::exists(folder / f.path), f.stays) << f.path;
     EXPECT_TRUE(fs::exists(folder / "kept.yml"));
+    EXPECT_TRUE(fs::exists(folder / "added-outside.yml"));
 }
 
 TEST(WriteLinked, APruneWalkEndsOnAFolderLoop) {
@@ -101,6 +110,9 @@ TEST(WriteLinked, APruneWalkEndsOnAFolderLoop) {
     put(folder / "sub/stale.yml", kRequestFile);
     fs::create_directory_symlink(folder, folder / "sub/loop");
     auto c = linked(folder);
+    auto before = c;
+    before.items.emplace_back(saved("oc-sub/stale.yml", "Stale", request_with_secrets("T")));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), linked_snapshot(before)));
     ASSERT_TRUE(coordinator::save_profile(root.path(), linked_snapshot(c)));
     EXPECT_FALSE(fs::exists(folder / "sub/stale.yml"));
 }

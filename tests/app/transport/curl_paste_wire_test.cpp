@@ -12,95 +12,17 @@
 #include "app/transport/outgoing.h"
 #include "domain/curl/request_from_curl.h"
 #include "outgoing_fixture.h"
+#include "wire_seen.h"
 
 namespace app::transport {
 namespace {
 
 using namespace testing;
 namespace fs = std::filesystem;
-
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// What both must agree on. The parts each client adds of its own (its name
-// in User-Agent, connection handling, the length it counts) say nothing of
-// the command, so they are left out.
-struct Seen {
-    std::string method;
-    std::string target;
-    std::vector<std::pair<std::string, std::string>> headers;  // lower-case names, sorted
-    std::string body;
-
-    bool operator==(Seen const&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, Seen const& seen) {
-    out << seen.method << " " << seen.target << "\n";
-    for (auto const& [n, v] : seen.headers) out << n << ": " << v << "\n";
-    return out << "\n" << seen.body;
-}
-
-// curl 7.88 writes the escapes of a query it builds in lower case; servers
-// read either case alike.
-std::string escapes_upper_cased(std::string target) {
-    for (std::size_t i = 0; i + 2 < target.size(); ++i) {
-        if (target[i] != '%') continue;
-        target[i + 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(target[i + 1])));
-        target[i + 2] = static_cast<char>(std::toupper(static_cast<unsigned char>(target[i + 2])));
-    }
-    return target;
-}
-
-// The boundary of a multipart body, from its Content-Type; empty for others.
-std::string boundary_of(WireRequest const& request) {
-    auto type = request.header("Content-Type");
-    auto at = type.find("boundary=");
-    if (!type.starts_with("multipart/") || at == std::string::npos) return {};
-    return type.substr(at + 9);
-}
-
-// A Digest answer carries the client's own nonce, so only its fixed fields
-// are compared.
-std::string digest_fields(std::string_view value) {
-    std::string out = "Digest";
-    for (auto const* field : {"username=", "realm=", "nonce=", "uri=", "qop="}) {
-        auto at = value.find(field);
-        if (at == std::string_view::npos) continue;
-        auto end = value.find(',', at);
-        out += " " + std::string(value.substr(at, end == std::string_view::npos ? end : end - at));
-    }
-    return out;
-}
-
-Seen seen_of(WireRequest const& request) {
-    // Each client draws its own multipart boundary.
-    auto const boundary = boundary_of(request);
-    auto const body = boundary.empty() ? request.body : replaced(request.body, boundary, "(boundary)");
-    Seen seen{request.method, escapes_upper_cased(request.target), {}, body};
-    for (auto const& [name, given] : request.headers) {
-        auto lower = platform::ascii::lowered(name);
-        auto value = boundary.empty() ? given : replaced(given, boundary, "(boundary)");
-        if (lower == "authorization" && value.starts_with("Digest ")) value = digest_fields(value);
-        if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "expect" ||
-            lower == "proxy-connection")
-            continue;
-        bool const own_agent =
-            lower == "user-agent" && (value.starts_with("curl/") || value.starts_with("Velmor/"));
-        seen.headers.emplace_back(lower, own_agent ? "(the client's own)" : value);
-    }
-    std::sort(seen.headers.begin(), seen.headers.end());
-    return seen;
-}
-
-std::vector<Seen> seen_since(LoopbackServer const& server, std::size_t from) {
-    auto all = server.requests();
-    std::vector<Seen> out;
-    for (std::size_t i = from; i < all.size(); ++i) out.push_back(seen_of(all[i]));
-    return out;
-}
+using wire::replaced;
+using wire::run_curl;
+using wire::Seen;
+using wire::seen_since;
 
 std::string redirecting(WireRequest const& request) {
     if (request.target == "/redirect") return response(302, "", {{"Location", "/final"}});
@@ -118,6 +40,9 @@ protected:
         ASSERT_EQ(std::system("curl --version >/dev/null 2>&1"), 0) << "the curl program is needed";
         dir = fs::temp_directory_path() / ("velmor-curl-wire-" + std::to_string(::getpid()));
         fs::create_directories(dir);
+        // "~" is the test's folder, for the shell and for the paste alike.
+        if (char const* given = std::getenv("HOME")) home = given;
+        ::setenv("HOME", dir.c_str(), 1);
         write("lines.txt", "one\r\ntwo\n");
         write("doc.json", "{\"a\": [1, 2]}\n");
         write("form.txt", "a=1&\nb=x+y\n");
@@ -143,6 +68,10 @@ protected:
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
+        if (home)
+            ::setenv("HOME", home->c_str(), 1);
+        else
+            ::unsetenv("HOME");
     }
 
     void write(std::string const& name, std::string const& bytes) {
@@ -154,16 +83,7 @@ protected:
         return replaced(replaced(std::string(text), "{url}", server.url("")), "{dir}", dir.string());
     }
 
-    std::vector<Seen> sent_by_curl(std::string const& text) {
-        auto before = server.requests().size();
-        auto script = dir / "command.sh";
-        // -q first: a .curlrc of the machine must not change what curl sends.
-        std::ofstream(script) << "curl -q" << text.substr(4) << " -s -o /dev/null\n";
-        // curl's exit status says how the answer pleased it (a resume the
-        // server ignored is one); only what it sent matters here.
-        [[maybe_unused]] int const status = std::system(("bash " + script.string()).c_str());
-        return seen_since(server, before);
-    }
+    std::vector<Seen> sent_by_curl(std::string const& text) { return run_curl(server, dir, text); }
 
     // The notes of the paste are a failure unless they are the ones given.
     std::vector<Seen> sent_by_velmor(std::string const& text, std::vector<std::string> const& notes = {}) {
@@ -182,6 +102,7 @@ protected:
 
     LoopbackServer server{redirecting};
     fs::path dir;
+    std::optional<std::string> home;
 };
 
 TEST_F(CurlPasteWire, SendsWhatCurlSends) {
@@ -252,6 +173,18 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
         "curl -T {dir}/rows.csv {url}",
         "curl -T {dir}/rows.csv {url}/upload/name",
         "curl -T {dir}/rows.csv -H 'Content-Type: text/csv' {url}/upload/",
+        // Line breaks inside quotes reach curl as they are: an Elasticsearch
+        // bulk body and InfluxDB line protocol.
+        "curl -X POST {url}/_bulk -H 'Content-Type: application/x-ndjson' -d'\n"
+        "{\"index\":{\"_id\":\"1\"}}\n{\"a\":1}\n'",
+        "curl -XPOST '{url}/write?db=mydb' --data-binary 'cpu,host=a value=1\ncpu,host=b value=2'",
+        "curl {url}/note --data-raw \"one\ntwo\" -H 'Content-Type: text/plain'",
+        // In double quotes a backslash before any other character stays.
+        "curl {url}/j -H 'Content-Type: application/json' -d \"{\\\"t\\\": \\\"a\\nb \\$x\\\"}\"",
+        "curl {url}/j -d \"joined \\\nline\" \\\n -H 'X-After: a'",
+        // The shell expands a leading ~ for curl.
+        "curl -T ~/rows.csv {url}/upload/",
+        "curl -b ~/cookies.txt {url}/api/x",
     };
     for (auto const* text : commands) {
         auto const filled = command(text);

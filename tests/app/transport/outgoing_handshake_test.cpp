@@ -4,6 +4,7 @@
 
 #include "app/transport/handshake.h"
 #include "app/transport/outgoing.h"
+#include "ntlm_peer.h"
 #include "outgoing_fixture.h"
 #include "platform/encoding/base64.h"
 
@@ -36,27 +37,6 @@ std::map<std::string, std::string> auth_params(std::string_view value) {
         out[key] = v;
     }
     return out;
-}
-
-std::string put_u16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string put_u32(std::uint32_t v) {
-    return put_u16(v & 0xFFFF) + put_u16(static_cast<std::uint16_t>(v >> 16));
-}
-
-// A type 2 message with the given target info.
-std::string ntlm_challenge_header(std::string const& target_info) {
-    std::uint32_t flags = domain::auth::ntlm::NEGOTIATE_UNICODE | domain::auth::ntlm::NEGOTIATE_NTLM |
-                          domain::auth::ntlm::NEGOTIATE_TARGET_INFO;
-    std::string m("NTLMSSP\0", 8);
-    m += put_u32(2);
-    m += put_u16(0) + put_u16(0) + put_u32(48);  // no target name
-    m += put_u32(flags);
-    m += "\x01\x02\x03\x04\x05\x06\x07\x08";
-    m += std::string(8, '\0');
-    auto len = static_cast<std::uint16_t>(target_info.size());
-    m += put_u16(len) + put_u16(len) + put_u32(48);
-    m += target_info;
-    return "NTLM " + platform::encoding::base64_encode(m);
 }
 
 std::uint32_t u32_at(std::string const& m, std::size_t at) {

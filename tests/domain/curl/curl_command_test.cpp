@@ -20,10 +20,16 @@ TEST(JoinLineContinuations, Cases) {
         {"curl \\\n  -X POST \\\r\n  http://h", "curl    -X POST    http://h"},
         {"a\\\rb", "a b"},
         {"a\\\r\nb", "a b"},
-        {"'x\ny'\r\nz", "'x y'  z"},
+        // Inside quotes a line break is part of the word, as the shell hands it to curl.
+        {"'x\ny'\r\nz", "'x\ny' z"},
+        {"-d '\r\n{\"index\":{}}\r{\"a\":1}\n'", "-d '\n{\"index\":{}}\n{\"a\":1}\n'"},
+        {"\"a\nb\" $'c\nd'", "\"a\nb\" $'c\nd'"},
+        // Only a backslash before it joins the lines: in double quotes both go.
+        {"\"a\\\nb\" 'c\\\nd' $'e\\\nf'", "\"ab\" 'c\\\nd' $'e\\\nf'"},
+        // An escaped quote opens nothing; an escaped backslash joins nothing.
+        {"it\\'s\na\\\\\nb", "it\\'s a\\\\ b"},
+        {"\"q\\\"\n\"", "\"q\\\"\n\""},
         {"a\\tb\\", "a\\tb\\"},
-        // A backslash does not escape the next one here: the second joins the lines.
-        {"a\\\\\nb", "a\\ b"},
         {"\xc2\xa0 curl x \n", "curl x"},
         {"", ""},
     };
@@ -39,7 +45,10 @@ TEST(ShellWords, Cases) {
         {"a  b\tc", {"a", "b", "c"}},
         {"'a b' \"c d\"", {"a b", "c d"}},
         {"'' \"\" x", {"", "", "x"}},
-        {"'a\\n' \"b\\n\" c\\n", {"a\\n", "bn", "cn"}},
+        // In double quotes a backslash escapes only $ ` " and itself.
+        {"'a\\n' \"b\\n\" c\\n", {"a\\n", "b\\n", "cn"}},
+        {"\"\\$x \\` \\\" \\\\ \\a\"", {"$x ` \" \\ \\a"}},
+        {"'a\nb' \"c\nd\"", {"a\nb", "c\nd"}},
         {"\"a\\\"b\" 'it'\\''s'", {"a\"b", "it's"}},
         {"a\\ b", {"a b"}},
         {"x\\", {"x\\"}},
@@ -60,6 +69,34 @@ TEST(ShellWords, Cases) {
         ASSERT_TRUE(words) << c.line;
         EXPECT_EQ(*words, c.words) << c.line;
     }
+}
+
+// A leading "~" is the shell's to expand before curl sees the word.
+TEST(ShellWords, TildeAtTheStartOfAWord) {
+    HomeFolder const home = [](std::string const& user) -> std::optional<std::string> {
+        if (user.empty()) return "/home/me";
+        if (user == "bob") return "/users/bob";
+        return std::nullopt;
+    };
+    struct Case {
+        char const* line;
+        std::vector<std::string> words;
+    };
+    Case const cases[] = {
+        {"-T ~/rows.csv", {"-T", "/home/me/rows.csv"}},
+        {"~ ~bob ~bob/x", {"/home/me", "/users/bob", "/users/bob/x"}},
+        {"~nobody/x ~+x ~/'a b'", {"~nobody/x", "~+x", "/home/me/a b"}},
+        // Quoted, escaped or inside a word it stays.
+        {"'~/x' \"~/x\" \\~/x a~/x -b~/c --f=~/x", {"~/x", "~/x", "~/x", "a~/x", "-b~/c", "--f=~/x"}},
+    };
+    for (auto const& c : cases) {
+        auto words = split_shell_words(c.line, home);
+        ASSERT_TRUE(words) << c.line;
+        EXPECT_EQ(*words, c.words) << c.line;
+    }
+    auto unexpanded = split_shell_words("~/x");
+    ASSERT_TRUE(unexpanded);
+    EXPECT_EQ(*unexpanded, std::vector<std::string>{"~/x"});
 }
 
 TEST(ShellWords, UnclosedAnsiCQuote) {
@@ -99,7 +136,7 @@ TEST(ParseCurl, MultiLineLikeOneLine) {
     auto many = parse_ok("curl -X PUT \\\n  -H 'A: 1' \\\n  http://h/x \\\r\n  -d '{\"k\": 1}'");
     EXPECT_EQ(one, many);
     auto spread = parse_ok("curl http://h -H 'Content-Type: application/json' -d '{\n  \"k\": 1\n}'");
-    EXPECT_EQ(spread.body, "{   \"k\": 1 }");
+    EXPECT_EQ(spread.body, "{\n  \"k\": 1\n}");
     EXPECT_TRUE(spread.json);
 }
 

@@ -37,6 +37,10 @@ CurlFiles fake_files() {
             if (path == "stamp.txt") return 1230768000;
             return std::nullopt;
         },
+        [](std::string const& user) -> std::optional<std::string> {
+            if (user.empty()) return "/data";
+            return std::nullopt;
+        },
     };
 }
 
@@ -589,6 +593,17 @@ TEST(RequestFromCurl, EscapesThatAreNotUtf8AreReadAsLatin1) {
     auto plain = import_curl_command("curl 'https://x.test/caf\u00e9'", fake_files());
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->notes.empty());
+}
+
+// The shell hands curl "~" expanded; the paste does the same.
+TEST(RequestFromCurl, LeadingTildeIsTheHomeFolder) {
+    auto upload = import_curl_command("curl -T ~/blob.bin http://h/up/", fake_files());
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->request.binary_file, "/data/blob.bin");
+    EXPECT_EQ(upload->request.url, "http://h/up/blob.bin");
+    auto quoted = import_curl_command("curl -T '~/blob.bin' http://h/up/", fake_files());
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->request.binary_file, "~/blob.bin");
 }
 
 TEST(RequestFromCurl, BasicCredentials) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "domain/request_url/body.h"
+#include "domain/request_url/host.h"
 #include "domain/request_url/labels.h"
 #include "domain/request_url/path_params.h"
 #include "domain/request_url/query.h"
@@ -43,7 +44,15 @@ TEST(SplitRequestUrl, BaseAndRows) {
         {"templated host without query", "{{base}}/a#f", "{{base}}/a#f", {}},
         {"no scheme gets http", "host/api?x=1", "http://host/api", {row("x", "1")}},
         {"normalised by the parser", "HTTPS://Host:443/a b?x=%41", "https://host/a%20b", {row("x", "A")}},
-        {"placeholder in the path only", "http://host/users/{{id}}", "http://host/users/%7B%7Bid%7D%7D", {}},
+        // Placeholders are filled before anything is encoded.
+        {"placeholder in the path",
+         "http://host/users/{{id}}?x=1",
+         "http://host/users/{{id}}",
+         {row("x", "1")}},
+        {"placeholder in a query value", "http://h/a b?t={{t}}", "http://h/a b", {row("t", "{{t}}")}},
+        // Without a host the first path segment must not become one.
+        {"a bare path", "/activities?x=1#f", "/activities", {row("x", "1")}},
+        {"an empty host after the scheme", "http:///v3/pet?a=b", "http:///v3/pet", {row("a", "b")}},
         {"fragment dropped", "http://h/p?a=1#frag", "http://h/p", {row("a", "1")}},
         {"repeated names in order", "http://h/?a=1&a=2", "http://h/", {row("a", "1"), row("a", "2")}},
         {"empty pieces and keys",
@@ -151,6 +160,17 @@ TEST(UrlWithQuery, RebuildsTheQueryFromEnabledRows) {
          "http://h/?a=1&a=2"},
         {"key not trimmed", "http://h/", {row(" k ", "~")}, true, "http://h/?+k+=%7E"},
         {"templated host", "{{base}}/x?y=1", {row("z", "{{v}}")}, true, "{{base}}/x?z=%7B%7Bv%7D%7D"},
+        {"templated path",
+         "http://h/anything/{{seg}}?x=1",
+         {row("x", "1")},
+         true,
+         "http://h/anything/{{seg}}?x=1"},
+        {"templated segment part",
+         "http://h/p-{{seg}}/q",
+         {row("x", "1")},
+         false,
+         "http://h/p-{{seg}}/q?x=1"},
+        {"a bare path keeps its first segment", "/activities", {row("x", "1")}, true, "/activities?x=1"},
     };
     for (auto const& c : cases) EXPECT_EQ(url_with_query(c.url, c.params, c.encode), c.result) << c.name;
 
@@ -264,6 +284,9 @@ TEST(Labels, UrlPathLabel) {
         {"mailto:someone", "someone"},
         {"file:///", "file:///"},
         {"  http://h/a%20b  ", "/a%20b"},
+        // Placeholders as written, for the send fills them before encoding.
+        {"http://h/anything/{{seg}}?x=1", "/anything/{{seg}}"},
+        {"https://{{host}}/v1/{{id}}#f", "/v1/{{id}}"},
     };
     for (auto const& c : cases) EXPECT_EQ(url_path_label(c.url), c.label) << c.url;
 }
@@ -277,6 +300,8 @@ TEST(Labels, EndpointLabelUsesTheFullUrl) {
     EXPECT_EQ(endpoint_label("foo:", none, none, true), "/");
     EXPECT_EQ(endpoint_label("host/:id", none, path, true), "host/7");
     EXPECT_EQ(endpoint_label("host/a", std::vector<UrlRow>{row("x", "1")}, none, false), "/a");
+    EXPECT_EQ(endpoint_label("http://h/anything/{{seg}}/:id", std::vector<UrlRow>{row("x", "1")}, path, true),
+              "/anything/{{seg}}/7");
 }
 
 TEST(Labels, NormalizeRequestUrl) {
@@ -300,6 +325,9 @@ TEST(Labels, NormalizeRequestUrl) {
         // A tab or line break inside is a value of the URL; around it, no part.
         {"\thttp://h/t/a\tb?x=a\nb\r\n", "http://h/t/a%09b?x=a%0Ab"},
         {"h/a\rb", "h/a%0Db"},
+        // No host to read from the path.
+        {"/activities", "/activities"},
+        {" http:///x ", " http:///x "},
     };
     for (auto const& c : cases) EXPECT_EQ(normalize_request_url(c.url), c.result) << c.url;
     EXPECT_EQ(split_request_url("http://h/t/a\tb?x=1").base, "http://h/t/a%09b");
@@ -307,6 +335,48 @@ TEST(Labels, NormalizeRequestUrl) {
     EXPECT_TRUE(has_scheme("wss:/h"));
     EXPECT_FALSE(has_scheme("localhost:8080/x"));
     EXPECT_FALSE(has_scheme("mailto:a@b"));
+}
+
+TEST(Host, UrlsThatNameNoHost) {
+    struct Case {
+        char const* url;
+        bool no_host;
+    };
+    Case const cases[] = {
+        {"", true},
+        {"  ", true},
+        {"/activities", true},
+        {"//api/v3", true},
+        {"\\x", true},
+        {"?q=1", true},
+        {"#top", true},
+        {":8080/x", true},
+        {"http:///x", true},
+        {"HTTPS://?a=1", true},
+        {"http://", true},
+        {"http://user:pw@:80/x", true},
+        {"h/x", false},
+        {"localhost:8080/x", false},
+        {"http://h", false},
+        {"http:/h/x", false},
+        {"http://[::1]:80/", false},
+        {"u@h/x", false},
+        {"{{host}}/x", false},
+        // Not the HTTP client's to send; other checks have their say.
+        {"file:///etc/hosts", false},
+        {"mailto:a@b", false},
+    };
+    for (auto const& c : cases) EXPECT_EQ(names_no_host(c.url), c.no_host) << "\"" << c.url << "\"";
+}
+
+TEST(Host, RefusalNamesTheEmptyVariables) {
+    std::vector<std::string> none, one{"host"}, three{"a", "b", "c"};
+    EXPECT_EQ(no_host_message(" /activities ", none), "No host in the URL \"/activities\"");
+    EXPECT_EQ(no_host_message("/activities", one),
+              "No host in the URL \"/activities\": the variable \"host\" is empty");
+    EXPECT_EQ(no_host_message("", three), "The URL is empty: the variables \"a\", \"b\" and \"c\" are empty");
+    EXPECT_EQ(no_host_message("", std::vector<std::string>{"a", "b"}),
+              "The URL is empty: the variables \"a\" and \"b\" are empty");
 }
 
 TEST(Sample, FirstStartRequest) {

@@ -72,5 +72,42 @@ TEST(ScriptSetValues, ContextPutsTheValuesInFront) {
               R"(new|scripted|{"a":{"b":"c"}}|c|[3,[4,5]])");
 }
 
+// For Postman each value goes in front of its own scope: a value of a
+// narrower scope, set now or before, still wins over it. `by_scope` keeps
+// a name's last value in each scope that set it.
+TEST(ScriptSetValues, PostmanValuesRankByTheirScopes) {
+    auto scoped = [](std::string name, std::string value, VarScope scope) {
+        VariableChange c = set(std::move(name), std::move(value));
+        c.scope = scope;
+        return c;
+    };
+    std::vector<VariableChange> changes = {
+        scoped("a", "env", VarScope::Environment), scoped("a", "collection", VarScope::Collection),
+        scoped("b", "global", VarScope::Global), scoped("c", "first", VarScope::Collection),
+        scoped("c", "second", VarScope::Collection)};
+    auto values = script_set_values(changes, {}, true);
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[3].value, "second");
+    EXPECT_EQ(script_set_values(changes, {}).size(), 3u);
+
+    variables::VariableContext base;
+    base.request_variables = {{"b", "local", true}};
+    base.collection.variables = {{"c", "stored", true}};
+    base.collection.environments = {{"e", "local", {{"host", "h", true}}}};
+    base.collection.active_environment_id = "e";
+    auto const now = templates::local_now();
+    auto fill = [&](std::vector<SetValue> const& set, std::string_view text) {
+        return templates::interpolate(text, now, context_with_script_values(base, set, true));
+    };
+    EXPECT_EQ(fill(values, "{{a}}|{{b}}|{{c}}|{{host}}"), "env|local|second|h");
+    // Without an environment the environment's values stand in the globals.
+    base.collection.active_environment_id.reset();
+    EXPECT_EQ(fill({{"a", "env", VariableKind::Plain, VarScope::Environment},
+                    {"a", "global", VariableKind::Plain, VarScope::Global}},
+                   "{{a}}"),
+              "env");
+    EXPECT_EQ(fill({{"b", "set", VariableKind::Plain, VarScope::Request}}, "{{b}}"), "set");
+}
+
 }  // namespace
 }  // namespace domain::script

@@ -26,7 +26,7 @@ TEST(CurlRoundTrip, Options) {
          "\"Cookie: "
          "sid=1\" -H \"User-Agent: agent/1\""},
         {"curl https://h.test/s -G -d q=a -d 'r=b+c'", "curl -X GET \"https://h.test/s?q=a&r=b+c\""},
-        {"curl -I https://h.test/", "curl -X HEAD \"https://h.test/\""},
+        {"curl -I https://h.test/", "curl -I \"https://h.test/\""},
         {"curl https://h.test/p -d a=1 --data b=2",
          "curl -X POST \"https://h.test/p\" -H \"Content-Type: application/x-www-form-urlencoded\" -d "
          "\"a=1&b=2\""},
@@ -94,21 +94,55 @@ TEST(CurlRoundTrip, BodyRule) {
     r.url = "http://h.test";
     r.body = "{}";
     r.raw_format = request::RawFormat::json;
-    for (auto method : {"GET", "head", "HEAD"}) {
+    // The method as it is sent; curl's -I for HEAD, which has no body to wait for.
+    for (auto [method, written] :
+         {std::pair{"GET", "-X GET"}, {"head", "-I"}, {"HEAD", "-I"}, {" get ", "-X GET"}}) {
         r.method = method;
-        EXPECT_EQ(curl_command(r, plain_outgoing(r)),
-                  std::string("curl -X ") + method + " \"http://h.test/\"");
-        EXPECT_EQ(python_requests_snippet(r, plain_outgoing(r)).find("payload"), std::string::npos);
+        EXPECT_EQ(curl_command(r, plain_outgoing(r)), std::string("curl ") + written + " \"http://h.test/\"");
+        if (method[0] != ' ') {
+            EXPECT_EQ(python_requests_snippet(r, plain_outgoing(r)).find("payload"), std::string::npos);
+        }
     }
     r.method = "POST";
     r.headers = {{"content-TYPE", "text/json", "", true}};
     EXPECT_EQ(curl_command(r, plain_outgoing(r)),
               "curl -X POST \"http://h.test/\" -H \"content-TYPE: text/json\" -d \"{}\"");
+    // The URL goes as the send makes it, URL encoding off as well; one
+    // without a scheme is http, as it is sent.
     r.headers = {};
     r.settings.encode_url = false;
     r.url = "http://h.test/a b?x=ü";
+    EXPECT_EQ(
+        curl_command(r, plain_outgoing(r)),
+        "curl -X POST \"http://h.test/a%20b?x=%C3%BC\" -H \"Content-Type: application/json\" -d \"{}\"");
+    r.raw_format = request::RawFormat::text;
+    r.url = "ftp.h.test/x";
     EXPECT_EQ(curl_command(r, plain_outgoing(r)),
-              "curl -X POST \"http://h.test/a b?x=ü\" -H \"Content-Type: application/json\" -d \"{}\"");
+              "curl -X POST \"http://ftp.h.test/x\" -H \"Content-Type:\" -d \"{}\"");
+}
+
+// Placeholders stay as written for the user to fill, with globbing off so
+// curl does not read their braces; only what curl refuses in a URL is
+// escaped around them.
+TEST(CurlRoundTrip, PlaceholdersAndPatterns) {
+    struct Case {
+        char const* url;
+        bool encode;
+        char const* written;
+    };
+    Case const cases[] = {
+        {"{{host}}/items/{{id}} x?q=é", true, "curl -X GET -g \"{{host}}/items/{{id}}%20x?q=%C3%A9\""},
+        {"http://h.test/v1/charges?created[gte]=1704067200", false,
+         "curl -X GET -g \"http://h.test/v1/charges?created[gte]=1704067200\""},
+        {"http://h.test/page[1-3].html", true, "curl -X GET -g \"http://h.test/page[1-3].html\""},
+        {"/activities", true, "curl -X GET \"/activities\""},
+    };
+    for (auto const& c : cases) {
+        request::RequestState r;
+        r.url = c.url;
+        r.settings.encode_url = c.encode;
+        EXPECT_EQ(curl_command(r, plain_outgoing(r)), c.written) << c.url;
+    }
 }
 
 }  // namespace

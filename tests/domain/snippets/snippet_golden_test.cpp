@@ -173,9 +173,10 @@ TEST(SnippetGolden, Multipart) {
                           {"raw", "C:\\data\\blob", MultipartKind::file, "", "", true},
                           {"off", "x", MultipartKind::text, "", "", false}};
     auto curl = curl_command(r, plain_outgoing(r));
-    EXPECT_EQ(curl,
-              "curl -X POST \"http://h.test/up\" -F \"note=hi there\" --form-string \"lit=@not-a-file\" "
-              "-F \"doc=@/tmp/report.pdf;type=application/x-pdf\" -F \"raw=@C:\\\\data\\\\blob\"");
+    EXPECT_EQ(
+        curl,
+        "curl -X POST \"http://h.test/up\" -F \"note=hi there\" --form-string \"lit=@not-a-file\" "
+        "-F \"doc=@/tmp/report.pdf;type=application/x-pdf\" -F \"raw=@\\\"C:\\\\\\\\data\\\\\\\\blob\\\"\"");
     EXPECT_EQ(python_requests_snippet(r, plain_outgoing(r)),
               "import requests\n"
               "\n"

@@ -123,4 +123,25 @@ TEST(RhaiClosures, LazyMissingCapturesFailWhereTheNameIsRead) {
     }
 }
 
+// A name the engine's resolver answers with a shared cell: a closure made
+// where the name is read captures that cell, so it calls the functions the
+// cell's map holds and writes into it, as code outside closures does.
+TEST(RhaiClosures, ResolvedSharedCellsAreCapturedAsThemselves) {
+    platform::rhai::Engine e;
+    e.on_print(nullptr);
+    e.on_debug(nullptr);
+    auto made = e.eval("#{twice: |x| x * 2, n: 1}");
+    ASSERT_TRUE(made);
+    auto held = platform::rhai::Value::shared(*made);
+    e.set_variable_resolver([held](std::string_view name) -> std::optional<platform::rhai::Value> {
+        if (name == "held") return held;
+        return std::nullopt;
+    });
+    run_table(e, {
+                     {"called outside a closure", "held.twice(2)", "4"},
+                     {"called in a closure", "let f = || held.twice(21); f.call()", "42"},
+                     {"written in a closure", "let f = || { held.n = 5; }; f.call(); held.n", "5"},
+                 });
+}
+
 }  // namespace

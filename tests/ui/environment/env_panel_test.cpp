@@ -56,6 +56,14 @@ struct Panel : ChromeFixture {
         w.draw();
     }
     bool has(pui::ElementId const& id) { return w.bounds(id).has_value(); }
+    // The field focused, or none, and the panel drawn again.
+    void focus(std::optional<app::model::InputField> field) {
+        if (field)
+            model().focus_field(*field);
+        else
+            model().clear_focus();
+        redraw();
+    }
     std::vector<domain::request::EnvVar> const& vars() { return *read().selected_variables(); }
     bool shows(std::string_view text) {
         for (auto const* t : w.scene().all<pui::TextPrimitive>())
@@ -137,11 +145,7 @@ TEST(EnvPanelView, ADisabledRowIsDimmedUntilFocused) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.focus)
-            p.model().focus_field(*c.focus);
-        else
-            p.model().clear_focus();
-        p.redraw();
+        p.focus(c.focus);
         float const live = alpha_of("base"), faint = alpha_of("off");
         ASSERT_GT(live, 0);
         ASSERT_GT(faint, 0);
@@ -390,6 +394,49 @@ TEST(EnvPanelHandlers, SecretValueIsMaskedAndStillEditable) {
     EXPECT_FALSE(p.vars()[0].secret);
     EXPECT_FALSE(p.has(pui::ElementId("env-var-masked", 0)));
     EXPECT_FALSE(p.shows("*******"));
+}
+
+// The eye says what pressing it does, and a value typed while it is no
+// secret says where it is written as plain text.
+TEST(EnvPanelView, TheEyeSaysWhatItDoesAndAPlainValueWhereItIsWritten) {
+    Panel p;
+    // "dev" of a collection with a folder: "token" secret, "host" not.
+    p.model().profile.collections_mut()[0].environments[0].variables.push_back(
+        {"zone", "eu", true, false, true});
+    p.redraw();
+    auto tooltip_of = [&](std::int64_t row) {
+        p.w.mouse_move(*p.w.center(pui::ElementId("env-var-secret", row)));
+        p.t.advance_clock(pui::kTooltipDelay);
+        p.w.draw();
+        std::string shown;
+        if (p.w.window().tooltip_visible())
+            for (auto const* t : p.w.scene().all<pui::TextPrimitive>()) shown += t->text + "\n";
+        p.w.mouse_move({1, 1});
+        p.w.draw();
+        return shown;
+    };
+    EXPECT_NE(tooltip_of(0).find("Secret: kept on this machine only"), std::string::npos);
+    EXPECT_NE(tooltip_of(1).find("Make secret: keep the value on this machine only"), std::string::npos);
+
+    std::string const note = "this value is saved as plain text to Payments · environments/dev.yml";
+    struct Case {
+        char const* name;
+        std::optional<app::model::InputField> focus;
+        std::int64_t row;
+        bool noted;
+    } const cases[] = {
+        {"a plain value typed", app::model::InputField(Tag::EnvVarValue, 1), 1, true},
+        {"its key typed", app::model::InputField(Tag::EnvVarKey, 1), 1, false},
+        {"a secret value typed", app::model::InputField(Tag::EnvVarValue, 0), 0, false},
+        {"a local value typed", app::model::InputField(Tag::EnvVarValue, 2), 2, false},
+        {"nothing typed", std::nullopt, 1, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.focus(c.focus);
+        EXPECT_EQ(p.has(pui::ElementId("env-var-plain-note", c.row)), c.noted);
+        EXPECT_EQ(p.shows_wrapped(note), c.noted);
+    }
 }
 
 TEST(EnvPanelView, SmallIconKeepsItsBox) {

@@ -7,6 +7,9 @@
 #include "app/collection_git/panel/panel_ops.h"
 #include "git_view_support.h"
 #include "ui/chrome/dropdown_menu.h"
+#include "ui/git/remote_menus.h"
+#include "ui/sync/collection_git/changes_menu.h"
+#include "ui/sync/collection_git/commit_button.h"
 
 namespace ui::git {
 namespace {
@@ -79,6 +82,46 @@ struct Rows : GitViews {
         return used;
     }
 };
+
+// A git menu is as wide as its longest label beside its key hints, whether
+// it has a width of its own or not: no label ends in "…" and no hint is
+// clipped.
+TEST(menu_rows, MenusAreWideEnoughForTheirLabelsAndKeys) {
+    sync::collection_git::ChangesMenuModel all;
+    all.full_path = "/repo/orders/get-order.yml";
+    all.relative_path = "orders/get-order.yml";
+    all.has_tracked_changes = all.has_staged_tracked = all.has_staged = all.has_stageable = true;
+    all.has_new_files = all.has_stashes = true;
+    app::collection_git::CollectionGitState g;
+    g.last_commit.emplace();
+    struct Case {
+        char const* name;
+        std::vector<DropdownMenuEntry> entries;
+        std::optional<float> width;
+        std::vector<std::string> whole;
+    } const cases[] = {
+        {"changes",
+         sync::collection_git::changes_menu_entries(all),
+         sync::collection_git::kActionMenuWidth,
+         {"Discard Tracked Changes", "Trash Untracked Files", "Ctrl-Alt-Shift-C"}},
+        {"remote", git_remote_menu_entries(true), std::nullopt, {"Pull (Rebase)", "Shift-Down"}},
+        {"commit", sync::collection_git::commit_menu_entries(g), std::nullopt, {"Amend", "Ctrl-Shift-Enter"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows f;
+        f.menu.entries = c.entries;
+        f.menu.width = c.width;
+        f.redraw(f.w);
+        auto const all_texts = texts(f.w.scene());
+        for (auto const& whole : c.whole)
+            EXPECT_NE(std::ranges::find(all_texts, whole), all_texts.end()) << whole;
+        for (auto const* t : f.w.scene().all<pui::TextPrimitive>()) {
+            EXPECT_EQ(t->text.find("\u2026"), std::string::npos) << t->text;
+            EXPECT_LE(t->origin.x + t->line.width, t->clip.right() + 0.5f) << t->text << " is clipped";
+        }
+    }
+}
 
 TEST(menu_rows, InertItemsAreSkippedByTheKeys) {
     Rows r;

@@ -258,6 +258,8 @@ TEST(RequestEditorViews, SettingsPanelParsesNumbers) {
     h.draw();
     EXPECT_TRUE(h.painted("Follow redirects"));
     EXPECT_TRUE(h.painted("Max redirects"));
+    // Typed as a plain number, the timeout says what it counts.
+    EXPECT_TRUE(h.painted("Timeout (seconds)"));
     EXPECT_EQ(h.model().boxes.settings_max_redirects, "10");
     struct Case {
         Tag field;

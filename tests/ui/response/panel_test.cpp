@@ -370,6 +370,31 @@ TEST(ResponsePanelView, CopyButtonAndFailureBox) {
     EXPECT_EQ(p.t.platform->clipboard, "Request failed: timed out");
 }
 
+// A failed send says why on every tab, not on Body alone.
+TEST(ResponsePanelView, EveryTabOfAFailedSendSaysWhy) {
+    Panel p;
+    p.fail("Connection refused");
+    auto shows = [&](std::string_view text) {
+        for (auto const* t : p.w.scene().all<pui::TextPrimitive>())
+            if (t->text == text) return true;
+        return false;
+    };
+    for (auto tab : {ResponsePanel::body, ResponsePanel::headers, ResponsePanel::tests,
+                     ResponsePanel::visualizer, ResponsePanel::examples}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        p.model().layout.response_panel = tab;
+        p.redraw();
+        EXPECT_TRUE(p.has("response-error"));
+        EXPECT_TRUE(shows("Request failed: Connection refused"));
+    }
+    // A response that came shows its headers, and no failure.
+    p.respond("{}", {{"Content-Type", "application/json"}});
+    p.model().layout.response_panel = ResponsePanel::headers;
+    p.redraw();
+    EXPECT_FALSE(p.has("response-error"));
+    EXPECT_TRUE(shows("Content-Type"));
+}
+
 TEST(ResponsePanelView, SearchBarTogglesAndSteps) {
     Panel p;
     p.respond("banana\nbandana");

@@ -318,8 +318,8 @@ TEST(RootViewImportReport, ScriptsTabPutsAttentionFirstAndCopyTakesTheWholeRepor
     ASSERT_TRUE(f.imports().import_report_open);
     EXPECT_EQ(f.imports().import_report_tab, app::import::ReportTab::Scripts);
     f.redraw();
-    // The tab counts the rows it lists; the line above counts the scripts.
-    EXPECT_TRUE(shows(f.w, "Scripts 3")) << "not what is listed";
+    // The tab counts the scripts, as the line above does.
+    EXPECT_TRUE(shows(f.w, "Scripts 7")) << "not what the summary counts";
     auto all = texts(f.w);
     auto at = [&](std::string_view t) { return std::ranges::find(all, t) - all.begin(); };
     EXPECT_LT(at("needs work"), at("clean one"));

@@ -147,6 +147,55 @@ TEST(RunnerPage, FilterChipsResetTheResultsList) {
     EXPECT_FALSE(f.tab().results_shown);
 }
 
+// A stopped run counts the requests of its plan it never reached; a run
+// that went to its end has none.
+TEST(RunnerPage, AStoppedRunCountsTheRequestsItNeverRan) {
+    PageFixture f;
+    auto shown_after = [&](std::string_view label) -> std::optional<std::string> {
+        auto const all = f.window.scene().all<pui::TextPrimitive>();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i]->text == label) {
+                // The tile's value is drawn with its label.
+                for (std::size_t j = i + 1; j < all.size(); ++j)
+                    if (!all[j]->text.empty()) return all[j]->text;
+                return std::string();
+            }
+        return std::nullopt;
+    };
+    struct Case {
+        char const* name;
+        std::size_t ran;
+        bool stopped;
+        std::optional<std::string> not_run;
+    } const cases[] = {
+        {"stopped half-way", 11, true, "39"},
+        {"stopped after the last", 50, true, std::nullopt},
+        {"finished", 50, false, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::runner::RunState run;
+        run.label = "Coll";
+        run.total = 50;
+        run.elapsed = std::chrono::milliseconds(5);
+        run.stopped = c.stopped;
+        for (std::size_t i = 0; i < c.ran; ++i) {
+            app::runner::RunResult ok;
+            ok.request_id = "A";
+            ok.outcome.emplace();
+            ok.outcome->ok = true;
+            run.results.push_back(ok);
+        }
+        auto* tab = app::runner::active_runner_tab_mut(f.model());
+        tab->run = run;
+        tab->results_shown = true;
+        f.redraw();
+        EXPECT_EQ(shown_after("Requests"), "50");
+        EXPECT_EQ(shown_after("Skipped"), "0");
+        EXPECT_EQ(shown_after("Not run"), c.not_run);
+    }
+}
+
 // An assertion's message of several lines (an expected/actual diff) shows
 // each line on a line of its own below the test's name; a one-line message
 // stays beside the name.

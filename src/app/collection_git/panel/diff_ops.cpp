@@ -12,6 +12,7 @@
 #include "app/collection_git/panel/item_lookup.h"
 #include "app/collection_git/panel/operation_texts.h"
 #include "app/collection_git/panel/ops_support.h"
+#include "app/linked_watcher/linked_collections.h"
 
 namespace app {
 
@@ -36,6 +37,8 @@ struct HunkEnd {
     bool head_scope = false;
     // A stage or unstage (not a restore or a resolution).
     bool staging = false;
+    // Where a restore or a resolution changed files.
+    std::string folder = {};
 };
 
 // Makes the page drop the loads and rereads in flight; the next ones start
@@ -73,6 +76,7 @@ void end_hunk_operation(VelmorApp& app, HunkEnd const& end, Result<std::string> 
             collection_git::panel::load_project_diff(app, std::nullopt, cx);
         }
     }
+    if (!end.folder.empty()) linked_watcher::reload_after_own_change(app, std::filesystem::path(end.folder));
     collection_git::panel::refresh_git_status(app, cx);
     cx.notify();
 }
@@ -170,8 +174,8 @@ void collection_git::panel::restore_hunk(VelmorApp& app, std::string patch, GitC
             TRY(git_repo::apply_patch(folder, patch, {"-R"}));
             return std::string(collection_git::kRestoredHunk);
         },
-        [](VelmorApp& v, Result<std::string>& result, GitContext& c) {
-            end_hunk_operation(v, HunkEnd{}, result, c);
+        [folder = *folder](VelmorApp& v, Result<std::string>& result, GitContext& c) {
+            end_hunk_operation(v, HunkEnd{.folder = folder}, result, c);
         });
 }
 
@@ -194,8 +198,8 @@ void collection_git::panel::resolve_conflict(VelmorApp& app, std::size_t f, std:
             if (left == 1) return std::string(collection_git::kOneConflictLeft);
             return fmt::format(fmt::runtime(collection_git::kConflictsLeft), left);
         },
-        [](VelmorApp& v, Result<std::string>& result, GitContext& c) {
-            end_hunk_operation(v, HunkEnd{}, result, c);
+        [folder = *folder](VelmorApp& v, Result<std::string>& result, GitContext& c) {
+            end_hunk_operation(v, HunkEnd{.folder = folder}, result, c);
         });
 }
 

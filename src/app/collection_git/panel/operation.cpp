@@ -40,9 +40,9 @@ void start_operation(VelmorApp& app, GitContext& cx, OperationStart start) {
     run_job(
         cx, [job] { return run_operation_job(*job); },
         [label = start.label, full = start.full_refresh, on_failure = std::move(start.on_failure),
-         on_success = std::move(start.on_success), takes_failure = std::move(start.takes_failure)](
-            VelmorApp& v, platform::Result<std::string>& result, GitContext& c) {
-            complete_operation(v, c, label, full, result, on_failure, on_success, takes_failure);
+         on_success = std::move(start.on_success), takes_failure = std::move(start.takes_failure),
+         folder = job->folder](VelmorApp& v, platform::Result<std::string>& result, GitContext& c) {
+            complete_operation(v, c, label, full, result, on_failure, on_success, takes_failure, folder);
         });
 }
 
@@ -64,7 +64,8 @@ void complete_operation(VelmorApp& app, GitContext& cx, std::string_view label, 
                         platform::Result<std::string> const& result,
                         std::function<void(VelmorApp&)> const& on_failure,
                         std::function<void(VelmorApp&)> const& on_success,
-                        std::function<bool(VelmorApp&, std::string const&)> const& takes_failure) {
+                        std::function<bool(VelmorApp&, std::string const&)> const& takes_failure,
+                        std::string_view folder) {
     auto& git = app.git;
     git.busy_label.reset();
     if (full_refresh)
@@ -93,7 +94,7 @@ void complete_operation(VelmorApp& app, GitContext& cx, std::string_view label, 
         show_notice(app, std::move(summary), false, now(cx));
         details = std::move(rest);
     }
-    collection_git::panel::finish_git_operation(app, label, std::move(details), failed);
+    collection_git::panel::finish_git_operation(app, label, std::move(details), failed, folder);
     cx.notify();
     if (!full_refresh) collection_git::panel::refresh_git_status(app, cx);
 }

@@ -57,11 +57,12 @@ bool try_start_operation(VelmorApp& app, GitContext& cx, std::string_view label,
 // The same with every part of the start; its folder is filled in here.
 bool try_start(VelmorApp& app, GitContext& cx, OperationStart start);
 
-// The end of an operation on the UI thread.
+// The end of an operation on the UI thread; `folder` is the one it ran in.
 void complete_operation(VelmorApp& app, GitContext& cx, std::string_view label, bool full_refresh,
                         platform::Result<std::string> const& result,
                         std::function<void(VelmorApp&)> const& on_failure = {},
                         std::function<void(VelmorApp&)> const& on_success = {},
-                        std::function<bool(VelmorApp&, std::string const&)> const& takes_failure = {});
+                        std::function<bool(VelmorApp&, std::string const&)> const& takes_failure = {},
+                        std::string_view folder = {});
 
 }  // namespace app::collection_git::ops

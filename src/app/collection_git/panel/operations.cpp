@@ -15,6 +15,7 @@
 #include "app/collection_git/panel/operation_texts.h"
 #include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/repo_commands.h"
+#include "app/linked_watcher/linked_collections.h"
 
 namespace app {
 
@@ -27,6 +28,15 @@ namespace ops = collection_git::ops;
 using Tag = model::InputFieldTag;
 
 namespace {
+
+// Only these leave the files of the working tree as they were.
+bool changes_working_tree(std::string_view label) {
+    return label != collection_git::kFetching && label != collection_git::kPushing &&
+           label != collection_git::kCommitting && label != collection_git::kInitializing &&
+           label != collection_git::kCreatingRemote && label != collection_git::kDeletingBranch &&
+           label != collection_git::kDroppingStash && label != collection_git::kStaging &&
+           label != collection_git::kStagingHunk && label != collection_git::kUnstagingHunk;
+}
 
 Result<std::string> done_with(Result<void> r, std::string text) {
     if (!r) return platform::unexpected(std::move(r).error());
@@ -132,6 +142,7 @@ void collection_git::panel::git_stash(VelmorApp& app, GitStashKind kind, GitCont
     // The typed message is taken (and the picker closed) even when refused.
     std::string message = std::exchange(app.boxes.git_stash_message, std::string());
     if (app.focus.focused_field && app.focus.focused_field->tag() == Tag::GitStashMessage) app.clear_focus();
+    close_stash_modal(app);
     close_git_picker(app);
     ops::try_start_operation(app, cx, collection_git::kStashing,
                              [kind, message](std::string const& folder, AskpassSession const*) {
@@ -245,8 +256,13 @@ void collection_git::panel::confirm_force_push(VelmorApp& app) {
 }
 
 void collection_git::panel::finish_git_operation(VelmorApp& app, std::string_view label,
-                                                 std::optional<std::string> details, bool failed) {
+                                                 std::optional<std::string> details, bool failed,
+                                                 std::string_view folder) {
     app.git.notice_actions.clear();
+    // What git changed in the folder is in the collections and their tabs
+    // before the next key is typed, also after a failure half-way.
+    if (!folder.empty() && changes_working_tree(label))
+        linked_watcher::reload_after_own_change(app, std::filesystem::path(folder));
     if (failed) return;
     if (label == collection_git::kPulling || label == collection_git::kPushing ||
         label == collection_git::kFetching) {

@@ -125,8 +125,10 @@ void confirm_drop_stash(VelmorApp& app, std::size_t index);
 void open_pull_request_page(VelmorApp& app, GitContext& cx);
 void pop_latest_stash(VelmorApp& app, GitContext& cx);
 void confirm_force_push(VelmorApp& app);
+// With the repository folder the operation ran in, the collections there
+// are read again when it may have changed their files.
 void finish_git_operation(VelmorApp& app, std::string_view label, std::optional<std::string> details,
-                          bool failed);
+                          bool failed, std::string_view folder = {});
 // The credential prompt of remote operations.
 collection_git::PromptSender start_git_prompt_task(VelmorApp& app, GitContext& cx);
 void submit_git_prompt(VelmorApp& app);

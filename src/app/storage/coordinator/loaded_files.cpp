@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/seen_files.h"
 #include "domain/opencollection/folder_files.h"
 #include "platform/thread/named_thread.h"
 
@@ -23,6 +24,7 @@ platform::Result<std::string> LoadedFiles::read(fs::path const& path) {
     auto text = domain::opencollection::files::read_text(path, file.before);
     if (text && S_ISREG(file.before.st_mode)) {
         file.path = path;
+        file.fingerprint = text_fingerprint(*text);
         file.unpacked = *text;
         std::lock_guard lock(loaded_files_mutex);
         files_.push_back(std::move(file));

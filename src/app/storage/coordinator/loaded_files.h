@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -25,6 +26,8 @@ struct LoadedFile {
     PackedText text;
     struct stat before {};
     timespec read_at{};
+    // Of the text as read (`text_fingerprint`), for what the saves have seen.
+    std::uint64_t fingerprint = 0;
     // The text as read, until it is packed into `text`; empty after.
     std::string unpacked;
 };

@@ -105,4 +105,13 @@ std::size_t pending_save_count(std::filesystem::path const& root) {
     return it == state.queued.end() ? 0 : it->second.size();
 }
 
+bool below_any_folder(std::string_view path, std::span<std::filesystem::path const> folders) {
+    for (auto const& folder : folders) {
+        std::string_view f = folder.native();
+        while (f.size() > 1 && f.back() == '/') f.remove_suffix(1);
+        if (path.size() > f.size() && path.starts_with(f) && (path[f.size()] == '/' || f == "/")) return true;
+    }
+    return false;
+}
+
 }  // namespace app::storage::coordinator

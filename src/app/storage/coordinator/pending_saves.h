@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace app::storage::coordinator {
@@ -37,5 +39,8 @@ std::size_t pending_save_count(std::filesystem::path const& root);
 // The form under which a path is compared: lexically normal, without a
 // trailing separator, so "a/b" and "a/b/" are one root.
 std::filesystem::path path_key(std::filesystem::path const& path);
+
+// Whether the path lies below one of the folders, compared as text.
+bool below_any_folder(std::string_view path, std::span<std::filesystem::path const> folders);
 
 }  // namespace app::storage::coordinator

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include "app/storage/coordinator/pending_saves.h"
 #include "domain/opencollection/folder_files.h"
 
 namespace app::storage::coordinator {
@@ -17,15 +18,6 @@ constexpr char kRememberThreadName[] = "velmor-known";
 
 bool same_time(timespec const& a, timespec const& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool below_any(std::string_view path, std::vector<std::filesystem::path> const& folders) {
-    for (auto const& folder : folders) {
-        std::string_view f = folder.native();
-        while (f.size() > 1 && f.back() == '/') f.remove_suffix(1);
-        if (path.size() > f.size() && path.starts_with(f) && (path[f.size()] == '/' || f == "/")) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -128,7 +120,7 @@ void UnchangedFiles::remember(root::TreeWritePlan&& plan,
             continue;
         }
         std::optional<PackedText> text;
-        if (below_any(path.native(), merged_folders)) text.emplace(w.file->bytes);
+        if (below_any_folder(path.native(), merged_folders)) text.emplace(w.file->bytes);
         files_.insert_or_assign(path.native(), State{w.digest, std::move(text), w.st.st_dev, w.st.st_ino,
                                                      w.st.st_size, w.st.st_mtim, w.st.st_ctim});
     }

@@ -10,6 +10,7 @@
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/quiet_saves.h"
 #include "app/storage/coordinator/save_notices.h"
+#include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/coordinator/unchanged_files.h"
 #include "app/storage/documents/manifest_guard.h"
@@ -26,6 +27,8 @@ namespace {
 struct SaveMemory {
     tree_write::RenderMemo rendered;
     UnchangedFiles files;
+    // What the application last read or wrote in the linked folders.
+    SeenFiles seen;
     // The process that last swept the root and these linked folders for
     // temporary files that crashed writers left (a forked child starts over).
     pid_t swept_by = 0;
@@ -124,7 +127,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     if (auto last = memory.quiet.find(active);
         last != memory.quiet.end() &&
         quiet_save_holds(last->second, snapshot, stamp_digest(inputs), known, unloaded)) {
-        (void)take_loaded_files(root);
+        memory.seen.saw_loaded(take_loaded_files(root));
         if (auto named = name_active_workspace(memory, root, active); !named) return named;
         // Kept as saved now, so the next save of it finds the same list.
         last->second.state = keep_saved_state(snapshot);
@@ -132,9 +135,15 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
         return {};
     }
     memory.quiet.erase(active);
-    memory.files.add_loaded(take_loaded_files(root));
+    auto loaded = take_loaded_files(root);
+    memory.seen.saw_loaded(loaded);
+    memory.files.add_loaded(std::move(loaded));
     auto plan =
         tree_write::write_profile_tree(root, snapshot, known, &memory.rendered, &memory.files, &unloaded);
+    // What another program changed since it was read is read again before
+    // anything is written over it.
+    auto const linked = merged_folders(snapshot);
+    note_held_back(root, memory.seen.hold_back(plan, linked));
     // What the loads read serves this save alone.
     memory.files.drop_loaded();
     memory.files.drop_unchanged(plan);
@@ -161,6 +170,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     for (auto const& w : snapshot.workspaces) ids.push_back(w.id);
     if (ids.empty()) ids.emplace_back(tree_write::kLegacyWorkspaceId);
     note_known_workspaces(root, ids);
+    memory.seen.remember(plan, linked, applied.has_value());
     if (!applied) {
         memory.files.forget();
         memory.quiet.clear();
@@ -185,7 +195,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
         restamp_planned_files(inputs, plan);
     remember_quiet_save(memory, active,
                         {keep_saved_state(snapshot), known_workspaces(root), unloaded, stamp_digest(inputs)});
-    memory.files.remember(std::move(plan), merged_folders(snapshot));
+    memory.files.remember(std::move(plan), linked);
     return {};
 }
 

@@ -44,7 +44,7 @@ BodyKind body_kind(std::string_view media_type) {
 
 JsonValue json_value(JsonValue const& media_type, JsonValue const& document) {
     if (auto const* v = member(media_type, "example")) return *v;
-    if (auto const* v = first_named_example(media_type)) return *v;
+    if (auto const* v = first_named_example(media_type, document)) return *v;
     auto const* schema = member(media_type, "schema");
     if (schema) {
         auto const& resolved = resolve_ref(*schema, document);
@@ -67,8 +67,9 @@ struct FormField {
 // first listed example.
 JsonValue const* property_example(JsonValue const& media_type, JsonValue const& schema, std::string_view name,
                                   JsonValue const& property, JsonValue const& document) {
-    for (auto const* example : {object_member(&media_type, "example"), first_named_example(media_type),
-                                object_member(&schema, "example"), first_listed_example(schema)})
+    for (auto const* example :
+         {object_member(&media_type, "example"), first_named_example(media_type, document),
+          object_member(&schema, "example"), first_listed_example(schema)})
         if (example && example->is_object())
             if (auto const* v = member(*example, name)) return v;
     auto const& resolved = resolve_ref(property, document);
@@ -176,7 +177,7 @@ BodyFields request_body(JsonValue const& operation, JsonValue const& document,
         case BodyKind::any: {
             // Any type at all: the example or schema says what to send; a
             // text example goes as text, anything else as JSON.
-            if (!member(media_type, "example") && !first_named_example(media_type) &&
+            if (!member(media_type, "example") && !first_named_example(media_type, document) &&
                 !member(media_type, "schema"))
                 return raw_body_from_example(media_type, RawFormat::text, headers, location, result);
             auto value = json_value(media_type, document);

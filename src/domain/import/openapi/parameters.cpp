@@ -17,9 +17,9 @@ using request::KeyValue;
 bool non_empty_array(JsonValue const* v) { return v && v->is_array() && !v->as_array().empty(); }
 
 // The first value the document gives for a plain parameter, or null.
-JsonValue const* example_of(JsonValue const& parameter, JsonValue const* schema) {
+JsonValue const* example_of(JsonValue const& parameter, JsonValue const* schema, JsonValue const& document) {
     if (auto const* v = member(parameter, "example")) return v;
-    if (auto const* v = first_named_example(parameter)) return v;
+    if (auto const* v = first_named_example(parameter, document)) return v;
     if (!schema || !schema->is_object()) return nullptr;
     if (auto const* v = member(*schema, "default")) return v;
     if (auto const* v = member(*schema, "example")) return v;
@@ -110,7 +110,7 @@ std::vector<KeyValue> parameter_rows(JsonValue const& parameter, JsonValue const
         if (auto const* properties = object_member(schema, "properties"))
             return object_parameter_rows(name, properties->as_object(), *schema, object_style(parameter));
     }
-    auto const* value = example_of(parameter, schema);
+    auto const* value = example_of(parameter, schema, document);
     return {KeyValue{name, value_to_string(value), description, required || value != nullptr}};
 }
 

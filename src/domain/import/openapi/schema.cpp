@@ -206,10 +206,11 @@ Value const* first_listed_example(Value const& schema) {
     return non_empty_array(examples) ? &examples->as_array().front() : nullptr;
 }
 
-Value const* first_named_example(Value const& holder) {
+Value const* first_named_example(Value const& holder, Value const& document) {
     auto const* examples = member(holder, "examples");
     if (!examples || !examples->is_object() || examples->as_object().empty()) return nullptr;
-    return member(examples->as_object().begin()->value, "value");
+    // An entry may name a shared example of the document's components.
+    return member(resolve_ref(examples->as_object().begin()->value, document), "value");
 }
 
 std::string sample_string(Value const& schema) {

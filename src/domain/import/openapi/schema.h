@@ -52,8 +52,9 @@ std::string sample_string(Value const& schema);
 // The text elements of the schema's "required" array.
 std::unordered_set<std::string> required_names(Value const& schema);
 
-// The "value" of the first entry of an "examples" object, or null.
-Value const* first_named_example(Value const& holder);
+// The "value" of the first entry of an "examples" object, that entry
+// followed through a "$ref" (to the document's components) first, or null.
+Value const* first_named_example(Value const& holder, Value const& document);
 // The first element of an "examples" array (a 3.1 schema's), or null.
 Value const* first_listed_example(Value const& schema);
 

@@ -121,7 +121,8 @@ private:
     js::ActivePath path_;
 
     std::optional<rhai::EvalError> enter(Value const& container, std::size_t depth) {
-        if (++visits_ > kMaxVisits) return fail("bruno query: the data is too large to search");
+        if (++visits_ > kMaxVisits)
+            return helpers::script_error("RangeError", "bruno query: the data is too large to search");
         if (depth > kMaxDepth || !path_.enter(js::container_identity(container)))
             return fail("RangeError: Maximum call stack size exceeded");
         return std::nullopt;

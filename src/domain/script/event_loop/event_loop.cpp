@@ -5,6 +5,7 @@
 
 #include "domain/script/helpers/error_text.h"
 #include "domain/script/js/callbacks.h"
+#include "domain/script/js/error_value.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
 
@@ -409,7 +410,9 @@ rhai::Value make_settle_function(std::uint64_t id, bool fulfil) {
                                                  rhai::Value::boolean(fulfil)});
 }
 
-rhai::Value error_value_text(rhai::EvalError const& error, bool postman_sandbox) {
+namespace {
+
+rhai::Value error_value_of(rhai::EvalError const& error, bool postman_sandbox) {
     rhai::EvalError const& e = helpers::innermost_error(error);
     switch (e.kind) {
         case rhai::ErrorKind::Runtime: return e.value;
@@ -425,6 +428,12 @@ rhai::Value error_value_text(rhai::EvalError const& error, bool postman_sandbox)
         }
         default: return rhai::Value::string(e.to_string());
     }
+}
+
+}  // namespace
+
+rhai::Value error_value_text(rhai::EvalError const& error, bool postman_sandbox) {
+    return js::as_error_value(error_value_of(error, postman_sandbox));
 }
 
 std::string error_message_of(rhai::Value const& value) {

@@ -450,11 +450,18 @@ void register_js_text_fns(rhai::Engine& engine) {
     auto js_text = [](CallContext&, Args a) -> rhai::NativeResult { return text_value(to_js_string(*a[0])); };
     // The integer limit too, so that it is chosen over Rhai's own of that
     // signature.
-    register_all(engine, {{"split", {text(), text()}, false, false, split},
-                          {"split", {text(), text(), integer()}, false, false, split},
-                          {"split", {text(), text(), any()}, false, false, split},
-                          {"to_string", {array()}, false, false, js_text},
-                          {"to_string", {of(rhai::Kind::Float)}, false, false, js_text}});
+    std::vector<Registration> rows{{"split", {text(), text()}, false, false, split},
+                                   {"split", {text(), text(), integer()}, false, false, split},
+                                   {"split", {text(), text(), any()}, false, false, split},
+                                   {"to_string", {array()}, false, false, js_text},
+                                   {"to_string", {of(rhai::Kind::Float)}, false, false, js_text}};
+    // A property an array, a text, a number or a boolean lacks reads as
+    // undefined; undefined and null have none to read.
+    auto undefined = [](CallContext&, Args) -> rhai::NativeResult { return Value(); };
+    for (auto kind : {rhai::Kind::Array, rhai::Kind::Blob, rhai::Kind::String, rhai::Kind::Char,
+                      rhai::Kind::Int, rhai::Kind::Float, rhai::Kind::Bool})
+        rows.push_back({"index$get$", {of(kind), text()}, false, false, undefined});
+    register_all(engine, rows);
 }
 
 }  // namespace domain::script::js

@@ -16,9 +16,9 @@ std::vector<Registration> js_builtin_registrations();
 // it is built.
 void register_js_builtin_fns(platform::rhai::Engine& engine);
 
-// split with a text separator, and toString of arrays and floats, as
-// JavaScript gives them, for the engines of translated scripts only: Rhai
-// scripts keep Rhai's.
+// split with a text separator, toString of arrays and floats, and reads of
+// properties a value lacks, as JavaScript gives them, for the engines of
+// translated scripts only: Rhai scripts keep Rhai's.
 void register_js_text_fns(platform::rhai::Engine& engine);
 
 }  // namespace domain::script::js

@@ -8,6 +8,7 @@
 #include "domain/script/js/array_text.h"
 #include "domain/script/js/builtin_args.h"
 #include "domain/script/js/deep_equal.h"
+#include "domain/script/js/error.h"
 #include "domain/script/js/error_instances.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/null.h"
@@ -154,12 +155,12 @@ rhai::NativeResult js_string_repeat(rhai::CallContext& ctx, rhai::Value const& v
                                     rhai::Value const& count) {
     double n = helpers::value_to_number(count);
     if (!std::isfinite(n) || n < 0)
-        return platform::unexpected(rhai::runtime_error(
-            rhai::Value::string("String.repeat count must be a finite non-negative number")));
+        return platform::unexpected(
+            make_js_error("RangeError", "String.repeat count must be a finite non-negative number"));
     n = std::trunc(n);
     if (n > kMaxRepeatCount)
         return platform::unexpected(
-            rhai::runtime_error(rhai::Value::string("String.repeat count exceeds the script limit")));
+            make_js_error("RangeError", "String.repeat count exceeds the script limit"));
     std::string s = to_plain_string(value);
     auto times = static_cast<size_t>(n);
     if (auto too_long = text_size_error(ctx, s.size() * times))

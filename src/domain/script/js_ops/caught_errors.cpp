@@ -1,6 +1,7 @@
 #include "domain/script/js_ops/caught_errors.h"
 
 #include "domain/script/helpers/error_text.h"
+#include "domain/script/js/error_value.h"
 #include "domain/script/js_extras/js_extras.h"
 #include "domain/script/objects/object_access.h"
 
@@ -28,7 +29,7 @@ std::string entry_text(rhai::Map const& map, std::string_view key) {
 Value js_caught(Value const& value, ScriptSyntax syntax) {
     if (syntax == ScriptSyntax::rhai) return value;
     rhai::Map const* map = objects::read_map(value);
-    if (!map) return value;
+    if (!map) return js::as_error_value(value);
     auto const* error = map->find("error");
     auto const* message = map->find("message");
     if (!error || !message || error->kind() != rhai::Kind::String || message->kind() != rhai::Kind::String)
@@ -47,7 +48,7 @@ Value js_caught(Value const& value, ScriptSyntax syntax) {
         record = rhai::make_error(rhai::ErrorKind::DotExpr, message->text());
     else
         return value;
-    return Value::string(helpers::describe_script_error(record, syntax));
+    return js::as_error_value(Value::string(helpers::describe_script_error(record, syntax)));
 }
 
 std::vector<js::Registration> to_fixed_and_caught_registrations(ScriptSyntax syntax) {

@@ -10,6 +10,7 @@
 #include "domain/script/js/deep_equal.h"
 #include "domain/script/js/equality.h"
 #include "domain/script/js/error.h"
+#include "domain/script/js/error_value.h"
 #include "domain/script/js/lookups.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
@@ -181,8 +182,11 @@ bool chai_delta(Value const& before, Value const& after, std::string_view kind, 
     return kind == "change" && !by && !js::js_deep_equal(before, after);
 }
 
-std::vector<js::Registration> chai_predicate_registrations() {
+std::vector<js::Registration> chai_predicate_registrations(ScriptSyntax syntax) {
     using namespace js::param;
+    // In JavaScript only an error has a message and a name: a text a script
+    // made has neither.
+    bool const javascript = syntax != ScriptSyntax::rhai;
     return {
         {"chai_has_property",
          {any(), any(), boolean()},
@@ -267,15 +271,19 @@ std::vector<js::Registration> chai_predicate_registrations() {
          {text()},
          true,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::string(js::split_error_text(js::arg::text(a, 0)).message);
+         [javascript](CallContext&, Args a) -> rhai::NativeResult {
+             auto parts = js::split_error_text(js::arg::text(a, 0));
+             if (javascript && !parts.name && !js::is_error_value(a[0]->deref())) return Value();
+             return Value::string(std::move(parts.message));
          }},
         {"get$name",
          {text()},
          true,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::string(js::split_error_text(js::arg::text(a, 0)).name.value_or("Error"));
+         [javascript](CallContext&, Args a) -> rhai::NativeResult {
+             auto parts = js::split_error_text(js::arg::text(a, 0));
+             if (javascript && !parts.name && !js::is_error_value(a[0]->deref())) return Value();
+             return Value::string(parts.name.value_or("Error"));
          }},
     };
 }

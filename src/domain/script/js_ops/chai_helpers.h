@@ -8,11 +8,13 @@
 
 #include <vector>
 
+#include "domain/opencollection/runtime.h"
 #include "domain/script/js/registration.h"
 
 namespace domain::script::js_ops {
 
 namespace rhai = platform::rhai;
+using opencollection::ScriptSyntax;
 
 bool chai_include(rhai::Value const& haystack, rhai::Value const& needle, bool deep, bool nested);
 bool chai_members(rhai::Value const& actual, std::vector<rhai::Value> const& expected, bool contains,
@@ -26,7 +28,7 @@ bool chai_delta(rhai::Value const& before, rhai::Value const& after, std::string
                 rhai::Value const& delta);
 
 // Rows 87 to 98.
-std::vector<js::Registration> chai_predicate_registrations();
+std::vector<js::Registration> chai_predicate_registrations(ScriptSyntax syntax);
 // Rows 110 to 112.
 std::vector<js::Registration> assert_registrations();
 // Row 132.

@@ -165,7 +165,7 @@ std::vector<RegistryStep> core_registry_steps(ScriptSyntax syntax,
     append(middle, schema_registrations());
     append(middle, regex_registrations());
     append(middle, object_registrations());
-    append(middle, chai_predicate_registrations());
+    append(middle, chai_predicate_registrations(syntax));
     steps.push_back(functions(std::move(middle)));
 
     steps.push_back(registrar(bruno ? "register_chai(bruno)" : "register_chai",

@@ -79,8 +79,8 @@ std::uint64_t word_array_sig_bytes(PmWordArray const& array) {
 platform::expected<std::vector<std::uint8_t>, rhai::EvalError> word_array_bytes(PmWordArray const& array) {
     std::uint64_t n = word_array_sig_bytes(array);
     if (n > kWordArrayMaxBytes)
-        return platform::unexpected(helpers::runtime_error_from_text("sigBytes " + std::to_string(n) +
-                                                                     " is larger than a script may hold"));
+        return platform::unexpected(helpers::script_error(
+            "RangeError", "sigBytes " + std::to_string(n) + " is larger than a script may hold"));
     auto words = word_array_words(array.words);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n), 0);
     for (std::size_t i = 0; i < bytes.size() && i / 4 < words.size(); ++i)
@@ -159,7 +159,7 @@ std::optional<rhai::NativeResult> PmWordArray::call_method(rhai::CallContext&, H
         if (!theirs) return platform::unexpected(std::move(theirs.error()));
         if (mine->size() + theirs->size() > kWordArrayMaxBytes)
             return platform::unexpected(
-                helpers::runtime_error_from_text("word array is larger than a script may hold"));
+                helpers::script_error("RangeError", "word array is larger than a script may hold"));
         mine->insert(mine->end(), theirs->begin(), theirs->end());
         std::vector<Value> items;
         for (auto w : words_of_bytes(*mine)) items.push_back(signed_word(w));
@@ -201,7 +201,8 @@ rhai::NativeResult random_word_array(rhai::CallContext& ctx, Value const& count)
     double const words = std::ceil(k / 4);
     std::size_t limit = ctx.engine().limits.max_array_size;
     if (k > static_cast<double>(kWordArrayMaxBytes) || (limit && words > static_cast<double>(limit)))
-        return platform::unexpected(helpers::runtime_error_from_text(
+        return platform::unexpected(helpers::script_error(
+            "RangeError",
             "WordArray.random(" + js::to_js_string(count) + ") is larger than a script may hold"));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(words) * 4);
     if (auto filled = platform::random::fill_random(bytes); !filled)

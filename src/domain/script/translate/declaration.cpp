@@ -114,13 +114,24 @@ bool is_chai_require(js::Node const* node) {
     return module && trimmed_module(*module) == "chai";
 }
 
-// `const { assert } = require('chai')` binds chai's assert by its name,
+// `require('chai')`, or a variable that holds it.
+bool is_chai_value(LowerContext const& ctx, js::Node const* node) {
+    if (is_chai_require(node)) return true;
+    node = unparenthesized(node);
+    if (!node || node->kind != js::Kind::identifier) return false;
+    auto it = ctx.bindings.find(js::as<js::Identifier>(*node).name);
+    return it != ctx.bindings.end() && it->second == "chai";
+}
+
+// `const { assert } = require('chai')` binds chai's assert by its name, so
+// does the same pattern over a variable that holds chai, and
 // `const { parse } = require('csv-parse/sync')` the CSV parser.
 void record_pattern_bindings(LowerContext& ctx, js::VariableDeclarator const& d) {
     if (!d.init || d.id->kind != js::Kind::object_pattern) return;
     auto const* init = unparenthesized(d.init);
     std::optional<std::string_view> module;
     if (init->kind == js::Kind::call) module = required_module_name(js::as<js::Call>(*init));
+    if (!module && is_chai_value(ctx, init)) module = "chai";
     if (!module) return;
     auto m = trimmed_module(*module);
     std::string_view key, binding;
@@ -213,7 +224,7 @@ void record_binding(LowerContext& ctx, js::VariableDeclarator const& d, std::str
     }
     if (init.kind == js::Kind::static_member &&
         js::as<js::Identifier>(*js::as<js::Member>(init).property).name == "assert" &&
-        is_chai_require(js::as<js::Member>(init).object)) {
+        is_chai_value(ctx, js::as<js::Member>(init).object)) {
         ctx.bindings[std::string(name)] = "chai_assert";
         return;
     }
@@ -262,7 +273,7 @@ std::optional<std::string> initial_value(LowerContext& ctx, js::VariableDeclarat
     // chai's assert is lowered where it is called.
     if (init.kind == js::Kind::static_member &&
         js::as<js::Identifier>(*js::as<js::Member>(init).property).name == "assert" &&
-        is_chai_require(js::as<js::Member>(init).object))
+        is_chai_value(ctx, js::as<js::Member>(init).object))
         return std::string("()");
     // So is the expect of a variable that holds chai.
     if (init.kind == js::Kind::static_member &&
@@ -286,6 +297,10 @@ std::optional<std::string> initial_value(LowerContext& ctx, js::VariableDeclarat
         }
         auto path = member_names(call.callee);
         if (path.size() == 1 && path[0] == "require" && call.callee->kind == js::Kind::identifier) {
+            // chai's functions, as the Postman sandbox's require gives them;
+            // its chains are lowered where they are written.
+            if (ctx.bruno && module && trimmed_module(*module) == "chai")
+                return std::string(R"(#{"expect": Fn("chai_expect")})");
             if (ctx.bruno) return module ? bruno_required_value(*module) : std::string("()");
             if (module) {
                 if (auto global = module_global_name(*module)) {

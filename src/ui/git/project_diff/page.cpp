@@ -62,10 +62,13 @@ std::size_t longest_line(std::vector<cg::FileDiff> const& files) {
 }
 
 // A sideways turn of the wheel over the list moves every line's code, as
-// far as the longest line needs.
-pui::Handler<pui::ScrollWheelEvent> sideways_wheel(pui::WeakEntity<VelmorApp> weak) {
-    return [weak = std::move(weak)](pui::ScrollWheelEvent const& e, pui::Window& w, pui::App& ui) {
-        if (e.delta.x == 0) return;
+// far as the longest line needs. So does the wheel with Shift held (a
+// mouse has no other way), taken before the list would scroll down.
+pui::Handler<pui::ScrollWheelEvent> sideways_wheel(pui::WeakEntity<VelmorApp> weak, bool shifted) {
+    return [weak = std::move(weak), shifted](pui::ScrollWheelEvent const& e, pui::Window& w, pui::App& ui) {
+        if (shifted != (e.modifiers.shift && e.delta.x == 0)) return;
+        float const dx = shifted ? e.delta.y : e.delta.x;
+        if (dx == 0) return;
         (void)weak.update(ui, [&](VelmorApp& v, Cx& c) {
             auto& diff = v.git.project_diff;
             if (!diff || !diff->files) return;
@@ -73,7 +76,9 @@ pui::Handler<pui::ScrollWheelEvent> sideways_wheel(pui::WeakEntity<VelmorApp> we
             float const shown = list ? list->size.width : w.viewport_size().width;
             float const cells = shown * (diff->split ? 0.5f : 1.f) - kTextInset;
             float const max = max_scroll_x(longest_line(*diff->files), std::max(cells, 0.f));
-            float const next = std::clamp(diff->scroll_x - e.delta.x, 0.f, max);
+            float const next = std::clamp(diff->scroll_x - dx, 0.f, max);
+            // Held at an end, Shift and the wheel still scroll nothing down.
+            if (shifted) w.stop_propagation();
             if (next == diff->scroll_x) return;
             diff->scroll_x = next;
             w.stop_propagation();
@@ -420,7 +425,8 @@ pui::AnyElement body(chrome::ViewContext const& cx, ProjectDiffViews const& view
     return fill()
         .id("git-diff-files")
         .flex_col()
-        .on_scroll_wheel(sideways_wheel(cx.entity))
+        .on_scroll_wheel(sideways_wheel(cx.entity, false))
+        .capture_scroll_wheel(sideways_wheel(cx.entity, true))
         .child(pui::list(page.list, [held](std::size_t i, pui::Window&,
                                            pui::App&) { return render_diff_row(held->view(), i); }))
         .into_any();

@@ -1,11 +1,16 @@
 #include "ui/sync/collection_git/changes_header.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 #include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "keymap/shortcut.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/dropdown_menu.h"
+#include "ui/chrome/fold_row.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/git/remote_menus.h"
 #include "ui/sync/collection_git/changes_menu.h"
@@ -17,6 +22,11 @@ namespace ui::sync::collection_git {
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
 using GitCx = pui::Context<app::VelmorApp>;
+
+// The least room between a menu and the window's left edge.
+constexpr float kMenuWindowInset = 4;
+// The room left of the stage button's right edge, from the window's left.
+constexpr std::string_view kStageMenuRoom = "git-stage-menu-room";
 
 bool all_entries_staged(std::vector<cg::GitStatusEntry> const& entries) {
     if (entries.empty()) return false;
@@ -113,8 +123,24 @@ pui::AnyElement stage_button(chrome::ViewContext const& cx, bool has_entries) {
         menus::DropdownMenu menu;
         menu.width = kActionMenuWidth;
         menu.entries = changes_menu_entries(changes_menu_model(cx.app, std::nullopt));
-        b.menu = overlay(pui::div().absolute().top(24).right(0).child(
+        // As wide as its labels, it may not fit left of the button in a
+        // narrow panel: then it moves right, to stay in the window. Where
+        // the button ends is measured at the menu's hook.
+        float const width = std::max(kActionMenuWidth, menus::menu_content_width(menu.entries, cx));
+        float const room = chrome::fold_room(cx.app, kStageMenuRoom);
+        float const shift = room > 0 ? std::max(0.f, kMenuWindowInset - (room - width)) : 0;
+        auto hook = pui::div().absolute().top(24).right(0).child(chrome::measuring_box(
+            std::string(kStageMenuRoom), [weak = cx.entity](pui::Bounds at, pui::App& ui) {
+                (void)weak.update(ui, [&](app::VelmorApp& v, GitCx& c) {
+                    auto& known = v.chrome.fold_room[std::string(kStageMenuRoom)];
+                    if (std::abs(known - at.left()) < 0.25f) return;
+                    known = at.left();
+                    c.notify();
+                });
+            }));
+        hook.child(pui::div().absolute().top(0).right(-shift).child(
             chrome::render_dropdown_menu(menu, "git-stage-menu", cx)));
+        b.menu = overlay(std::move(hook));
     }
     return render_split_button(std::move(b), cx);
 }

@@ -16,8 +16,8 @@
 
 namespace ui::sync::collection_git {
 
-// The changes, panel and entry menus: wide enough for their labels beside
-// two-key hints.
+// The changes, panel and entry menus are at least this wide, and wider
+// where a label and its key hints need it.
 inline constexpr float kActionMenuWidth = 300;
 
 struct ChangesMenuModel {

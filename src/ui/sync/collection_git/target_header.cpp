@@ -97,11 +97,14 @@ pui::AnyElement render_target_header(chrome::ViewContext const& cx, bool top_bor
             .items_center()
             .cursor_pointer()
             .hover(hover)
-            .tooltip(panel_tooltip("Switch Collection", std::nullopt, cx))
             .on_mouse_down(pui::MouseButton::Left,
                            panel_press(cx.entity, toggle_menu(&cg::CollectionGitState::target_menu_open)))
             .child(one_line_text(current ? current->name : "Select Collection", 12, r.text));
-    if (g.target_menu_open) target_button.child(target_menu(cx, targets, current));
+    // The open menu stands where the tooltip would, over its last row.
+    if (g.target_menu_open)
+        target_button.child(target_menu(cx, targets, current));
+    else
+        target_button.tooltip(panel_tooltip("Switch Collection", std::nullopt, cx));
 
     auto left = pui::div()
                     .flex_row()

@@ -105,10 +105,13 @@ TEST(GitPanelOps, StashKindsAndRestoring) {
         write_file(p.repo / "new.yml", "new\n");
         p.read();
         p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
+            // As the "Stash all changes" dialog leaves it when Enter is pressed.
+            v.git_host->stash_modal = static_cast<std::uint8_t>(c.kind);
             v.boxes.git_stash_message = "  ";
             collection_git::panel::git_stash(v, c.kind, cx);
         });
         EXPECT_EQ(p.notice(), c.notice);
+        EXPECT_FALSE(p.get().git_host->stash_modal) << "the stash dialog stayed open";
         EXPECT_EQ(!exists(p.repo / "new.yml"), c.untracked_stashed) << c.notice;
         EXPECT_EQ(read_file(p.repo / "a.yml"), "one\n") << c.notice;
         p.read();

@@ -29,9 +29,13 @@ struct Panel {
     startup::testing::CountingWriter writer;
     platform::ui::Entity<VelmorApp> app;
 
-    Panel() {
-        app = startup::testing::make_app(ui, startup::StartupState{},
-                                         startup::testing::environment(data.path, *writer.writer));
+    Panel() : Panel(nullptr) {}
+    // Saves go to `saves` when given (a real storage writer), else they are
+    // only counted.
+    explicit Panel(storage::coordinator::StorageWriter* saves) {
+        app = startup::testing::make_app(
+            ui, startup::StartupState{},
+            startup::testing::environment(data.path, saves ? *saves : *writer.writer));
         app.update(*ui.app, [](VelmorApp& v, Context<VelmorApp>&) { v.git.git_panel_open = true; });
     }
     ~Panel() { settle(); }

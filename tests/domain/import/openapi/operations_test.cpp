@@ -76,6 +76,12 @@ TEST(OpenApiParameters, RowsByParameter) {
         {"examples without value",
          R"({"name": "e", "examples": {"x": {"summary": "s"}}, "schema": {"default": "c"}})",
          {{"e", "c", "", true}}},
+        {"examples naming a shared one",
+         R"({"name": "e", "examples": {"x": {"$ref": "#/components/examples/Three"}}, "schema": {"default": "c"}})",
+         {{"e", "3", "", true}}},
+        {"examples naming none there",
+         R"({"name": "e", "examples": {"x": {"$ref": "#/components/examples/None"}}, "schema": {"default": "c"}})",
+         {{"e", "c", "", true}}},
         {"schema example", R"({"name": "e", "schema": {"example": true}})", {{"e", "true", "", true}}},
         {"items example",
          R"({"name": "e", "schema": {"type": "array", "items": {"example": "i", "enum": ["x"]}}})",
@@ -93,7 +99,10 @@ TEST(OpenApiParameters, RowsByParameter) {
         {"nothing, optional", R"({"name": "e"})", {{"e", "", "", false}}},
         {"null example", R"({"name": "e", "example": null})", {{"e", "", "", true}}},
     };
-    for (auto const& c : cases) EXPECT_EQ(parameter_rows(parse_json(c.parameter), kEmpty), c.rows) << c.name;
+    auto const document =
+        parse_json(R"({"components": {"examples": {"Three": {"summary": "s", "value": 3}}}})");
+    for (auto const& c : cases)
+        EXPECT_EQ(parameter_rows(parse_json(c.parameter), document), c.rows) << c.name;
 }
 
 TEST(OpenApiParameters, Assembly) {
@@ -135,6 +144,36 @@ Body body(std::string_view operation, std::vector<KeyValue> headers = {}) {
     out.fields = request_body(parse_json(operation), kEmpty, out.headers, "L", result);
     for (auto const& n : result.notes) out.notes.push_back(n.message);
     return out;
+}
+
+// A named example that is a reference to the document's shared examples,
+// beside a schema made of allOf, as the museum tickets example has it.
+TEST(OpenApiBody, NamedExampleByReference) {
+    auto const document = parse_json(R"({"components": {
+        "examples": {"BuyGeneralTicketsRequestExample": {"summary": "General entry ticket",
+            "value": {"ticketType": "general", "ticketDate": "2023-09-07", "email": "todd@example.com"}}},
+        "schemas": {"Ticket": {"type": "object", "properties": {"ticketType": {"type": "string"}}},
+            "BuyMuseumTickets": {"allOf": [{"$ref": "#/components/schemas/Ticket"},
+                {"type": "object", "properties": {"email": {"type": "string"}}}]}}}})");
+    auto const operation = parse_json(R"({"requestBody": {"content": {"application/json": {
+        "schema": {"$ref": "#/components/schemas/BuyMuseumTickets"},
+        "examples": {"general_entry": {"$ref": "#/components/examples/BuyGeneralTicketsRequestExample"}}}}}})");
+    std::vector<KeyValue> headers;
+    domain::import::ImportResult result;
+    auto fields = request_body(operation, document, headers, "L", result);
+    EXPECT_EQ(fields.raw_format, RawFormat::json);
+    EXPECT_EQ(fields.body,
+              "{\n  \"ticketType\": \"general\",\n  \"ticketDate\": \"2023-09-07\",\n  \"email\": "
+              "\"todd@example.com\"\n}");
+    EXPECT_TRUE(result.notes.empty());
+
+    // A form whose example is named the same way fills its rows from it.
+    auto const form = parse_json(R"({"requestBody": {"content": {"application/x-www-form-urlencoded": {
+        "schema": {"type": "object", "properties": {"email": {"type": "string"}}},
+        "examples": {"general_entry": {"$ref": "#/components/examples/BuyGeneralTicketsRequestExample"}}}}}})");
+    auto form_fields = request_body(form, document, headers, "L", result);
+    ASSERT_EQ(form_fields.form_params.size(), 1u);
+    EXPECT_EQ(form_fields.form_params[0].value, "todd@example.com");
 }
 
 TEST(OpenApiBody, MediaTypeChoice) {

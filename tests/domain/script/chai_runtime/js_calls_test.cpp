@@ -139,6 +139,14 @@ TEST(ChaiCalls, ChaiTakenFromRequire) {
         {R"js(const { assert: a3, expect: e3 } = require('chai');)js",
          R"js((function () { e3(true).to.be.true; a3.isTrue(false); return "passed"; })())js",
          R"js(throws AssertionError: expected false to be true)js"},
+        {R"js(const chai = require('chai'); const { expect: e4 } = chai;)js",
+         R"js((function () { e4(2).to.equal(3); return "passed"; })())js",
+         R"js(throws AssertionError: expected 2 to equal 3)js"},
+        {R"js(const chai = require('chai'); const { assert: a4 } = chai; const a5 = chai.assert;)js",
+         R"js((function () { a5.isTrue(true); a4.equal(1, 2); return "passed"; })())js",
+         R"js(throws AssertionError: expected 1 to equal 2)js"},
+        {R"js(const chai = require('chai'); const { expect: e5 } = chai;)js", R"js(typeof chai.expect)js",
+         R"js(function)js"},
     };
     check(R"js()js", calls, ScriptSyntax::postman);
     check(R"js()js", calls, ScriptSyntax::bruno);

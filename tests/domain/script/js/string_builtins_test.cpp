@@ -87,11 +87,11 @@ TEST(ScriptValueStrings, PadAndRepeat) {
     EXPECT_EQ(run_script(R"(js_string_repeat("ab", 3))"), R"("ababab")");
     EXPECT_EQ(run_script(R"(js_string_repeat("ab", 0))"), R"("")");
     EXPECT_EQ(run_script(R"(js_string_repeat("a", -0.5))"),
-              "error: String.repeat count must be a finite non-negative number");
+              "error: RangeError: String.repeat count must be a finite non-negative number");
     EXPECT_EQ(run_script(R"(js_string_repeat("a", 1.0 / 0.0))"),
-              "error: String.repeat count must be a finite non-negative number");
+              "error: RangeError: String.repeat count must be a finite non-negative number");
     EXPECT_EQ(run_script(R"(js_string_repeat("a", 100001))"),
-              "error: String.repeat count exceeds the script limit");
+              "error: RangeError: String.repeat count exceeds the script limit");
     EXPECT_EQ(run_script(R"(js_string_repeat("a", 100000.9).len())"), "100000");
     EXPECT_EQ(run_script(R"(js_string_repeat("a", "2"))"), R"("aa")");
     // The count is in range, the text it builds is not.

@@ -89,11 +89,15 @@ TEST(ScriptChaiHelpers, FailingChecksAndErrorFields) {
         {R"j(assert_that(true, 42, "f"))j", "()"},
         {R"j(let e = "TypeError: x is not a function"; [e.name, e.message])j",
          R"j(["TypeError", "x is not a function"])j"},
-        {R"j(let e = "plain words"; [e.name, e.message])j", R"j(["Error", "plain words"])j"},
+        {R"j(let e = "plain words"; [e.name, e.message])j", "[(), ()]"},
+        {R"j(let e = js_caught("plain words"); [e.name, e.message])j", R"j(["Error", "plain words"])j"},
         {R"j(let e = "AssertionError"; [e.name, e.message])j", R"j(["AssertionError", ""])j"},
         {R"j(let r = (); try { assert_that(false, "no", "f") } catch (e) { r = [e.name, e.message] } r)j",
          R"j(["AssertionError", "no"])j"},
     });
+    // Rhai scripts read any text so.
+    run_cases({{R"j(let e = "plain words"; [e.name, e.message])j", R"j(["Error", "plain words"])j"}},
+              ScriptSyntax::rhai);
 }
 
 TEST(ScriptChaiHelpers, AssertionPropertyMethods) {

@@ -59,7 +59,8 @@ TEST(PmWordArray, ClampAndHugeCounts) {
     auto huge = make(ints({1}), Value::floating(1e15));
     auto bytes = pm::word_array_bytes(*huge);
     ASSERT_FALSE(bytes.has_value());
-    EXPECT_EQ(bytes.error().value.text(), "sigBytes 1000000000000000 is larger than a script may hold");
+    EXPECT_EQ(bytes.error().value.text(),
+              "RangeError: sigBytes 1000000000000000 is larger than a script may hold");
     EXPECT_FALSE(pm::word_array_hex(*huge).has_value());
 }
 
@@ -82,14 +83,14 @@ TEST(PmWordArray, ScriptMethods) {
          "\"1122334455\""},
         {"let w = WordArray.create([1]); w.sigBytes = 2; w.sigBytes", "2"},
         {"to_string(WordArray.create([1], 1e15))",
-         "error: sigBytes 1000000000000000 is larger than a script may hold"},
+         "error: RangeError: sigBytes 1000000000000000 is larger than a script may hold"},
         {"to_string(WordArray.create([0x68690000], 2), \"Base64\")", "\"aGk=\""},
         {"Cipher.keys()", "[\"encrypt\", \"decrypt\"]"},
         {"let w = WordArray.random(6); [w.sigBytes, w.words.len(), to_string(w).len()]", "[6, 2, 12]"},
         {"let w = WordArray.random(5.5); [w.sigBytes, w.words.len()]", "[5.5, 2]"},
         {"let w = WordArray.random(); [w.sigBytes, w.words.len()]", "[0, 0]"},
         {"WordArray.random(1e15)",
-         "error: WordArray.random(1000000000000000) is larger than a script may hold"},
+         "error: RangeError: WordArray.random(1000000000000000) is larger than a script may hold"},
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
     Case const edges[] = {

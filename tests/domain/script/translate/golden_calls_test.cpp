@@ -392,7 +392,8 @@ TEST(TranslateCalls, RequiredModules) {
          "= ();\n"
          "x = tv4_validate_result(d, s, true).valid;\nlet uuid = ();\nx = uuid();\nlet axios = ();\n"
          "x = http(axios_spec(u, \"POST\", body, ()));\nlet ajv = #{};\nx = ajv_errors();\n"},
-        {"sandbox modules need Postman", "const chai = require('chai');", "let chai = ();\n"},
+        {"chai is its functions", "const chai = require('chai');",
+         "let chai = #{\"expect\": Fn(\"chai_expect\")};\n"},
         {"call chains through a variable of the moment module",
          "const m = require('moment'); let t = m(d).format();",
          "let m = ();\nlet t = moment_format(moment_from(d), ());\n"},

@@ -92,3 +92,32 @@ TEST(TranslatedValues, RegExpTexts) {
 }
 
 }  // namespace
+
+// A property an array, a text, a number or a boolean lacks reads as
+// undefined; undefined itself still has none, and errors keep their
+// message and name.
+TEST(TranslatedValues, PropertiesAValueLacks) {
+    std::vector<js_calls::Call> const reads = {
+        {R"js(var a = JSON.parse('[{"field":"user"}]');)js", R"js(a.id)js", R"js(undefined)js"},
+        {R"js(var a = [1];)js", R"js(a['id'])js", R"js(undefined)js"},
+        {R"js(var a = [{field: 'user'}];)js", R"js(a.length + a[0].field)js", R"js(1user)js"},
+        {R"js(var s = "abc";)js", R"js(s.message)js", R"js(undefined)js"},
+        {R"js(var s = "abc";)js", R"js(typeof s.name + s.length + s.toUpperCase())js",
+         R"js(undefined3ABC)js"},
+        {R"js(var n = 5, b = true;)js", R"js(typeof n.foo + typeof b.bar + n.toFixed(1))js",
+         R"js(undefinedundefined5.0)js"},
+        {R"js()js",
+         R"js((function () { try { throw new TypeError('t'); } catch (e) { return e.name + ' ' + e.message; } })())js",
+         R"js(TypeError t)js"},
+    };
+    js_calls::check(R"js()js", reads, ScriptSyntax::postman);
+    js_calls::check(R"js()js", reads, ScriptSyntax::bruno);
+    check(R"js()js",
+          {
+              {R"js(var a = [1];)js", R"js(a.id.x)js",
+               R"js(throws TypeError: Cannot read properties of undefined (reading 'x'))js"},
+              {R"js()js",
+               R"js((function () { try { null.x; } catch (e) { return e.name + ': ' + e.message; } })())js",
+               R"js(TypeError: Cannot read properties of null (reading 'x'))js"},
+          });
+}

@@ -68,6 +68,30 @@ TEST(GitPanelViewTargetHeader, TargetRowsMarkOnlyTheCurrentId) {
     EXPECT_FALSE(f.read().git.target_menu_open);
 }
 
+// The pointer resting on the button shows its tooltip, except while the
+// menu it opened is up: the tooltip would lie over the menu's last row.
+TEST(GitPanelViewTargetHeader, NoTooltipOverTheOpenMenu) {
+    Target f;
+    f.link("c1", "Payments");
+    f.link("c2", "Orders");
+    auto w = f.window();
+    w.draw();
+    auto rest_on_button = [&] {
+        w.mouse_move(*w.center("git-target"));
+        f.t.advance_clock(pui::kTooltipDelay);
+        w.draw();
+        return w.window().tooltip_visible() && has_text(w.scene(), "Switch Collection");
+    };
+    EXPECT_TRUE(rest_on_button());
+    w.mouse_move({1, 1});
+    w.draw();
+    ASSERT_TRUE(w.click_on("git-target"));
+    ASSERT_TRUE(f.read().git.target_menu_open);
+    w.draw();
+    EXPECT_FALSE(rest_on_button());
+    ASSERT_TRUE(w.bounds("git-target-1"));
+}
+
 TEST(GitPanelViewTargetHeader, BranchTextAndPicker) {
     Target f;
     f.load();

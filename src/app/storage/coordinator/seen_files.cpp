@@ -1,0 +1,176 @@
+#include "app/storage/coordinator/seen_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "app/storage/coordinator/pending_saves.h"
+#include "domain/opencollection/folder_files.h"
+
+namespace app::storage::coordinator {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::uint64_t path_fingerprint(fs::path const& path) { return text_fingerprint(path.native()); }
+
+bool below_any(fs::path const& path, std::span<fs::path const> folders) {
+    return below_any_folder(path.native(), folders);
+}
+
+}  // namespace
+
+std::uint64_t text_fingerprint(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+void SeenFiles::saw(fs::path const& path, std::uint64_t fingerprint, std::uint64_t size) {
+    auto const key = path_fingerprint(path);
+    files_.insert_or_assign(key, Seen{fingerprint, size});
+    told_.erase(key);
+}
+
+void SeenFiles::saw_loaded(std::span<LoadedFile const> files) {
+    for (auto const& f : files) saw(f.path, f.fingerprint, static_cast<std::uint64_t>(f.before.st_size));
+}
+
+SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) {
+    Now now;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        // Anything but absence leaves the file as it is.
+        now.exists = errno != ENOENT && errno != ENOTDIR;
+        return now;
+    }
+    now.exists = true;
+    now.size = static_cast<std::uint64_t>(st.st_size);
+    if (!S_ISREG(st.st_mode)) return now;
+    // A size the file was not seen with tells enough without reading it.
+    if (seen && now.size != seen->size && !(seen->tried && now.size == seen->tried_size)) {
+        now.fingerprint = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+                          static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+        return now;
+    }
+    auto text = domain::opencollection::files::read_text(path);
+    if (!text) return now;
+    now.text = true;
+    now.fingerprint = text_fingerprint(*text);
+    return now;
+}
+
+bool SeenFiles::same(Seen const& seen, Now const& now) {
+    if (!now.exists) return !seen.existed;
+    if (!now.text) return false;
+    if (now.size == seen.size && now.fingerprint == seen.fingerprint) return true;
+    return seen.tried && now.size == seen.tried_size && now.fingerprint == seen.tried_fingerprint;
+}
+
+bool SeenFiles::told(fs::path const& path, Now const& now) {
+    auto [it, added] = told_.try_emplace(path_fingerprint(path), now);
+    if (added) return false;
+    if (it->second == now) return true;
+    it->second = now;
+    return false;
+}
+
+std::vector<fs::path> SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path const> folders) {
+    std::vector<fs::path> held;
+    auto keep = [&](fs::path const& path, Now const& now) {
+        if (!told(path, now)) held.push_back(path);
+    };
+    std::vector<fs::path> writes;
+    for (auto const& [path, file] : plan.writes)
+        if (!plan.staged.contains(path) && below_any(path, folders)) writes.push_back(path);
+    for (auto const& path : writes) {
+        auto const found = files_.find(path_fingerprint(path));
+        Seen const* seen = found == files_.end() ? nullptr : &found->second;
+        auto const now = look(path, seen);
+        // A file never seen: a new one, or one whose text the merge has read.
+        if (!seen && (!now.exists || now.text)) continue;
+        if (seen && same(*seen, now)) continue;
+        plan.writes.erase(path);
+        plan.after_staged.erase(path);
+        plan.after_checks.erase(path);
+        keep(path, now);
+    }
+    std::vector<fs::path> removals;
+    for (auto const& path : plan.removals)
+        if (below_any(path, folders)) removals.push_back(path);
+    std::vector<fs::path> kept_removals;
+    for (auto const& path : removals) {
+        auto const found = files_.find(path_fingerprint(path));
+        Seen const* seen = found == files_.end() ? nullptr : &found->second;
+        auto const now = look(path, seen);
+        if (!now.exists || (seen && same(*seen, now))) continue;
+        kept_removals.push_back(path);
+        keep(path, now);
+    }
+    if (!kept_removals.empty()) {
+        std::set<fs::path> const drop(kept_removals.begin(), kept_removals.end());
+        std::erase_if(plan.removals, [&](fs::path const& p) { return drop.contains(p); });
+        for (auto const& p : drop) plan.removal_index.erase(p);
+    }
+    return held;
+}
+
+void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path const> folders, bool applied) {
+    for (auto const& [path, file] : plan.writes) {
+        if (!below_any(path, folders)) continue;
+        auto const fingerprint = text_fingerprint(file.bytes);
+        auto const size = static_cast<std::uint64_t>(file.bytes.size());
+        auto const key = path_fingerprint(path);
+        told_.erase(key);
+        if (applied) {
+            files_.insert_or_assign(key, Seen{fingerprint, size});
+            continue;
+        }
+        auto& seen = files_.try_emplace(key, Seen{.existed = false}).first->second;
+        seen.tried = true;
+        seen.tried_fingerprint = fingerprint;
+        seen.tried_size = size;
+    }
+    if (!applied) return;
+    for (auto const& path : plan.removals)
+        if (below_any(path, folders)) {
+            files_.erase(path_fingerprint(path));
+            told_.erase(path_fingerprint(path));
+        }
+}
+
+namespace {
+
+struct HeldBack {
+    std::mutex held_back_mutex;  // guards by_root
+    std::map<fs::path, std::vector<fs::path>> by_root;
+};
+
+HeldBack& held_back() {
+    static auto* state = new HeldBack();
+    return *state;
+}
+
+}  // namespace
+
+void note_held_back(fs::path const& root, std::vector<fs::path> paths) {
+    if (paths.empty()) return;
+    auto& all = held_back();
+    std::lock_guard lock(all.held_back_mutex);
+    auto& list = all.by_root[path_key(root)];
+    list.insert(list.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+}
+
+std::vector<fs::path> take_held_back(fs::path const& root) {
+    auto& all = held_back();
+    std::lock_guard lock(all.held_back_mutex);
+    auto it = all.by_root.find(path_key(root));
+    if (it == all.by_root.end()) return {};
+    auto out = std::move(it->second);
+    all.by_root.erase(it);
+    return out;
+}
+
+}  // namespace app::storage::coordinator

@@ -1,0 +1,83 @@
+// What the application last read from or wrote to each file of its linked
+// folders, kept by the storage writer as a fingerprint and size per file.
+// Other programs change those folders at any time (git, an editor, a synced
+// folder), so a save writes over or removes such a file only while it still
+// holds what the application last saw there; every other write or removal
+// is held back, and the application reads the file again before anything
+// is written over it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/storage/coordinator/loaded_files.h"
+#include "app/storage/root/plan.h"
+
+namespace app::storage::coordinator {
+
+// Tells one text from another within this process; the files are compared
+// by it, never stored.
+std::uint64_t text_fingerprint(std::string_view text);
+
+class SeenFiles {
+public:
+    void saw(std::filesystem::path const& path, std::uint64_t fingerprint, std::uint64_t size);
+    // What a load or a reload read.
+    void saw_loaded(std::span<LoadedFile const> files);
+
+    // Takes out of the plan each write below one of the folders over a file
+    // that is no longer as it was seen (changed, replaced, removed, or no
+    // longer readable as text), and each removal there of a file not as it
+    // was seen or never seen at all. A file never seen may be written when
+    // it is absent or reads as text. Returns the paths held back that were
+    // not held back as they are now by an earlier save, so each outside
+    // change is told once.
+    std::vector<std::filesystem::path> hold_back(root::TreeWritePlan& plan,
+                                                 std::span<std::filesystem::path const> folders);
+
+    // After an apply: what the plan wrote below the folders is what the
+    // files hold, and what it removed is gone. After a failed one either the
+    // old or the planned text may be there.
+    void remember(root::TreeWritePlan const& plan, std::span<std::filesystem::path const> folders,
+                  bool applied);
+
+private:
+    struct Seen {
+        std::uint64_t fingerprint = 0;
+        std::uint64_t size = 0;
+        // False for a file a failed apply may have made.
+        bool existed = true;
+        // After a failed apply, the text the plan tried to write.
+        bool tried = false;
+        std::uint64_t tried_fingerprint = 0;
+        std::uint64_t tried_size = 0;
+    };
+    // What a path holds now, as far as a save needs to know.
+    struct Now {
+        bool exists = false;
+        bool text = false;
+        std::uint64_t fingerprint = 0;
+        std::uint64_t size = 0;
+        bool operator==(Now const&) const = default;
+    };
+    static Now look(std::filesystem::path const& path, Seen const* seen);
+    static bool same(Seen const& seen, Now const& now);
+    bool told(std::filesystem::path const& path, Now const& now);
+
+    // Keyed by a fingerprint of the path: a large linked folder keeps one
+    // small entry per file.
+    std::unordered_map<std::uint64_t, Seen> files_;
+    // What the held-back files held when they were last told.
+    std::unordered_map<std::uint64_t, Now> told_;
+};
+
+// The files whose writes or removals a save of the root held back, for the
+// window to read again; each call takes what was noted since the last.
+void note_held_back(std::filesystem::path const& root, std::vector<std::filesystem::path> paths);
+std::vector<std::filesystem::path> take_held_back(std::filesystem::path const& root);
+
+}  // namespace app::storage::coordinator
