@@ -19,13 +19,13 @@
 #include "domain/curl/curl_date.h"
 #include "domain/curl/file_type.h"
 #include "domain/curl/url_glob.h"
+#include "domain/import/text_repair.h"
 #include "domain/request/body.h"
 #include "domain/request_url/path_params.h"
 #include "domain/request_url/split.h"
 #include "platform/ascii.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
-#include "platform/records/text_repair.h"
 #include "platform/text/white_space.h"
 #include "platform/time/unix_now.h"
 #include "platform/url/form.h"
@@ -522,10 +522,8 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
         if (content_type == out.headers.end()) out.headers.push_back({"Content-Type", "", "", false});
     }
     set_auth(parsed, out.auth);
-    if (auto fields = platform::records::keys_not_utf8(out); !fields.empty()) {
-        (void)platform::records::repair_record_texts(out);
-        notes.push_back(fmt::format(kNotUtf8TextNote, fmt::join(fields, ", ")));
-    }
+    if (auto repaired = domain::import::repair_request_state(out); !repaired.fields.empty())
+        notes.push_back(fmt::format(kNotUtf8TextNote, fmt::join(repaired.fields, ", ")));
     return imported;
 }
 

@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "domain/import/tree.h"
-#include "platform/records/text_repair.h"
+#include "platform/json/scan.h"
+#include "platform/json/value.h"
+#include "platform/records/read.h"
+#include "platform/records/write.h"
 
 namespace domain::import {
 
@@ -13,6 +16,43 @@ namespace {
 using collection::CollectionItem;
 using collection::SavedRequest;
 using platform::text::Utf8Repair;
+
+// Every text of the value, member names too, made UTF-8.
+Utf8Repair repair_json_texts(platform::json::Value& value) {
+    namespace json = platform::json;
+    Utf8Repair done;
+    if (value.is_string()) {
+        done |= platform::text::repair_utf8(value.as_string());
+    } else if (value.is_array()) {
+        for (auto& element : value.as_array()) done |= repair_json_texts(element);
+    } else if (value.is_object()) {
+        // Set anew in their old order: a member name may change.
+        json::Object fixed;
+        for (auto member : value.as_object().members()) {
+            done |= platform::text::repair_utf8(member.key);
+            done |= repair_json_texts(member.value);
+            fixed.set(std::move(member.key), std::move(member.value));
+        }
+        value.as_object() = std::move(fixed);
+    }
+    return done;
+}
+
+// Through the record's JSON form, which holds every text it has: a field
+// added to the record is never missed. One already UTF-8 is not touched.
+template <class T>
+bool all_utf8(T const& v) {
+    return platform::json::valid_utf8(platform::records::write_json_compact(v));
+}
+
+template <class T>
+Utf8Repair repair_record(T& v) {
+    if (all_utf8(v)) return {};
+    auto value = platform::records::to_json_value(v);
+    auto const done = repair_json_texts(value);
+    if (auto repaired = platform::records::from_json_value<T>(value)) v = std::move(*repaired);
+    return done;
+}
 
 // The fields of one item that held such text, and what became of it.
 struct ItemRepair {
@@ -30,17 +70,15 @@ struct ItemRepair {
     void text(std::string& s, std::string_view field) { add(platform::text::repair_utf8(s), field); }
     template <class T>
     void record(T& v, std::string_view field) {
-        add(platform::records::repair_record_texts(v), field);
+        add(repair_record(v), field);
     }
     void texts(std::vector<std::string>& list, std::string_view field) {
         for (auto& s : list) text(s, field);
     }
     // A request's fields are named by the keys of its record.
     void request(request::RequestState& r) {
-        auto const keys = platform::records::keys_not_utf8(r);
-        if (keys.empty()) return;
-        auto const done_now = platform::records::repair_record_texts(r);
-        for (auto const& key : keys) add(done_now, key);
+        auto const repaired = repair_request_state(r);
+        for (auto const& field : repaired.fields) add(repaired.done, field);
     }
 
     void note(std::vector<std::string> const& path, std::vector<ImportNote>& notes) const {
@@ -95,6 +133,26 @@ void repair_items(std::vector<CollectionItem>& items, std::vector<std::string>& 
 }
 
 }  // namespace
+
+RequestRepair repair_request_state(request::RequestState& request) {
+    RequestRepair out;
+    if (all_utf8(request)) return out;
+    auto value = platform::records::to_json_value(request);
+    if (!value.is_object()) return out;
+    platform::json::Object fixed;
+    for (auto member : value.as_object().members()) {
+        auto const done = repair_json_texts(member.value);
+        if (done.changed) {
+            out.done |= done;
+            out.fields.push_back(member.key);
+        }
+        fixed.set(std::move(member.key), std::move(member.value));
+    }
+    value.as_object() = std::move(fixed);
+    if (auto repaired = platform::records::from_json_value<request::RequestState>(value))
+        request = std::move(*repaired);
+    return out;
+}
 
 void repair_import_texts(ImportResult& result) {
     std::vector<std::string> path;

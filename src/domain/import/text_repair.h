@@ -11,6 +11,8 @@
 
 #include "domain/collection/model.h"
 #include "domain/import/result.h"
+#include "domain/request/request_state.h"
+#include "platform/text/utf8_repair.h"
 
 namespace domain::import {
 
@@ -20,6 +22,14 @@ inline constexpr std::string_view kNotUtf8Note = "Text that is not UTF-8 in its 
 inline constexpr std::string_view kLatin1Read = " was read as Latin-1";
 inline constexpr std::string_view kLatin1Replaced =
     " was read as Latin-1, each byte that codes no Latin-1 text as U+FFFD";
+
+// What one repair changed in a request: the names of its fields that held
+// such text, in field order, and how.
+struct RequestRepair {
+    std::vector<std::string> fields;
+    platform::text::Utf8Repair done;
+};
+RequestRepair repair_request_state(request::RequestState& request);
 
 // The collections (with their folders, requests and environments), the
 // stand-alone environments and the globals of the result.

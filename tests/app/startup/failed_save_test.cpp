@@ -27,17 +27,24 @@ using storage::fault_testing::InjectedFault;
 
 constexpr char kEdited[] = "https://edited.test/never-lost";
 
-// Whether some request file of the folder holds the text.
-bool folder_holds(fs::path const& folder, std::string const& text) {
+std::string text_of(fs::path const& path) {
+    std::ifstream in(path);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The request file of the folder that holds the text, if any.
+std::optional<fs::path> file_holding(fs::path const& folder, std::string const& text) {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec)) {
-        if (it->path().extension() != ".yml") continue;
-        std::ifstream in(it->path());
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        if (bytes.str().find(text) != std::string::npos) return true;
-    }
-    return false;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec))
+        if (it->path().extension() == ".yml" && text_of(it->path()).find(text) != std::string::npos)
+            return it->path();
+    return std::nullopt;
+}
+
+bool folder_holds(fs::path const& folder, std::string const& text) {
+    return file_holding(folder, text).has_value();
 }
 
 model::TabSync active_sync(Start& s) { return s.get().active_tab_sync(); }
@@ -107,6 +114,47 @@ TEST(startup_failed_save, AnEditTheDiskRefusedStaysTheTabsOwnUntilTheDiskTakesIt
         EXPECT_EQ(active_sync(last), model::TabSync::InStep);
         EXPECT_TRUE(folder_holds(folder, kEdited)) << last.get().status.text;
     }
+}
+
+// Another program changed the request's file after the start read it; the
+// save of the tab's edit holds its write back. The edit stays the tab's,
+// beside the new text on disk, for the user to choose, in this session and
+// after a restart.
+TEST(startup_failed_save, AnEditWhoseWriteWasHeldBackMeetsTheOtherProgramsText) {
+    TempDir root;
+    { Start fresh(root.path()); }
+    fs::path folder;
+    {
+        Start moving(root.path());
+        ASSERT_TRUE(moving.playground().source_folder);
+        folder = *moving.playground().source_folder;
+    }
+    constexpr char kOutside[] = "https://outside.test/teammate";
+    {
+        Start s(root.path());
+        auto const file = file_holding(folder, s.first_url());
+        ASSERT_TRUE(file);
+        auto text = text_of(*file);
+        text.replace(text.find(s.first_url()), s.first_url().size(), kOutside);
+        std::ofstream(*file, std::ios::trunc) << text;
+        s.edit_first_url(kEdited);
+        EXPECT_NE(text_of(*file).find(kOutside), std::string::npos);
+        auto const id = s.playground().id;
+        s.update([&](VelmorApp& v) {
+            linked_watcher::note_held_back_files(v, platform::ui::Duration{});
+            linked_watcher::apply_linked_change(v, id);
+        });
+        EXPECT_EQ(s.first_url(), kOutside);
+        EXPECT_EQ(s.get().active_tab().request.url, kEdited);
+        EXPECT_EQ(active_sync(s), model::TabSync::BothChanged);
+        EXPECT_EQ(s.get().status.text, linked_watcher::kModifiedExternally);
+    }
+    EXPECT_FALSE(folder_holds(folder, kEdited));
+    Start again(root.path());
+    EXPECT_EQ(again.first_url(), kOutside);
+    EXPECT_EQ(again.get().active_tab().request.url, kEdited);
+    EXPECT_EQ(active_sync(again), model::TabSync::BothChanged);
+    EXPECT_TRUE(folder_holds(folder, kOutside));
 }
 
 }  // namespace

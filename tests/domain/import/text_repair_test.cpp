@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/json/scan.h"
-#include "platform/records/text_repair.h"
 
 namespace domain::import {
 namespace {
@@ -63,18 +62,18 @@ TEST(ImportTextRepair, EveryTextOfARequestIsReachedThroughItsRecord) {
         c.spoil(r, kLatin1);
         auto expected = r;
         c.spoil(expected, kRead);
-        EXPECT_EQ(platform::records::keys_not_utf8(r), std::vector<std::string>{c.field});
-        auto const done = platform::records::repair_record_texts(r);
-        EXPECT_TRUE(done.changed);
-        EXPECT_FALSE(done.replaced);
+        auto const done = repair_request_state(r);
+        EXPECT_EQ(done.fields, std::vector<std::string>{c.field});
+        EXPECT_TRUE(done.done.changed);
+        EXPECT_FALSE(done.done.replaced);
         EXPECT_EQ(c.read(r), kRead);
         EXPECT_EQ(r, expected);
-        EXPECT_TRUE(platform::records::keys_not_utf8(r).empty());
+        EXPECT_TRUE(repair_request_state(r).fields.empty());
     }
     request::RequestState fine;
     fine.url = "https://x.test/\u00e9";
     auto const before = fine;
-    EXPECT_FALSE(platform::records::repair_record_texts(fine).changed);
+    EXPECT_FALSE(repair_request_state(fine).done.changed);
     EXPECT_EQ(fine, before);
 }
 

@@ -17,6 +17,8 @@ struct RootNotices {
     std::optional<SaveNotice> unseen;
     std::uint64_t posted = 0;
     std::uint64_t written = 0;
+    // The save being written held something back.
+    bool partial = false;
 };
 
 struct SaveNotices {
@@ -70,8 +72,15 @@ void note_save_posted(std::filesystem::path const& root, std::uint64_t generatio
     (void)with_notices(root, [&](RootNotices& n) { return n.posted = std::max(n.posted, generation); });
 }
 
+void note_save_partial(std::filesystem::path const& root) {
+    (void)with_notices(root, [](RootNotices& n) { return n.partial = true; });
+}
+
 void note_save_written(std::filesystem::path const& root, std::uint64_t generation) {
-    (void)with_notices(root, [&](RootNotices& n) { return n.written = std::max(n.written, generation); });
+    (void)with_notices(root, [&](RootNotices& n) {
+        if (std::exchange(n.partial, false)) return n.written;
+        return n.written = std::max(n.written, generation);
+    });
 }
 
 std::uint64_t last_posted_save(std::filesystem::path const& root) {

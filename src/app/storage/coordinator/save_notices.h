@@ -34,8 +34,11 @@ std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root);
 // The generations of the saves of a root: the last one posted, and the
 // newest one the writer wrote whole (every file of it on disk). What went
 // into memory before a save was posted is on disk once a later one was
-// written; 0 for none.
+// written; 0 for none. A save that held back a write over a file another
+// program changed is not whole: `note_save_partial` before its
+// `note_save_written`.
 void note_save_posted(std::filesystem::path const& root, std::uint64_t generation);
+void note_save_partial(std::filesystem::path const& root);
 void note_save_written(std::filesystem::path const& root, std::uint64_t generation);
 std::uint64_t last_posted_save(std::filesystem::path const& root);
 std::uint64_t last_written_save(std::filesystem::path const& root);

@@ -79,7 +79,9 @@ bool SeenFiles::told(fs::path const& path, Now const& now) {
 
 std::vector<fs::path> SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path const> folders) {
     std::vector<fs::path> held;
+    held_any_ = false;
     auto keep = [&](fs::path const& path, Now const& now) {
+        held_any_ = true;
         if (!told(path, now)) held.push_back(path);
     };
     std::vector<fs::path> writes;
