@@ -148,6 +148,14 @@ TEST(startup_failed_save, AnEditWhoseWriteWasHeldBackMeetsTheOtherProgramsText) 
         EXPECT_EQ(s.get().active_tab().request.url, kEdited);
         EXPECT_EQ(active_sync(s), model::TabSync::BothChanged);
         EXPECT_EQ(s.get().status.text, linked_watcher::kModifiedExternally);
+        // The window's ticks and a later save, as on quit.
+        s.update([](VelmorApp& v) {
+            (void)maintenance_step(v, platform::ui::Duration{});
+            (void)maintenance_step(v, platform::ui::Duration{kAutosaveDelay * 3});
+            v.save();
+        });
+        s.writer->flush();
+        EXPECT_EQ(active_sync(s), model::TabSync::BothChanged);
     }
     EXPECT_FALSE(folder_holds(folder, kEdited));
     Start again(root.path());
