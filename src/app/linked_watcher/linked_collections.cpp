@@ -410,6 +410,9 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
     // first, so that the writer never takes what this read saw for what its
     // older copy may be written over.
     if (storage::coordinator::save_pending(app.env.data_root)) app.env.storage().flush();
+    // Only then does a tab whose write the disk never took tell its edit
+    // from the text this read finds.
+    (void)app.confirm_written_tabs();
     storage::tree_read::LoadErrors errors;
     std::optional<RequestCollection> fresh;
     std::vector<storage::coordinator::LoadedFile> read_files;
