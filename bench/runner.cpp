@@ -16,7 +16,7 @@
 #include "../tests/platform/http/loopback_server.h"
 #include "app/runner/runner_ops.h"
 #include "app/velmor_app.h"
-#include "headless_app.h"
+#include "headless_velmor.h"
 #include "platform/ui/app.h"
 
 namespace {
@@ -48,23 +48,6 @@ pid_t start_server(int& port) {
     return pid;
 }
 
-domain::collection::RequestCollection generated(int port) {
-    domain::collection::RequestCollection c;
-    c.id = "bench";
-    c.name = "Bench";
-    for (int i = 0; i < kRequests; ++i) {
-        auto r = domain::collection::SavedRequest::make(fmt::format("r{}", i), fmt::format("Request {}", i),
-                                                        {}, 0);
-        r.request.url = fmt::format("http://127.0.0.1:{}/items/{}", port, i);
-        r.request.runtime.scripts.push_back({domain::opencollection::ScriptKind::tests,
-                                             "test(\"status\", res.status == 200);\n"
-                                             "test(\"id\", res.body.id == 7);",
-                                             domain::opencollection::ScriptSyntax::rhai});
-        c.items.emplace_back(std::move(r));
-    }
-    return c;
-}
-
 }  // namespace
 
 int main() {
@@ -72,29 +55,19 @@ int main() {
     pid_t const server = start_server(port);
     for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
 
-    auto writer = idle_writer();
-    auto dispatcher = std::make_shared<platform::ui::ThreadDispatcher>(4);
-    platform::ui::App ui(headless_services(dispatcher));
-    app::AppEnvironment env;
-    env.data_root = std::filesystem::temp_directory_path() / "velmor-bench-runner";
-    env.writer = writer.get();
-    env.watch_files = false;
-    auto entity =
-        ui.create<app::VelmorApp>([&](Context<app::VelmorApp>&) { return app::VelmorApp(std::move(env)); });
+    HeadlessVelmor headless("velmor-bench-runner");
+    auto& ui = headless.ui;
+    auto& entity = headless.entity;
     // The fixture is not the runner's work: it is in place before the clock starts.
     entity.update(ui, [&](app::VelmorApp& v, Context<app::VelmorApp>&) {
-        v.profile.collections_mut().push_back(generated(port));
+        v.profile.collections_mut().push_back(bench_collection(port, kRequests,
+                                                               {domain::opencollection::ScriptKind::tests,
+                                                                "test(\"status\", res.status == 200);\n"
+                                                                "test(\"id\", res.body.id == 7);",
+                                                                domain::opencollection::ScriptSyntax::rhai}));
     });
     auto const start = clock_type::now();
-    entity.update(ui, [&](app::VelmorApp& v, Context<app::VelmorApp>& cx) {
-        app::runner::open_runner_tab(v, "bench", std::nullopt);
-        app::runner::run_collection(v, cx);
-    });
-    auto done = [&] {
-        auto const* tab = app::runner::active_runner_tab(entity.read(ui));
-        return tab && tab->run && !tab->run->in_progress();
-    };
-    bool const finished = dispatcher->run_until(done, std::chrono::seconds(120));
+    bool const finished = headless.run_collection("bench", true, std::chrono::seconds(120));
     double const seconds = std::chrono::duration<double>(clock_type::now() - start).count();
     auto const& run = *app::runner::active_runner_tab(entity.read(ui))->run;
     auto const counts = app::runner::count_results(run.results);

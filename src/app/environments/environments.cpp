@@ -473,10 +473,8 @@ void VelmorApp::refresh_variables() {
     variables.workspace_environments = ws.environments;
     variables.globals = ws.globals;
     variables.active_environment_id = ws.active_environment_id;
-    auto request_vars = tab.request.vars.pre_request;
-    auto runtime = environments::runtime_rows(runtime_variables, tab.collection_id);
-    request_vars.insert(request_vars.end(), runtime.begin(), runtime.end());
-    variables.set_request_scope(std::move(scope), request_vars, local_now());
+    variables.runtime = environments::runtime_table(runtime_variables, tab.collection_id);
+    variables.set_request_scope(std::move(scope), tab.request.vars.pre_request, local_now());
 }
 
 }  // namespace app

@@ -1,12 +1,11 @@
 #include "app/environments/runtime_variables.h"
 
-#include <algorithm>
-
 namespace app::environments {
 
 using domain::request::EnvVar;
 using domain::variables::VariableChange;
 using domain::variables::VarScope;
+using domain::variables::VarTable;
 
 bool apply_runtime_change(SessionRuntimeVariables& vars, std::optional<std::string_view> collection_id,
                           VariableChange const& change) {
@@ -17,28 +16,44 @@ bool apply_runtime_change(SessionRuntimeVariables& vars, std::optional<std::stri
         if (change.name == "*")
             found->second.clear();
         else
-            std::erase_if(found->second, [&](EnvVar const& v) { return v.key == change.name; });
+            found->second.remove(change.name);
         return false;
     }
     if (!change.session || change.value_tag != 0) return false;
-    auto& rows = vars.by_collection[key];
-    auto row = std::ranges::find_if(rows, [&](EnvVar const& v) { return v.key == change.name; });
-    if (row == rows.end()) {
-        rows.emplace_back();
-        row = std::prev(rows.end());
-        row->key = change.name;
-    }
-    row->value = change.value;
-    row->kind = domain::variables::stored_kind(change.kind);
-    row->enabled = true;
-    row->local = true;
+    EnvVar row;
+    row.key = change.name;
+    row.value = change.value;
+    row.kind = domain::variables::stored_kind(change.kind);
+    row.enabled = true;
+    row.local = true;
+    vars.by_collection[key].set(std::move(row));
     return true;
+}
+
+bool apply_runtime_change_from(SessionRuntimeVariables& vars, SessionRuntimeVariables const& applied,
+                               std::optional<std::string_view> collection_id, VariableChange const& change) {
+    std::string const key(collection_id.value_or(""));
+    if (!change.unset && change.session && change.value_tag == 0)
+        if (auto found = applied.by_collection.find(key); found != applied.by_collection.end())
+            if (auto row = found->second.find_shared(change.name);
+                row && row->value == change.value &&
+                row->kind == domain::variables::stored_kind(change.kind)) {
+                vars.by_collection[key].set_shared(std::move(row));
+                return true;
+            }
+    return apply_runtime_change(vars, collection_id, change);
+}
+
+VarTable runtime_table(SessionRuntimeVariables const& vars, std::optional<std::string_view> collection_id) {
+    auto found = vars.by_collection.find(collection_id.value_or(""));
+    return found == vars.by_collection.end() ? VarTable{} : found->second;
 }
 
 std::vector<EnvVar> runtime_rows(SessionRuntimeVariables const& vars,
                                  std::optional<std::string_view> collection_id) {
-    auto found = vars.by_collection.find(collection_id.value_or(""));
-    return found == vars.by_collection.end() ? std::vector<EnvVar>{} : found->second;
+    std::vector<EnvVar> out;
+    for (EnvVar const* row : runtime_table(vars, collection_id).rows()) out.push_back(*row);
+    return out;
 }
 
 }  // namespace app::environments

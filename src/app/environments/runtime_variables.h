@@ -1,7 +1,9 @@
 // Bruno's runtime variables of the session: what `bru.setVar` set, by the
 // collection of the request that set it (the empty id outside one), each
 // with the kind it was set with. They live in memory only: no file holds
-// them, and they are gone when the application closes.
+// them, and they are gone when the application closes. A collection's are
+// one shared table: a send or a runner step takes a copy in constant time,
+// and a change costs about the variable it changes.
 #pragma once
 
 #include <map>
@@ -12,11 +14,12 @@
 
 #include "domain/variables/env_var.h"
 #include "domain/variables/script_variables.h"
+#include "domain/variables/var_table.h"
 
 namespace app::environments {
 
 struct SessionRuntimeVariables {
-    std::map<std::string, std::vector<domain::request::EnvVar>, std::less<>> by_collection;
+    std::map<std::string, domain::variables::VarTable, std::less<>> by_collection;
 };
 
 // A runtime set (`VariableChange::session`) replaces the name's value and
@@ -26,8 +29,16 @@ struct SessionRuntimeVariables {
 bool apply_runtime_change(SessionRuntimeVariables& vars, std::optional<std::string_view> collection_id,
                           domain::variables::VariableChange const& change);
 
-// The collection's runtime variables as local request rows: they win over
-// the request's own rows of the same name.
+// The same on `vars` for a change `applied` has taken already, sharing the
+// row it made rather than keeping a second copy of the value.
+bool apply_runtime_change_from(SessionRuntimeVariables& vars, SessionRuntimeVariables const& applied,
+                               std::optional<std::string_view> collection_id,
+                               domain::variables::VariableChange const& change);
+
+// The collection's runtime variables as local request rows (they win over
+// the request's own rows of the same name): shared, and in a list.
+domain::variables::VarTable runtime_table(SessionRuntimeVariables const& vars,
+                                          std::optional<std::string_view> collection_id);
 std::vector<domain::request::EnvVar> runtime_rows(SessionRuntimeVariables const& vars,
                                                   std::optional<std::string_view> collection_id);
 

@@ -19,6 +19,7 @@
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/read_collection.h"
 #include "platform/process/process.h"
 
 namespace app {
@@ -61,15 +62,30 @@ Duration linked_now(VelmorApp const& app) { return library::linked_state(app).cl
 
 void note_held_back_files(VelmorApp& app, Duration now) {
     auto held = storage::coordinator::take_held_back(app.env.data_root);
-    if (held.empty()) return;
+    auto changes = storage::coordinator::take_held_back_changes(app.env.data_root);
+    if (held.empty() && changes.empty()) return;
     auto& state = library::linked_state(app);
     for (auto const& c : app.profile.collection_list()) {
         if (!c.source_folder) continue;
         auto const folder = c.source_folder->lexically_normal();
-        bool const holds = std::ranges::any_of(held, [&](stdfs::path const& p) {
+        auto within = [&](stdfs::path const& p) {
             auto const relative = p.lexically_normal().lexically_relative(folder);
             return !relative.empty() && *relative.begin() != "..";
-        });
+        };
+        bool holds = std::ranges::any_of(held, within);
+        for (auto const& p : changes) {
+            if (!within(p)) continue;
+            holds = true;
+            // The tab's text never reached the file, which another program
+            // changed: the reload asks which to keep instead of taking the
+            // file's as newer.
+            auto const request_id = domain::opencollection::request_id_at(folder, p.lexically_normal());
+            for (auto& tab : app.tabs.tabs)
+                if (tab.collection_id == c.id && tab.saved_request_id == request_id) {
+                    tab.saved_base.reset();
+                    tab.saved_base_unknown = true;
+                }
+        }
         if (!holds) continue;
         state.outside.insert(c.id);
         state.pending.insert_or_assign(c.id, now);

@@ -28,7 +28,6 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
         domain::collection::find_request_path(collection->items, inputs.saved_id, folders);
     if (collection)
         run.inherited_chain = collect_inherited_scripts(*collection, folders, inputs.request.runtime);
-    run.variable_context = inputs.variables;
     auto store = inputs.variables.merged();
     store.no_collection = collection == nullptr;
     store.no_folder = !collection || folders.empty();
@@ -40,7 +39,9 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
     if (inputs.sandbox_globals) run.sandbox_globals = std::move(inputs.sandbox_globals);
 
     auto context = std::make_shared<RunRequestContext>();
-    context->variables = std::move(inputs.variables);
+    context->variables =
+        std::make_shared<domain::variables::VariableContext const>(std::move(inputs.variables));
+    run.variable_context = context->variables;
     context->runtime_rows = std::move(inputs.runtime_rows);
     context->environment_label = std::move(inputs.environment_label);
     context->collection = std::move(inputs.collection);

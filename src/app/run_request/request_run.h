@@ -37,9 +37,9 @@ struct RequestRunInputs {
     std::optional<std::vector<domain::collection::CollectionFolder const*>> folders;
     // For the request's scopes, already set for it.
     domain::variables::VariableContext variables;
-    // Bruno's runtime variables the run starts with (the request scope of
-    // `variables` has them): requests the scripts run see them too.
-    std::vector<domain::request::EnvVar> runtime_rows;
+    // Bruno's runtime variables the run starts with (`variables` has them
+    // too): requests the scripts run see them as well.
+    domain::variables::VarTable runtime_rows;
     std::string environment_label;
     bool cookies_enabled = true;
     // The settings' script memory limit, for this run's scripts and the runs

@@ -97,16 +97,29 @@ platform::Result<ResponseRecord> resolve_run_request(
 
     auto const now = local_now();
     auto const& target_request = entry.request.request;
-    auto variables = context.variables;
-    auto request_vars = target_request.vars.pre_request;
-    request_vars.insert(request_vars.end(), context.runtime_rows.begin(), context.runtime_rows.end());
-    variables.set_request_scope(collection_scope(context, entry.request.id), request_vars, now);
+    auto variables = *context.variables;
+    variables.runtime = context.runtime_rows;
+    variables.set_request_scope(collection_scope(context, entry.request.id), target_request.vars.pre_request,
+                                now);
     auto store = variables.merged();
     store.insert_entries(changes);
-    for (auto const& change : changes)
-        if (change.value_tag == 0)
-            domain::collection::upsert_env_var(variables.request_variables, change.name, change.value,
-                                               domain::variables::stored_kind(change.kind));
+    for (auto const& change : changes) {
+        if (change.value_tag != 0) continue;
+        auto const kind = domain::variables::stored_kind(change.kind);
+        // The first row of the name takes the value, a runtime row after the
+        // request's own.
+        bool const own = std::any_of(variables.request_variables.begin(), variables.request_variables.end(),
+                                     [&](auto const& row) { return row.key == change.name; });
+        if (auto const* row = own ? nullptr : variables.runtime.find(change.name)) {
+            auto changed = *row;
+            changed.value = change.value;
+            changed.kind = kind;
+            changed.enabled = true;
+            variables.runtime.set(std::move(changed));
+            continue;
+        }
+        domain::collection::upsert_env_var(variables.request_variables, change.name, change.value, kind);
+    }
     store.no_collection = !context.collection;
     store.no_folder = entry.folder_names.empty();
 
@@ -119,7 +132,7 @@ platform::Result<ResponseRecord> resolve_run_request(
     run.environment_label = context.environment_label;
     run.collection_name = context.collection ? context.collection->name : "";
     run.inherited_chain = entry.inherited;
-    run.variable_context = variables;
+    run.variable_context = std::make_shared<domain::variables::VariableContext const>(variables);
     run.variables = std::make_shared<domain::variables::ScriptVariables const>(std::move(store));
     if (context.run_control) run.run_control = context.run_control;
     run.stop = context.stop;

@@ -36,9 +36,11 @@ struct RunEntry {
 
 // Shared by every run nested below one send or runner step.
 struct RunRequestContext {
-    domain::variables::VariableContext variables;
+    // The send's own, shared with its run state; never null.
+    std::shared_ptr<domain::variables::VariableContext const> variables =
+        std::make_shared<domain::variables::VariableContext const>();
     // Bruno's runtime variables of the run, as local request rows.
-    std::vector<domain::request::EnvVar> runtime_rows;
+    domain::variables::VarTable runtime_rows;
     std::string environment_label;
     // Absent when the request is not saved in a collection; shared by the
     // steps of a collection run.

@@ -15,6 +15,7 @@
 #include "domain/request_url/query.h"
 #include "domain/script/after_response.h"
 #include "domain/templates/interpolate_request.h"
+#include "domain/variables/vault.h"
 #include "platform/text/white_space.h"
 
 namespace app::runner {
@@ -45,8 +46,7 @@ domain::variables::VariableContext snapshot_context(RunJob const& job, coll::Sav
     }
     auto request_vars = saved.request.vars.pre_request;
     request_vars.insert(request_vars.end(), job.locals.begin(), job.locals.end());
-    auto runtime = environments::runtime_rows(job.runtime, job.collection_id);
-    request_vars.insert(request_vars.end(), runtime.begin(), runtime.end());
+    context.runtime = environments::runtime_table(job.runtime, job.collection_id);
     context.set_request_scope(std::move(scope), request_vars, local_now());
     return context;
 }
@@ -67,7 +67,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     inputs.cookies_enabled = job.cookies_enabled;
     inputs.script_memory_bytes = job.script_memory_bytes;
     inputs.iteration_count = job.passes;
-    inputs.runtime_rows = environments::runtime_rows(job.runtime, job.collection_id);
+    inputs.runtime_rows = environments::runtime_table(job.runtime, job.collection_id);
     inputs.sandbox_globals = job.sandbox_globals;
     auto prepared = run_request::prepare_request_run(std::move(inputs), local_now());
 
@@ -92,6 +92,29 @@ void set_job_collection(RunJob& job, std::shared_ptr<coll::RequestCollection con
                              : std::unordered_map<std::string, std::vector<coll::CollectionFolder const*>>();
     job.collection = std::move(collection);
 }
+
+namespace {
+
+// Makes a global or workspace environment value set on the job's copy of the
+// environments as the application makes it on the profile's, so that the
+// job need not copy every variable again: false when the change is of
+// another kind, which the job takes a fresh copy for.
+bool mirror_environment_set(storage::EnvironmentSet& environments,
+                            domain::variables::VariableChange const& change) {
+    using domain::variables::VarScope;
+    if (change.unset || change.value_tag != 0 || domain::variables::is_vault_variable_name(change.name))
+        return false;
+    std::vector<domain::request::EnvVar>* rows = nullptr;
+    if (change.scope == VarScope::Global) rows = &environments.globals.variables;
+    if (change.scope == VarScope::Environment && environments.active_environment_id)
+        for (auto& environment : environments.environments)
+            if (environment.id == *environments.active_environment_id) rows = &environment.variables;
+    if (!rows) return false;
+    coll::upsert_env_var(*rows, change.name, change.value, domain::variables::stored_kind(change.kind));
+    return true;
+}
+
+}  // namespace
 
 void remember_locals(std::vector<domain::request::EnvVar>& locals,
                      std::vector<domain::variables::VariableChange> const& changes) {
@@ -227,8 +250,30 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             RunResult result = step->texts;
             auto changes = std::exchange(record.variable_changes, {});
             if (step->postman) remember_locals(job->locals, changes);
-            for (auto const& change : changes)
-                (void)environments::apply_runtime_change(job->runtime, job->collection_id, change);
+            // The application takes the changes first: the job's runtime
+            // variables then share the rows it made.
+            if (!changes.empty())
+                v.apply_captured_variables(std::nullopt, job->collection_id, saved.id, changes);
+            // Runtime variables live in the job and the session only, and
+            // global and workspace environment values in the environments
+            // only: the job copies again only what a step changed.
+            using domain::variables::VarScope;
+            bool const collection_environment = job->collection && job->collection->active_environment_id;
+            bool collection_changed = false;
+            std::vector<domain::variables::VariableChange const*> environment_changes;
+            for (auto const& change : changes) {
+                if (environments::apply_runtime_change_from(job->runtime, v.runtime_variables,
+                                                            job->collection_id, change))
+                    continue;
+                bool const outside_collection =
+                    change.value_tag == 0 &&
+                    (change.scope == VarScope::Global ||
+                     (change.scope == VarScope::Environment && !collection_environment));
+                if (outside_collection)
+                    environment_changes.push_back(&change);
+                else
+                    collection_changed = true;
+            }
             bool const has_captures = !saved.request.vars.post_response.empty();
             if (record.skipped) {
                 result.skip_reason = std::string(record.stop_requested ? kStoppedByScript : kSkippedByScript);
@@ -238,15 +283,25 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
                 result.outcome = std::move(record);
                 result.shared_body = std::move(outcome.body);
             }
-            bool const changed = !changes.empty();
-            if (changed) v.apply_captured_variables(std::nullopt, job->collection_id, saved.id, changes);
             result.note = std::move(next.note);
             runner::record_run_result(v, job->run_id, std::move(result));
-            if (changed || has_captures) {
-                job->environment = v.profile.environments;
+            bool copy_environments = collection_changed || has_captures;
+            if (!environment_changes.empty() && !copy_environments) {
+                // The application picks the environment a change lands in
+                // from its own state: mirrored only while that is the job's.
+                auto const* c = collection_of(v, job->collection_id);
+                copy_environments =
+                    job->environment.active_environment_id != v.profile.environments.active_environment_id ||
+                    (c ? c->active_environment_id : std::nullopt) !=
+                        (job->collection ? job->collection->active_environment_id : std::nullopt);
+                for (auto const* change : environment_changes)
+                    copy_environments =
+                        copy_environments || !mirror_environment_set(job->environment, *change);
+            }
+            if (copy_environments) job->environment = v.profile.environments;
+            if (collection_changed || has_captures)
                 if (auto const* c = collection_of(v, job->collection_id))
                     set_job_collection(*job, std::make_shared<coll::RequestCollection const>(*c));
-            }
             cx.notify();
             return true;
         });

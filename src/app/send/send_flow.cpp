@@ -178,7 +178,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     if (collection)
         inputs.collection = std::make_shared<domain::collection::RequestCollection const>(*collection);
     inputs.variables = variables;
-    inputs.runtime_rows = environments::runtime_rows(runtime_variables, active_tab().collection_id);
+    inputs.runtime_rows = environments::runtime_table(runtime_variables, active_tab().collection_id);
     inputs.environment_label = active_environment_label();
     inputs.cookies_enabled = settings.cookies_enabled;
     inputs.script_memory_bytes = model::script_memory_bytes(settings);

@@ -143,8 +143,9 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
     auto const now = domain::templates::local_now();
     auto prepared = prepare_request(
         state,
-        after_scripts ? domain::templates::interpolate_request(request, now, state.variable_context)
-                      : request,
+        after_scripts
+            ? domain::templates::interpolate_request(request, now, domain::script::variable_context_of(state))
+            : request,
         cookie_lines);
     ReadyExchange ready;
     ready.state = std::move(prepared.state);
@@ -163,12 +164,13 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
         std::vector<domain::script::SetValue> set;
         if (stage)
             set = domain::script::script_set_values(stage->variable_changes, stage->runtime_values, postman);
-        script_context =
-            domain::script::context_with_script_values(ready.state.variable_context, set, postman);
+        script_context = domain::script::context_with_script_values(
+            domain::script::variable_context_of(ready.state), set, postman);
         ready.sending = domain::templates::interpolate_request(ready.sending, now, *script_context);
         if (!postman) domain::script::bruno_json_body(ready.sending);
     }
-    auto const& filled_with = script_context ? *script_context : ready.state.variable_context;
+    auto const& filled_with =
+        script_context ? *script_context : domain::script::variable_context_of(ready.state);
     if (!stage) {
         ResponseRecord failed;
         failed.error = std::move(stage.error().message);

@@ -1,6 +1,7 @@
 #include "domain/script/after_response.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "domain/script/assertions/assertions.h"
 #include "domain/script/post_response.h"
@@ -68,7 +69,8 @@ std::optional<std::string> expected_value(RuntimeAssertion const& assertion, Scr
 template <class From>
 void take_result(AfterResponseOutcome& into, From& from) {
     merge_run_results(into, from);
-    into.further_texts.insert(into.further_texts.end(), from.further_texts.begin(), from.further_texts.end());
+    into.further_texts.insert(into.further_texts.end(), std::make_move_iterator(from.further_texts.begin()),
+                              std::make_move_iterator(from.further_texts.end()));
 }
 
 void post_response_entry(RequestRuntime const& level, ScriptKind kind, response::ResponseRecord& record,
@@ -83,7 +85,8 @@ void post_response_entry(RequestRuntime const& level, ScriptKind kind, response:
         if (result.replacement_body)
             replace_response_body(record, std::move(*result.replacement_body), result.replacement_kind);
         apply_script_variable_changes(run.variables, result.variable_changes, result.runtime_values);
-        rows.insert(rows.end(), result.rows.begin(), result.rows.end());
+        rows.insert(rows.end(), std::make_move_iterator(result.rows.begin()),
+                    std::make_move_iterator(result.rows.end()));
         take_result(outcome, result);
     }
     run.run_request = hook;
@@ -107,9 +110,10 @@ void promote_runtime_values(AfterResponseOutcome& outcome, bool bruno = false) {
     }
 }
 
-void write_into_record(response::ResponseRecord& record, std::vector<TestResult> const& rows,
+void write_into_record(response::ResponseRecord& record, std::vector<TestResult>&& rows,
                        AfterResponseOutcome const& outcome) {
-    record.test_results.insert(record.test_results.end(), rows.begin(), rows.end());
+    record.test_results.insert(record.test_results.end(), std::make_move_iterator(rows.begin()),
+                               std::make_move_iterator(rows.end()));
     record.variable_changes.insert(record.variable_changes.end(), outcome.variable_changes.begin(),
                                    outcome.variable_changes.end());
 }
@@ -131,7 +135,7 @@ AfterResponseOutcome run_bruno_chain(std::vector<RequestRuntime const*> const& l
     for (auto const* level : levels)
         post_response_entry(*level, ScriptKind::tests, record, run, sender, groups, outcome, rows);
     promote_runtime_values(outcome, /*bruno=*/true);
-    write_into_record(record, rows, outcome);
+    write_into_record(record, std::move(rows), outcome);
     return outcome;
 }
 
@@ -174,7 +178,7 @@ AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, respo
     evaluate_assertions(level, record, run, rows);
     post_response_entry(level, ScriptKind::tests, record, run, sender, groups, outcome, rows);
     promote_runtime_values(outcome);
-    write_into_record(record, rows, outcome);
+    write_into_record(record, std::move(rows), outcome);
     return outcome;
 }
 

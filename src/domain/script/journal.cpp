@@ -116,6 +116,31 @@ bool is_undefined(rhai::Value const& value) {
 
 rhai::EvalError name_error(std::string message) { return js::make_js_error("Error", message); }
 
+// The value the scope map `map` holds for the name once the changes are
+// applied in order as `ScriptVariables::insert_entries` applies them: the
+// newest change of that map that decides, else what the map started with.
+std::optional<std::pair<std::string, VariableKind>> value_after_changes(
+    variables::ScriptVariables const& vars, std::vector<variables::VariableChange> const& changes,
+    VarScope map, std::string_view name) {
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        auto const& c = *it;
+        VarScope const effective = vars.effective_scope(c.scope);
+        if (effective != map) continue;
+        if (c.unset && c.name == "*") {
+            // Clearing a scope the request lacks clears nothing.
+            if (effective != c.scope) continue;
+            return std::nullopt;
+        }
+        if (c.name != name) continue;
+        if (c.unset) return std::nullopt;
+        if (c.value_tag != 0) continue;
+        return std::pair(c.value, c.kind);
+    }
+    if (std::string const* found = vars.map_of(map).find(name))
+        return std::pair(*found, vars.kind_of(map, name));
+    return std::nullopt;
+}
+
 }  // namespace
 
 void ScriptVarJournal::set(std::string_view name, rhai::Value const& value) {
@@ -149,10 +174,12 @@ std::optional<std::pair<std::string, VariableKind>> ScriptVarJournal::get(
     auto it = std::find_if(runtime.values.begin(), runtime.values.end(),
                            [&](auto const& entry) { return entry.first == name; });
     if (it != runtime.values.end()) return std::pair(it->second, runtime_kind(runtime, it->first));
-    if (contents.changes.empty()) return vars.lookup_in(name);
-    variables::ScriptVariables changed = vars;
-    changed.insert_entries(contents.changes);
-    return changed.lookup_in(name);
+    // What applying every change to a copy of the scopes would give, without
+    // the copy: a read costs the changes, not every variable of the scopes.
+    for (VarScope scope :
+         {VarScope::Request, VarScope::Folder, VarScope::Environment, VarScope::Collection, VarScope::Global})
+        if (auto found = value_after_changes(vars, contents.changes, scope, name)) return found;
+    return std::nullopt;
 }
 
 std::optional<std::pair<std::string, VariableKind>> ScriptVarJournal::lookup(

@@ -1,6 +1,7 @@
 #include "domain/script/post_response.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "domain/auth/outgoing.h"
 #include "domain/request/body.h"
@@ -215,10 +216,7 @@ PostResponseScriptResult run_post_response_script(opencollection::RuntimeScript 
     }
 
     PostResponseScriptResult result;
-    {
-        std::lock_guard lock(results->test_results_lock);
-        result.rows = results->rows;
-    }
+    result.rows = results->take_rows();
     if (error) {
         TestResult row;
         row.name = script_row_name(script.kind);
@@ -236,10 +234,14 @@ PostResponseScriptResult run_post_response_script(opencollection::RuntimeScript 
         for (auto& row : result.rows)
             if (row.error && !is_script_row(row.name))
                 row.error = std::string(strip_error_kind_prefix(*row.error));
-    result.rows.insert(result.rows.end(), recorded.nested_results.begin(), recorded.nested_results.end());
+    result.rows.insert(result.rows.end(), std::make_move_iterator(recorded.nested_results.begin()),
+                       std::make_move_iterator(recorded.nested_results.end()));
 
-    result.runtime_values = std::move(recorded.runtime);
-    if (!(error && script.syntax == ScriptSyntax::rhai))
+    // A run stopped by the memory limit leaves the variables as they were:
+    // what it set is unfinished and may be as large as the limit.
+    bool const out_of_memory = error && error->innermost().kind == rhai::ErrorKind::TooMuchMemory;
+    if (!out_of_memory) result.runtime_values = std::move(recorded.runtime);
+    if (!(error && script.syntax == ScriptSyntax::rhai) && !out_of_memory)
         result.variable_changes = std::move(recorded.changes);
     result.console_lines = std::move(recorded.console_lines);
     result.further_texts = std::move(recorded.further_texts);

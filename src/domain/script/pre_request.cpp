@@ -1,6 +1,7 @@
 #include "domain/script/pre_request.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "domain/request_url/query.h"
 #include "domain/script/engine_build.h"
@@ -30,11 +31,6 @@ using request::RequestState;
 
 bool runs_before(RuntimeScript const& script) {
     return script.kind == ScriptKind::before_request && !platform::text::is_blank(script.code);
-}
-
-std::vector<TestResult> copy_rows(SharedTestResults const& results) {
-    std::lock_guard lock(results->test_results_lock);
-    return results->rows;
 }
 
 std::string effective_url(RequestState const& request) {
@@ -192,9 +188,11 @@ void substitute_script_values(RequestState& request, std::vector<SetValue> const
 
 void merge_level(ScriptChainOutcome& into, ScriptChainOutcome& level) {
     merge_run_results(into, level);
-    into.nested_results.insert(into.nested_results.end(), level.nested_results.begin(),
-                               level.nested_results.end());
-    into.test_results.insert(into.test_results.end(), level.test_results.begin(), level.test_results.end());
+    into.nested_results.insert(into.nested_results.end(),
+                               std::make_move_iterator(level.nested_results.begin()),
+                               std::make_move_iterator(level.nested_results.end()));
+    into.test_results.insert(into.test_results.end(), std::make_move_iterator(level.test_results.begin()),
+                             std::make_move_iterator(level.test_results.end()));
 }
 
 }  // namespace
@@ -216,6 +214,9 @@ ScriptChainOutcome run_pre_request_script(std::span<RuntimeScript const> scripts
     auto results = std::make_shared<TestResultList>();
     auto loop = std::make_shared<event_loop::EventLoop>(results, event_loop::monotonic_clock(), state.stop);
     std::optional<std::string> failure;
+    // The level's request and variable changes are left out: it failed, or
+    // the memory limit stopped it.
+    bool dropped = false;
     std::vector<TestResult> error_rows;
     SharedBrunoRequest bruno;
     std::optional<PostmanRequestState> postman_request;
@@ -261,33 +262,39 @@ ScriptChainOutcome run_pre_request_script(std::span<RuntimeScript const> scripts
             if (is_skip_request_signal(ran.error())) break;
             std::string described = helpers::describe_script_failure(ran.error(), script);
             if (script.syntax == ScriptSyntax::postman) {
-                // Postman reports the error and still sends the request.
+                // Postman reports the error and still sends the request. What
+                // a run stopped by the memory limit made of the request and
+                // the variables is unfinished and may be as large as the
+                // limit: the request goes as it was.
                 TestResult row;
                 row.name = std::string(script_kind_name(ScriptKind::before_request)) + " script";
                 row.error = std::move(described);
                 error_rows.push_back(std::move(row));
-                continue;
+                if (ran.error().innermost().kind != rhai::ErrorKind::TooMuchMemory) continue;
+                dropped = true;
+                break;
             }
             failure = std::string(kBeforeRequestFailure) + described;
+            dropped = true;
             break;
         }
-        if (sandbox) postman_request = sandbox->request_state();
+        if (sandbox && !dropped) postman_request = sandbox->request_state();
     }
 
     ScriptChainOutcome outcome;
-    outcome.test_results = copy_rows(results);
+    outcome.test_results = results->take_rows();
     outcome.test_results.insert(outcome.test_results.end(), error_rows.begin(), error_rows.end());
     if (run.syntax == ScriptSyntax::bruno)
         for (auto& row : outcome.test_results)
             if (row.error) row.error = std::string(strip_error_kind_prefix(*row.error));
-    if (bruno) write_back_bruno(request, *bruno);
+    if (bruno && !dropped) write_back_bruno(request, *bruno);
     if (postman_request) write_back_postman(request, *postman_request);
 
     // The engine, scope and sandbox are gone: only this frame holds the
     // journal unless a script kept a value that refers to it.
     loop.reset();
     JournalContents recorded = take_journal(std::move(journal));
-    if (failure && run.syntax == ScriptSyntax::rhai) {
+    if (dropped) {
         JournalContents lines_only;
         lines_only.console_lines = std::move(recorded.console_lines);
         recorded = std::move(lines_only);
@@ -320,10 +327,11 @@ platform::Result<ScriptChainOutcome> run_pre_request_chain(RuntimeChain inherite
         chain.run_request =
             with_earlier_levels(state.run_request, accumulated.runtime_values, accumulated.variable_changes);
         auto outcome = run_pre_request_script(level.scripts, request, sender, chain, groups);
+        // A failure ends the chain with nothing of the level kept.
+        if (outcome.failure) return std::move(outcome.failure);
         apply_script_variable_changes(chain.variables, outcome.variable_changes, outcome.runtime_values);
-        auto failure = std::move(outcome.failure);
         merge_level(accumulated, outcome);
-        return failure;
+        return std::nullopt;
     };
     auto stopped = [&] { return accumulated.skip || accumulated.stop; };
     for (auto const& level : inherited) {

@@ -7,6 +7,7 @@
 #include "domain/script/js/registration.h"
 #include "domain/script/translate/translate.h"
 #include "platform/ascii.h"
+#include "platform/rhai/kept_bytes.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script {
@@ -20,9 +21,45 @@ std::string text_of(rhai::Value const* arg) { return arg->deref().text(); }
 
 rhai::Map const& map_of(rhai::Value const* arg) { return arg->deref().entries(); }
 
-void clear_and_remove(JournalContents& j, std::vector<std::string> const& names) {
-    j.header_sets.clear();
+// What the journal keeps of a script's request changes counts against the
+// run's memory limit until the phase applies them.
+std::int64_t bytes_of(std::vector<HeaderPair> const& pairs) {
+    std::size_t n = 0;
+    for (auto const& [name, value] : pairs) n += name.size() + value.size();
+    return static_cast<std::int64_t>(n);
+}
+
+std::int64_t bytes_of(std::vector<std::string> const& names) {
+    std::size_t n = 0;
+    for (auto const& name : names) n += name.size();
+    return static_cast<std::int64_t>(n);
+}
+
+void add_pairs(std::vector<HeaderPair>& into, std::vector<HeaderPair> const& pairs) {
+    rhai::count_kept_bytes(bytes_of(pairs));
+    into.insert(into.end(), pairs.begin(), pairs.end());
+}
+
+void add_pair(std::vector<HeaderPair>& into, std::string const& name, std::string const& value) {
+    rhai::count_kept_bytes(static_cast<std::int64_t>(name.size() + value.size()));
+    into.emplace_back(name, value);
+}
+
+void add_removals(JournalContents& j, std::vector<std::string> const& names) {
+    rhai::count_kept_bytes(bytes_of(names));
     j.header_removals.insert(j.header_removals.end(), names.begin(), names.end());
+}
+
+void replace_text(std::optional<std::string>& slot, std::string const& text) {
+    auto const before = static_cast<std::int64_t>(slot ? slot->size() : 0);
+    rhai::count_kept_bytes(static_cast<std::int64_t>(text.size()) - before);
+    slot = text;
+}
+
+void clear_and_remove(JournalContents& j, std::vector<std::string> const& names) {
+    rhai::count_kept_bytes(-bytes_of(j.header_sets));
+    j.header_sets.clear();
+    add_removals(j, names);
 }
 
 }  // namespace
@@ -34,39 +71,37 @@ void register_request_mutation_fns(rhai::Engine& engine, SharedJournal const& jo
     };
     reg("set_header", {text(), text()}, journal_recorder(journal, [](Args a) {
             return [name = text_of(a[0]), value = text_of(a[1])](JournalContents& j) {
-                j.header_sets.emplace_back(name, value);
+                add_pair(j.header_sets, name, value);
             };
         }));
     reg("remove_header", {text()}, journal_recorder(journal, [](Args a) {
-            return [name = text_of(a[0])](JournalContents& j) { j.header_removals.push_back(name); };
+            return [name = text_of(a[0])](JournalContents& j) { add_removals(j, {name}); };
         }));
     reg("set_param", {text(), text()}, journal_recorder(journal, [](Args a) {
             return [name = text_of(a[0]), value = text_of(a[1])](JournalContents& j) {
-                j.param_sets.emplace_back(name, value);
+                add_pair(j.param_sets, name, value);
             };
         }));
     reg("set_url", {text()}, journal_recorder(journal, [](Args a) {
-            return [url = text_of(a[0])](JournalContents& j) { j.pending_url = url; };
+            return [url = text_of(a[0])](JournalContents& j) { replace_text(j.pending_url, url); };
         }));
     reg("set_method", {text()}, journal_recorder(journal, [](Args a) {
-            return [method = text_of(a[0])](JournalContents& j) { j.pending_method = method; };
+            return [method = text_of(a[0])](JournalContents& j) { replace_text(j.pending_method, method); };
         }));
     reg("set_body", {text()}, journal_recorder(journal, [](Args a) {
-            return [body = text_of(a[0])](JournalContents& j) { j.pending_body = body; };
+            return [body = text_of(a[0])](JournalContents& j) { replace_text(j.pending_body, body); };
         }));
     reg("set_headers", {map()}, journal_recorder(journal, [](Args a) {
             std::vector<HeaderPair> pairs;
             for (auto const& [key, value] : map_of(a[0]).items())
                 pairs.emplace_back(key, js::to_plain_string(value));
-            return [pairs = std::move(pairs)](JournalContents& j) {
-                j.header_sets.insert(j.header_sets.end(), pairs.begin(), pairs.end());
-            };
+            return [pairs = std::move(pairs)](JournalContents& j) { add_pairs(j.header_sets, pairs); };
         }));
     // Scripts written for other clients set a timeout; sends keep their own.
     reg("set_timeout", {any()}, [](rhai::CallContext&, Args) { return rhai::NativeResult(rhai::Value()); });
     reg("set_header_object", {any()}, journal_recorder(journal, [](Args a) {
             return [pairs = helpers::header_pairs_from_value(*a[0])](JournalContents& j) {
-                j.header_sets.insert(j.header_sets.end(), pairs.begin(), pairs.end());
+                add_pairs(j.header_sets, pairs);
             };
         }));
     reg("clear_headers", {map()}, journal_recorder(journal, [](Args a) {
@@ -78,7 +113,7 @@ void register_request_mutation_fns(rhai::Engine& engine, SharedJournal const& jo
             return [names = helpers::headers_from_map(map_of(a[0])),
                     pairs = helpers::header_pairs_from_value(*a[1])](JournalContents& j) {
                 clear_and_remove(j, names);
-                j.header_sets.insert(j.header_sets.end(), pairs.begin(), pairs.end());
+                add_pairs(j.header_sets, pairs);
             };
         }));
 }

@@ -19,6 +19,11 @@ ScriptRunState new_script_run_state() {
     return state;
 }
 
+variables::VariableContext const& variable_context_of(ScriptRunState const& state) {
+    static variables::VariableContext const none;
+    return state.variable_context ? *state.variable_context : none;
+}
+
 void apply_script_variable_changes(SharedScriptVariables& holder,
                                    std::span<variables::VariableChange const> changes,
                                    RuntimeValues const& request_values) {

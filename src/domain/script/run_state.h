@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,7 +88,9 @@ struct ScriptRunState {
     std::vector<std::string> tags;
     std::shared_ptr<Interpolator const> interpolator;
     SharedScriptVariables variables;
-    variables::VariableContext variable_context;
+    // Shared by every copy of the state: a run's phases and levels copy it
+    // often, and the scopes may hold thousands of variables.
+    std::shared_ptr<variables::VariableContext const> variable_context;
     std::shared_ptr<IterationData const> iteration_data;
     cookies::SharedCookieJar cookie_jar;
     std::shared_ptr<RunControl> run_control;
@@ -120,6 +123,9 @@ struct ScriptRunState {
 // variable store, data row, jar, run-control record and sandbox globals, no
 // resolver.
 ScriptRunState new_script_run_state();
+
+// The state's variable context; an empty one when it has none.
+variables::VariableContext const& variable_context_of(ScriptRunState const& state);
 
 inline constexpr std::string_view kNoRunRequest =
     "runRequest is unavailable: this request is not part of a collection";
@@ -191,9 +197,11 @@ std::vector<variables::VariableChange> promoted_runtime_changes(
 template <class Into, class From>
 void merge_run_results(Into& into, From& from) {
     merge_runtime_values(into.runtime_values, std::move(from.runtime_values));
-    into.variable_changes.insert(into.variable_changes.end(), from.variable_changes.begin(),
-                                 from.variable_changes.end());
-    into.console_lines.insert(into.console_lines.end(), from.console_lines.begin(), from.console_lines.end());
+    into.variable_changes.insert(into.variable_changes.end(),
+                                 std::make_move_iterator(from.variable_changes.begin()),
+                                 std::make_move_iterator(from.variable_changes.end()));
+    into.console_lines.insert(into.console_lines.end(), std::make_move_iterator(from.console_lines.begin()),
+                              std::make_move_iterator(from.console_lines.end()));
     if (from.next_request.is_set()) into.next_request = std::move(from.next_request);
     into.skip = into.skip || from.skip;
     into.stop = into.stop || from.stop;

@@ -60,6 +60,11 @@ variables::VariableContext context_with_script_values(variables::VariableContext
         for (auto& environment : context.collection.environments) as_js_text(environment.variables);
         for (auto& environment : context.workspace_environments) as_js_text(environment.variables);
         as_js_text(context.globals.variables);
+        std::vector<EnvVar> runtime_json;
+        for (EnvVar const* row : context.runtime.rows())
+            if (variables::kind_of(*row) == VariableKind::Json) runtime_json.push_back(*row);
+        as_js_text(runtime_json);
+        for (auto& row : runtime_json) context.runtime.set(std::move(row));
     }
     // Local entries in front win over every later entry of their name.
     std::vector<EnvVar> front;

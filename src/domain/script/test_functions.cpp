@@ -108,9 +108,7 @@ rhai::EvalError thrown(std::string text) { return rhai::runtime_error(Value::str
 
 std::optional<std::size_t> record_test_result(TestResultList& results, std::string_view name, bool passed,
                                               std::optional<std::string> error) {
-    std::lock_guard lock(results.test_results_lock);
-    results.rows.push_back(response::TestResult{std::string(name), passed, std::move(error), {}, false});
-    return results.rows.size() - 1;
+    return results.append(response::TestResult{std::string(name), passed, std::move(error), {}, false});
 }
 
 void register_test_functions(rhai::Engine& engine, SharedTestResults const& results,

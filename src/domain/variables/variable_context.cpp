@@ -1,5 +1,7 @@
 #include "domain/variables/variable_context.h"
 
+#include <utility>
+
 #include "domain/templates/interpolate.h"
 #include "platform/ascii.h"
 
@@ -66,7 +68,13 @@ std::optional<std::string_view> VariableContext::lookup(std::string_view name) c
 }
 
 EnvVar const* VariableContext::lookup_entry(std::string_view name) const {
-    if (auto const* v = find_entry_in_list(request_variables, name)) return v;
+    // The list rule over the request's rows followed by the runtime rows,
+    // which are all local.
+    auto const* own = find_entry_in_list(request_variables, name);
+    if (own && own->local) return own;
+    if (!name.empty())
+        if (auto const* v = runtime.find(name)) return v;
+    if (own) return own;
     if (auto const* v = find_entry_in_list(collection.folder_variables, name)) return v;
     if (Environment const* e = active_collection_environment())
         if (auto const* v = find_entry_in_list(e->variables, name)) return v;
@@ -98,12 +106,23 @@ void VariableContext::set_request_scope(std::optional<CollectionScope> next,
     CollectionScope side = next ? std::move(*next) : CollectionScope{};
     request_variables.clear();
     collection.folder_variables.clear();
+    // Neither the request's rows nor the runtime rows are seen while they are
+    // filled.
+    VarTable runtime_rows = std::exchange(runtime, {});
     std::vector<EnvVar> folders = std::move(side.folder_variables);
     side.folder_variables.clear();
     // Refreshing the same tab keeps the copied collection lists.
     if (!(side == collection)) collection = std::move(side);
     collection.folder_variables = interpolated(folders, now, *this);
-    request_variables = interpolated(request_vars, now, *this);
+    auto filled = interpolated(request_vars, now, *this);
+    std::vector<EnvVar> templated;
+    for (EnvVar const* row : runtime_rows.templated_rows()) templated.push_back(*row);
+    for (EnvVar& row : templated) {
+        row.value = templates::interpolate(row.value, now, *this);
+        runtime_rows.set(std::move(row));
+    }
+    request_variables = std::move(filled);
+    runtime = std::move(runtime_rows);
 }
 
 }  // namespace domain::variables

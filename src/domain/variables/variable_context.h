@@ -10,6 +10,7 @@
 
 #include "domain/templates/date_time.h"
 #include "domain/variables/env_var.h"
+#include "domain/variables/var_table.h"
 
 namespace domain::variables {
 
@@ -31,6 +32,11 @@ struct VariableContext {
     Environment globals;
     CollectionScope collection;
     std::vector<EnvVar> request_variables;  // enabled values already interpolated
+    // The session's runtime variables, as local rows after the request's
+    // own: they win over its rows of the same name that are not local.
+    // Shared, not copied, by every copy of the context; the values that hold
+    // a placeholder are filled like the request's own.
+    VarTable runtime;
     std::optional<std::string> active_environment_id;
 
     Environment const* active_collection_environment() const;

@@ -139,6 +139,11 @@ Value native_fn_ptr(std::string name, NativeFn fn, std::optional<std::vector<std
 std::string CallContext::display(Value const& v) const { return interp_.eng.display(v); }
 std::string CallContext::debug(Value const& v) const { return interp_.eng.debug(v); }
 
+std::optional<EvalError> CallContext::memory_error(size_t more) const {
+    if (interp_.memory_fits(more)) return std::nullopt;
+    return interp_.memory_error(pos_);
+}
+
 // ---- Engine ----
 
 namespace {

@@ -150,6 +150,10 @@ public:
     std::optional<size_t> fn_param_count(Value const& fn) const;
     std::string display(Value const& v) const;
     std::string debug(Value const& v) const;
+    // The memory limit's error when the run's values and what the host kept
+    // for it, with `more` bytes besides, pass the limit: for functions that
+    // build a large result piece by piece.
+    std::optional<EvalError> memory_error(size_t more = 0) const;
 
 private:
     Interp& interp_;
@@ -380,11 +384,13 @@ private:
     friend std::shared_ptr<NativeTable const> build_standard_table();
     friend class Interp;
 
-    // The thread's held-bytes total (`t_value_bytes`) when this engine's
-    // first run began there; a copy or a run on another thread starts again.
+    // The thread's held-bytes total (`t_value_bytes`) and what the host kept
+    // for scripts (`t_kept_bytes`) when this engine's first run began there;
+    // a copy or a run on another thread starts again.
     struct MemoryStart {
         int64_t const* thread = nullptr;
         int64_t bytes = 0;
+        int64_t kept = 0;
     };
     MemoryStart memory_start_;
 

@@ -21,8 +21,9 @@ Interp::Interp(Engine& e, Scope* s, std::shared_ptr<Program> p, FnLib const* lib
     next_check = 0;
     if (size_t limit = eng.limits.max_memory) {
         auto& start = eng.memory_start_;
-        if (start.thread != &t_value_bytes) start = {&t_value_bytes, t_value_bytes};
+        if (start.thread != &t_value_bytes) start = {&t_value_bytes, t_value_bytes, t_kept_bytes};
         memory_ceiling = start.bytes + static_cast<int64_t>(std::min<size_t>(limit, INT64_MAX / 2));
+        kept_start = start.kept;
     }
 }
 

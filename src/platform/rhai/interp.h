@@ -274,7 +274,7 @@ public:
     int64_t memory_ceiling = INT64_MAX;
     // Operations between two looks at the memory limit.
     static constexpr uint64_t kMemoryCheckEvery = 256;
-    // What the host kept for scripts before this run began.
+    // What the host kept for scripts before the engine's first run began.
     int64_t kept_start = t_kept_bytes;
     // What the thread's values hold, and what the host kept for this run.
     int64_t memory_in_use() const { return t_value_bytes + (t_kept_bytes - kept_start); }
@@ -284,6 +284,12 @@ public:
         if (memory_ceiling == INT64_MAX) return true;
         int64_t room = memory_ceiling - memory_in_use();
         return room >= 0 && bytes <= static_cast<uint64_t>(room);
+    }
+    // The bytes left before the memory limit; none without one.
+    std::optional<size_t> memory_room() const {
+        if (memory_ceiling == INT64_MAX) return std::nullopt;
+        int64_t room = memory_ceiling - memory_in_use();
+        return room > 0 ? static_cast<size_t>(room) : 0;
     }
     // Counts what `v` grew to in place; fails past the memory limit.
     bool grew(Value const& v, Position pos) {

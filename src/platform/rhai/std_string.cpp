@@ -79,8 +79,16 @@ std::optional<EvalError> count_error(CallContext& c, size_t n) {
     return std::nullopt;
 }
 
+// What one piece of a split holds at least: its slot in the array and its
+// string.
+constexpr size_t kPieceBytes = sizeof(Value) + sizeof(StringObj);
+
 NativeResult array_value(CallContext& c, std::vector<std::string_view> const& pieces) {
     if (auto e = count_error(c, pieces.size())) return fail_with(std::move(*e));
+    size_t bytes = pieces.size() * kPieceBytes;
+    for (auto p : pieces)
+        if (p.size() > std::string().capacity()) bytes += p.size() + 1;
+    if (auto e = c.memory_error(bytes)) return fail_with(std::move(*e));
     std::vector<Value> items;
     items.reserve(pieces.size());
     for (auto p : pieces) items.push_back(Value::string(std::string(p)));
@@ -89,12 +97,15 @@ NativeResult array_value(CallContext& c, std::vector<std::string_view> const& pi
     return arr;
 }
 
-// Splitting stops one piece past the array limit: enough to fail the size
-// check without first building every piece of a huge text.
+// Splitting stops one piece past the array limit, and one past the pieces
+// the memory left could hold: enough to fail the size or memory check
+// without first building every piece of a huge text.
 size_t piece_cap(CallContext& c, size_t max_pieces) {
+    auto tighten = [&](size_t cap) { max_pieces = max_pieces == 0 ? cap : std::min(max_pieces, cap); };
     size_t limit = c.engine().limits.max_array_size;
-    if (!limit || limit == SIZE_MAX) return max_pieces;
-    return max_pieces == 0 ? limit + 1 : std::min(max_pieces, limit + 1);
+    if (limit && limit != SIZE_MAX) tighten(limit + 1);
+    if (auto room = c.interp().memory_room()) tighten(*room / kPieceBytes + 1);
+    return max_pieces;
 }
 
 NativeResult chars_value(CallContext& c, std::string_view s) {

@@ -176,6 +176,16 @@ PreRequestOutcome pre(domain::request::RequestState request) {
     return o;
 }
 
+// Request B's before-request phase makes `change`.
+void b_makes(RunnerFixture& f, domain::variables::VariableChange change) {
+    f.phases->pre = [change](domain::request::RequestState r, domain::script::ScriptRunState const& s,
+                             auto const&) {
+        auto o = pre(std::move(r));
+        if (s.request_id == "B") o.variable_changes.push_back(change);
+        return platform::Result<PreRequestOutcome>(std::move(o));
+    };
+}
+
 TEST(RunnerTask, RunsTheCollectionInOrderThroughTheSendPath) {
     RunnerFixture f;
     f.run_all();
@@ -325,23 +335,59 @@ TEST(RunnerTask, ACollectionVariableSetByOneRequestReachesTheNext) {
         list[0].items.back().request()->request.url = "{{base}}/d";
         set_collections(v, std::move(list));
     });
-    f.phases->pre = [&](domain::request::RequestState r, domain::script::ScriptRunState const& s,
-                        auto const&) {
-        auto o = pre(std::move(r));
-        if (s.request_id == "B") {
-            domain::variables::VariableChange change;
-            change.name = "base";
-            change.value = f.peer.url("");
-            change.scope = domain::variables::VarScope::Collection;
-            o.variable_changes.push_back(change);
-        }
-        return platform::Result<PreRequestOutcome>(std::move(o));
-    };
+    domain::variables::VariableChange change;
+    change.name = "base";
+    change.value = f.peer.url("");
+    change.scope = domain::variables::VarScope::Collection;
+    b_makes(f, change);
     f.run_all();
     auto const& results = f.run().results;
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[3].url, f.peer.url("/d"));
     EXPECT_EQ(results[3].outcome->status, 200);
+}
+
+// What one step sets in the workspace environment or the globals, or
+// removes from them, reaches the steps after it.
+TEST(RunnerTask, EnvironmentAndGlobalChangesReachTheNextRequests) {
+    using domain::variables::VarScope;
+    struct Case {
+        char const* name;
+        VarScope scope;
+        bool with_environment;
+        bool unset;
+        bool resolved;
+    } const cases[] = {
+        {"environment value", VarScope::Environment, true, false, true},
+        {"global value", VarScope::Global, true, false, true},
+        {"environment value with none selected", VarScope::Environment, false, false, true},
+        {"environment value removed", VarScope::Environment, true, true, false},
+    };
+    for (auto const& c : cases) {
+        RunnerFixture f;
+        f.shell.with([&](VelmorApp& v) {
+            auto list = v.profile.collection_list();
+            list[0].items.back().request()->request.url = "{{base}}/d";
+            set_collections(v, std::move(list));
+            if (!c.with_environment) return;
+            domain::variables::Environment env;
+            env.id = "we";
+            env.name = "W";
+            if (c.unset) env.variables.push_back({"base", f.peer.url(""), true, false, false, std::nullopt});
+            v.profile.environments.environments.push_back(std::move(env));
+            v.profile.environments.active_environment_id = "we";
+        });
+        domain::variables::VariableChange change;
+        change.name = "base";
+        change.value = c.unset ? "" : f.peer.url("");
+        change.unset = c.unset;
+        change.scope = c.scope;
+        b_makes(f, change);
+        f.run_all();
+        auto const& results = f.run().results;
+        ASSERT_EQ(results.size(), 4u) << c.name;
+        EXPECT_EQ(results[3].url == f.peer.url("/d"), c.resolved) << c.name << ": " << results[3].url;
+    }
 }
 
 TEST(RunnerTask, APlanWithoutUrlsRecordsNoUrlResultsAtOnce) {

@@ -42,12 +42,15 @@ struct OutsideProfile : LinkedFolderProfile {
             if (auto* r = item.request(); r && r->name == name) return *r;
         throw std::runtime_error("no request " + name);
     }
-    std::vector<std::string> held_back() {
+    std::vector<std::string> relative(std::vector<fs::path> const& paths) {
         std::vector<std::string> out;
-        for (auto const& p : coordinator::take_held_back(root.path()))
-            out.push_back(p.lexically_relative(folder()).generic_string());
+        for (auto const& p : paths) out.push_back(p.lexically_relative(folder()).generic_string());
         std::ranges::sort(out);
         return out;
+    }
+    std::vector<std::string> held_back() { return relative(coordinator::take_held_back(root.path())); }
+    std::vector<std::string> own_changes() {
+        return relative(coordinator::take_held_back_changes(root.path()));
     }
 };
 
@@ -62,17 +65,21 @@ TEST(LinkedOutsideChanges, ASaveWritesOnlyItsOwnChangesAndNeverOverAnotherProgra
         // b.yml afterwards; empty: gone.
         std::function<void(fs::path const&)> check;
         std::vector<std::string> held_back;
+        // Of those, the files whose write carried the app's own change.
+        std::vector<std::string> own_changes;
     };
     std::vector<Case> const cases = {
         {"B's URL changed beside the window",
          [&](fs::path const& f) { put(f / "b.yml", b_outside); },
          [](RequestCollection&) {},
          [&](fs::path const& f) { EXPECT_EQ(text_of(f / "b.yml"), b_outside); },
-         {"b.yml"}},
+         {"b.yml"},
+         {}},
         {"B's URL changed and B renamed in the app's copy",
          [&](fs::path const& f) { put(f / "b.yml", b_outside); },
          [](RequestCollection& c) { OutsideProfile::request_named(c, "B").name = "B renamed"; },
          [&](fs::path const& f) { EXPECT_EQ(text_of(f / "b.yml"), b_outside); },
+         {"b.yml"},
          {"b.yml"}},
         {"a 70 MB file written over B",
          [](fs::path const& f) { put(f / "b.yml", std::string(70u << 20, 'x')); },
@@ -80,6 +87,7 @@ TEST(LinkedOutsideChanges, ASaveWritesOnlyItsOwnChangesAndNeverOverAnotherProgra
              OutsideProfile::request_named(c, "B").request.url = "https://x.test/b2";
          },
          [](fs::path const& f) { EXPECT_EQ(fs::file_size(f / "b.yml"), 70u << 20); },
+         {"b.yml"},
          {"b.yml"}},
         {"B deleted (a checkout of a branch without it)",
          [](fs::path const& f) { fs::remove(f / "b.yml"); },
@@ -87,6 +95,7 @@ TEST(LinkedOutsideChanges, ASaveWritesOnlyItsOwnChangesAndNeverOverAnotherProgra
              OutsideProfile::request_named(c, "B").request.url = "https://x.test/b2";
          },
          [](fs::path const& f) { EXPECT_FALSE(fs::exists(f / "b.yml")); },
+         {"b.yml"},
          {"b.yml"}},
         {"C added (a pull) while the app deletes B, which it read",
          [](fs::path const& f) { put(f / "c.yml", request_text("C", "https://x.test/c", 3)); },
@@ -98,7 +107,8 @@ TEST(LinkedOutsideChanges, ASaveWritesOnlyItsOwnChangesAndNeverOverAnotherProgra
              EXPECT_FALSE(fs::exists(f / "b.yml"));
              EXPECT_EQ(text_of(f / "c.yml"), request_text("C", "https://x.test/c", 3));
          },
-         {"c.yml"}},
+         {"c.yml"},
+         {}},
     };
     for (auto const& k : cases) {
         SCOPED_TRACE(k.what);
@@ -114,6 +124,7 @@ TEST(LinkedOutsideChanges, ASaveWritesOnlyItsOwnChangesAndNeverOverAnotherProgra
         EXPECT_NE(text_of(p.folder() / "a.yml").find("https://x.test/a-edited"), std::string::npos);
         k.check(p.folder());
         EXPECT_EQ(p.held_back(), k.held_back);
+        EXPECT_EQ(p.own_changes(), k.own_changes);
         // The same copy saved again says nothing new and still writes nothing over.
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
         k.check(p.folder());

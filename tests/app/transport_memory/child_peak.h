@@ -46,6 +46,7 @@ struct ChildFigures {
     bool held_once = false;  // the raw bytes are the body text itself
     std::uint64_t size = 0;
     std::uint64_t peak_growth = 0;  // peak resident memory over the start's
+    char text[256] = {};            // what the run ended with, for a bench to show
 };
 
 // One buffered execution: its figures but the peak.

@@ -77,12 +77,12 @@ bool SeenFiles::told(fs::path const& path, Now const& now) {
     return false;
 }
 
-std::vector<fs::path> SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path const> folders) {
-    std::vector<fs::path> held;
+HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path const> folders) {
+    HeldBackFiles held;
     held_any_ = false;
     auto keep = [&](fs::path const& path, Now const& now) {
         held_any_ = true;
-        if (!told(path, now)) held.push_back(path);
+        if (!told(path, now)) held.told.push_back(path);
     };
     std::vector<fs::path> writes;
     for (auto const& [path, file] : plan.writes)
@@ -94,6 +94,8 @@ std::vector<fs::path> SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<
         // A file never seen: a new one, or one whose text the merge has read.
         if (!seen && (!now.exists || now.text)) continue;
         if (seen && same(*seen, now)) continue;
+        if (!seen || text_fingerprint(plan.writes.at(path).bytes) != seen->fingerprint)
+            held.own_changes.push_back(path);
         plan.writes.erase(path);
         plan.after_staged.erase(path);
         plan.after_checks.erase(path);
@@ -146,8 +148,9 @@ void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path con
 namespace {
 
 struct HeldBack {
-    std::mutex held_back_mutex;  // guards by_root
+    std::mutex held_back_mutex;  // guards by_root and changes_by_root
     std::map<fs::path, std::vector<fs::path>> by_root;
+    std::map<fs::path, std::vector<fs::path>> changes_by_root;
 };
 
 HeldBack& held_back() {
@@ -155,24 +158,40 @@ HeldBack& held_back() {
     return *state;
 }
 
+void add_paths(std::map<fs::path, std::vector<fs::path>>& by_root, fs::path const& root,
+               std::vector<fs::path> paths) {
+    if (paths.empty()) return;
+    auto& list = by_root[path_key(root)];
+    list.insert(list.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+}
+
+std::vector<fs::path> take_paths(std::map<fs::path, std::vector<fs::path>>& by_root, fs::path const& root) {
+    auto it = by_root.find(path_key(root));
+    if (it == by_root.end()) return {};
+    auto out = std::move(it->second);
+    by_root.erase(it);
+    return out;
+}
+
 }  // namespace
 
-void note_held_back(fs::path const& root, std::vector<fs::path> paths) {
-    if (paths.empty()) return;
+void note_held_back(fs::path const& root, HeldBackFiles files) {
     auto& all = held_back();
     std::lock_guard lock(all.held_back_mutex);
-    auto& list = all.by_root[path_key(root)];
-    list.insert(list.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+    add_paths(all.by_root, root, std::move(files.told));
+    add_paths(all.changes_by_root, root, std::move(files.own_changes));
 }
 
 std::vector<fs::path> take_held_back(fs::path const& root) {
     auto& all = held_back();
     std::lock_guard lock(all.held_back_mutex);
-    auto it = all.by_root.find(path_key(root));
-    if (it == all.by_root.end()) return {};
-    auto out = std::move(it->second);
-    all.by_root.erase(it);
-    return out;
+    return take_paths(all.by_root, root);
+}
+
+std::vector<fs::path> take_held_back_changes(fs::path const& root) {
+    auto& all = held_back();
+    std::lock_guard lock(all.held_back_mutex);
+    return take_paths(all.changes_by_root, root);
 }
 
 }  // namespace app::storage::coordinator

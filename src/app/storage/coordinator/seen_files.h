@@ -23,6 +23,16 @@ namespace app::storage::coordinator {
 // by it, never stored.
 std::uint64_t text_fingerprint(std::string_view text);
 
+// What a save held back.
+struct HeldBackFiles {
+    // Those not held back as they are now by an earlier save, so each
+    // outside change is told once.
+    std::vector<std::filesystem::path> told;
+    // The writes of a text other than the one last seen in the file: a
+    // change of the application's own that the disk did not take.
+    std::vector<std::filesystem::path> own_changes;
+};
+
 class SeenFiles {
 public:
     void saw(std::filesystem::path const& path, std::uint64_t fingerprint, std::uint64_t size);
@@ -33,11 +43,8 @@ public:
     // that is no longer as it was seen (changed, replaced, removed, or no
     // longer readable as text), and each removal there of a file not as it
     // was seen or never seen at all. A file never seen may be written when
-    // it is absent or reads as text. Returns the paths held back that were
-    // not held back as they are now by an earlier save, so each outside
-    // change is told once.
-    std::vector<std::filesystem::path> hold_back(root::TreeWritePlan& plan,
-                                                 std::span<std::filesystem::path const> folders);
+    // it is absent or reads as text.
+    HeldBackFiles hold_back(root::TreeWritePlan& plan, std::span<std::filesystem::path const> folders);
     // Whether the last `hold_back` took anything out of its plan, told
     // before or not.
     bool held_any() const { return held_any_; }
@@ -81,7 +88,10 @@ private:
 
 // The files whose writes or removals a save of the root held back, for the
 // window to read again; each call takes what was noted since the last.
-void note_held_back(std::filesystem::path const& root, std::vector<std::filesystem::path> paths);
+void note_held_back(std::filesystem::path const& root, HeldBackFiles files);
 std::vector<std::filesystem::path> take_held_back(std::filesystem::path const& root);
+// The files of `own_changes` noted since the last call: a tab that holds
+// such a change has not been saved.
+std::vector<std::filesystem::path> take_held_back_changes(std::filesystem::path const& root);
 
 }  // namespace app::storage::coordinator

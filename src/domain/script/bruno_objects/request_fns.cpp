@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "domain/script/bruno_objects/header_list.h"
@@ -9,6 +10,7 @@
 #include "domain/script/js/error.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
+#include "platform/rhai/kept_bytes.h"
 #include "platform/text/white_space.h"
 #include "platform/url/url.h"
 
@@ -98,7 +100,12 @@ rhai::NativeFn locked(F f) {
         auto* request = held<JsRequest>(*a[0]);
         if (!request) return Value();
         std::lock_guard lock(request->request_lock);
-        return f(request->state, a);
+        // The header names the state keeps count against the run's memory
+        // limit; the values count as the script's own.
+        auto const before = static_cast<std::int64_t>(request->state.headers.footprint());
+        auto result = f(request->state, a);
+        rhai::count_kept_bytes(static_cast<std::int64_t>(request->state.headers.footprint()) - before);
+        return result;
     };
 }
 

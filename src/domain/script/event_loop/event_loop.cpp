@@ -296,14 +296,9 @@ void EventLoop::complete_test(std::size_t result, bool passed, std::optional<std
     if (it == pending_tests.end()) return;
     pending_tests.erase(it);
     if (!test_results) return;
-    std::lock_guard lock(test_results->test_results_lock);
-    if (result >= test_results->rows.size()) return;
-    auto& row = test_results->rows[result];
-    row.passed = passed;
-    if (passed)
-        row.error.reset();
-    else
-        row.error = message ? std::move(*message) : std::string(kAssertionFailed);
+    std::optional<std::string> error;
+    if (!passed) error = message ? std::move(*message) : std::string(kAssertionFailed);
+    test_results->settle(result, passed, std::move(error));
 }
 
 void EventLoop::apply_test_order() {

@@ -443,8 +443,7 @@ void register_js_builtin_fns(rhai::Engine& engine) { register_all(engine, js_bui
 void register_js_text_fns(rhai::Engine& engine) {
     using namespace param;
     auto split = [](CallContext& c, Args a) -> rhai::NativeResult {
-        return js_split_text(arg::text(a, 0), arg::text(a, 1), a.size() > 2 ? arg::any(a, 2) : Value(),
-                             js_extras::max_array_items(c.engine()));
+        return js_split_text(c, arg::text(a, 0), arg::text(a, 1), a.size() > 2 ? arg::any(a, 2) : Value());
     };
     // "1,2" and "3", where Rhai writes "[1, 2]" and "3.0".
     auto js_text = [](CallContext&, Args a) -> rhai::NativeResult { return text_value(to_js_string(*a[0])); };

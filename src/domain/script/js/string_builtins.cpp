@@ -318,29 +318,43 @@ std::string js_string_from_char_code(std::vector<rhai::Value> const& codes) {
     return from_utf16(units);
 }
 
-rhai::NativeResult js_split_text(std::string const& text, std::string const& separator,
-                                 rhai::Value const& limit, std::size_t max_items) {
+rhai::NativeResult js_split_text(rhai::CallContext const& c, std::string const& text,
+                                 std::string const& separator, rhai::Value const& limit) {
+    // The pieces count against the memory limit as they are made, the list
+    // that holds them before it becomes an array too; a long text's code
+    // units are made a slice at a time.
+    constexpr std::size_t kPiecesPerCheck = 4096;
+    constexpr std::size_t kSliceBytes = 1 << 16;
+    std::size_t const max_items = js_extras::max_array_items(c.engine());
     std::uint64_t const cap = split_limit(limit);
     std::vector<rhai::Value> parts;
     if (cap == 0) return rhai::Value::array(std::move(parts));
-    auto too_many = [&] { return parts.size() > max_items; };
+    auto add = [&](rhai::Value piece) -> std::optional<rhai::EvalError> {
+        parts.push_back(std::move(piece));
+        if (parts.size() > max_items) return js_extras::array_too_long();
+        if (parts.size() % kPiecesPerCheck != 0) return std::nullopt;
+        return c.memory_error(parts.capacity() * sizeof(rhai::Value));
+    };
     if (separator.empty()) {
-        for (char16_t unit : to_utf16(text)) {
-            parts.push_back(one_unit(unit));
-            if (too_many()) return platform::unexpected(js_extras::array_too_long());
-            if (parts.size() == cap) break;
+        for (std::size_t from = 0; from < text.size();) {
+            std::size_t to = std::min(text.size(), from + kSliceBytes);
+            while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+            for (char16_t unit : to_utf16(std::string_view(text).substr(from, to - from))) {
+                if (auto e = add(one_unit(unit))) return platform::unexpected(std::move(*e));
+                if (parts.size() == cap) return rhai::Value::array(std::move(parts));
+            }
+            from = to;
         }
         return rhai::Value::array(std::move(parts));
     }
     std::size_t piece = 0;
     for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, piece)) {
-        parts.push_back(rhai::Value::string(text.substr(piece, at - piece)));
-        if (too_many()) return platform::unexpected(js_extras::array_too_long());
+        if (auto e = add(rhai::Value::string(text.substr(piece, at - piece))))
+            return platform::unexpected(std::move(*e));
         if (parts.size() == cap) return rhai::Value::array(std::move(parts));
         piece = at + separator.size();
     }
-    parts.push_back(rhai::Value::string(text.substr(piece)));
-    if (too_many()) return platform::unexpected(js_extras::array_too_long());
+    if (auto e = add(rhai::Value::string(text.substr(piece)))) return platform::unexpected(std::move(*e));
     return rhai::Value::array(std::move(parts));
 }
 

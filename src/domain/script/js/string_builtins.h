@@ -50,9 +50,10 @@ std::string js_string_from_char_code(std::vector<rhai::Value> const& codes);
 // String.prototype.split with a text separator: an empty separator gives the
 // code units one by one, and the limit keeps the first pieces (undefined: no
 // limit), where Rhai's split would give the empty ends and split at most
-// that many times. More than `max_items` pieces is JavaScript's "RangeError:
-// Invalid array length".
-rhai::NativeResult js_split_text(std::string const& text, std::string const& separator,
-                                 rhai::Value const& limit, std::size_t max_items);
+// that many times. More pieces than the engine's arrays may hold is
+// JavaScript's "RangeError: Invalid array length"; pieces past the run's
+// memory limit end the run.
+rhai::NativeResult js_split_text(rhai::CallContext const& c, std::string const& text,
+                                 std::string const& separator, rhai::Value const& limit);
 
 }  // namespace domain::script::js

@@ -37,13 +37,6 @@ void put(Props& props, std::string_view key, Value value) {
     props.emplace_back(std::string(key), std::move(value));
 }
 
-// The scope's visible variables, read from the sandbox's own member so a
-// hidden `pm.globals` or `pm.environment` still gives the snapshot.
-Props scope_snapshot(HostHandle const& member) {
-    if (auto scope = as_host<PmVariableScope>(member)) return scope->visible_variables();
-    return {};
-}
-
 std::string key_text(Value const& member) {
     auto key = js_get_property(member, "key");
     return key ? js::to_js_string(*key) : std::string();
@@ -193,17 +186,17 @@ std::optional<rhai::NativeResult> PmLegacyInterface::call_method(rhai::CallConte
     auto& snapshot = environment ? environment_ : globals_;
     if (name.starts_with("set")) {
         Value v = legacy_value(args[1]);
-        if (snapshot) put(snapshot->props, js::to_js_string(key), v);
+        if (snapshot) put(snapshot->props(), js::to_js_string(key), v);
         return scope_call(ctx, scope, "set", {key, std::move(v)});
     }
     if (name.starts_with("get")) return scope_call(ctx, scope, "get", {key});
     if (name.ends_with("Variables")) {
-        if (snapshot) snapshot->props.clear();
+        if (snapshot) snapshot->props().clear();
         return scope_call(ctx, scope, "clear", {});
     }
     if (snapshot && js::is_js_truthy(key)) {
         std::string const text = js::to_js_string(key);
-        std::erase_if(snapshot->props, [&](auto const& entry) { return entry.first == text; });
+        std::erase_if(snapshot->props(), [&](auto const& entry) { return entry.first == text; });
     }
     return scope_call(ctx, scope, "unset", {key});
 }
@@ -222,6 +215,11 @@ std::shared_ptr<PmLegacyGlobal> PmLegacyGlobal::library(SharedPmState const& sta
     return std::make_shared<PmLegacyGlobal>(state, name, callable, std::move(props));
 }
 
+PmLegacyGlobal::Props& PmLegacyGlobal::props() const {
+    if (fill_) props_ = std::exchange(fill_, nullptr)();
+    return props_;
+}
+
 void PmLegacyGlobal::warn() const {
     if (auto state = state_.lock()) warn_legacy_global(*state, name_);
 }
@@ -229,11 +227,11 @@ void PmLegacyGlobal::warn() const {
 rhai::NativeResult PmLegacyGlobal::get(HostHandle const& self, std::string_view key) {
     warn();
     if (forward) return forward->get(forward, key);
-    for (auto const& [name, value] : props)
+    for (auto const& [name, value] : props())
         if (name == key) return value;
     // Header names are not case-sensitive, whatever case a script writes.
     if (name_ == "responseHeaders")
-        for (auto const& [name, value] : props)
+        for (auto const& [name, value] : props())
             if (platform::ascii::equals_ignoring_case(name, key)) return value;
     if ((name_ == "cheerio" && key == "load") ||
         (name_ == "tv4" && (key == "validate" || key == "validateResult" || key == "validateMultiple")))
@@ -245,7 +243,7 @@ platform::expected<void, rhai::EvalError> PmLegacyGlobal::set(HostHandle const&,
                                                               rhai::Value value) {
     warn();
     if (forward) return forward->set(forward, key, std::move(value));
-    put(props, key, std::move(value));
+    put(props(), key, std::move(value));
     return {};
 }
 
@@ -254,10 +252,10 @@ std::optional<rhai::NativeResult> PmLegacyGlobal::call_method(rhai::CallContext&
                                                               std::vector<rhai::Value> args) {
     if (!forward && method == "remove" && !callable_) {
         std::string const key = js::to_js_string(args.empty() ? Value() : args[0]);
-        for (auto it = props.begin(); it != props.end(); ++it)
+        for (auto it = props().begin(); it != props().end(); ++it)
             if (it->first == key) {
                 Value removed = std::move(it->second);
-                props.erase(it);
+                props().erase(it);
                 return rhai::NativeResult(std::move(removed));
             }
         return rhai::NativeResult(Value());
@@ -272,14 +270,14 @@ std::optional<rhai::NativeResult> PmLegacyGlobal::call_method(rhai::CallContext&
 std::vector<std::string> PmLegacyGlobal::keys() const {
     if (forward) return forward->keys();
     std::vector<std::string> out;
-    for (auto const& [name, value] : props) out.push_back(name);
+    for (auto const& [name, value] : props()) out.push_back(name);
     return out;
 }
 
 rhai::Value PmLegacyGlobal::to_json() const {
     if (forward) return forward->to_json();
     rhai::Map map;
-    for (auto const& [name, value] : props) map.set(name, value);
+    for (auto const& [name, value] : props()) map.set(name, value);
     return Value::map(std::move(map));
 }
 
@@ -319,9 +317,17 @@ void install_legacy_globals(SharedPmState const& state, std::shared_ptr<PmRoot> 
     auto legacy = [&](std::string_view name, Props props) {
         return pm_object_value(std::make_shared<PmLegacyGlobal>(state, name, false, std::move(props)));
     };
-    auto globals = std::make_shared<PmLegacyGlobal>(state, "globals", false, scope_snapshot(members.globals));
-    auto environment =
-        std::make_shared<PmLegacyGlobal>(state, "environment", false, scope_snapshot(members.environment));
+    // Copies of the scopes as the script starts, made when it first reads
+    // them: every variable of a large environment is not copied into every
+    // script that never looks.
+    auto scope_copy = [&](std::string_view name, HostHandle const& member) {
+        auto scope = as_host<PmVariableScope>(member);
+        std::size_t const seen = scope ? scope->changes_recorded() : 0;
+        return std::make_shared<PmLegacyGlobal>(
+            state, name, [scope, seen] { return scope ? scope->visible_variables_as_of(seen) : Props{}; });
+    };
+    auto globals = scope_copy("globals", members.globals);
+    auto environment = scope_copy("environment", members.environment);
     add("tests", pm_object_value(std::make_shared<PmLegacyTests>(state)));
     add("globals", pm_object_value(globals));
     add("environment", pm_object_value(environment));

@@ -4,6 +4,7 @@
 // forwarders that warn once per name and run when a script uses them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,10 @@ class PmLegacyGlobal : public HostObject {
 public:
     using Props = std::vector<std::pair<std::string, rhai::Value>>;
     PmLegacyGlobal(SharedPmState const& state, std::string_view name, bool callable, Props props = {})
-        : props(std::move(props)), state_(state), name_(name), callable_(callable) {}
+        : props_(std::move(props)), state_(state), name_(name), callable_(callable) {}
+    // Properties made from `fill` when first read or changed.
+    PmLegacyGlobal(SharedPmState const& state, std::string_view name, std::function<Props()> fill)
+        : fill_(std::move(fill)), state_(state), name_(name) {}
     PmLegacyGlobal(SharedPmState const& state, std::string_view name, HostHandle forward)
         : forward(std::move(forward)), state_(state), name_(name) {}
     // The library objects: "_" with its VERSION, "CryptoJS" with its
@@ -42,11 +46,13 @@ public:
     rhai::NativeResult call(rhai::CallContext& ctx, std::vector<rhai::Value> args) override;
     std::optional<std::vector<rhai::Value>> as_array() const override;
 
-    Props props;
+    Props& props() const;
     HostHandle forward;
 
 private:
     void warn() const;
+    mutable Props props_;
+    mutable std::function<Props()> fill_;
     std::weak_ptr<PmSandboxState> state_;
     std::string_view name_;
     bool callable_ = false;

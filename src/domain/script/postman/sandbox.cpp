@@ -121,9 +121,6 @@ void flush_legacy_tests(PmSandboxState& state) {
     }
 }
 
-void record_test_result(TestResultList& results, TestResult result) {
-    std::lock_guard lock(results.test_results_lock);
-    results.rows.push_back(std::move(result));
-}
+void record_test_result(TestResultList& results, TestResult result) { results.append(std::move(result)); }
 
 }  // namespace domain::script::postman

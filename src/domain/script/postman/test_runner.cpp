@@ -6,6 +6,7 @@
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
+#include "platform/rhai/kept_bytes.h"
 
 namespace domain::script::postman {
 
@@ -70,6 +71,8 @@ platform::expected<void, rhai::EvalError> run_pm_test(rhai::CallContext& ctx, Pm
         return {};
     }
     std::uint64_t id = ++tests.last_id;
+    // Kept until the test completes: it counts against the run's memory limit.
+    rhai::count_kept_bytes(static_cast<std::int64_t>(test_name.size()));
     tests.pending[id] = PendingTests::Entry{test_name, false};
     Value done = Value::fn("pm_test_done", {Value::integer(static_cast<std::int64_t>(id))});
     // The registry is not borrowed here: the callback may call done at once.
@@ -90,6 +93,7 @@ void complete_async_test(PmSandboxState& state, PendingTests& tests, std::uint64
     if (it == tests.pending.end()) return;
     PendingTests::Entry entry = std::move(it->second);
     tests.pending.erase(it);
+    rhai::count_kept_bytes(-static_cast<std::int64_t>(entry.name.size()));
     if (entry.settled) return;
     std::optional<std::string> message;
     if (js::is_js_truthy(error)) {

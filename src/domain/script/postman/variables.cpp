@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <span>
 
 #include "domain/script/js/convert.h"
 #include "domain/script/js/error.h"
@@ -119,13 +120,13 @@ std::shared_ptr<PmVariableScope> PmVariableScope::new_own(SharedPmState const& s
 
 SharedPmState PmVariableScope::run() const { return state.lock(); }
 
-ScriptVariables PmVariableScope::snapshot(PmSandboxState const& state) {
+ScriptVariables PmVariableScope::snapshot(PmSandboxState const& state, std::size_t changes) {
     auto const& held = state.context.state.variables;
     ScriptVariables vars = held ? *held : ScriptVariables{};
     if (!state.journal) return vars;
     std::lock_guard lock(state.journal->journal_lock);
     auto const& contents = state.journal->contents;
-    vars.insert_entries(contents.changes);
+    vars.insert_entries(std::span(contents.changes).first(std::min(changes, contents.changes.size())));
     for (auto const& [name, text] : contents.runtime.values) {
         vars.request.insert(name, text);
         auto kind = contents.runtime.kinds.find(name);
@@ -175,6 +176,25 @@ std::optional<rhai::Value> PmVariableScope::lookup(std::string_view key) const {
 }
 
 std::vector<PmScopeEntry> PmVariableScope::entries() const {
+    return entries_as_of(static_cast<std::size_t>(-1));
+}
+
+std::size_t PmVariableScope::changes_recorded() const {
+    auto s = run();
+    if (!s || !s->journal) return 0;
+    std::lock_guard lock(s->journal->journal_lock);
+    return s->journal->contents.changes.size();
+}
+
+PmNamedValues PmVariableScope::visible_variables_as_of(std::size_t changes) const {
+    if (backing != PmScopeBacking::tier) return visible_variables();
+    PmNamedValues out;
+    for (auto& [name, value, kind] : entries_as_of(changes))
+        out.emplace_back(std::move(name), std::move(value));
+    return out;
+}
+
+std::vector<PmScopeEntry> PmVariableScope::entries_as_of(std::size_t changes) const {
     std::vector<PmScopeEntry> out;
     if (backing == PmScopeBacking::own) {
         for (auto const& [name, value] : own_values)
@@ -183,7 +203,7 @@ std::vector<PmScopeEntry> PmVariableScope::entries() const {
     }
     auto s = run();
     if (!s) return out;
-    ScriptVariables const vars = snapshot(*s);
+    ScriptVariables const vars = snapshot(*s, changes);
     VarScope const scope = backing == PmScopeBacking::tier ? vars.effective_scope(tier) : VarScope::Request;
     for (auto const& [name, text] : vars.map_of(scope).entries()) {
         VariableKind kind = vars.kind_of(scope, name);

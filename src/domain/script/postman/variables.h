@@ -50,12 +50,19 @@ public:
     void clear();
     std::vector<PmScopeEntry> entries() const;
     PmNamedValues visible_variables() const;
+    // How many variable changes the run has recorded, and a tier's visible
+    // variables as they stood after the first `changes` of them: a copy made
+    // only when a script first reads it still shows the scope as it was.
+    std::size_t changes_recorded() const;
+    PmNamedValues visible_variables_as_of(std::size_t changes) const;
     // {{name}} placeholders filled from the visible variables, then dynamic ones.
     std::string replace_in(std::string_view text) const;
 
     // The run's variables as the script sees them now: the start state with
-    // the journal's changes and the request-scope values applied.
-    static variables::ScriptVariables snapshot(PmSandboxState const& state);
+    // the journal's changes (the first `changes` of them) and the
+    // request-scope values applied.
+    static variables::ScriptVariables snapshot(PmSandboxState const& state,
+                                               std::size_t changes = static_cast<std::size_t>(-1));
 
     std::string id;
     std::optional<std::string> name;
@@ -67,6 +74,7 @@ public:
 
 private:
     SharedPmState run() const;
+    std::vector<PmScopeEntry> entries_as_of(std::size_t changes) const;
 };
 
 class PmMutationTracker : public HostObject {

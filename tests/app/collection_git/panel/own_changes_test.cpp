@@ -53,6 +53,12 @@ struct OwnChanges : RealWriter, Panel {
         }
         real->flush();
     }
+    // Ticks until the reloads asked for are made; a save still on its way
+    // holds them back.
+    void until_reloaded() {
+        ticks(700ms);
+        for (int i = 0; i < 20 && !library::linked_state(get()).pending.empty(); ++i) ticks(700ms);
+    }
     void set_url(std::string const& url) {
         with([&](VelmorApp& v) { v.active_tab_mut().request.url = url; });
     }
@@ -122,6 +128,53 @@ TEST(GitPanelOwnChanges, AnEditTypedRightAfterAnOperationNeverWritesTheOldTextBa
         EXPECT_EQ(o.file().find(c.old_url), std::string::npos) << "the old text came back:\n" << o.file();
         EXPECT_NE(o.file().find(c.new_url + "?page=2"), std::string::npos) << o.file();
         EXPECT_FALSE(o.conflict());
+    }
+}
+
+// Another program changes the open request's file, and the user types into
+// the tab before the window has read the change: the save leaves the file
+// as the other program wrote it, and the tab keeps what was typed and asks
+// which to keep, however it was saved.
+TEST(GitPanelOwnChanges, AnEditTypedBeforeAnOutsideChangeIsReadKeepsBothAndAsks) {
+    std::string const edited = "https://api.test/committed?page=2";
+    auto rewrite = [](OwnChanges& o) {
+        write_file(o.repo / "users.yml", request_yaml("https://api.test/editor"));
+    };
+    auto checkout = [](OwnChanges& o) { git(o.repo.path, {"checkout", "-q", "other"}); };
+    struct Case {
+        char const* what;
+        std::function<void(OwnChanges&)> outside;
+        std::string outside_url;
+        bool by_hand;
+    };
+    std::vector<Case> const cases = {
+        {"an editor's rewrite, then autosave", rewrite, "https://api.test/editor", false},
+        {"an editor's rewrite, then the save command", rewrite, "https://api.test/editor", true},
+        {"a checkout from a shell, then autosave", checkout, "https://api.test/other-branch", false},
+        {"a checkout from a shell, then the save command", checkout, "https://api.test/other-branch", true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnChanges o;
+        // The reload waits out its quiet period on the ticks' clock.
+        o.with([&](VelmorApp& v) { library::linked_state(v).clock = [&o] { return o.now(); }; });
+        git(o.repo.path, {"checkout", "-q", "-b", "other"});
+        write_file(o.repo / "users.yml", request_yaml("https://api.test/other-branch"));
+        commit_all(o.repo.path, "other");
+        git(o.repo.path, {"checkout", "-q", "main"});
+        c.outside(o);
+        o.type("?page=2");
+        if (c.by_hand) o.with([](VelmorApp& v) { v.save_request_to_collection(); });
+        o.ticks(3s);
+        o.until_reloaded();
+        EXPECT_NE(o.file().find(c.outside_url + "\n"), std::string::npos) << "written over:\n" << o.file();
+        EXPECT_EQ(o.get().active_tab().request.url, edited) << "the typed text is gone";
+        ASSERT_TRUE(o.conflict()) << "nothing asked which to keep";
+
+        // Keeping the tab's text is a write the disk now takes.
+        o.with([](VelmorApp& v) { linked_watcher::overwrite_disk_version(v); });
+        o.ticks(2s);
+        EXPECT_NE(o.file().find(edited + "\n"), std::string::npos) << o.file();
     }
 }
 
