@@ -14,6 +14,7 @@
 #include "app/linked_watcher/own_folder.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/tree_read/workspace_collections.h"
@@ -311,11 +312,29 @@ bool VelmorApp::copy_tab_into_collection(model::RequestTab& tab, std::string_vie
     if (!tab.collection_id) return false;
     for (auto& c : profile.collections_mut())
         if (c.id == *tab.collection_id) {
+            // A folder that cannot be read takes no write: a save leaves it as
+            // it is, so nothing would reach the disk.
+            if (c.unreachable) return false;
             if (!copy_into_requests(c.items, saved_request_id, tab.request)) return false;
+            // What the disk held stays the tab's base for a start until a save
+            // holding the write is on disk.
+            if (!tab.unconfirmed) tab.unconfirmed = model::UnconfirmedWrite{tab.saved_base, 0};
+            tab.unconfirmed->posted_before = storage::coordinator::last_posted_save(env.data_root);
             tab.saved_base = tab.request;
             return true;
         }
     return false;
+}
+
+bool VelmorApp::confirm_written_tabs() {
+    auto const written = storage::coordinator::last_written_save(env.data_root);
+    bool any = false;
+    for (auto& tab : tabs.tabs)
+        if (tab.unconfirmed && written > tab.unconfirmed->posted_before) {
+            tab.unconfirmed.reset();
+            any = true;
+        }
+    return any;
 }
 
 void VelmorApp::save_request_to_collection() {
@@ -398,7 +417,12 @@ void VelmorApp::install_postman_scan(model::ScanResult result) {
 
 // ---- saving ----
 
-void VelmorApp::save() { storage::coordinator::save_app_state(*this, env.storage(), env.data_root); }
+void VelmorApp::save() {
+    // The session this save writes keeps the base of a tab whose write is
+    // still not on disk, and only of one.
+    (void)confirm_written_tabs();
+    storage::coordinator::save_app_state(*this, env.storage(), env.data_root);
+}
 
 void VelmorApp::save_cookie_jar(std::vector<cookies::Cookie> const& cookies) {
     auto bytes = cookies::serialize_cookie_jar(cookies);
@@ -417,6 +441,9 @@ std::vector<std::string> VelmorApp::linked_collection_ids() const {
 
 namespace {
 
+// A tab whose last write is not confirmed keeps the base the disk held: a
+// start that finds the disk without the write then still takes the tab's
+// text for its own edit.
 model::RequestTab without_response(model::RequestTab const& t) {
     return {.id = t.id,
             .request = t.request,
@@ -425,7 +452,7 @@ model::RequestTab without_response(model::RequestTab const& t) {
             .collection_id = t.collection_id,
             .saved_request_id = t.saved_request_id,
             .project_request_id = t.project_request_id,
-            .saved_base = t.saved_base,
+            .saved_base = t.unconfirmed ? t.unconfirmed->disk_base : t.saved_base,
             .saved_base_unknown = t.saved_base_unknown};
 }
 

@@ -525,6 +525,9 @@ public:
     bool update_saved_request(std::string_view saved_request_id);
     // The same for the given tab, which then agrees with what it wrote.
     bool copy_tab_into_collection(model::RequestTab& tab, std::string_view saved_request_id);
+    // The tabs whose writes a save since took to disk stop keeping the base
+    // the disk held before; whether any did.
+    bool confirm_written_tabs();
 
     // ---- the shared-scripts panel ----
     // The given scope when it exists, else the one kept, the innermost scope

@@ -48,13 +48,8 @@ TEST_F(RealInputImport, TheReportCountsWhatItListsAndTheUrlBarShowsTheSentQuery)
     auto const exported = root.path() / "exports" / "shop.postman_collection.json";
     put_file(exported, postman_export(server));
     SEND_WINDOW(w, root.path());
-    Point const at{400, 300};
-    w.hover(at);
-    auto drag = XdndDrag::start(w.x->window(), at, {exported.string()});
-    ASSERT_TRUE(drag) << "the window takes no drops";
-    ASSERT_TRUE(w.wait_for([&] { return drag->step(); }));
+    ASSERT_TRUE(drop_until_report(w, exported));
     auto const& imports = app::library::library_state(w.model()).imports;
-    ASSERT_TRUE(w.wait_for([&] { return imports.import_report_open; }, 30s)) << w.model().status.text;
 
     // The Scripts tab: its label counts the four scripts the summary line
     // counts; "Health" and "Orders" read alike and share a row; a script

@@ -10,14 +10,8 @@ constexpr char kTyped[] = "http://127.0.0.1:9/orders?typed=1";
 
 TEST_F(RealInput, AnEditTypedJustBeforeCtrlQIsInTheFileWhenTheAppEnds) {
     auto const file = root.path() / "user" / "orders-api" / "list-orders.yml";
-    auto file_has = [&](std::string const& url) {
-        return journeys::file_text(file).find("url: " + url + "\n") != std::string::npos;
-    };
-    auto const row = request_row(*w, "List orders");
-    ASSERT_FALSE(row.empty());
-    w->click(row);
-    ASSERT_TRUE(
-        w->wait_for([&] { return w->model().active_tab().request.url == "http://127.0.0.1:9/orders"; }));
+    auto file_has = [&](std::string const& url) { return file_has_url(file, url); };
+    ASSERT_TRUE(click_list_orders(*w));
     ASSERT_TRUE(retype_url(*w, kTyped));
     ASSERT_TRUE(quit_by_keys()) << "Ctrl+Q did not end the application";
     EXPECT_TRUE(file_has(kTyped)) << "the edit did not reach the file before the end:\n"

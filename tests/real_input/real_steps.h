@@ -85,6 +85,18 @@ inline std::string request_row(RealWindow& w, std::string const& name) {
     return w.centre(row) ? row : "";
 }
 
+// "List orders" opened in the active tab by a click on its row.
+inline bool click_list_orders(RealWindow& w) {
+    auto const row = request_row(w, "List orders");
+    return !row.empty() && w.click(row) &&
+           w.wait_for([&] { return w.model().active_tab().request.url == "http://127.0.0.1:9/orders"; });
+}
+
+// Whether the request file holds the URL as its "url:" line.
+inline bool file_has_url(fs::path const& file, std::string const& url) {
+    return journeys::file_text(file).find("url: " + url + "\n") != std::string::npos;
+}
+
 // The element id of the i-th request tab in the title bar.
 inline std::string page_tab(RealWindow& w, std::size_t i) {
     return "page-tab-" + w.model().tabs.tabs.at(i).id;

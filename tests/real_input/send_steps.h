@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/library/app_state.h"
 #include "app/storage/root/paths.h"
 #include "journeys/journey_steps.h"
 #include "real_steps.h"
+#include "support/real_input/xdnd_drag.h"
 
 namespace real_input {
 
@@ -108,6 +110,20 @@ inline ::testing::AssertionResult on_screen(RealWindow& w, std::string const& na
         return ::testing::AssertionFailure()
                << name << ": " << d.pixels << " pixels differ from a fresh draw";
     }
+    return ::testing::AssertionSuccess();
+}
+
+// The file dropped on the window as a person drags it from a file manager,
+// until the import's report is open.
+inline ::testing::AssertionResult drop_until_report(RealWindow& w, fs::path const& file) {
+    Point const at{400, 300};
+    w.hover(at);
+    auto drag = XdndDrag::start(w.x->window(), at, {file.string()});
+    if (!drag) return ::testing::AssertionFailure() << "the window takes no drops";
+    if (!w.wait_for([&] { return drag->step(); })) return ::testing::AssertionFailure() << "the drop hung";
+    auto const& imports = app::library::library_state(w.model()).imports;
+    if (!w.wait_for([&] { return imports.import_report_open; }, 30s))
+        return ::testing::AssertionFailure() << "no report; status: " << w.model().status.text;
     return ::testing::AssertionSuccess();
 }
 

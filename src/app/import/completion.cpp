@@ -9,6 +9,7 @@
 #include "app/import/merge.h"
 #include "app/import/report.h"
 #include "app/import/sources.h"
+#include "domain/import/text_repair.h"
 
 namespace app::import {
 
@@ -111,6 +112,7 @@ void complete_source_import(ImportHost& host, DialogSource source, std::vector<I
 void complete_postman_import(ImportHost& host, std::vector<ItemOutcome> outcomes,
                              std::vector<SavedRequest> history) {
     Gathered g;
+    domain::import::repair_request_texts(history, "History", g.notes);
     for (auto& outcome : outcomes) {
         if (!outcome.result) {
             g.notes.emplace_back(outcome.name, outcome.result.error().message, true);

@@ -48,6 +48,9 @@ Outcome read_opencollection(fs::path const& folder) {
     ImportResult result(ImportFormat::other);
     result.collections = std::move(read.collections);
     result.request_count = read.request_count;
+    // A file the read left out (too large, unreadable, not a request) is
+    // said in the report, not only on standard error.
+    for (auto const& skipped : read.skipped) result.add_note(skipped.path.string(), skipped.message, true);
     return result;
 }
 

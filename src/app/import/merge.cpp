@@ -10,6 +10,7 @@
 #include "app/import/report.h"
 #include "app/storage/root/atomic_write.h"
 #include "domain/import/item_names.h"
+#include "domain/import/text_repair.h"
 #include "domain/opencollection/read_collection.h"
 #include "domain/request_url/query.h"
 #include "domain/script/translate/convert_scripts.h"
@@ -126,6 +127,9 @@ IdSet ids_in_use(ImportHost const& host) {
 }
 
 ImportResult reassign_ids(ImportResult result, IdSet in_use) {
+    // Before the merge names anything after it, off the UI thread in the
+    // file import: the profile's files hold UTF-8 only.
+    domain::import::repair_import_texts(result);
     for (auto& c : result.collections) {
         c.id = platform::uuid::new_unique_id(in_use);
         c.source_folder.reset();

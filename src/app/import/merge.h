@@ -32,7 +32,8 @@ IdSet ids_in_use(ImportHost const& host);
 
 // The collections and stand-alone environments with version 7 ids that
 // neither `in_use` nor each other hold; source folders cleared; the globals
-// keep their id. Runs on any thread.
+// keep their id; every text made UTF-8, with a note for each item so read
+// (`repair_import_texts`). Runs on any thread.
 ImportResult reassign_ids(ImportResult result, IdSet in_use);
 
 // UI thread. The result's ids must have been reassigned.

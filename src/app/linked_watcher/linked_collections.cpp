@@ -426,6 +426,9 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
     // first, so that the writer never takes what this read saw for what its
     // older copy may be written over.
     if (storage::coordinator::save_pending(app.env.data_root)) app.env.storage().flush();
+    // Only then does a tab whose write the disk never took tell its edit
+    // from the text this read finds.
+    (void)app.confirm_written_tabs();
     storage::tree_read::LoadErrors errors;
     std::optional<RequestCollection> fresh;
     std::vector<storage::coordinator::LoadedFile> read_files;
@@ -492,6 +495,7 @@ void reload_active_request(VelmorApp& app, std::optional<std::string_view> colle
     auto& tab = app.active_tab_mut();
     tab.request = found->request;
     tab.saved_base = found->request;
+    tab.unconfirmed.reset();
     tab.response = found->response;
     if (!tab.response && found->response_id)
         tab.response = storage::tree_write::read_stored_response(app.env.data_root, *found->response_id);

@@ -4,6 +4,7 @@
 // `default_request_tab` stands in wherever no tab is active.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,20 @@
 #include "domain/response/parked.h"
 
 namespace app::model {
+
+// A write of the tab into its collection that the disk may not hold yet: the
+// save carrying it not yet written whole, or refused (a full disk, a
+// read-only file).
+struct UnconfirmedWrite {
+    // The version the tab last agreed with on disk before it, which a start
+    // compares the tab with until the write is confirmed.
+    std::optional<domain::request::RequestState> disk_base;
+    // The last save posted before the write: any later one written whole
+    // holds it.
+    std::uint64_t posted_before = 0;
+
+    bool operator==(UnconfirmedWrite const&) const = default;
+};
 
 struct RequestTab {
     std::string id;
@@ -33,6 +48,9 @@ struct RequestTab {
     // with: while it has no base, any difference from the saved request is
     // the user's to resolve.
     bool saved_base_unknown = false;
+    // Set from the tab's write into its collection until a save holding it
+    // is on disk; never saved.
+    std::optional<UnconfirmedWrite> unconfirmed;
 
     bool operator==(RequestTab const&) const = default;
 };

@@ -52,6 +52,8 @@ bool maintenance_step(VelmorApp& app, Duration now) {
         app.set_status(std::move(notice->text), notice->failed);
         changed = true;
     }
+    // Which tabs' writes are on disk now; the next save's session says so.
+    (void)app.confirm_written_tabs();
     // Edits on both sides wait for the user's choice in the disk conflict.
     if (app.settings.autosave_requests && app.active_request_changed_on_disk() &&
         app.active_tab_sync() != model::TabSync::BothChanged) {

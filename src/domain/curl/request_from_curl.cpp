@@ -12,12 +12,14 @@
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "domain/curl/cookie_file.h"
 #include "domain/curl/curl_command.h"
 #include "domain/curl/curl_date.h"
 #include "domain/curl/file_type.h"
 #include "domain/curl/url_glob.h"
+#include "domain/import/text_repair.h"
 #include "domain/request/body.h"
 #include "domain/request_url/path_params.h"
 #include "domain/request_url/split.h"
@@ -520,6 +522,8 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
         if (content_type == out.headers.end()) out.headers.push_back({"Content-Type", "", "", false});
     }
     set_auth(parsed, out.auth);
+    if (auto repaired = domain::import::repair_request_state(out); !repaired.fields.empty())
+        notes.push_back(fmt::format(kNotUtf8TextNote, fmt::join(repaired.fields, ", ")));
     return imported;
 }
 

@@ -40,6 +40,11 @@ inline constexpr std::string_view kSetCookieLinesNote =
 inline constexpr std::string_view kUnreadTimeConditionNote =
     "The time condition {} is neither a date nor a file: no condition header is sent";
 
+// "{fields}": text of the command that is not UTF-8 (a $'\xE9' escape, a
+// data file in another encoding), which no collection file can hold.
+inline constexpr std::string_view kNotUtf8TextNote =
+    "Text of the command that is not UTF-8 ({}) was read as Latin-1";
+
 struct CurlRequest {
     request::RequestState request;
     std::vector<std::string> notes;  // what of the command the request could not take

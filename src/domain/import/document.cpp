@@ -7,7 +7,6 @@
 #include "domain/import/yaak/import.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/parse.h"
-#include "platform/json/scan.h"
 #include "platform/text/byte_order_mark.h"
 #include "platform/yaml/parse.h"
 #include "platform/yaml/to_json.h"
@@ -38,7 +37,7 @@ platform::Result<std::string> read_document_file(std::filesystem::path const& pa
     auto bytes =
         TRY(platform::fs::read_file(path, {.max_bytes = kMaxDocumentBytes, .too_large = kDocumentTooLarge}));
     auto text = platform::text::text_after_byte_order_mark(bytes);
-    if (!text || !platform::json::valid_utf8(*text)) return platform::fail(std::string(kNotUtf8Text));
+    if (!text) return platform::fail(std::string(kNotUtf8Text));
     return std::move(*text);
 }
 

@@ -28,7 +28,10 @@ inline constexpr std::uint64_t kMaxDocumentBytes = 1024ull * 1024 * 1024;
 inline constexpr std::string_view kDocumentTooLarge = "the file is larger than the 1 GiB limit";
 
 // The text of an exported file: UTF-8, or UTF-16 after a byte-order mark as
-// Windows tools save it; any other bytes fail with kNotUtf8Text.
+// Windows tools save it (UTF-16 that does not decode fails with
+// kNotUtf8Text). Bytes that are not UTF-8 (an export saved as Latin-1) stay
+// as they are: the import reads them as Latin-1 and names each item so
+// read.
 platform::Result<std::string> read_document_file(std::filesystem::path const& path);
 
 // JSON when the whole text is one JSON value; otherwise YAML in the same

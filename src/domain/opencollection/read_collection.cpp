@@ -504,9 +504,13 @@ platform::Result<ReadParts> read_parts(fs::path const& folder, EmptyCollection e
             }
             continue;
         }
-        if (got.read_error)
-            return platform::fail(
-                fmt::format("Can't read {}: {}", plan.path_of(item).string(), *got.read_error));
+        // A file that cannot be read (too large, no right, not text) is
+        // left out as one that does not parse is: the rest stay reachable.
+        if (got.read_error) {
+            auto const path = plan.path_of(item);
+            skip(path, *got.read_error, fmt::format("Skipping {}: {}", path.string(), *got.read_error));
+            continue;
+        }
         if (got.parse_error) {
             auto const path = plan.path_of(item);
             skip(path, *got.parse_error, fmt::format("Skipping {}: {}", path.string(), *got.parse_error));

@@ -19,6 +19,34 @@ namespace platform::json {
 // above U+10FFFF).
 bool valid_utf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence that starts at `at`, or 0
+// when none does.
+inline std::size_t utf8_sequence_length(std::string_view bytes, std::size_t at) {
+    auto const* p = reinterpret_cast<unsigned char const*>(bytes.data());
+    unsigned char const c = p[at];
+    if (c < 0x80) return 1;
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xbf;
+    if (c >= 0xc2 && c <= 0xdf) {
+        len = 2;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        len = 3;
+        if (c == 0xe0) lo = 0xa0;
+        if (c == 0xed) hi = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        len = 4;
+        if (c == 0xf0) lo = 0x90;
+        if (c == 0xf4) hi = 0x8f;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - at < len) return 0;
+    if (p[at + 1] < lo || p[at + 1] > hi) return 0;
+    for (std::size_t k = 2; k < len; ++k)
+        if (p[at + k] < 0x80 || p[at + k] > 0xbf) return 0;
+    return len;
+}
+
 #if defined(__SSE2__)
 // One bit for each of the sixteen bytes that a string cannot hold as is:
 // '"', '\\' or a control character.

@@ -60,7 +60,8 @@ struct Sources {
         write_file(bru / "a" / "b" / "x.bru", "get {\n  url: https://x.test\n}\n");
         write_file(temp.path() / "pm.json", kPostman);
         write_file(temp.path() / "plain.json", kPlainPostman);
-        write_file(temp.path() / "bad.json", "{\"name\": \"\xff\"}");
+        // UTF-16 by its mark, cut off in the middle of a character.
+        write_file(temp.path() / "bad.json", std::string_view("\xFF\xFE{\0\0", 5));
         write_file(temp.path() / "odd.json", "[1, 2]");
         fs::create_directories(temp.path() / "empty");
     }
@@ -187,6 +188,68 @@ TEST(ImportFlow, PickedFilesKeepWhatTheirSourceChose) {
     ASSERT_TRUE(patch);
     EXPECT_EQ(patch->request.form_params,
               (std::vector<domain::request::KeyValue>{{"name", "Rex", "", true}, {"tag", "", "", false}}));
+}
+
+// A Postman export saved as Latin-1: every folder and request arrives, its
+// text read as Latin-1 (U+FFFD for a byte that codes no Latin-1 text), and
+// the report names each item so read.
+TEST(ImportFlow, AFileWithLatin1BytesArrivesWholeAndTheReportNamesEachItem) {
+    TempFolder temp;
+    write_file(temp.path() / "latin1.json",
+               "{\"info\": {\"name\": \"Shop\", \"schema\": "
+               "\"https://schema.getpostman.com/json/collection/v2.1.0/collection.json\"},"
+               " \"item\": [{\"name\": \"Caf\xE9\", \"item\": ["
+               "{\"name\": \"Cr\xE8me\", \"request\": {\"method\": \"POST\", \"url\": "
+               "\"https://x.test/caf\xE9\", \"body\": {\"mode\": \"raw\", \"raw\": \"\x93hi\x94\"}}},"
+               "{\"name\": \"plain\", \"request\": \"https://x.test/plain\"}]}]}");
+    HostFixture fx;
+    begin(fx, temp.path() / "latin1.json");
+    drive(fx);
+    EXPECT_FALSE(fx.host().status().error) << fx.host().status().text;
+    ASSERT_EQ(fx.host().library.size(), 1u);
+    auto const& items = fx.host().library[0].items;
+    ASSERT_EQ(items.size(), 1u);
+    auto const* folder = items[0].folder();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->name, "Caf\u00e9");
+    ASSERT_EQ(folder->children.size(), 2u);
+    auto const* creme = folder->children[0].request();
+    ASSERT_TRUE(creme);
+    EXPECT_EQ(creme->name, "Cr\u00e8me");
+    EXPECT_EQ(creme->request.url, "https://x.test/caf\u00e9");
+    EXPECT_EQ(creme->request.body, "\uFFFDhi\uFFFD");
+    ASSERT_TRUE(fx.host().state.import_report);
+    std::vector<std::pair<std::string, std::string>> notes;
+    for (auto const& n : fx.host().state.import_report->notes)
+        if (n.message.starts_with("Text that is not UTF-8")) notes.emplace_back(n.location, n.message);
+    EXPECT_EQ(notes, (std::vector<std::pair<std::string, std::string>>{
+                         {"Shop / Caf\u00e9", "Text that is not UTF-8 in its name was read as Latin-1"},
+                         {"Shop / Caf\u00e9 / Cr\u00e8me",
+                          "Text that is not UTF-8 in its name, url, body was read as Latin-1, each byte that "
+                          "codes no Latin-1 text as U+FFFD"}}));
+}
+
+// An OpenCollection folder with one request file too large to read: the
+// rest arrives, and the report names the file left out.
+TEST(ImportFlow, AFolderWithAFileTooLargeToReadArrivesWithoutItAndSaysSo) {
+    TempFolder temp;
+    auto const folder = temp.path() / "Shop";
+    write_file(folder / "opencollection.yml", "info:\n  name: Shop API\n");
+    write_file(folder / "a.yml", "http:\n  url: https://example.test/a\n");
+    write_file(folder / "huge.yml", "");
+    fs::resize_file(folder / "huge.yml", std::uintmax_t{70} << 20);
+    HostFixture fx;
+    begin(fx, folder);
+    drive(fx);
+    EXPECT_EQ(fx.host().status(), (Status{"Imported \"Shop API\": 1 request (1 skipped)", false}));
+    ASSERT_EQ(fx.host().library.size(), 1u);
+    EXPECT_EQ(fx.host().library[0].items.size(), 1u);
+    ASSERT_TRUE(fx.host().state.import_report);
+    auto const& notes = fx.host().state.import_report->notes;
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].location, (fs::canonical(folder) / "huge.yml").string());
+    EXPECT_EQ(notes[0].message, "the file is larger than the 64 MiB limit");
+    EXPECT_TRUE(notes[0].skipped);
 }
 
 TEST(ImportFlow, PickerOptionsAndDismissal) {

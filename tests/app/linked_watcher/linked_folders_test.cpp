@@ -501,6 +501,59 @@ TEST(LinkedFoldersReload, UnreachableOnceAndReloadKeepsItsError) {
     EXPECT_FALSE(l.api().unreachable);
 }
 
+// Another program writes a file too large to read over one request file:
+// only that request is left out, with its file named, and the others stay
+// and save as before.
+TEST(LinkedFoldersReload, AFileTooLargeToReadLeavesOutOnlyItsRequest) {
+    Linked l;
+    write(l.dir.root / "api/orders.yml",
+          "info:\n  name: Orders\nhttp:\n  method: GET\n  url: https://api.test/orders\n");
+    ASSERT_TRUE(reload_linked_collection(l.app, "api"));
+    ASSERT_EQ(l.api().items.size(), 2u);
+    auto const orders = l.dir.root / "api/orders.yml";
+    { std::ofstream(orders, std::ios::trunc) << ""; }
+    fs::resize_file(orders, std::uintmax_t{70} << 20);
+    EXPECT_FALSE(reload_linked_collection(l.app, "api"));
+    EXPECT_FALSE(l.api().unreachable);
+    EXPECT_EQ(l.api().name, "Api");
+    ASSERT_EQ(l.api().items.size(), 1u);
+    EXPECT_EQ(l.api().items[0].name(), "Users");
+    EXPECT_TRUE(l.app.status.is_error);
+    EXPECT_NE(l.app.status.text.find(orders.string()), std::string::npos) << l.app.status.text;
+    EXPECT_NE(l.app.status.text.find("64 MiB"), std::string::npos) << l.app.status.text;
+
+    l.app.open_request_tab();
+    library::load_request_into_active_tab(l.app, std::string_view("api"), l.api().items[0].id());
+    l.app.active_tab_mut().request.url = "https://api.test/users/edited";
+    auto const saves = l.saves();
+    l.app.save_request_to_collection();
+    EXPECT_EQ(l.app.status.text, app::kSavedRequestToCollection);
+    EXPECT_EQ(l.saves(), saves + 1);
+    EXPECT_EQ(l.api().items[0].request()->request.url, "https://api.test/users/edited");
+    EXPECT_EQ(fs::file_size(orders), std::uintmax_t{70} << 20);
+}
+
+// A folder that can no longer be read takes no edit: Ctrl+S says so
+// instead of "Saved", and nothing is saved, which would leave its files as
+// they are.
+TEST(LinkedFoldersReload, AnUnreachableFolderRefusesTheSave) {
+    Linked l;
+    ASSERT_TRUE(reload_linked_collection(l.app, "api"));
+    l.app.open_request_tab();
+    library::load_request_into_active_tab(l.app, std::string_view("api"), l.api().items[0].id());
+    fs::remove(l.dir.root / "api/opencollection.yml");
+    EXPECT_FALSE(reload_linked_collection(l.app, "api"));
+    ASSERT_TRUE(l.api().unreachable);
+    l.app.active_tab_mut().request.url = "https://api.test/users/edited";
+    auto const saves = l.saves();
+    l.app.save_request_to_collection();
+    EXPECT_TRUE(l.app.status.is_error);
+    EXPECT_NE(l.app.status.text, app::kSavedRequestToCollection);
+    EXPECT_EQ(l.saves(), saves);
+    EXPECT_EQ(l.api().items[0].request()->request.url, "https://api.test/users");
+    EXPECT_EQ(l.app.active_tab().request.url, "https://api.test/users/edited");
+}
+
 // A reload keeps the rows still being typed (blank keys, which the files
 // cannot hold) and the chosen environment, matched by name.
 TEST(LinkedFoldersReload, BlankRowsAndTheChosenEnvironmentSurvive) {

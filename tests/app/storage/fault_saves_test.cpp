@@ -415,5 +415,58 @@ TEST(FaultSave, AFolderTheSaveMakesIsNamedOnlyOnceItHoldsTheCollection) {
     }
 }
 
+// An import the disk cuts short at any step, saved again while the disk
+// stays full (the next change, the quit): a start finds it whole or not at
+// all, never a part that looks complete, and the save once the disk takes
+// it again writes all of it.
+TEST(FaultSave, AnImportCutShortNeverLoadsAsPartOfItself) {
+    struct Case {
+        char const* name;
+        // Where the import goes: a folder of its own, or the profile when
+        // that folder could not be made.
+        bool own_folder;
+        char const* disk;
+    };
+    for (auto const& c : {Case{"in a folder of its own", true, "/imported-collections/"},
+                          Case{"kept in the profile", false, "/collections/"}}) {
+        SCOPED_TRACE(c.name);
+        auto const imported = [&](fs::path const& root) {
+            auto collection = small_collection(140);
+            if (c.own_folder) {
+                import::build_item_tree(collection.items, "");
+                collection.set_identity(collection.id, root / "imported-collections" / "Small");
+            }
+            return snapshot_of(std::move(collection));
+        };
+        int operations = 0;
+        {
+            DataRoot root(true);
+            InjectedFault counting(0, 0, false, c.disk);
+            ASSERT_TRUE(coordinator::save_profile(root.path(), imported(root.path())));
+            operations = counting.operations();
+        }
+        ASSERT_GT(operations, 140);
+        auto const whole = records_of(imported("/").collections->front()).size();
+        for (int n = 1; n <= operations; n += 7) {
+            SCOPED_TRACE("disk full from operation " + std::to_string(n));
+            DataRoot root(true);
+            auto const snapshot = imported(root.path());
+            {
+                InjectedFault fault(n, ENOSPC, true, c.disk);
+                for (int save = 0; save < 2; ++save) (void)coordinator::save_profile(root.path(), snapshot);
+            }
+            auto const shown = load(root.path());
+            if (shown.copies != 0) {
+                EXPECT_EQ(shown.copies, 1);
+                EXPECT_EQ(shown.records.size(), whole) << shown.errors;
+            }
+            ASSERT_TRUE(coordinator::save_profile(root.path(), snapshot));
+            auto const healed = load(root.path());
+            EXPECT_EQ(healed.copies, 1);
+            EXPECT_EQ(healed.records.size(), whole);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app::storage

@@ -62,7 +62,8 @@ TEST_F(ReadSession, HeaderOnlyEmptiesEverySessionField) {
     EXPECT_FALSE(s.globals.active_environment_id);
 }
 
-TEST_F(ReadSession, BrokenDocumentsChangeNothingAndRecordOneError) {
+// What the file held is set aside, where the next save does not write.
+TEST_F(ReadSession, BrokenDocumentsChangeNothingRecordOneErrorAndAreSetAside) {
     auto const path = root::session_file_path(dir.path(), "w1");
     struct Case {
         char const* name;
@@ -94,9 +95,15 @@ TEST_F(ReadSession, BrokenDocumentsChangeNothingAndRecordOneError) {
         read_session(dir.path(), "w1", s, errors);
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_EQ(errors[0].path, path) << c.name;
+        auto const kept = errors[0].message.rfind("; kept as ");
+        ASSERT_NE(kept, std::string::npos) << c.name << ": " << errors[0].message;
         if (!c.want_end.empty()) {
-            EXPECT_EQ(errors[0].message, c.want_end) << c.name;
+            EXPECT_EQ(errors[0].message.substr(0, kept), c.want_end) << c.name;
         }
+        auto const aside = std::filesystem::path(errors[0].message.substr(kept + 10));
+        EXPECT_EQ(aside.parent_path(), path.parent_path()) << c.name;
+        EXPECT_EQ(testing::file_text(aside), c.body) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
         EXPECT_EQ(s.tabs.size(), 1u) << c.name;
         EXPECT_EQ(s.active_request_tab_id, "old") << c.name;
     }

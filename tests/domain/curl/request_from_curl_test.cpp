@@ -577,6 +577,24 @@ TEST(RequestFromCurl, DataFiles) {
     EXPECT_EQ(query->request.params, (std::vector<KeyValue>{{"a", "1", "", true}, {"b", "x+y", "", true}}));
 }
 
+// Bytes of a shell escape that are not UTF-8 are read as Latin-1 outside
+// the URL, as no collection file or session could keep them, and the note
+// says where.
+TEST(RequestFromCurl, EscapesThatAreNotUtf8AreReadAsLatin1) {
+    auto r = import_curl_command(R"(curl $'https://x.test/caf\xe9' -H $'X-Name: \xe9t\xe9' -d 'a=1')",
+                                 fake_files());
+    ASSERT_TRUE(r) << r.error().message;
+    // A URL keeps its bytes, percent-encoded.
+    EXPECT_EQ(r->request.url, "https://x.test/caf%E9");
+    ASSERT_FALSE(r->request.headers.empty());
+    EXPECT_EQ(r->request.headers[0].value, "\u00e9t\u00e9");
+    EXPECT_EQ(r->notes, std::vector<std::string>{
+                            "Text of the command that is not UTF-8 (headers) was read as Latin-1"});
+    auto plain = import_curl_command("curl 'https://x.test/caf\u00e9'", fake_files());
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->notes.empty());
+}
+
 // The shell hands curl "~" expanded; the paste does the same.
 TEST(RequestFromCurl, LeadingTildeIsTheHomeFolder) {
     auto upload = import_curl_command("curl -T ~/blob.bin http://h/up/", fake_files());

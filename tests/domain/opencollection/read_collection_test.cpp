@@ -245,8 +245,8 @@ TEST(ReadCollection, FailuresComeBackAsMessages) {
         {"two-docs",
          "Invalid opencollection.yml: deserializing from YAML containing more than one document is not "
          "supported"},
-        {"binary-request", "Can't read " + (fs::canonical(root) / "binary-request/bad.yml").string() +
-                               ": stream did not contain valid UTF-8"},
+        // Its one request file is not text, so it is left out.
+        {"binary-request", std::string(kNoRequestFiles)},
     };
     for (auto const& c : cases) {
         auto [result, messages] = read_capturing(root / c.folder);
@@ -377,12 +377,18 @@ TEST(ReadCollection, UnreadableFilesFollowTheirRules) {
                 HasSubstr("Skipping " + (fs::canonical(root) / "environments/dev.yml").string() +
                           ": Permission denied"));
 
+    // A request file that cannot be read is left out with its message; the
+    // others stay.
     write_file(root / "locked.yml", kRequest);
     fs::permissions(root / "locked.yml", fs::perms::none);
-    auto locked = read_collection(root);
-    ASSERT_FALSE(locked);
-    EXPECT_EQ(locked.error().message,
-              "Can't read " + (fs::canonical(root) / "locked.yml").string() + ": Permission denied");
+    auto [locked, locked_messages] = read_capturing(root);
+    ASSERT_TRUE(locked) << locked.error().message;
+    EXPECT_EQ(locked->request_count, 1u);
+    auto const locked_file = fs::canonical(root) / "locked.yml";
+    ASSERT_EQ(locked->skipped.size(), 1u);
+    EXPECT_EQ(locked->skipped[0].path, locked_file);
+    EXPECT_EQ(locked->skipped[0].message, "Permission denied");
+    EXPECT_THAT(locked_messages, HasSubstr("Skipping " + locked_file.string() + ": Permission denied\n"));
 }
 
 // Reading /proc/self/mem from its start fails even for root, so files that
@@ -430,12 +436,17 @@ TEST(ReadCollection, DevicesPipesAndHugeFilesAreNotReadWhole) {
     EXPECT_TRUE(envs[1].variables.empty());
     EXPECT_EQ(messages, "") << "companions that cannot be read are ignored silently";
 
+    // One request file too large to read leaves out only itself.
     { std::ofstream(root / "huge.yml") << ""; }
     fs::resize_file(root / "huge.yml", std::uintmax_t{1} << 40);
-    auto huge = read_collection(root);
-    ASSERT_FALSE(huge);
-    EXPECT_EQ(huge.error().message, "Can't read " + (fs::canonical(root) / "huge.yml").string() + ": " +
-                                        std::string(files::kFileTooLarge));
+    auto [huge, huge_messages] = read_capturing(root);
+    ASSERT_TRUE(huge) << huge.error().message;
+    EXPECT_EQ(huge->request_count, 1u);
+    ASSERT_EQ(huge->skipped.size(), 1u);
+    EXPECT_EQ(huge->skipped[0].path, fs::canonical(root) / "huge.yml");
+    EXPECT_EQ(huge->skipped[0].message, files::kFileTooLarge);
+    EXPECT_EQ(huge_messages, "Skipping " + (fs::canonical(root) / "huge.yml").string() + ": " +
+                                 std::string(files::kFileTooLarge) + "\n");
 }
 
 void named_items(std::vector<CollectionItem> const& items,

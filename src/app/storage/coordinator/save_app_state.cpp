@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/saved_links.h"
 #include "app/storage/documents/profile_plan.h"
 #include "app/storage/root/data_root.h"
@@ -104,7 +105,9 @@ void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::
     if (!writer.post(SaveJob{root, std::move(shared), generation, app.after_save_task()})) {
         withdraw_pending_save(root);
         fmt::print(stderr, "{}\n", kSaveRefused);
+        return;
     }
+    note_save_posted(root, generation);
 }
 
 void save_app_state(AppSaveSource& app) {

@@ -1,5 +1,6 @@
 #include "app/storage/coordinator/save_notices.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -14,6 +15,10 @@ struct RootNotices {
     // Whether the last save failed, so the next one that succeeds says so.
     bool failing = false;
     std::optional<SaveNotice> unseen;
+    std::uint64_t posted = 0;
+    std::uint64_t written = 0;
+    // The save being written held something back.
+    bool partial = false;
 };
 
 struct SaveNotices {
@@ -35,11 +40,13 @@ void note_save_outcome(std::filesystem::path const& root, std::optional<std::str
     if (!error) {
         auto it = all.by_root.find(key);
         if (it == all.by_root.end() || !it->second.failing) return;
-        it->second = {false, SaveNotice{std::string(kSavedAgainNotice), false}};
+        it->second.failing = false;
+        it->second.unseen = SaveNotice{std::string(kSavedAgainNotice), false};
         return;
     }
-    all.by_root[key] = {
-        true, SaveNotice{std::string(kSaveFailedNotice) + *error + std::string(kSaveFailedKept), true}};
+    auto& of_root = all.by_root[key];
+    of_root.failing = true;
+    of_root.unseen = SaveNotice{std::string(kSaveFailedNotice) + *error + std::string(kSaveFailedKept), true};
 }
 
 std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root) {
@@ -48,6 +55,40 @@ std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root) {
     auto it = all.by_root.find(path_key(root));
     if (it == all.by_root.end()) return std::nullopt;
     return std::exchange(it->second.unseen, std::nullopt);
+}
+
+namespace {
+
+template <class F>
+std::uint64_t with_notices(std::filesystem::path const& root, F&& f) {
+    auto& all = notices();
+    std::lock_guard lock(all.save_notices_mutex);
+    return f(all.by_root[path_key(root)]);
+}
+
+}  // namespace
+
+void note_save_posted(std::filesystem::path const& root, std::uint64_t generation) {
+    (void)with_notices(root, [&](RootNotices& n) { return n.posted = std::max(n.posted, generation); });
+}
+
+void note_save_partial(std::filesystem::path const& root) {
+    (void)with_notices(root, [](RootNotices& n) { return n.partial = true; });
+}
+
+void note_save_written(std::filesystem::path const& root, std::uint64_t generation) {
+    (void)with_notices(root, [&](RootNotices& n) {
+        if (std::exchange(n.partial, false)) return n.written;
+        return n.written = std::max(n.written, generation);
+    });
+}
+
+std::uint64_t last_posted_save(std::filesystem::path const& root) {
+    return with_notices(root, [](RootNotices const& n) { return n.posted; });
+}
+
+std::uint64_t last_written_save(std::filesystem::path const& root) {
+    return with_notices(root, [](RootNotices const& n) { return n.written; });
 }
 
 }  // namespace app::storage::coordinator

@@ -2,8 +2,11 @@
 // disk refused a file; every old file stays), and that the first save after
 // it went through. The storage writer notes each save's outcome; the window
 // takes the notice on its maintenance tick and shows it in the status line.
+// Also which saves were posted and which written, so that a tab counts as
+// saved only once its text is on disk.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,5 +30,17 @@ void note_save_outcome(std::filesystem::path const& root, std::optional<std::str
 // The notice not yet shown for the root, at most one; a failure replaces an
 // earlier one.
 std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root);
+
+// The generations of the saves of a root: the last one posted, and the
+// newest one the writer wrote whole (every file of it on disk). What went
+// into memory before a save was posted is on disk once a later one was
+// written; 0 for none. A save that held back a write over a file another
+// program changed is not whole: `note_save_partial` before its
+// `note_save_written`.
+void note_save_posted(std::filesystem::path const& root, std::uint64_t generation);
+void note_save_partial(std::filesystem::path const& root);
+void note_save_written(std::filesystem::path const& root, std::uint64_t generation);
+std::uint64_t last_posted_save(std::filesystem::path const& root);
+std::uint64_t last_written_save(std::filesystem::path const& root);
 
 }  // namespace app::storage::coordinator

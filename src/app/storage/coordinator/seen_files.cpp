@@ -79,7 +79,9 @@ bool SeenFiles::told(fs::path const& path, Now const& now) {
 
 HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path const> folders) {
     HeldBackFiles held;
+    held_any_ = false;
     auto keep = [&](fs::path const& path, Now const& now) {
+        held_any_ = true;
         if (!told(path, now)) held.told.push_back(path);
     };
     std::vector<fs::path> writes;

@@ -45,6 +45,9 @@ public:
     // was seen or never seen at all. A file never seen may be written when
     // it is absent or reads as text.
     HeldBackFiles hold_back(root::TreeWritePlan& plan, std::span<std::filesystem::path const> folders);
+    // Whether the last `hold_back` took anything out of its plan, told
+    // before or not.
+    bool held_any() const { return held_any_; }
 
     // After an apply: what the plan wrote below the folders is what the
     // files hold, and what it removed is gone. After a failed one either the
@@ -80,6 +83,7 @@ private:
     std::unordered_map<std::uint64_t, Seen> files_;
     // What the held-back files held when they were last told.
     std::unordered_map<std::uint64_t, Now> told_;
+    bool held_any_ = false;
 };
 
 // The files whose writes or removals a save of the root held back, for the

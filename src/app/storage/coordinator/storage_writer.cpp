@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/root/read_only_roots.h"
 #include "platform/crypto/digest.h"
@@ -85,8 +86,9 @@ struct WriterLoop {
         if (accept(current.root, current.generation) && current.snapshot) {
             // The save itself reads the manifest afresh and refuses; only
             // the first refusal is worth a line.
-            if (auto written = actions.save(current.root, *current.snapshot);
-                !written && !read_only(current.root))
+            if (auto written = actions.save(current.root, *current.snapshot); written)
+                note_save_written(current.root, current.generation);
+            else if (!read_only(current.root))
                 actions.report(fmt::format("{}{}", kTreeWriteFailed, written.error().message));
         }
         current.snapshot.reset();

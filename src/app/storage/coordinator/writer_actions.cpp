@@ -144,6 +144,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     // anything is written over it.
     auto const linked = merged_folders(snapshot);
     note_held_back(root, memory.seen.hold_back(plan, linked));
+    bool const whole = !memory.seen.held_any();
     // What the loads read serves this save alone.
     memory.files.drop_loaded();
     memory.files.drop_unchanged(plan);
@@ -193,8 +194,14 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
         inputs = stamp_save_inputs(root, snapshot);
     else
         restamp_planned_files(inputs, plan);
-    remember_quiet_save(memory, active,
-                        {keep_saved_state(snapshot), known_workspaces(root), unloaded, stamp_digest(inputs)});
+    // One that held a write back is planned again, and holds it back again,
+    // until the file is read anew.
+    if (whole)
+        remember_quiet_save(
+            memory, active,
+            {keep_saved_state(snapshot), known_workspaces(root), unloaded, stamp_digest(inputs)});
+    else
+        note_save_partial(root);
     memory.files.remember(std::move(plan), linked);
     return {};
 }

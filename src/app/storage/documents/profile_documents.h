@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/utf8_repair.h"
+
 #include "platform/records/record.h"
 #include "platform/records/write.h"
 
@@ -56,11 +58,14 @@ struct WorkspaceDocument {
 };
 
 // Two-space pretty JSON, members in declaration order, one line break at
-// the end.
+// the end. A text that is not UTF-8 (a tab's draft pasted from a shell
+// escape) is read as Latin-1 there: a reader refuses the whole file else,
+// and every draft of a session with it.
 template <platform::records::JsonWritable T>
 std::string encode_document(T const& document) {
     auto text = platform::records::write_json_pretty(document);
     text += '\n';
+    (void)platform::text::repair_utf8(text);
     return text;
 }
 

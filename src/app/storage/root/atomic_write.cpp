@@ -609,6 +609,12 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     auto remember = [&](std::filesystem::path const& path, IoError const& error) {
         if (!first) first = IoError{error.kind, path.string() + ": " + error.message};
     };
+    // The rest is still written; what the refused file held stays, and so
+    // does every file a removal would take.
+    if (!plan.refused.empty()) {
+        auto const& [path, why] = *plan.refused.begin();
+        remember(path, IoError{IoErrorKind::invalid_data, why});
+    }
     // Writes many files at once; each failure is remembered in list order.
     auto write_all_of = [&](std::vector<ManagedWrite> const& list) {
         auto const results = write_managed_files(list);

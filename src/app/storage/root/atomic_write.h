@@ -101,7 +101,8 @@ void set_file_operation_hook(std::function<void()> hook);
 // nothing removed (what a removal takes may be the only copy of what failed
 // to land), and what the save wrote into its new folders goes again. When a
 // staged write fails, the writes that depend on the staged files are left
-// out too. The first failure comes back as "<path>: <message>" with its
+// out too. A file the plan refused counts as a write that failed before all
+// the others. The first failure comes back as "<path>: <message>" with its
 // kind. `before_tree`, when given, runs once the staged writes are done and
 // before anything else; when it fails, nothing more is written.
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,

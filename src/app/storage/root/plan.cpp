@@ -59,6 +59,13 @@ void TreeWritePlan::remove(std::filesystem::path const& path) {
     if (removal_index.insert(path).second) removals.push_back(path);
 }
 
+void TreeWritePlan::refuse(std::filesystem::path const& path, std::string why) {
+    writes.erase(path);
+    staged.erase(path);
+    after_staged.erase(path);
+    refused.try_emplace(path, std::move(why));
+}
+
 void TreeWritePlan::stage(std::filesystem::path const& path, std::string bytes, FileAccess access) {
     staged.insert_or_assign(path, PlannedFile{std::move(bytes), access});
 }

@@ -57,12 +57,18 @@ struct TreeWritePlan {
     std::vector<std::function<IoResult<void>()>> checks;
     // Written only once every other write succeeded and every check holds,
     // just before the removals: what makes a move count (the workspace
-    // document that names the new folder).
+    // document that names the new folder), and the collection file of a
+    // profile copy new on disk.
     std::set<std::filesystem::path> after_checks;
     // Folders this save makes for collections it moves: when the save
     // fails, the files it wrote there go again, so the folder is free for
     // the next try and no half copy is left beside the profile's.
     std::vector<std::filesystem::path> new_folders;
+    // Files this save could not produce (text that is not UTF-8, which no
+    // collection file can hold), each with why, naming its item: each keeps
+    // what it holds, and the save fails with the first as a failed write
+    // would, so that nothing is left out without a word.
+    std::map<std::filesystem::path, std::string> refused;
 
     void write(std::filesystem::path&& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);
@@ -72,6 +78,9 @@ struct TreeWritePlan {
     void write_all(std::vector<std::pair<std::filesystem::path, std::string>>&& files);
     void write_container(std::filesystem::path const& path, std::string bytes);
     void remove(std::filesystem::path const& path);
+    // Takes any planned write of the path back and fails the save with the
+    // path and `why`.
+    void refuse(std::filesystem::path const& path, std::string why);
     // Only for a path that is also written.
     void stage(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);
 };

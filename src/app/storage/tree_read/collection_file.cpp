@@ -71,7 +71,9 @@ std::optional<domain::opencollection::CollectionFile> read_profile_collection_fi
     if (file) return std::move(*file);
     if (file.error().kind != root::IoErrorKind::not_found) {
         record_io_error(errors, path, file.error());
-    } else if (!(journal && journal->removals.contains(path.lexically_normal())) && holds_a_file(folder)) {
+    } else if (!(journal && journal->removals.contains(path.lexically_normal())) &&
+               !(journal && journal->at_path.contains(path.lexically_normal().native())) &&
+               holds_a_file(folder)) {
         record_io_error(errors, path, kCollectionFileMissing);
     }
     return std::nullopt;

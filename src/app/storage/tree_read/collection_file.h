@@ -29,7 +29,7 @@ std::optional<domain::opencollection::CollectionFile> read_collection_file(std::
 // The root file of a folder of the profile's collections folder. A folder
 // that holds files but no root file is a collection that lost it: recorded
 // against the missing file's path, and its files stay on disk. Not when a
-// save cut short was removing it (see `RemovalJournal`).
+// save cut short was removing it or making it (see `RemovalJournal`).
 std::optional<domain::opencollection::CollectionFile> read_profile_collection_file(
     std::filesystem::path const& folder, LoadErrors& errors, root::RemovalJournal const* journal = nullptr);
 

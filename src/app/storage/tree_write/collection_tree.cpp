@@ -48,6 +48,13 @@ constexpr char kMergeThreadName[] = "velmor-merge";
 constexpr std::size_t kMergeBatch = 4096;
 constexpr char kRenderThreadName[] = "velmor-render";
 
+// What a request file's item is called in a message.
+std::string_view kind_of_entry(RequestFileMeta const& meta) {
+    if (meta.kind == ocw::kHistoryKind) return "history entry";
+    if (meta.kind == ocw::kCollectionRequestKind) return "request";
+    return "favourite";
+}
+
 std::string safe_segment_of(std::string_view segment) {
     if (root::validate_path_segment(segment)) return std::string(segment);
     return root::safe_path_segment(segment);
@@ -67,8 +74,16 @@ std::optional<std::string> existing_text(fs::path const& path) {
     return std::move(*text);
 }
 
+// A linked file that does not read as YAML is the user's to mend: the load
+// said so, and a save leaves it as it is. Any other failure to merge into
+// it is the item's own (text that is not UTF-8) and fails the save.
+bool merge_failure_is_the_items(std::optional<std::string> const& current) {
+    return !current || platform::yaml::parse(*current).has_value();
+}
+
 // The merged text of a linked collection or folder file, planned when it
-// differs from the file. A `placed` file is made to hold `seq`.
+// differs from the file. A `placed` file is made to hold `seq`. One that
+// cannot be produced is refused, naming it.
 void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                               std::string_view fallback, std::optional<std::string_view> type,
                               std::optional<std::int64_t> seq, bool placed, std::span<StoredVar const> rows,
@@ -85,15 +100,26 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
     in.variables = vars;
     in.runtime = &runtime;
     auto text = ocw::write_folder_file(in);
-    if (text && *text) plan.write_container(path, with_final_line_break(std::move(**text)));
+    if (!text) {
+        if (merge_failure_is_the_items(current))
+            plan.refuse(path, not_written(type ? *type : "collection", name, text.error().message));
+    } else if (*text) {
+        plan.write_container(path, with_final_line_break(std::move(**text)));
+    }
 }
 
-void write_folder_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
-                           std::span<StoredVar const> rows,
+// Whether it was planned; one that cannot be produced is refused, naming it.
+bool write_folder_document(TreeWritePlan& plan, fs::path const& path, std::string_view kind,
+                           std::string_view name, std::span<StoredVar const> rows,
                            domain::opencollection::RequestRuntime const& runtime, std::string_view id,
                            std::int64_t order) {
-    if (auto text = document_text(folder_document(name, rows, runtime, id, order)))
-        plan.write_container(path, std::move(*text));
+    auto text = document_text(folder_document(name, rows, runtime, id, order));
+    if (!text) {
+        plan.refuse(path, not_written(kind, name, text.error().message));
+        return false;
+    }
+    plan.write_container(path, std::move(*text));
+    return true;
 }
 
 // The request defaults of the linked request files of a folder: the
@@ -233,9 +259,11 @@ struct ItemsWriter {
             auto const fallback = files::file_name_text(dir).value_or(folder.name);
             write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true, split.stored,
                                      folder.runtime);
-        } else {
-            write_folder_document(plan, file, folder.name, split.stored, folder.runtime, folder.id,
-                                  order.value_or(0));
+        } else if (!write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
+                                          folder.id, order.value_or(0))) {
+            // Its folder, named after it, would hold files no load reaches;
+            // what is on disk stays as it is.
+            return;
         }
         write(dir, folder.children);
     }
@@ -362,7 +390,11 @@ struct ItemsWriter {
             m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, m.current);
         });
         for (auto& m : merges) {
-            if (!m.text) continue;
+            if (!m.text) {
+                if (merge_failure_is_the_items(m.current))
+                    plan.refuse(m.path, not_written("request", m.name, m.text.error().message));
+                continue;
+            }
             if (*m.text) {
                 plan.write(m.path, std::move(**m.text));
             } else if (kept && m.current) {
@@ -477,10 +509,14 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
                             domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
                             domain::request::RequestState const& stored, RenderMemo* memo) {
     if (linked) {
-        if (auto text =
-                render_linked_request(path, name, defaults, meta.order, false, stored, existing_text(path));
-            text && *text)
+        auto const current = existing_text(path);
+        auto text = render_linked_request(path, name, defaults, meta.order, false, stored, current);
+        if (!text) {
+            if (merge_failure_is_the_items(current))
+                plan.refuse(path, not_written("request", name, text.error().message));
+        } else if (*text) {
             plan.write(path, std::move(**text));
+        }
         return;
     }
     // Profile-managed files depend on their inputs alone.
@@ -491,15 +527,18 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
         }
     }
     auto bytes = render_request_document(path, name, defaults, meta, stored);
-    if (!bytes) return;
+    if (!bytes) {
+        plan.refuse(path, not_written(kind_of_entry(meta), name, bytes.error().message));
+        return;
+    }
     if (memo) memo->remember(path, name, meta, stored, *bytes);
     plan.write(path, std::move(*bytes));
 }
 
-std::optional<std::string> render_request_document(fs::path const& path, std::string_view name,
-                                                   domain::auth::AuthState const& defaults,
-                                                   RequestFileMeta const& meta,
-                                                   domain::request::RequestState const& stored) {
+platform::Result<std::string> render_request_document(fs::path const& path, std::string_view name,
+                                                      domain::auth::AuthState const& defaults,
+                                                      RequestFileMeta const& meta,
+                                                      domain::request::RequestState const& stored) {
     auto const stem = files::file_stem_text(path);
     std::string const fallback = stem ? *stem : std::string(name);
     ocw::RequestWrite in;
@@ -521,9 +560,8 @@ std::optional<std::string> render_request_document(fs::path const& path, std::st
     auto mapping = std::move(doc.as_mapping());
     ocw::set_velmor_extension(mapping, ocw::VelmorExtension{meta.kind, meta.id, meta.order, meta.time_ms,
                                                             meta.request_id, fingerprint, meta.response_id});
-    auto out = ocw::serialise_document(mapping);
-    if (!out) return std::nullopt;
-    return with_final_line_break(std::move(*out));
+    auto out = TRY(ocw::serialise_document(mapping));
+    return with_final_line_break(std::move(out));
 }
 
 void collect_item_paths(fs::path const& parent, fs::path const& items_root,
@@ -552,8 +590,11 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
     auto split = split_env_vars(owner, collection.variables);
     overlays.environment_secrets.add_keys(owner, split.secrets, collection_file);
     if (!place.linked) {
-        write_folder_document(plan, collection_file, collection.name, split.stored, collection.runtime,
-                              collection.id, order);
+        // A copy whose collection file cannot be written is not written at
+        // all: its folder, named after it, would be one no load opens.
+        if (!write_folder_document(plan, collection_file, "collection", collection.name, split.stored,
+                                   collection.runtime, collection.id, order))
+            return;
         write_environment_files(plan, place.collection_folder, collection.environments,
                                 keys::collection_owner(collection.id) + "/", overlays.environment_secrets);
     } else {

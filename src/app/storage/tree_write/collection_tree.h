@@ -19,6 +19,7 @@
 #include "app/storage/tree_write/request_meta.h"
 #include "domain/auth/auth_state.h"
 #include "domain/collection/model.h"
+#include "platform/result.h"
 
 namespace app::storage::tree_write {
 
@@ -44,17 +45,18 @@ void write_collection_tree(TreeWritePlan& plan, domain::collection::RequestColle
                            RenderMemo* memo = nullptr, DiskState* disk = nullptr);
 
 // Plans a request file. A profile-managed one gets its metadata block; a
-// linked one is merged into the file's current text.
+// linked one is merged into the file's current text. One that cannot be
+// produced is refused, naming it.
 void write_request_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                             domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
                             domain::request::RequestState const& stored, RenderMemo* memo = nullptr);
 
-// The text of a profile-managed request file; none when it does not render.
+// The text of a profile-managed request file, or why it does not render.
 // Reads nothing but its arguments, so many may render at once.
-std::optional<std::string> render_request_document(fs::path const& path, std::string_view name,
-                                                   domain::auth::AuthState const& defaults,
-                                                   RequestFileMeta const& meta,
-                                                   domain::request::RequestState const& stored);
+platform::Result<std::string> render_request_document(fs::path const& path, std::string_view name,
+                                                      domain::auth::AuthState const& defaults,
+                                                      RequestFileMeta const& meta,
+                                                      domain::request::RequestState const& stored);
 
 // The base with each "/"-separated segment appended; a segment that is not
 // a safe file name is replaced by its digest, so the result stays below the

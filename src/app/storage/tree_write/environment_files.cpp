@@ -102,8 +102,12 @@ void remove_stale_environment_files(TreeWritePlan& plan, fs::path const& environ
 platform::Result<void> write_variables_document(TreeWritePlan& plan, fs::path const& path,
                                                 std::string_view name, std::span<StoredVar const> rows,
                                                 root::FileAccess access) {
-    auto text = TRY(document_text(variables_document(name, rows)));
-    plan.write(path, std::move(text), access);
+    auto text = document_text(variables_document(name, rows));
+    if (!text) {
+        plan.refuse(path, not_written("environment", name, text.error().message));
+        return platform::fail(std::move(text).error().message);
+    }
+    plan.write(path, std::move(*text), access);
     return {};
 }
 
@@ -114,8 +118,12 @@ platform::Result<void> write_environment_file(TreeWritePlan& plan, fs::path cons
                                               OverlayAccumulator& environment_secrets) {
     auto split = split_env_vars(owner_key, std::vector<EnvVar>(vars.begin(), vars.end()));
     environment_secrets.add_keys(owner_key, split.secrets, path);
-    auto text = TRY(document_text(environment_document(name, split.stored, id, order)));
-    plan.write(path, std::move(text));
+    auto text = document_text(environment_document(name, split.stored, id, order));
+    if (!text) {
+        plan.refuse(path, not_written("environment", name, text.error().message));
+        return platform::fail(std::move(text).error().message);
+    }
+    plan.write(path, std::move(*text));
     return {};
 }
 

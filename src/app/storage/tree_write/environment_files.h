@@ -24,7 +24,8 @@ using root::TreeWritePlan;
 inline constexpr std::string_view kLocalIgnoreLine = "*.local.yml";
 
 // Splits the secrets off under the owner key into the overlay and plans the
-// profile-managed document.
+// profile-managed document; one that cannot be produced is refused in the
+// plan, naming it, and its failure returned.
 platform::Result<void> write_environment_file(TreeWritePlan& plan, std::filesystem::path const& path,
                                               std::string_view name, std::span<EnvVar const> vars,
                                               std::string_view id, std::int64_t order,
@@ -42,7 +43,8 @@ void write_linked_environments(TreeWritePlan& plan, std::filesystem::path const&
                                std::string_view collection_id, std::span<Environment const> environments,
                                OverlayAccumulator& environment_secrets);
 
-// The "name" and "variables" document, planned with the given access.
+// The "name" and "variables" document, planned with the given access, or
+// refused as above.
 platform::Result<void> write_variables_document(TreeWritePlan& plan, std::filesystem::path const& path,
                                                 std::string_view name, std::span<StoredVar const> rows,
                                                 root::FileAccess access = root::FileAccess::shared);

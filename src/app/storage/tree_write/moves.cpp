@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -10,8 +11,10 @@
 
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
+#include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "domain/opencollection/read_collection.h"
+#include "platform/text/white_space.h"
 
 namespace app::storage::tree_write {
 
@@ -66,6 +69,11 @@ bool is_slug(std::string_view text) {
     return true;
 }
 
+bool is_below(fs::path const& path, fs::path const& folder) {
+    auto const relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
 // Reads the folder back as a load would, keeping only what it finds of each
 // item; fails naming the first item that is not there as it was written.
 root::IoResult<void> read_back(fs::path const& folder, Items const& expected) {
@@ -81,7 +89,8 @@ root::IoResult<void> read_back(fs::path const& folder, Items const& expected) {
     settle(found);
     for (auto const& [id, name] : expected) {
         auto const it = std::ranges::lower_bound(found, id, {}, &ItemName::id);
-        if (it != found.end() && it->id == id && it->name == name) continue;
+        // A blank name reads back as the one a load gives it (the file's).
+        if (it != found.end() && it->id == id && (it->name == name || platform::text::is_blank(name))) continue;
         return root::io_fail(root::IoErrorKind::other,
                              fmt::format("{}: the moved collection reads back without \"{}\", so it stays in "
                                          "the profile",
@@ -111,15 +120,29 @@ fs::path profile_copy_folder(fs::path const& data_root, std::string_view workspa
 
 void plan_collection_moves(fs::path const& data_root, std::string_view workspace_id,
                            std::span<RequestCollection const> collections, root::TreeWritePlan& plan) {
+    std::optional<std::vector<documents::LinkedCollection>> named;
     for (auto const& c : collections) {
         if (!c.source_folder || c.unreachable) continue;
         auto const& folder = *c.source_folder;
         std::error_code ec;
         // A folder the save makes (a new collection's, an import's) is named
         // only once it holds the collection too, or the next start would
-        // find a folder it cannot open.
+        // find a folder it cannot open. So is one of Velmor's own folders
+        // that an earlier save cut short left unnamed: it may hold a part
+        // of the collection that looks like all of it.
         bool const made = !fs::exists(fs::symlink_status(folder, ec));
-        if (!made && profile_copy_folder(data_root, workspace_id, c.id).empty()) continue;
+        bool listed = true;
+        if (!made && is_below(folder, data_root)) {
+            if (!named) {
+                tree_read::LoadErrors ignored;
+                named =
+                    tree_read::read_linked_collections(root::workspace_dir(data_root, workspace_id), ignored);
+            }
+            listed = std::any_of(named->begin(), named->end(), [&](auto const& entry) {
+                return entry.id == c.id && fs::path(entry.path) == folder;
+            });
+        }
+        if (!made && listed && profile_copy_folder(data_root, workspace_id, c.id).empty()) continue;
         if (made) plan.new_folders.push_back(folder);
         auto const items_root =
             fs::is_directory(folder / kItemsFolderName, ec) ? folder / kItemsFolderName : folder;

@@ -3,6 +3,7 @@
 #include "app/storage/root/paths.h"
 #include "app/storage/tree_read/overlay_files.h"
 #include "platform/records/write.h"
+#include "platform/text/utf8_repair.h"
 
 namespace app::storage::tree_write {
 
@@ -160,12 +161,18 @@ PendingOwners pending_owners(
     return out;
 }
 
+// A value that is not UTF-8 is read as Latin-1 in the file: a reader
+// refuses the whole file else, and every secret in it.
 std::string secret_overlay_text(FieldMap const& values, PendingOwners const& pending) {
-    return platform::records::write_json_pretty(SecretOverlay{values, pending}) + "\n";
+    auto text = platform::records::write_json_pretty(SecretOverlay{values, pending}) + "\n";
+    (void)platform::text::repair_utf8(text);
+    return text;
 }
 
 std::string device_path_overlay_text(FieldMap const& paths, PendingOwners const& pending) {
-    return platform::records::write_json_pretty(DevicePathOverlay{paths, pending}) + "\n";
+    auto text = platform::records::write_json_pretty(DevicePathOverlay{paths, pending}) + "\n";
+    (void)platform::text::repair_utf8(text);
+    return text;
 }
 
 std::optional<FieldMap> read_secret_overlay_or_none(std::filesystem::path const& path) {

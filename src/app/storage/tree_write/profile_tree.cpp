@@ -19,6 +19,7 @@
 #include "app/storage/tree_write/environment_files.h"
 #include "app/storage/tree_write/moves.h"
 #include "app/storage/tree_write/overlays.h"
+#include "app/storage/tree_write/profile_yaml.h"
 #include "app/storage/tree_write/prune.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/to_request.h"
@@ -113,6 +114,9 @@ struct TreeWriter {
     std::deque<fs::path> kept_paths;
     // What the load could not read: an overlay among them stays as it is.
     std::set<fs::path> const* unloaded = nullptr;
+    // The collection files of profile copies new on disk, by owner: the
+    // journal tells a load that a folder without one was being made.
+    std::vector<std::pair<std::string, fs::path>> new_copies = {};
 
     std::span<RequestCollection const> collections() const { return *s.collections; }
 
@@ -147,6 +151,16 @@ struct TreeWriter {
             auto const segment = root::validate_path_segment(c.id) ? c.id : root::safe_path_segment(c.id);
             auto const dir = folder / (root::file_slug(c.name) + "--" + segment);
             write_managed_collection(c, orders[i], dir);
+            // A copy new on disk (a new or renamed collection, an import kept
+            // in the profile) is found by its collection file, which goes in
+            // once all the rest is in place: a save the disk cuts short
+            // leaves no part of it that loads as all of it.
+            auto const file = dir / kCollectionFileName;
+            std::error_code ec;
+            if (plan.writes.contains(file) && !fs::exists(fs::symlink_status(file, ec))) {
+                plan.after_checks.insert(file);
+                new_copies.emplace_back(keys::collection_owner(c.id), file);
+            }
         }
         for (auto const i : linked) {
             auto const& c = collections()[i];
@@ -169,6 +183,7 @@ struct TreeWriter {
         }
         auto replay = memo->find_collection(c, order, dir);
         RenderMemo::CollectionOutput fresh;
+        std::map<fs::path, std::string> refused;
         auto const* output = replay.get();
         if (!output) {
             root::TreeWritePlan own;
@@ -179,6 +194,8 @@ struct TreeWriter {
                                 std::make_move_iterator(own.writes.end()));
             fresh.overlays = std::move(overlays_of_c);
             output = &fresh;
+            // Not remembered: the next save tries it again.
+            refused = std::move(own.refused);
         }
         bool const replayed = output != &fresh;
         for (auto const& [path, file] : output->writes) {
@@ -192,9 +209,10 @@ struct TreeWriter {
         overlays.request_secrets.add({shared, &shared->request_secrets});
         overlays.device_paths.add({shared, &shared->device_paths});
         overlays.environment_secrets.add({shared, &shared->environment_secrets});
+        for (auto& [path, why] : refused) plan.refuse(path, std::move(why));
         if (replayed)
             replayed_outputs.push_back(std::move(replay));
-        else
+        else if (refused.empty())
             memo->remember_collection(c, order, dir, std::move(fresh));
     }
 
@@ -206,6 +224,8 @@ struct TreeWriter {
         RequestFileMeta meta;
         domain::persistence::secret_overlay::SplitRequest split;
         std::optional<std::string> bytes;
+        // Why it did not render.
+        std::optional<std::string> failure;
         bool remembered = false;
         // The memo's text, while no other entry of the list can replace it.
         std::string const* kept = nullptr;
@@ -273,14 +293,18 @@ struct TreeWriter {
             to_render.size() + to_check.size(), kRenderThreadName, [&](std::size_t i) {
                 if (i < to_render.size()) {
                     auto& f = files[to_render[i]];
-                    f.bytes = render_request_document(f.path, f.name, defaults, f.meta, f.split.stored);
+                    if (auto bytes =
+                            render_request_document(f.path, f.name, defaults, f.meta, f.split.stored))
+                        f.bytes = std::move(*bytes);
+                    else
+                        f.failure = std::move(bytes).error().message;
                     return;
                 }
                 auto& f = files[to_check[i - to_render.size()]];
                 f.on_disk = disk->holds(f.path, *f.kept);
             });
         // Into the memo and the plan in entry order, as one file after another.
-        std::vector<std::pair<fs::path, std::string>> written;
+        std::vector<std::pair<fs::path, std::string>> written, refused;
         written.reserve(files.size());
         for (auto& f : files) {
             if (f.on_disk) {
@@ -291,9 +315,13 @@ struct TreeWriter {
                 if (memo && !f.remembered)
                     memo->remember(f.path, f.name, f.meta, std::move(f.split.stored), *f.bytes);
                 written.emplace_back(std::move(f.path), std::move(*f.bytes));
+            } else if (f.failure) {
+                refused.emplace_back(std::move(f.path), not_written(history ? "history entry" : "favourite",
+                                                                    f.name, *f.failure));
             }
         }
         plan.write_all(std::move(written));
+        for (auto& [path, why] : refused) plan.refuse(path, std::move(why));
     }
 
     void write_session() {
@@ -447,6 +475,7 @@ struct TreeWriter {
             accumulator->for_each_owner([&](std::string const& owner, fs::path const& file) {
                 if (!file.empty()) plan.owners.emplace_back(owner, file);
             });
+        for (auto const& copy : new_copies) plan.owners.push_back(copy);
     }
 
     void write_local_documents() {

@@ -2,6 +2,7 @@
 
 #include "domain/opencollection_write/profile_blocks.h"
 #include "platform/records/table.h"
+#include "platform/text/utf8_repair.h"
 #include "platform/yaml/writer.h"
 
 namespace app::storage::tree_write {
@@ -85,6 +86,11 @@ yaml::Mapping folder_document(std::string_view name, std::span<StoredVar const> 
 platform::Result<std::string> document_text(yaml::Mapping const& document) {
     auto text = TRY(yaml::write(yaml::Value(document)));
     return with_final_line_break(std::move(text));
+}
+
+std::string not_written(std::string_view kind, std::string_view name, std::string_view error) {
+    return std::string(kind) + " \"" + platform::text::repaired_utf8(name) +
+           "\" was not saved: " + std::string(error);
 }
 
 std::string with_final_line_break(std::string text) {

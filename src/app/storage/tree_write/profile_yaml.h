@@ -39,4 +39,8 @@ platform::Result<std::string> document_text(platform::yaml::Mapping const& docum
 // The text with a line break at its end, added when missing.
 std::string with_final_line_break(std::string text);
 
+// Why an item's file was not written, naming the item: `kind` "request",
+// "folder" and so on, its name read as Latin-1 where it is not UTF-8.
+std::string not_written(std::string_view kind, std::string_view name, std::string_view error);
+
 }  // namespace app::storage::tree_write

@@ -192,8 +192,8 @@ std::set<fs::path> holding_unloaded(fs::path const& folder, std::set<fs::path> c
 // folder of the tree without its folder file. Such a file never reached the
 // snapshot, so it stays while what holds it is still saved; once the user
 // deleted that in the app, it goes as it would have.
-bool passed_over_by_the_reader(fs::path const& file, fs::path const& collections,
-                               PlannedPaths const& planned) {
+bool passed_over_by_the_reader(fs::path const& file, fs::path const& collections, PlannedPaths const& planned,
+                               root::RemovalJournal const* journal) {
     namespace oc = domain::opencollection;
     auto const rel = file.lexically_relative(collections);
     if (rel.empty() || *rel.begin() == ".." || std::distance(rel.begin(), rel.end()) < 2) return false;
@@ -201,7 +201,8 @@ bool passed_over_by_the_reader(fs::path const& file, fs::path const& collections
     std::error_code ec;
     auto has = [&](fs::path const& p) { return planned.contains(p) || fs::is_regular_file(p, ec); };
     auto const collection_file = collection / oc::kRootFileName;
-    if (!has(collection_file)) return true;
+    if (!has(collection_file))
+        return !(journal && journal->at_path.contains(collection_file.lexically_normal().native()));
     if (!planned.contains(collection_file)) return false;
     auto const items =
         fs::is_directory(collection / oc::kAppFolderName, ec) ? collection / oc::kAppFolderName : collection;
@@ -234,7 +235,8 @@ bool at_or_below_any(fs::path path, fs::path const& top, std::set<fs::path> cons
 }  // namespace
 
 void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, root::TreeWritePlan& plan,
-                           std::set<fs::path> const* unloaded_paths, fs::path const* collections_folder) {
+                           std::set<fs::path> const* unloaded_paths, fs::path const* collections_folder,
+                           root::RemovalJournal const* journal) {
     auto const top = folder.lexically_normal();
     auto const collections = collections_folder ? collections_folder->lexically_normal() : fs::path();
     auto const holding =
@@ -251,7 +253,7 @@ void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, 
         fs::path const path(unplanned[i]);
         auto const normal = path.lexically_normal();
         if (!holding.empty() && at_or_below_any(normal, top, holding)) return;
-        if (!collections.empty() && passed_over_by_the_reader(normal, collections, planned)) return;
+        if (!collections.empty() && passed_over_by_the_reader(normal, collections, planned, journal)) return;
         goes[i] = reads_as_profile_document(path);
     });
     for (std::size_t i = 0; i < unplanned.size(); ++i)
@@ -304,7 +306,8 @@ void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, ro
         auto const segment = e.name.substr(kWorkspacePrefix.size());
         if (segment == active_segment) {
             auto const collections = root::collections_dir(data_root, inputs.active_workspace_id);
-            prune_unplanned_files(e.path, planned, plan, inputs.unloaded_paths, &collections);
+            auto const journal = root::read_removal_journal(data_root);
+            prune_unplanned_files(e.path, planned, plan, inputs.unloaded_paths, &collections, &journal);
         } else if (manifest_present && !live_segments.contains(segment) &&
                    deleted_segments.contains(segment)) {
             remove_folder_files(e.path, plan);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/storage/root/plan.h"
+#include "app/storage/root/removal_journal.h"
 
 namespace app::storage::tree_write {
 
@@ -61,11 +62,14 @@ private:
 // the files at or below an unloaded path and, below the collections folder,
 // those the collection reader passes over (in a collection folder without
 // its collection file or a folder without its folder file) while what holds
-// them is still saved.
+// them is still saved. A collection folder whose collection file the
+// journal names as a copy a save cut short was making is that save's
+// leftover, and goes.
 void prune_unplanned_files(std::filesystem::path const& folder, PlannedPaths const& planned,
                            root::TreeWritePlan& plan,
                            std::set<std::filesystem::path> const* unloaded_paths = nullptr,
-                           std::filesystem::path const* collections_folder = nullptr);
+                           std::filesystem::path const* collections_folder = nullptr,
+                           root::RemovalJournal const* journal = nullptr);
 
 // Every regular file below the folder is planned for removal.
 void remove_folder_files(std::filesystem::path const& folder, root::TreeWritePlan& plan);

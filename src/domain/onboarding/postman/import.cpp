@@ -5,7 +5,6 @@
 #include "domain/onboarding/files.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/parse.h"
-#include "platform/json/scan.h"
 #include "platform/text/byte_order_mark.h"
 
 namespace domain::onboarding::postman {
@@ -22,9 +21,10 @@ platform::Result<std::string> read_text(fs::path const& path) {
         return platform::fail("Failed to read " + path_text(path) + ": " + std::string(why));
     };
     if (!bytes) return failed(bytes.error().message);
-    // Environment files saved by Windows tools come as UTF-16.
+    // Environment files saved by Windows tools come as UTF-16. Bytes that
+    // are not UTF-8 stay: the import reads them as Latin-1 and says where.
     auto text = platform::text::text_after_byte_order_mark(*bytes);
-    if (!text || !platform::json::valid_utf8(*text)) return failed(kNotUtf8);
+    if (!text) return failed(kNotUtf8);
     return std::move(*text);
 }
 

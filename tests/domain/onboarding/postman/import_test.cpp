@@ -78,7 +78,8 @@ TEST(PostmanImport, TextsAndTheirMessages) {
     auto read = import_postman_file(missing);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().message, "Failed to read " + missing.string() + ": No such file or directory");
-    auto bytes = import_postman_file(m.file("bad.json", "{\"name\": \"\xff\"}"));
+    // UTF-16 by its mark, cut off in the middle of a character.
+    auto bytes = import_postman_file(m.file("bad.json", std::string("\xFF\xFE{\0\0", 5)));
     ASSERT_FALSE(bytes);
     EXPECT_EQ(bytes.error().message,
               "Failed to read " + (m.root() / "bad.json").string() + ": " + std::string(kNotUtf8));
