@@ -90,7 +90,8 @@ root::IoResult<void> read_back(fs::path const& folder, Items const& expected) {
     for (auto const& [id, name] : expected) {
         auto const it = std::ranges::lower_bound(found, id, {}, &ItemName::id);
         // A blank name reads back as the one a load gives it (the file's).
-        if (it != found.end() && it->id == id && (it->name == name || platform::text::is_blank(name))) continue;
+        if (it != found.end() && it->id == id && (it->name == name || platform::text::is_blank(name)))
+            continue;
         return root::io_fail(root::IoErrorKind::other,
                              fmt::format("{}: the moved collection reads back without \"{}\", so it stays in "
                                          "the profile",
