@@ -294,7 +294,7 @@ struct ItemsWriter {
         std::string_view name;
         RequestFileMeta meta;
         domain::request::RequestState stored;
-        std::optional<std::string> bytes;
+        platform::Result<std::string> bytes = std::string();
     };
     std::vector<ProfileRender> renders = {};
 
@@ -306,7 +306,7 @@ struct ItemsWriter {
                 return;
             }
         }
-        renders.push_back({path, name, std::move(meta), std::move(stored), std::nullopt});
+        renders.push_back({path, name, std::move(meta), std::move(stored)});
         if (renders.size() >= kMergeBatch) render_profile_requests();
     }
 
@@ -318,7 +318,10 @@ struct ItemsWriter {
             r.bytes = render_request_document(r.path, r.name, builtin_defaults, r.meta, r.stored);
         });
         for (auto& r : renders) {
-            if (!r.bytes) continue;
+            if (!r.bytes) {
+                plan.refuse(r.path, not_written(kind_of_entry(r.meta), r.name, r.bytes.error().message));
+                continue;
+            }
             if (memo) memo->remember(r.path, r.name, r.meta, std::move(r.stored), *r.bytes);
             plan.write(r.path, std::move(*r.bytes));
         }
