@@ -288,31 +288,27 @@ TEST(FaultSave, AMoveKilledAtAnyStepLoadsOneWholeCopy) {
 }
 
 // "linked-collections" that takes no file (no right, read-only) or fills up
-// after a few, or a folder that does not read back as the collection has it
-// (a blank name reads back as the file's): the save says so, the profile
-// keeps its copy and the workspace document does not name the folder, and
-// no half folder is left to push the next start's move to another name.
+// after a few: the save says so, the profile keeps its copy and the
+// workspace document does not name the folder, and no half folder is left
+// to push the next start's move to another name. (A blank name reads back
+// as the file's and moves: see the blank-name start tests.)
 TEST(FaultSave, AMoveIntoAFolderThatTakesNothingKeepsTheProfileCopy) {
     struct Case {
         char const* what;
         int error;
         int from;
-        bool blank_name = false;
     };
-    for (auto const& c :
-         {Case{"no right", EACCES, 1}, Case{"read-only", EROFS, 1}, Case{"full after a few files", ENOSPC, 6},
-          Case{"does not read back", 0, 0, true}}) {
+    for (auto const& c : {Case{"no right", EACCES, 1}, Case{"read-only", EROFS, 1},
+                          Case{"full after a few files", ENOSPC, 6}}) {
         SCOPED_TRACE(c.what);
         DataRoot root(true);
         auto const first = kept_in_profile(root.path());
         ASSERT_TRUE(coordinator::save_profile(root.path(), first));
         auto const copy = profile_copy_files(root.path());
-        auto second = moved_and_edited_collection(root.path());
-        if (c.blank_name) second.items.front().request()->name = "  ";
         platform::Result<void> saved;
         {
             InjectedFault fault(c.from, c.error, true, "/linked-collections/");
-            saved = coordinator::save_profile(root.path(), snapshot_of(std::move(second)));
+            saved = coordinator::save_profile(root.path(), moved_and_edited(root.path()));
         }
         ASSERT_FALSE(saved);
         EXPECT_NE(saved.error().message.find("linked-collections"), std::string::npos)
