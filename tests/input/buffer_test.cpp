@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 // "e" + combining acute; a flag of two regional indicators; क्ष (ka, virama, ssa).
 constexpr std::string_view kAcute = "e\xCC\x81";
-constexpr std::string_view kFlag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+constexpr std::string_view kBufferFlag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
 constexpr std::string_view kConjunct = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7";
 
 struct ClusterCase {
@@ -24,8 +24,8 @@ struct ClusterCase {
 TEST(TextBuffer, GraphemeBoundariesWalkWholeClusters) {
     std::vector<ClusterCase> cases = {
         {"crlf", "a\r\nb", {0, 1, 3, 4}},
-        {"flag", "x" + std::string(kFlag) + "y", {0, 1, 9, 10}},
-        {"two flags", std::string(kFlag) + std::string(kFlag), {0, 8, 16}},
+        {"flag", "x" + std::string(kBufferFlag) + "y", {0, 1, 9, 10}},
+        {"two flags", std::string(kBufferFlag) + std::string(kBufferFlag), {0, 8, 16}},
         {"combining mark", "a" + std::string(kAcute) + "b", {0, 1, 4, 5}},
         {"devanagari conjunct", std::string(kConjunct) + "a", {0, 9, 10}},
         // A zero-width non-joiner prevents the conjunct.

@@ -8,7 +8,8 @@
 namespace keymap {
 namespace {
 
-Shortcut sc(std::string key, bool ctrl = false, bool alt = false, bool shift = false, bool platform = false) {
+Shortcut shortcut_of(std::string key, bool ctrl = false, bool alt = false, bool shift = false,
+                     bool platform = false) {
     return Shortcut{std::move(key), ctrl, alt, shift, platform};
 }
 
@@ -27,16 +28,17 @@ TEST(shortcut_table, PresetTablesBindEveryCommand) {
         Shortcut expected;
     };
     Case const cases[] = {
-        {KeymapCommand::SendRequest, KeymapPreset::Velmor, false, sc("f5")},
-        {KeymapCommand::SendRequest, KeymapPreset::Bruno, false, sc("enter", true)},
-        {KeymapCommand::SendRequest, KeymapPreset::Bruno, true, sc("enter", false, false, false, true)},
+        {KeymapCommand::SendRequest, KeymapPreset::Velmor, false, shortcut_of("f5")},
+        {KeymapCommand::SendRequest, KeymapPreset::Bruno, false, shortcut_of("enter", true)},
+        {KeymapCommand::SendRequest, KeymapPreset::Bruno, true,
+         shortcut_of("enter", false, false, false, true)},
         // The later of Bruno's two keystrokes wins.
-        {KeymapCommand::SwitchToPreviousTab, KeymapPreset::Bruno, false, sc("[", true, false, true)},
-        {KeymapCommand::CollapseSidebar, KeymapPreset::Postman, false, sc("\\", true)},
-        {KeymapCommand::CloseApp, KeymapPreset::Postman, false, sc("w", true, false, true)},
-        {KeymapCommand::SelectTheme, KeymapPreset::Yaak, false, sc("t", true, true)},
-        {KeymapCommand::Save, KeymapPreset::Yaak, false, sc("s", true)},
-        {KeymapCommand::GitStageEntry, KeymapPreset::Velmor, true, sc("y", false, true)},
+        {KeymapCommand::SwitchToPreviousTab, KeymapPreset::Bruno, false, shortcut_of("[", true, false, true)},
+        {KeymapCommand::CollapseSidebar, KeymapPreset::Postman, false, shortcut_of("\\", true)},
+        {KeymapCommand::CloseApp, KeymapPreset::Postman, false, shortcut_of("w", true, false, true)},
+        {KeymapCommand::SelectTheme, KeymapPreset::Yaak, false, shortcut_of("t", true, true)},
+        {KeymapCommand::Save, KeymapPreset::Yaak, false, shortcut_of("s", true)},
+        {KeymapCommand::GitStageEntry, KeymapPreset::Velmor, true, shortcut_of("y", false, true)},
     };
     for (auto const& c : cases)
         EXPECT_EQ(preset_shortcut(c.command, c.preset, c.macos), c.expected) << command_info(c.command).name;
@@ -50,7 +52,7 @@ TEST(shortcut_table, TablesTakeSingleKeystrokesOfCommandsAndFailOnBadOnes) {
     ASSERT_TRUE(sections);
     auto table = shortcut_table_from_sections(*sections, false);
     ASSERT_TRUE(table);
-    EXPECT_EQ((*table)[command_id(KeymapCommand::Save)], sc("s", false, true));
+    EXPECT_EQ((*table)[command_id(KeymapCommand::Save)], shortcut_of("s", false, true));
     std::size_t bound = 0;
     for (auto const& s : *table) bound += s.has_value();
     EXPECT_EQ(bound, 1u);
@@ -70,36 +72,36 @@ TEST(shortcut_table, ValidationOrder) {
         std::optional<std::string_view> message;
     };
     Case const cases[] = {
-        {"empty", KeymapCommand::Save, sc(""), kShortcutEmpty},
-        {"empty beats modifiers", KeymapCommand::Save, sc("", true), kShortcutEmpty},
-        {"no modifier", KeymapCommand::Save, sc("k"), kShortcutNeedsModifier},
-        {"f alone", KeymapCommand::Save, sc("f"), kShortcutNeedsModifier},
-        {"f123", KeymapCommand::Save, sc("f123"), kShortcutNeedsModifier},
-        {"f5 plain", KeymapCommand::NewRequest, sc("f5"), kShortcutInUse},
-        {"f12 plain", KeymapCommand::Save, sc("f12"), std::nullopt},
-        {"f+1 plain", KeymapCommand::Save, sc("f+1"), std::nullopt},
-        {"alt f4", KeymapCommand::Save, sc("f4", false, true), kShortcutReserved},
-        {"alt tab", KeymapCommand::Save, sc("tab", false, true), kShortcutReserved},
-        {"ctrl alt tab", KeymapCommand::Save, sc("tab", true, true), kShortcutReserved},
-        {"ctrl tab in use", KeymapCommand::Save, sc("tab", true), kShortcutInUse},
-        {"ctrl w in use", KeymapCommand::NewRequest, sc("w", true), kShortcutInUse},
-        {"own shortcut", KeymapCommand::CloseTab, sc("w", true), std::nullopt},
-        {"tab group skipped", KeymapCommand::Save, sc("1", true), std::nullopt},
-        {"free", KeymapCommand::Save, sc("s", true, true), std::nullopt},
+        {"empty", KeymapCommand::Save, shortcut_of(""), kShortcutEmpty},
+        {"empty beats modifiers", KeymapCommand::Save, shortcut_of("", true), kShortcutEmpty},
+        {"no modifier", KeymapCommand::Save, shortcut_of("k"), kShortcutNeedsModifier},
+        {"f alone", KeymapCommand::Save, shortcut_of("f"), kShortcutNeedsModifier},
+        {"f123", KeymapCommand::Save, shortcut_of("f123"), kShortcutNeedsModifier},
+        {"f5 plain", KeymapCommand::NewRequest, shortcut_of("f5"), kShortcutInUse},
+        {"f12 plain", KeymapCommand::Save, shortcut_of("f12"), std::nullopt},
+        {"f+1 plain", KeymapCommand::Save, shortcut_of("f+1"), std::nullopt},
+        {"alt f4", KeymapCommand::Save, shortcut_of("f4", false, true), kShortcutReserved},
+        {"alt tab", KeymapCommand::Save, shortcut_of("tab", false, true), kShortcutReserved},
+        {"ctrl alt tab", KeymapCommand::Save, shortcut_of("tab", true, true), kShortcutReserved},
+        {"ctrl tab in use", KeymapCommand::Save, shortcut_of("tab", true), kShortcutInUse},
+        {"ctrl w in use", KeymapCommand::NewRequest, shortcut_of("w", true), kShortcutInUse},
+        {"own shortcut", KeymapCommand::CloseTab, shortcut_of("w", true), std::nullopt},
+        {"tab group skipped", KeymapCommand::Save, shortcut_of("1", true), std::nullopt},
+        {"free", KeymapCommand::Save, shortcut_of("s", true, true), std::nullopt},
     };
     for (auto const& c : cases) EXPECT_EQ(km.validate(c.editing, c.shortcut), c.message) << c.name;
-    km.set(KeymapCommand::NewRequest, sc("s", true, true));
-    EXPECT_EQ(km.validate(KeymapCommand::Save, sc("s", true, true)), kShortcutInUse);
+    km.set(KeymapCommand::NewRequest, shortcut_of("s", true, true));
+    EXPECT_EQ(km.validate(KeymapCommand::Save, shortcut_of("s", true, true)), kShortcutInUse);
 }
 
 TEST(shortcut_table, SetKeepsOnlyOverridesThatDifferAndLabelsFollow) {
     Keymap km;
-    km.set(KeymapCommand::CloseTab, sc("w", true));
+    km.set(KeymapCommand::CloseTab, shortcut_of("w", true));
     EXPECT_TRUE(km.overrides.empty());
-    km.set(KeymapCommand::CloseTab, sc("w", true, true));
+    km.set(KeymapCommand::CloseTab, shortcut_of("w", true, true));
     EXPECT_EQ(km.overrides.size(), 1u);
     EXPECT_EQ(km.label(KeymapCommand::CloseTab), "Ctrl+Alt+W");
-    km.set(KeymapCommand::CloseTab, sc("w", true));
+    km.set(KeymapCommand::CloseTab, shortcut_of("w", true));
     EXPECT_TRUE(km.overrides.empty());
     EXPECT_EQ(km.label(KeymapCommand::ReopenLastClosedTab), "Ctrl+Shift+T");
     EXPECT_EQ(km.label(KeymapCommand::SendRequest), "F5");

@@ -5,7 +5,7 @@
 namespace keymap {
 namespace {
 
-Shortcut sc(std::string key, bool ctrl = false, bool alt = false, bool shift = false) {
+Shortcut user_sc(std::string key, bool ctrl = false, bool alt = false, bool shift = false) {
     return Shortcut{std::move(key), ctrl, alt, shift, false};
 }
 
@@ -31,7 +31,8 @@ TEST(keymap_user_file, WrittenTexts) {
         {"no file, no overrides", std::nullopt, keymap_with(KeymapPreset::Velmor, {}), with_header("[]")},
         {"blank file", "  \n ", keymap_with(KeymapPreset::Velmor, {}), with_header("[]")},
         {"save overridden", std::nullopt,
-         keymap_with(KeymapPreset::Velmor, {{KeymapCommand::Save, sc("s", true, true)}}), with_header(R"([
+         keymap_with(KeymapPreset::Velmor, {{KeymapCommand::Save, user_sc("s", true, true)}}),
+         with_header(R"([
   {
     "context": "Workspace",
     "bindings": {
@@ -44,7 +45,7 @@ TEST(keymap_user_file, WrittenTexts) {
   }
 ])")},
         {"bruno unbinds its own keystroke", std::nullopt,
-         keymap_with(KeymapPreset::Bruno, {{KeymapCommand::SendRequest, sc("f9")}}), with_header(R"([
+         keymap_with(KeymapPreset::Bruno, {{KeymapCommand::SendRequest, user_sc("f9")}}), with_header(R"([
   {
     "context": "Workspace",
     "bindings": {
@@ -65,7 +66,7 @@ TEST(keymap_user_file, WrittenTexts) {
   3,
   {"context": "Workspace", "bindings": {"f7": "sendRequest"}},
 ])",
-         keymap_with(KeymapPreset::Velmor, {{KeymapCommand::Save, sc("s", true)}}), with_header(R"([
+         keymap_with(KeymapPreset::Velmor, {{KeymapCommand::Save, user_sc("s", true)}}), with_header(R"([
   {
     "context": "TextInput",
     "bindings": {
@@ -80,7 +81,8 @@ TEST(keymap_user_file, WrittenTexts) {
 ])")},
         {"new entries join the first workspace section",
          R"([{"context": " Workspace ", "bindings": {"ctrl-k": "menu::Confirm", "ctrl-alt-s": "menu::Cancel"}}])",
-         keymap_with(KeymapPreset::Velmor, {{KeymapCommand::Save, sc("s", true, true)}}), with_header(R"([
+         keymap_with(KeymapPreset::Velmor, {{KeymapCommand::Save, user_sc("s", true, true)}}),
+         with_header(R"([
   {
     "context": " Workspace ",
     "bindings": {
@@ -94,8 +96,8 @@ TEST(keymap_user_file, WrittenTexts) {
   }
 ])")},
         {"two overrides in command order sharing a keystroke", std::nullopt,
-         keymap_with(KeymapPreset::Velmor, {{KeymapCommand::CloseAllTabs, sc("w", true)},
-                                            {KeymapCommand::CloseTab, sc("f4", true)}}),
+         keymap_with(KeymapPreset::Velmor, {{KeymapCommand::CloseAllTabs, user_sc("w", true)},
+                                            {KeymapCommand::CloseTab, user_sc("f4", true)}}),
          with_header(R"([
   {
     "context": "Workspace",
@@ -118,7 +120,7 @@ TEST(keymap_user_file, WrittenTexts) {
 }
 
 TEST(keymap_user_file, OverrideEqualToThePresetWritesNothingAndDropsOldEntries) {
-    Keymap km = keymap_with(KeymapPreset::Velmor, {{KeymapCommand::Save, sc("s", true)}});
+    Keymap km = keymap_with(KeymapPreset::Velmor, {{KeymapCommand::Save, user_sc("s", true)}});
     auto text =
         write_user_file(R"([{"context": "Workspace", "bindings": {"ctrl-s": ["ui::Unbind", "velmor::Save"],
         "ctrl-alt-s": "velmor::Save"}}])",
@@ -146,11 +148,11 @@ TEST(keymap_user_file, OverridesReadBackFromTheWorkspaceSections) {
                                              false);
     ASSERT_TRUE(overrides);
     EXPECT_EQ(*overrides,
-              (std::map<KeymapCommand, Shortcut>{{KeymapCommand::Save, sc("2", true)},
-                                                 {KeymapCommand::OpenCollection, sc("o", true)}}));
+              (std::map<KeymapCommand, Shortcut>{{KeymapCommand::Save, user_sc("2", true)},
+                                                 {KeymapCommand::OpenCollection, user_sc("o", true)}}));
     // A rewritten file reads back as the keymap it came from.
-    Keymap km = keymap_with(KeymapPreset::Postman, {{KeymapCommand::SendRequest, sc("f9")},
-                                                    {KeymapCommand::CloseApp, sc("q", true, true)}});
+    Keymap km = keymap_with(KeymapPreset::Postman, {{KeymapCommand::SendRequest, user_sc("f9")},
+                                                    {KeymapCommand::CloseApp, user_sc("q", true, true)}});
     auto text = write_user_file(std::nullopt, km, false);
     ASSERT_TRUE(text);
     EXPECT_EQ(*user_shortcut_overrides(*text, false), km.overrides);

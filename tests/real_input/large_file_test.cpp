@@ -7,7 +7,7 @@
 namespace real_input {
 namespace {
 
-constexpr char kTyped[] = "http://127.0.0.1:9/orders?after=large";
+constexpr char kLargeTyped[] = "http://127.0.0.1:9/orders?after=large";
 
 TEST_F(RealInput, OneRequestFileTooLargeToReadLeavesTheOthersReachable) {
     auto const folder = root.path() / "user" / "orders-api";
@@ -33,9 +33,9 @@ TEST_F(RealInput, OneRequestFileTooLargeToReadLeavesTheOthersReachable) {
     if (auto img = w->read_back()) RealWindow::save_png("real-input-large-file-start", *img);
 
     ASSERT_TRUE(click_list_orders(*w));
-    ASSERT_TRUE(retype_url(*w, kTyped));
+    ASSERT_TRUE(retype_url(*w, kLargeTyped));
     w->tap("ctrl+s");
-    EXPECT_TRUE(w->wait_for([&] { return file_has_url(folder / "list-orders.yml", kTyped); }, 10s))
+    EXPECT_TRUE(w->wait_for([&] { return file_has_url(folder / "list-orders.yml", kLargeTyped); }, 10s))
         << w->model().status.text;
     EXPECT_EQ(w->model().status.text, app::kSavedRequestToCollection);
     EXPECT_EQ(fs::file_size(large), std::uintmax_t{70} << 20);

@@ -23,7 +23,7 @@ using Tag = app::model::InputFieldTag;
     if (!w.error.empty()) VELMOR_NO_WINDOW(w.error);                                     \
     ASSERT_TRUE(w.loaded()) << w.error
 
-bool open_request(RealWindow& w, std::string const& name) {
+bool open_request_tab(RealWindow& w, std::string const& name) {
     auto const row = request_row(w, name);
     return !row.empty() && w.click(row) && w.wait_for([&] { return !w.model().tabs.tabs.empty(); });
 }
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(RealInputWindowPolish, TabMovesFromAHeaderKeyToItsValue) {
     OPEN_WINDOW(w, root.path());
-    ASSERT_TRUE(open_request(w, "List orders"));
+    ASSERT_TRUE(open_request_tab(w, "List orders"));
     ASSERT_TRUE(w.click("request-tab-headers"));
     ASSERT_TRUE(w.click("add-header-button"));
     auto const rows = [&] { return w.model().active_tab().request.headers; };
@@ -78,7 +78,7 @@ TEST_F(RealInputWindowPolish, CtrlSOnADraftAsksWhereToSaveIt) {
 
 TEST_F(RealInputWindowPolish, TheGitButtonShowsThePanelAtTheFirstClick) {
     OPEN_WINDOW(w, root.path());
-    ASSERT_TRUE(open_request(w, "List orders"));
+    ASSERT_TRUE(open_request_tab(w, "List orders"));
     ASSERT_TRUE(w.click("collection-git-toggle-button"));
     ASSERT_TRUE(w.wait_for([&] { return w.bounds("git-panel").has_value(); }));
     auto const panel = *w.bounds("git-panel");
@@ -130,7 +130,7 @@ TEST_F(RealInputWindowPolish, DroppedFilesAndFoldersOpen) {
 TEST_F(RealInputWindowPolish, TextsFitAtCommonSizesInADarkAndALightTheme) {
     OPEN_WINDOW(w, root.path());
     w.x->place(0, 0);
-    ASSERT_TRUE(open_request(w, "List orders"));
+    ASSERT_TRUE(open_request_tab(w, "List orders"));
     auto const get = request_row(w, "Get order");
     ASSERT_FALSE(get.empty());
     w.x->key_down("Control_L");

@@ -14,9 +14,9 @@ using domain::collection::CollectionFolder;
 using domain::collection::CollectionItem;
 using domain::collection::SavedRequest;
 
-CollectionItem request(std::string id) { return CollectionItem(SavedRequest::make(id, id, {}, 0)); }
+CollectionItem tree_request(std::string id) { return CollectionItem(SavedRequest::make(id, id, {}, 0)); }
 
-CollectionItem folder(std::string id, std::string name, std::vector<CollectionItem> children) {
+CollectionItem tree_folder(std::string id, std::string name, std::vector<CollectionItem> children) {
     CollectionFolder f;
     f.id = std::move(id);
     f.name = std::move(name);
@@ -27,14 +27,17 @@ CollectionItem folder(std::string id, std::string name, std::vector<CollectionIt
 // top:   Alpha (2 requests, Beta (3 requests)), Empty, one request, Deep/Middle/Target
 std::vector<CollectionItem> tree() {
     return {
-        folder("f-alpha", "Alpha",
-               {request("r1"), folder("f-beta", "Beta", {request("r2"), request("r3"), request("r4")}),
-                request("r5")}),
-        folder("f-empty", "Empty", {}),
-        request("r6"),
-        folder("f-deep", "Deep",
-               {folder("f-middle", "Middle", {folder("f-target", "Target", {request("r7")})}),
-                folder("f-side", "Side", {})}),
+        tree_folder(
+            "f-alpha", "Alpha",
+            {tree_request("r1"),
+             tree_folder("f-beta", "Beta", {tree_request("r2"), tree_request("r3"), tree_request("r4")}),
+             tree_request("r5")}),
+        tree_folder("f-empty", "Empty", {}),
+        tree_request("r6"),
+        tree_folder(
+            "f-deep", "Deep",
+            {tree_folder("f-middle", "Middle", {tree_folder("f-target", "Target", {tree_request("r7")})}),
+             tree_folder("f-side", "Side", {})}),
     };
 }
 
@@ -127,7 +130,7 @@ TEST(CollectionMenuTree, FilterAndSubtreeMatches) {
     EXPECT_TRUE(filter_matches("", "Anything"));
     EXPECT_TRUE(filter_matches("pay", "Payments API"));
     EXPECT_FALSE(filter_matches("PAY", "Payments API"));  // the filter comes lowered
-    EXPECT_FALSE(folder_subtree_matches("r1", request("r1")));
+    EXPECT_FALSE(folder_subtree_matches("r1", tree_request("r1")));
     EXPECT_TRUE(folder_subtree_matches("target", tree()[3]));
     EXPECT_FALSE(folder_subtree_matches("beta", tree()[3]));
 }

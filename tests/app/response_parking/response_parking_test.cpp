@@ -24,7 +24,7 @@ protected:
 };
 
 // Minified JSON of about `bytes` bytes, without any line feed.
-std::string minified_json(std::size_t bytes) {
+std::string parking_json(std::size_t bytes) {
     std::string s = "[";
     for (int i = 0; s.size() < bytes; ++i)
         s += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + "}";
@@ -98,7 +98,7 @@ TEST_F(Parking, IndexOnlyAboveTheRebuildLimit) {
 }
 
 TEST_F(Parking, OneLineJsonIsPrettyPrinted) {
-    std::string const json = minified_json(200 * 1024);
+    std::string const json = parking_json(200 * 1024);
     auto const view = prepare_large_body_view(parked(json));
     ASSERT_TRUE(view.index);
     EXPECT_EQ(view.text, *resp::parse_body_json(json));
@@ -111,7 +111,7 @@ TEST_F(Parking, OneLineJsonIsPrettyPrinted) {
 
 TEST_F(Parking, EarlyLineFeedPreventsReformatting) {
     for (std::size_t at : {5000u, 4095u, 100u}) {
-        std::string json = minified_json(200 * 1024);
+        std::string json = parking_json(200 * 1024);
         // The byte at `at` is a comma between two objects turned into ",\n"
         // or a space turned into LF: both keep the JSON valid.
         std::size_t const comma = json.find(',', at - 1);

@@ -73,17 +73,17 @@ TEST(startup_trace, TwoMarksAppendTwoLinesToTheNamedFile) {
 
 TEST(startup_trace, UnsetWritesNothing) {
     ::unsetenv("VELMOR_STARTUP_TRACE");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     startup_trace("nobody listens");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(startup_trace, EmptyAndOneGoToStandardError) {
     for (char const* value : {"", "1"}) {
         TraceVariable var(value);
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         startup_trace("to stderr");
-        std::string out = testing::internal::GetCapturedStderr();
+        std::string out = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(out.rfind("[startup] to stderr ", 0), 0u) << "value '" << value << "': " << out;
         EXPECT_EQ(out.substr(out.size() - 4), " ms\n");
     }
@@ -95,9 +95,9 @@ TEST(startup_trace, ZeroNamesAFileInTheWorkingFolder) {
     std::filesystem::current_path(dir.path());
     {
         TraceVariable var("0");
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         startup_trace("zero");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
     std::filesystem::current_path(old);
     EXPECT_EQ(read_file(dir.path() / "0").rfind("[startup] zero ", 0), 0u);

@@ -20,7 +20,7 @@ coordinator::LoadedFile unpacked(fs::path const& path, std::string const& text) 
     return f;
 }
 
-std::string text_of(int i) {
+std::string packed_text_of(int i) {
     return "info:\n  name: Request " + std::to_string(i) + "\nhttp:\n  method: GET\n  url: https://a.test/" +
            std::to_string(i) + "\n";
 }
@@ -46,8 +46,8 @@ TEST(LoadedFilesPacking, TakenFilesArePackedWhateverThePackThreadReached) {
         std::vector<coordinator::LoadedFile> files;
         for (int i = 0; i < c.files; ++i) {
             auto const path = root / "linked" / (std::to_string(i) + ".yml");
-            files.push_back(unpacked(path, text_of(i)));
-            want[path.string()] = text_of(i);
+            files.push_back(unpacked(path, packed_text_of(i)));
+            want[path.string()] = packed_text_of(i);
         }
         if (c.files == 0) {
             files.push_back(unpacked(root / "empty.yml", ""));
@@ -58,8 +58,8 @@ TEST(LoadedFilesPacking, TakenFilesArePackedWhateverThePackThreadReached) {
             std::vector<coordinator::LoadedFile> again;
             for (int i = 0; i < c.files; i += 2) {
                 auto const path = root / "linked" / (std::to_string(i) + ".yml");
-                again.push_back(unpacked(path, text_of(i + 100000)));
-                want[path.string()] = text_of(i + 100000);
+                again.push_back(unpacked(path, packed_text_of(i + 100000)));
+                want[path.string()] = packed_text_of(i + 100000);
             }
             coordinator::note_loaded_files(root, std::move(again));
         }

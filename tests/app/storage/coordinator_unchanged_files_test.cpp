@@ -11,7 +11,7 @@ namespace {
 
 using namespace write_testing;
 
-constexpr char kText[] = "info:\n  name: Get a\n";
+constexpr char kUnchangedText[] = "info:\n  name: Get a\n";
 
 struct stat status_of(fs::path const& path) {
     struct stat st {};
@@ -52,7 +52,7 @@ TEST(UnchangedFilesReads, AReadFileIsKnownByItsStatusUntilItChanges) {
         {"replaced by another file", 30, nothing,
          [](fs::path const& p) {
              auto const other = p.parent_path() / "other.yml";
-             put(other, kText);
+             put(other, kUnchangedText);
              set_modified_ns(other, seconds_ago_ns(30));
              fs::rename(other, p);
          },
@@ -61,14 +61,14 @@ TEST(UnchangedFilesReads, AReadFileIsKnownByItsStatusUntilItChanges) {
     DataRoot data;
     for (auto const& c : cases) {
         auto const path = data.path() / "linked" / (std::string(c.what) + ".yml");
-        put(path, kText);
+        put(path, kUnchangedText);
         set_modified_ns(path, seconds_ago_ns(c.modified_seconds_ago));
         auto const before = status_of(path);
         c.while_read(path);
         coordinator::UnchangedFiles files;
-        files.note_read(path, kText, before);
+        files.note_read(path, kUnchangedText, before);
         c.afterwards(path);
-        EXPECT_EQ(files.holds(path, kText), c.holds) << c.what;
+        EXPECT_EQ(files.holds(path, kUnchangedText), c.holds) << c.what;
         EXPECT_FALSE(files.holds(path, "info:\n  name: Get b\n")) << c.what;
     }
 }
@@ -78,16 +78,16 @@ TEST(UnchangedFilesReads, AReadFileIsKnownByItsStatusUntilItChanges) {
 TEST(UnchangedFilesReads, APlanLeavesOutAReadFileThatHoldsItsBytes) {
     DataRoot data;
     auto const path = data.path() / "linked/a.yml";
-    put(path, kText);
+    put(path, kUnchangedText);
     set_modified_ns(path, seconds_ago_ns(30));
     coordinator::UnchangedFiles files;
-    files.note_read(path, kText, status_of(path));
+    files.note_read(path, kUnchangedText, status_of(path));
     root::TreeWritePlan plan;
-    plan.write(path, kText);
+    plan.write(path, kUnchangedText);
     files.drop_unchanged(plan);
     EXPECT_TRUE(plan.writes.empty());
     files.forget();
-    EXPECT_FALSE(files.holds(path, kText));
+    EXPECT_FALSE(files.holds(path, kUnchangedText));
 }
 
 // What a save wrote is known by its bytes everywhere, but only a file below
@@ -106,17 +106,18 @@ TEST(UnchangedFilesWrites, OnlyFilesOfMergedFoldersKeepTheirText) {
     DataRoot data;
     root::TreeWritePlan plan;
     for (auto const& c : cases) {
-        put(data.path() / c.file, kText);
-        plan.write(data.path() / c.file, kText);
+        put(data.path() / c.file, kUnchangedText);
+        plan.write(data.path() / c.file, kUnchangedText);
     }
     coordinator::UnchangedFiles files;
     // Spelled with a trailing separator, as a folder the user picked may be.
     files.remember(std::move(plan), {data.path() / "user/api/"});
     for (auto const& c : cases) {
         auto const path = data.path() / c.file;
-        EXPECT_TRUE(files.holds(path, kText)) << c.what;
+        EXPECT_TRUE(files.holds(path, kUnchangedText)) << c.what;
         EXPECT_FALSE(files.holds(path, "info:\n  name: Get b\n")) << c.what;
-        EXPECT_EQ(files.known_text(path), c.text_kept ? std::optional<std::string>(kText) : std::nullopt)
+        EXPECT_EQ(files.known_text(path),
+                  c.text_kept ? std::optional<std::string>(kUnchangedText) : std::nullopt)
             << c.what;
     }
     // A kept text is known only while the file is as the write left it.

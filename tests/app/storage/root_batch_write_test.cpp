@@ -55,14 +55,14 @@ struct FolderBatch {
     std::vector<std::string> bytes;
 };
 
-std::vector<std::string> names_in(fs::path const& folder) {
+std::vector<std::string> batch_names_in(fs::path const& folder) {
     std::vector<std::string> out;
     for (auto const& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
 
-void set_old_mtime(fs::path const& p) {
+void batch_set_old_mtime(fs::path const& p) {
     struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     ::utimensat(AT_FDCWD, p.c_str(), times, 0);
 }
@@ -78,7 +78,7 @@ TEST(StorageBatchWrite, EveryFileLandsWholeAndAnUnchangedOneIsNotTouched) {
     }
     put_file(targets[5], "old bytes");
     put_file(targets[7], bytes[7]);
-    set_old_mtime(targets[7]);
+    batch_set_old_mtime(targets[7]);
     auto const counter = next_temp_file_counter();
 
     auto const results = write_managed_files(batch_of(targets, bytes));
@@ -233,7 +233,7 @@ TEST(StorageBatchWrite, ANewFolderOfManyFilesArrivesWhole) {
             EXPECT_EQ(file_text(batch.targets[i]), batch.bytes[i]);
         }
         EXPECT_EQ(early, c.whole ? 0 : c.count) << c.count;
-        EXPECT_EQ(names_in(dir.path() / "history"), std::vector<std::string>{"2026-12"});
+        EXPECT_EQ(batch_names_in(dir.path() / "history"), std::vector<std::string>{"2026-12"});
         EXPECT_TRUE(temporaries_below(dir.path()).empty());
     }
 }
@@ -257,8 +257,8 @@ TEST(StorageBatchWrite, AFolderThatCannotArriveFailsItsFilesAndLeavesNothing) {
     for (std::size_t i = 0; i < batch.targets.size(); ++i) EXPECT_FALSE(results[i]) << i;
     EXPECT_TRUE(results.back());
     EXPECT_EQ(file_text(other), "other");
-    EXPECT_EQ(names_in(folder), std::vector<std::string>{"theirs.yml"});
-    EXPECT_EQ(names_in(dir.path() / "history"), std::vector<std::string>{"2026-12"});
+    EXPECT_EQ(batch_names_in(folder), std::vector<std::string>{"theirs.yml"});
+    EXPECT_EQ(batch_names_in(dir.path() / "history"), std::vector<std::string>{"2026-12"});
 }
 
 // Killed after any operation of a folder that arrives whole: the folder is
@@ -297,7 +297,7 @@ TEST(StorageBatchWrite, AKillWhileAFolderArrivesLeavesItAbsentOrWhole) {
         }
         remove_stale_temporary_files(dir.path());
         EXPECT_TRUE(temporaries_below(dir.path()).empty()) << "kill after " << n;
-        EXPECT_EQ(names_in(dir.path() / "history"),
+        EXPECT_EQ(batch_names_in(dir.path() / "history"),
                   fs::exists(folder) ? std::vector<std::string>{"2026-12"} : std::vector<std::string>{})
             << "kill after " << n;
     }

@@ -66,7 +66,7 @@ TEST(WriteMemo, RememberedSavesPlanWhatAFreshRenderPlans) {
     }
 }
 
-struct EverythingUnchanged : tree_write::DiskState {
+struct MemoEverythingUnchanged : tree_write::DiskState {
     bool holds(std::filesystem::path const&, std::string_view) const override { return true; }
 };
 
@@ -74,7 +74,7 @@ struct EverythingUnchanged : tree_write::DiskState {
 TEST(WriteMemo, KeptFilesAreNeitherWrittenNorPruned) {
     DataRoot root;
     tree_write::RenderMemo memo;
-    EverythingUnchanged disk;
+    MemoEverythingUnchanged disk;
     auto const s = snapshot_of({collection("c1", {"T1", "T2"})});
     auto const first = tree_write::write_profile_tree(root.path(), s, {"w1"}, &memo, &disk);
     apply(first);
@@ -94,7 +94,7 @@ TEST(WriteMemo, KeptFilesAreNeitherWrittenNorPruned) {
 TEST(WriteMemo, CollectionsLeftOutOfASaveAreStillRemembered) {
     DataRoot root;
     tree_write::RenderMemo memo;
-    EverythingUnchanged disk;
+    MemoEverythingUnchanged disk;
     auto const first = snapshot_of({collection("c1", {"T1", "T2"})});
     auto const other = snapshot_of({collection("c2", {"U1"})});
     apply(tree_write::write_profile_tree(root.path(), first, {"w1"}, &memo, &disk));

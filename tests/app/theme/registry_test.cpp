@@ -25,16 +25,16 @@ std::vector<std::string> names(ThemeRegistry const& r) {
     return out;
 }
 
-std::vector<std::string> const kBuiltins = {"Ayu Dark",      "Ayu Light",          "Ayu Mirage",
-                                            "Gruvbox Dark",  "Gruvbox Dark Hard",  "Gruvbox Dark Soft",
-                                            "Gruvbox Light", "Gruvbox Light Hard", "Gruvbox Light Soft",
-                                            "One Dark",      "One Light"};
+std::vector<std::string> const kRegistryBuiltins = {
+    "Ayu Dark",           "Ayu Light",         "Ayu Mirage",    "Gruvbox Dark",
+    "Gruvbox Dark Hard",  "Gruvbox Dark Soft", "Gruvbox Light", "Gruvbox Light Hard",
+    "Gruvbox Light Soft", "One Dark",          "One Light"};
 
 TEST(theme_registry, BuiltInFamiliesAloneGiveElevenThemesWithOneDarkActive) {
     std::vector<fs::path> none = {"/nonexistent/velmor-themes"};
     std::vector<std::string> skipped;
     auto r = ThemeRegistry::load(none, [&](std::string const& l) { skipped.push_back(l); });
-    EXPECT_EQ(names(r), kBuiltins);
+    EXPECT_EQ(names(r), kRegistryBuiltins);
     EXPECT_EQ(r.active, 9u);
     EXPECT_EQ(r.active_name(), "One Dark");
     EXPECT_TRUE(skipped.empty());
@@ -64,7 +64,7 @@ TEST(theme_registry, FolderWalkOrderAndReplacementInPlace) {
     std::vector<std::string> skipped;
     std::vector<fs::path> folders = {root, root / "missing"};
     auto r = ThemeRegistry::load(folders, [&](std::string const& l) { skipped.push_back(l); });
-    auto expected = kBuiltins;
+    auto expected = kRegistryBuiltins;
     // Byte order puts capitals first: A.json, UPPER.JSON, b.json.
     expected.insert(expected.end(), {"From A", "Shared", "Upper", "From b", "In a folder", "Small licence"});
     EXPECT_EQ(names(r), expected);

@@ -6,7 +6,7 @@
 namespace domain::cookies {
 namespace {
 
-constexpr std::uint64_t now = 1'700'000'000'000;
+constexpr std::uint64_t kNetscapeNow = 1'700'000'000'000;
 
 TEST(NetscapeLine, Written) {
     Cookie c;
@@ -24,7 +24,7 @@ TEST(NetscapeLine, Written) {
 }
 
 TEST(NetscapeLine, Read) {
-    auto c = parse_netscape_cookie_line("#HttpOnly_.example.com\tTRUE\t/\tFALSE\t0\tsid\tx", now);
+    auto c = parse_netscape_cookie_line("#HttpOnly_.example.com\tTRUE\t/\tFALSE\t0\tsid\tx", kNetscapeNow);
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->http_only);
     EXPECT_EQ(c->domain, "example.com");
@@ -35,9 +35,10 @@ TEST(NetscapeLine, Read) {
     EXPECT_EQ(c->name, "sid");
     EXPECT_EQ(c->value, "x");
     EXPECT_EQ(c->same_site, "");
-    EXPECT_EQ(c->created_at, now);
+    EXPECT_EQ(c->created_at, kNetscapeNow);
 
-    auto d = parse_netscape_cookie_line("..Host.Test\tfalse\t\ttrue\t1445412480\tn\t\textra\r\n", now);
+    auto d =
+        parse_netscape_cookie_line("..Host.Test\tfalse\t\ttrue\t1445412480\tn\t\textra\r\n", kNetscapeNow);
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->http_only);
     EXPECT_EQ(d->domain, "host.test");
@@ -59,7 +60,7 @@ TEST(NetscapeLine, NoCookie) {
         "#HttpOnly_",
         "#HttpOnly_#x\tFALSE\t/\tFALSE\t0\tsid\tx",
     };
-    for (auto const* line : lines) EXPECT_FALSE(parse_netscape_cookie_line(line, now)) << line;
+    for (auto const* line : lines) EXPECT_FALSE(parse_netscape_cookie_line(line, kNetscapeNow)) << line;
 }
 
 TEST(NetscapeLine, Expiry) {
@@ -80,7 +81,7 @@ TEST(NetscapeLine, Expiry) {
     };
     for (auto const& c : cases) {
         auto line = std::string("h\tFALSE\t/\tFALSE\t") + c.field + "\tn\tv";
-        auto cookie = parse_netscape_cookie_line(line, now);
+        auto cookie = parse_netscape_cookie_line(line, kNetscapeNow);
         ASSERT_TRUE(cookie) << c.field;
         EXPECT_EQ(cookie->expires_at, c.expires_at) << c.field;
     }
@@ -89,15 +90,15 @@ TEST(NetscapeLine, Expiry) {
 TEST(NetscapeLine, JarRoundTrip) {
     CookieJar jar;
     ASSERT_TRUE(jar.store_set_cookie("a=1; Domain=example.com; HttpOnly; Max-Age=100",
-                                     "https://x.example.com/", now));
-    ASSERT_TRUE(jar.store_set_cookie("b=2; Secure; Path=/api", "https://x.example.com/", now));
-    ASSERT_TRUE(jar.store_set_cookie("old=1; Max-Age=1", "https://x.example.com/", now - 5000));
-    auto lines = jar.netscape_lines(now);
+                                     "https://x.example.com/", kNetscapeNow));
+    ASSERT_TRUE(jar.store_set_cookie("b=2; Secure; Path=/api", "https://x.example.com/", kNetscapeNow));
+    ASSERT_TRUE(jar.store_set_cookie("old=1; Max-Age=1", "https://x.example.com/", kNetscapeNow - 5000));
+    auto lines = jar.netscape_lines(kNetscapeNow);
     ASSERT_EQ(lines.size(), 2u);
     CookieJar back;
-    for (auto const& line : lines) back.insert(*parse_netscape_cookie_line(line, now), now);
-    EXPECT_EQ(back.cookie_header("https://x.example.com/api/v1", now), "b=2; a=1");
-    EXPECT_EQ(back.cookies[0].expires_at, now + 100'000);
+    for (auto const& line : lines) back.insert(*parse_netscape_cookie_line(line, kNetscapeNow), kNetscapeNow);
+    EXPECT_EQ(back.cookie_header("https://x.example.com/api/v1", kNetscapeNow), "b=2; a=1");
+    EXPECT_EQ(back.cookies[0].expires_at, kNetscapeNow + 100'000);
     EXPECT_TRUE(back.cookies[0].http_only);
 }
 

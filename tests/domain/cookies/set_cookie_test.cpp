@@ -6,13 +6,14 @@
 namespace domain::cookies {
 namespace {
 
-constexpr std::uint64_t now = 1'700'000'000'000;
+constexpr std::uint64_t kSetCookieNow = 1'700'000'000'000;
 
 // 2015-10-21T07:28:00Z
 constexpr std::uint64_t back_to_the_future = 1'445'412'480'000;
 
 TEST(SetCookie, NameValueAndDefaults) {
-    auto c = Cookie::parse_set_cookie("  sid = \"a b\"  ", "https://App.Example.com/a/b/c?q#f", now);
+    auto c =
+        Cookie::parse_set_cookie("  sid = \"a b\"  ", "https://App.Example.com/a/b/c?q#f", kSetCookieNow);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->name, "sid");
     EXPECT_EQ(c->value, "\"a b\"");
@@ -23,7 +24,7 @@ TEST(SetCookie, NameValueAndDefaults) {
     EXPECT_FALSE(c->http_only);
     EXPECT_EQ(c->same_site, "");
     EXPECT_FALSE(c->expires_at);
-    EXPECT_EQ(c->created_at, now);
+    EXPECT_EQ(c->created_at, kSetCookieNow);
 }
 
 TEST(SetCookie, Refused) {
@@ -52,7 +53,8 @@ TEST(SetCookie, Refused) {
         {"fully qualified public suffix", "a=1; Domain=co.uk.", "http://shop.example.co.uk./"},
         {"fully qualified top-level name", "a=1; Domain=com.", "http://example.com./"},
     };
-    for (auto const& c : cases) EXPECT_FALSE(Cookie::parse_set_cookie(c.header, c.url, now)) << c.name;
+    for (auto const& c : cases)
+        EXPECT_FALSE(Cookie::parse_set_cookie(c.header, c.url, kSetCookieNow)) << c.name;
 }
 
 TEST(SetCookie, DomainAttribute) {
@@ -78,7 +80,7 @@ TEST(SetCookie, DomainAttribute) {
         {"public suffix equal to host", "a=1; Domain=github.io", "https://github.io/", "github.io", true},
     };
     for (auto const& c : cases) {
-        auto cookie = Cookie::parse_set_cookie(c.header, c.url, now);
+        auto cookie = Cookie::parse_set_cookie(c.header, c.url, kSetCookieNow);
         ASSERT_TRUE(cookie) << c.name;
         EXPECT_EQ(cookie->domain, c.domain) << c.name;
         EXPECT_EQ(cookie->host_only, c.host_only) << c.name;
@@ -103,7 +105,7 @@ TEST(SetCookie, PathAttribute) {
         {"a=1", "foo://h", "/"},
     };
     for (auto const& c : cases) {
-        auto cookie = Cookie::parse_set_cookie(c.header, c.url, now);
+        auto cookie = Cookie::parse_set_cookie(c.header, c.url, kSetCookieNow);
         ASSERT_TRUE(cookie) << c.header;
         EXPECT_EQ(cookie->path, c.path) << c.header << " " << c.url;
     }
@@ -111,12 +113,12 @@ TEST(SetCookie, PathAttribute) {
 
 TEST(SetCookie, FlagsAndSameSite) {
     auto c = Cookie::parse_set_cookie("a=1; secure=no; HTTPONLY; SameSite=Lax; unknown=3; ; =x",
-                                      "https://example.com/", now);
+                                      "https://example.com/", kSetCookieNow);
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->secure);
     EXPECT_TRUE(c->http_only);
     EXPECT_EQ(c->same_site, "Lax");
-    auto empty = Cookie::parse_set_cookie("a=1; SameSite", "https://example.com/", now);
+    auto empty = Cookie::parse_set_cookie("a=1; SameSite", "https://example.com/", kSetCookieNow);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->same_site, "");
 }
@@ -131,12 +133,12 @@ TEST(SetCookie, Expiry) {
         {"a=1", std::nullopt},
         {"a=1; Max-Age=0", 0},
         {"a=1; Max-Age=-5", 0},
-        {"a=1; Max-Age=60", now + 60'000},
-        {"a=1; Max-Age=+60", now + 60'000},
-        {"a=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Max-Age=60", now + 60'000},
-        {"a=1; Max-Age=60; Expires=Wed, 21 Oct 2015 07:28:00 GMT", now + 60'000},
-        {"a=1; Max-Age=60; Max-Age=abc", now + 60'000},
-        {"a=1; Max-Age=60; Max-Age=+-5", now + 60'000},
+        {"a=1; Max-Age=60", kSetCookieNow + 60'000},
+        {"a=1; Max-Age=+60", kSetCookieNow + 60'000},
+        {"a=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Max-Age=60", kSetCookieNow + 60'000},
+        {"a=1; Max-Age=60; Expires=Wed, 21 Oct 2015 07:28:00 GMT", kSetCookieNow + 60'000},
+        {"a=1; Max-Age=60; Max-Age=abc", kSetCookieNow + 60'000},
+        {"a=1; Max-Age=60; Max-Age=+-5", kSetCookieNow + 60'000},
         {"a=1; Max-Age=+", std::nullopt},
         {"a=1; Max-Age=-", std::nullopt},
         {"a=1; Max-Age=1.5", std::nullopt},
@@ -147,7 +149,7 @@ TEST(SetCookie, Expiry) {
         {"a=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Expires=junk", back_to_the_future},
     };
     for (auto const& c : cases) {
-        auto cookie = Cookie::parse_set_cookie(c.header, "http://example.com/", now);
+        auto cookie = Cookie::parse_set_cookie(c.header, "http://example.com/", kSetCookieNow);
         ASSERT_TRUE(cookie) << c.header;
         EXPECT_EQ(cookie->expires_at, c.expires_at) << c.header;
     }

@@ -10,7 +10,7 @@
 namespace domain::cookies {
 namespace {
 
-constexpr std::uint64_t now = 1'700'000'000'000;
+constexpr std::uint64_t kStoreNow = 1'700'000'000'000;
 
 TransferCookieStore store_at(SharedCookieJar const& jar, std::uint64_t ms) {
     return TransferCookieStore(jar, [ms] { return ms; });
@@ -18,7 +18,7 @@ TransferCookieStore store_at(SharedCookieJar const& jar, std::uint64_t ms) {
 
 TEST(TransferCookieStore, StoresPrintableValuesOnly) {
     auto jar = std::make_shared<LockedCookieJar>();
-    auto store = store_at(jar, now);
+    auto store = store_at(jar, kStoreNow);
     store.set_cookies({"a=1", "bad=caf\xc3\xa9", "t=x\ty", "nl=1\r\nx", "del=x\x7f", "b=2", "~=~"},
                       "http://h.test/");
     EXPECT_EQ(store.cookies("http://h.test/"), "a=1; t=x\ty; b=2; ~=~");
@@ -26,7 +26,7 @@ TEST(TransferCookieStore, StoresPrintableValuesOnly) {
 
 TEST(TransferCookieStore, NoHeader) {
     auto jar = std::make_shared<LockedCookieJar>();
-    auto store = store_at(jar, now);
+    auto store = store_at(jar, kStoreNow);
     EXPECT_EQ(store.cookies("http://h.test/"), std::nullopt);
 
     // A cookie read back from a file line may hold a line break or another
@@ -51,15 +51,15 @@ TEST(TransferCookieStore, NoHeader) {
 
 TEST(TransferCookieStore, UsesItsClock) {
     auto jar = std::make_shared<LockedCookieJar>();
-    store_at(jar, now).set_cookies({"a=1; Max-Age=10"}, "http://h.test/");
-    EXPECT_EQ(store_at(jar, now + 9'999).cookies("http://h.test/"), "a=1");
-    EXPECT_EQ(store_at(jar, now + 10'000).cookies("http://h.test/"), std::nullopt);
-    EXPECT_GT(system_now_ms(), now);
+    store_at(jar, kStoreNow).set_cookies({"a=1; Max-Age=10"}, "http://h.test/");
+    EXPECT_EQ(store_at(jar, kStoreNow + 9'999).cookies("http://h.test/"), "a=1");
+    EXPECT_EQ(store_at(jar, kStoreNow + 10'000).cookies("http://h.test/"), std::nullopt);
+    EXPECT_GT(system_now_ms(), kStoreNow);
 }
 
 TEST(TransferCookieStore, ProviderSharesTheJar) {
     auto jar = std::make_shared<LockedCookieJar>();
-    auto provider = store_at(jar, now).provider();
+    auto provider = store_at(jar, kStoreNow).provider();
     provider->store("https://h.test/a/b", {"s=1; Secure", "p=2; Path=/a"});
     EXPECT_EQ(jar->jar.cookies.size(), 2u);
     EXPECT_EQ(provider->cookie_header("https://h.test/a/x"), "s=1; p=2");
@@ -68,7 +68,7 @@ TEST(TransferCookieStore, ProviderSharesTheJar) {
 
 TEST(TransferCookieStore, ConcurrentHops) {
     auto jar = std::make_shared<LockedCookieJar>();
-    auto store = store_at(jar, now);
+    auto store = store_at(jar, kStoreNow);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&store, t] {

@@ -10,7 +10,7 @@ namespace {
 
 using platform::yaml::Value;
 
-Value parsed(char const* text) { return *platform::yaml::parse(text); }
+Value parsed_body(char const* text) { return *platform::yaml::parse(text); }
 
 Case<OcBody> const kBodyCases[] = {
     {"mode is type", "mode: json\n", ok(OcBody{.type = "json"})},
@@ -20,8 +20,8 @@ Case<OcBody> const kBodyCases[] = {
     {"json as mapping", "json: {a: 1}\n",
      err<OcBody>("json: invalid type: map, expected a string at line 1 column 7"),
      err<OcBody>("invalid type: map, expected a string")},
-    {"data keeps a mapping", "data: {a: 1}\n", ok(OcBody{.data = parsed("{a: 1}")})},
-    {"data keeps tags", "data: [!f {a: 1}, 2]\n", ok(OcBody{.data = parsed("[!f {a: 1}, 2]")})},
+    {"data keeps a mapping", "data: {a: 1}\n", ok(OcBody{.data = parsed_body("{a: 1}")})},
+    {"data keeps tags", "data: [!f {a: 1}, 2]\n", ok(OcBody{.data = parsed_body("[!f {a: 1}, 2]")})},
     {"data with nothing", "data:\n", ok(OcBody{})},
     {"data null", "data: null\n", ok(OcBody{})},
     {"text path texts from any scalar", "text: 12\nxml: true\n", ok(OcBody{.text = "12", .xml = "true"}),

@@ -14,7 +14,7 @@ namespace {
 
 using platform::yaml::Value;
 
-Value parsed(char const* text) { return *platform::yaml::parse(text); }
+Value parsed_collection(char const* text) { return *platform::yaml::parse(text); }
 
 std::string fixture(char const* name) {
     std::ifstream in(std::string(VELMOR_TEST_DATA) + "/" + name, std::ios::binary);
@@ -163,7 +163,8 @@ TEST(Fixtures, Request) {
     EXPECT_EQ(r->runtime->variables, (std::vector<OcEnvVar>{{"userId", Value("")}}));
     EXPECT_EQ(r->runtime->actions[0].variable, (OcActionVariable{"userId", "collection"}));
     EXPECT_EQ(r->runtime->skip_inherited, (std::vector<std::string>{"scripts"}));
-    EXPECT_EQ(r->examples, (std::vector<Value>{parsed("{name: created, response: {status: 201}}")}));
+    EXPECT_EQ(r->examples,
+              (std::vector<Value>{parsed_collection("{name: created, response: {status: 201}}")}));
 
     // The value path refuses the plain number under a text field; quoted,
     // both paths read the same record.

@@ -12,7 +12,7 @@ namespace {
 
 using testing::JsonCase;
 
-JsonCase const kCases[] = {
+JsonCase const kSettingsCases[] = {
     {"header only", R"({"kind":"velmor-settings","schema_version":1})", "ok"},
     {"no kind", "{}", "error missing field `kind` at line 1 column 2"},
     {"no version", R"({"kind":"x"})", "error missing field `schema_version` at line 1 column 12"},
@@ -53,7 +53,7 @@ JsonCase const kCases[] = {
 };
 
 TEST(SettingsReader, Cases) {
-    for (auto const& c : kCases) {
+    for (auto const& c : kSettingsCases) {
         auto r = read_settings(c.input);
         std::string got = r ? "ok" : "error " + r.error().message;
         EXPECT_EQ(got, c.expected) << c.name;

@@ -15,7 +15,7 @@
 namespace domain::response {
 namespace {
 
-std::string repeat(std::string_view s, int n) {
+std::string repeat_text(std::string_view s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
@@ -152,13 +152,13 @@ TEST(PrettyIndex, ReadsAsTheWholePrintedText) {
         {"non-ASCII", "{\"caf\xC3\xA9\":\"" + wide + "\",\"x\":[\"" + wide.substr(1) + "\"]}", true},
         {"numbers", "[0,-0,1e2,-1.50E+3,12345678901234567890,0.000001,1E-7,-0.10,2.e3,1e400]", false},
         {"numbers the printer copies", "[0,-0,1e2,-1.50E+3,12345678901234567890,0.000001,1E-7,-0.10]", true},
-        {"deep nesting", repeat("[{\"k\":", 60) + "1" + repeat("}]", 60), true},
-        {"deepest nesting", repeat("[", 128) + repeat("]", 128), true},
-        {"too deep", repeat("[", 129) + repeat("]", 129), false},
+        {"deep nesting", repeat_text("[{\"k\":", 60) + "1" + repeat_text("}]", 60), true},
+        {"deepest nesting", repeat_text("[", 128) + repeat_text("]", 128), true},
+        {"too deep", repeat_text("[", 129) + repeat_text("]", 129), false},
         {"marks and white space around", "\xEF\xBB\xBF\xEF\xBB\xBF  \n{\"a\" : 1 }\n\t ", true},
         {"a number alone", "5", true},
         {"a string alone", "\"" + wide + "\"", true},
-        {"bytes that are not UTF-8", "[\"" + repeat("\x80", 700) + "\",\"\xFF\xC0\"]", true},
+        {"bytes that are not UTF-8", "[\"" + repeat_text("\x80", 700) + "\",\"\xFF\xC0\"]", true},
         {"not JSON", "[1 2]", false},
         {"trailing comma", R"({"a":1,})", false},
         {"ends mid-string", "[{\"a\":\"abc", false},

@@ -7,7 +7,7 @@
 namespace domain::sync {
 namespace {
 
-using testing::JsonCase;
+using domain::testing::JsonCase;
 
 constexpr char kDefaultScope[] =
     R"(ok {"history":true,"favorites":true,"collections":true,"environments":false,"settings":true})";
@@ -23,7 +23,7 @@ JsonCase const kScopeCases[] = {
      R"(ok {"history":false,"favorites":true,"collections":true,"environments":false,"settings":true})"},
 };
 
-TEST(SyncScopeReader, Cases) { testing::run_text_cases<SyncScope>(kScopeCases); }
+TEST(SyncScopeReader, Cases) { domain::testing::run_text_cases<SyncScope>(kScopeCases); }
 
 JsonCase const kRemoteCases[] = {
     {"no scope", R"({"url":"git@h:r"})",
@@ -31,7 +31,7 @@ JsonCase const kRemoteCases[] = {
     {"no url", R"({"scope":{}})", "error missing field `url` at line 1 column 12"},
 };
 
-TEST(SyncRemoteReader, Cases) { testing::run_text_cases<SyncRemote>(kRemoteCases); }
+TEST(SyncRemoteReader, Cases) { domain::testing::run_text_cases<SyncRemote>(kRemoteCases); }
 
 TEST(SyncBases, BareCommitsAndRecordedBases) {
     SyncBases bases;
@@ -61,7 +61,7 @@ JsonCase const kWrapCases[] = {
      "error invalid length 2, expected struct PasswordWrap with 6 elements at line 1 column 14"},
 };
 
-TEST(PasswordWrapReader, Cases) { testing::run_text_cases<PasswordWrap>(kWrapCases); }
+TEST(PasswordWrapReader, Cases) { domain::testing::run_text_cases<PasswordWrap>(kWrapCases); }
 
 TEST(LinkedCollectionReader, MissingPathFailsTheList) {
     auto r =
@@ -112,17 +112,17 @@ TEST(OverlayValues, LaterKeyWinsAndNullFails) {
 }
 
 TEST(SyncRecords, RandomRoundTrip) {
-    testing::Gen g(119);
+    domain::testing::Gen g(119);
     for (int i = 0; i < 100; ++i) {
         SyncRemote remote{g.text(), {g.flag(), g.flag(), g.flag(), g.flag(), g.flag()}};
-        testing::expect_round_trip(remote);
+        domain::testing::expect_round_trip(remote);
         PasswordWrap wrap{g.text(),
                           g.integer<std::uint32_t>(),
                           g.integer<std::uint32_t>(),
                           g.integer<std::uint32_t>(),
                           g.text(),
                           g.text()};
-        testing::expect_round_trip(wrap);
+        domain::testing::expect_round_trip(wrap);
     }
 }
 

@@ -12,7 +12,7 @@ using variables::EnvVar;
 using variables::VariableContext;
 
 // 2024-05-01T12:34:56.789Z, a local clock at +02:00 (14:34:56.789).
-DateTime const kNow{1714566896, 789'000'000, 7200};
+DateTime const kInterpolateNow{1714566896, 789'000'000, 7200};
 // 2024-05-01T23:30:00Z: already 2 May at +02:00.
 DateTime const kLateNow{1714606200, 0, 7200};
 
@@ -101,7 +101,8 @@ TEST(Interpolate, Table) {
         {"dynamic ignores modifier", "{{$randomInt:7}}", "0"},
         {"timestamps agree", "{{$timestamp}}={{$timestamp}}", "1714566896=1714566896"},
     };
-    for (Case const& k : cases) EXPECT_EQ(interpolate(k.text, kNow, c, counting()), k.expected) << k.name;
+    for (Case const& k : cases)
+        EXPECT_EQ(interpolate(k.text, kInterpolateNow, c, counting()), k.expected) << k.name;
 }
 
 TEST(Interpolate, DatesFollowTheLocalDay) {
@@ -119,7 +120,7 @@ TEST(Interpolate, DatesFollowTheLocalDay) {
 
 TEST(Interpolate, FailingRandomSourceLeavesDynamicPlaceholder) {
     dynamic::RandomSource const broken = [](std::span<std::uint8_t>) { return false; };
-    EXPECT_EQ(interpolate("{{$randomWord}} {{$timestamp}}", kNow, VariableContext{}, broken),
+    EXPECT_EQ(interpolate("{{$randomWord}} {{$timestamp}}", kInterpolateNow, VariableContext{}, broken),
               "{{$randomWord}} 1714566896");
 }
 
@@ -154,7 +155,8 @@ TEST(Interpolate, NamesWithReservedCharacters) {
         {"{{a:c}}", "c"},
         {"{{b c}} {{$b}}", "{{b c}} {{$b}}"},
     };
-    for (Case const& k : cases) EXPECT_EQ(interpolate(k.text, kNow, c, counting()), k.expected) << k.text;
+    for (Case const& k : cases)
+        EXPECT_EQ(interpolate(k.text, kInterpolateNow, c, counting()), k.expected) << k.text;
     std::vector<bool> resolved;
     for (auto const& s : placeholder_spans("{{a b}} {{b c}} {{$a}}", c)) resolved.push_back(s.resolved);
     EXPECT_EQ(resolved, (std::vector<bool>{true, false, true}));
@@ -204,12 +206,12 @@ TEST(Interpolate, OddInputsStayAsWritten) {
         std::string("{{\0}}", 6),
     };
     for (std::string const& text : cases) {
-        EXPECT_EQ(interpolate(text, kNow, c, counting()), text);
+        EXPECT_EQ(interpolate(text, kInterpolateNow, c, counting()), text);
         for (auto const& span : placeholder_spans(text, c)) EXPECT_FALSE(span.resolved);
     }
     std::string many;
     for (int i = 0; i < 20000; ++i) many += "{{host}}";
-    EXPECT_EQ(interpolate(many, kNow, c).size(), 20000u * 8);
+    EXPECT_EQ(interpolate(many, kInterpolateNow, c).size(), 20000u * 8);
 }
 
 }  // namespace

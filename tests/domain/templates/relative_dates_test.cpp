@@ -6,7 +6,7 @@ namespace domain::templates {
 namespace {
 
 // Local date 2024-05-01 (+02:00).
-DateTime const kNow{1714566896, 0, 7200};
+DateTime const kRelativeNow{1714566896, 0, 7200};
 
 TEST(RelativizeDates, Table) {
     struct Case {
@@ -38,7 +38,7 @@ TEST(RelativizeDates, Table) {
          "\xFF{{today}}"},
         {"two dates", "2024-05-01/2024-05-01", "{{today}}/{{today}}"},
     };
-    for (Case const& k : cases) EXPECT_EQ(relativize_dates(k.text, kNow), k.expected) << k.name;
+    for (Case const& k : cases) EXPECT_EQ(relativize_dates(k.text, kRelativeNow), k.expected) << k.name;
 }
 
 TEST(RelativeDatePlaceholder, Table) {

@@ -7,7 +7,7 @@ namespace {
 
 templates::DateTime const kNow{1714566896, 0, 7200};
 
-EnvVar var(std::string key, std::string value, bool enabled = true, bool local = false) {
+EnvVar context_var(std::string key, std::string value, bool enabled = true, bool local = false) {
     EnvVar v;
     v.key = std::move(key);
     v.value = std::move(value);
@@ -23,23 +23,29 @@ TEST(ListRule, Table) {
         std::string_view key;
         std::optional<std::string_view> expected;
     } const cases[] = {
-        {"first wins", {var("a", "1"), var("a", "2")}, "a", "1"},
-        {"later local wins", {var("a", "1"), var("a", "2", true, true)}, "a", "2"},
+        {"first wins", {context_var("a", "1"), context_var("a", "2")}, "a", "1"},
+        {"later local wins", {context_var("a", "1"), context_var("a", "2", true, true)}, "a", "2"},
         {"first local wins over later local",
-         {var("a", "1", true, true), var("a", "2", true, true)},
+         {context_var("a", "1", true, true), context_var("a", "2", true, true)},
          "a",
          "1"},
-        {"first local wins over later plain", {var("a", "1", true, true), var("a", "2")}, "a", "1"},
+        {"first local wins over later plain",
+         {context_var("a", "1", true, true), context_var("a", "2")},
+         "a",
+         "1"},
         {"first of two locals after a plain",
-         {var("a", "1"), var("a", "2", true, true), var("a", "3", true, true)},
+         {context_var("a", "1"), context_var("a", "2", true, true), context_var("a", "3", true, true)},
          "a",
          "2"},
-        {"disabled is invisible", {var("a", "1", false), var("a", "2")}, "a", "2"},
-        {"disabled local is invisible", {var("a", "1"), var("a", "2", false, true)}, "a", "1"},
-        {"case-sensitive", {var("A", "1")}, "a", std::nullopt},
-        {"empty name", {var("", "1")}, "", std::nullopt},
-        {"absent", {var("b", "1")}, "a", std::nullopt},
-        {"empty value is a value", {var("a", "")}, "a", ""},
+        {"disabled is invisible", {context_var("a", "1", false), context_var("a", "2")}, "a", "2"},
+        {"disabled local is invisible",
+         {context_var("a", "1"), context_var("a", "2", false, true)},
+         "a",
+         "1"},
+        {"case-sensitive", {context_var("A", "1")}, "a", std::nullopt},
+        {"empty name", {context_var("", "1")}, "", std::nullopt},
+        {"absent", {context_var("b", "1")}, "a", std::nullopt},
+        {"empty value is a value", {context_var("a", "")}, "a", ""},
     };
     for (Case const& k : cases) EXPECT_EQ(find_in_list(k.list, k.key), k.expected) << k.name;
 }
@@ -56,16 +62,16 @@ TEST(Lookup, PrecedenceNarrowestFirst) {
         c.active_environment_id = "we";
         for (Scope s : scopes) {
             switch (s) {
-                case Request: c.request_variables.push_back(var("x", "request")); break;
-                case Folder: c.collection.folder_variables.push_back(var("x", "folder")); break;
+                case Request: c.request_variables.push_back(context_var("x", "request")); break;
+                case Folder: c.collection.folder_variables.push_back(context_var("x", "folder")); break;
                 case CollectionEnv:
-                    c.collection.environments[0].variables.push_back(var("x", "coll-env"));
+                    c.collection.environments[0].variables.push_back(context_var("x", "coll-env"));
                     break;
                 case WorkspaceEnv:
-                    c.workspace_environments[0].variables.push_back(var("x", "work-env"));
+                    c.workspace_environments[0].variables.push_back(context_var("x", "work-env"));
                     break;
-                case CollectionVars: c.collection.variables.push_back(var("x", "collection")); break;
-                case Globals: c.globals.variables.push_back(var("x", "global")); break;
+                case CollectionVars: c.collection.variables.push_back(context_var("x", "collection")); break;
+                case Globals: c.globals.variables.push_back(context_var("x", "global")); break;
             }
         }
         return c;
@@ -87,34 +93,35 @@ TEST(Lookup, PrecedenceNarrowestFirst) {
 
 TEST(Lookup, DisabledEntriesAndMissingEnvironments) {
     VariableContext c;
-    c.request_variables = {var("x", "request", false)};
-    c.globals.variables = {var("x", "global")};
+    c.request_variables = {context_var("x", "request", false)};
+    c.globals.variables = {context_var("x", "global")};
     EXPECT_EQ(c.lookup("x"), "global");
 
-    c.collection.environments = {{"ce", "Env", {var("y", "env")}}};
+    c.collection.environments = {{"ce", "Env", {context_var("y", "env")}}};
     c.collection.active_environment_id = "gone";
-    c.collection.variables = {var("y", "collection")};
+    c.collection.variables = {context_var("y", "collection")};
     EXPECT_EQ(c.lookup("y"), "collection");
     c.collection.active_environment_id = "ce";
     EXPECT_EQ(c.lookup("y"), "env");
     EXPECT_EQ(c.lookup(""), std::nullopt);
 
     // A local entry of an outer folder overrides an inner folder's plain entry.
-    c.collection.folder_variables = {var("z", "inner"), var("z", "outer"), var("w", "inner"),
-                                     var("w", "outer-local", true, true)};
+    c.collection.folder_variables = {context_var("z", "inner"), context_var("z", "outer"),
+                                     context_var("w", "inner"), context_var("w", "outer-local", true, true)};
     EXPECT_EQ(c.lookup("z"), "inner");
     EXPECT_EQ(c.lookup("w"), "outer-local");
 }
 
 TEST(LookupQualified, Table) {
     VariableContext c;
-    c.collection.environments = {{"c1", "Shared", {var("token", "coll-shared")}}};
+    c.collection.environments = {{"c1", "Shared", {context_var("token", "coll-shared")}}};
     c.collection.active_environment_id = "c1";
-    c.workspace_environments = {{"w1", "Production", {var("token", "prod"), var("off", "x", false)}},
-                                {"w2", "Staging", {var("token", "staging"), var("only", "staging-only")}},
-                                {"w3", "shared", {var("token", "work-shared")}}};
+    c.workspace_environments = {
+        {"w1", "Production", {context_var("token", "prod"), context_var("off", "x", false)}},
+        {"w2", "Staging", {context_var("token", "staging"), context_var("only", "staging-only")}},
+        {"w3", "shared", {context_var("token", "work-shared")}}};
     c.active_environment_id = "w2";
-    c.request_variables = {var("req", "r"), var("a.b", "dotted")};
+    c.request_variables = {context_var("req", "r"), context_var("a.b", "dotted")};
     struct Case {
         char const* name;
         std::optional<std::string_view> expected;
@@ -131,26 +138,26 @@ TEST(LookupQualified, Table) {
         {"Nowhere.only", std::nullopt},  // unknown prefix: the whole name in the active ones
     };
     for (Case const& k : cases) EXPECT_EQ(c.lookup_qualified(k.name), k.expected) << k.name;
-    c.collection.environments[0].variables.push_back(var("Nowhere.only", "literal"));
+    c.collection.environments[0].variables.push_back(context_var("Nowhere.only", "literal"));
     EXPECT_EQ(c.lookup_qualified("Nowhere.only"), "literal");
 }
 
 CollectionScope sample_collection() {
     CollectionScope s;
-    s.variables = {var("base", "https://api.test")};
-    s.environments = {{"e", "Dev", {var("env_host", "dev.test")}}};
+    s.variables = {context_var("base", "https://api.test")};
+    s.environments = {{"e", "Dev", {context_var("env_host", "dev.test")}}};
     s.active_environment_id = "e";
-    s.folder_variables = {var("root", "{{base}}/v1"), var("chained", "{{root}}/x"),
-                          var("off", "{{base}}", false)};
+    s.folder_variables = {context_var("root", "{{base}}/v1"), context_var("chained", "{{root}}/x"),
+                          context_var("off", "{{base}}", false)};
     return s;
 }
 
 TEST(SetRequestScope, InterpolatesFolderThenRequestValuesOnce) {
     VariableContext c;
-    c.globals.variables = {var("g", "global")};
+    c.globals.variables = {context_var("g", "global")};
     c.set_request_scope(sample_collection(),
-                        {var("url", "{{root}}/items"), var("second", "{{url}}"), var("off", "{{g}}", false),
-                         var("env", "{{env_host}}-{{g}}")},
+                        {context_var("url", "{{root}}/items"), context_var("second", "{{url}}"),
+                         context_var("off", "{{g}}", false), context_var("env", "{{env_host}}-{{g}}")},
                         kNow);
     ASSERT_EQ(c.collection.folder_variables.size(), 3u);
     EXPECT_EQ(c.collection.folder_variables[0].value, "https://api.test/v1");
@@ -171,7 +178,7 @@ TEST(SetRequestScope, KeepsAnUnchangedCollectionSideAndReplacesAChangedOne) {
 
     CollectionScope changed = sample_collection();
     changed.variables[0].value = "https://other.test";
-    c.set_request_scope(changed, {var("u", "{{base}}")}, kNow);
+    c.set_request_scope(changed, {context_var("u", "{{base}}")}, kNow);
     EXPECT_EQ(c.lookup("u"), "https://other.test");
     EXPECT_EQ(c.collection.folder_variables[0].value, "https://other.test/v1");
 }
@@ -179,8 +186,8 @@ TEST(SetRequestScope, KeepsAnUnchangedCollectionSideAndReplacesAChangedOne) {
 TEST(SetRequestScope, RequestOutsideAnyCollection) {
     VariableContext c;
     c.set_request_scope(sample_collection(), {}, kNow);
-    c.globals.variables = {var("g", "global")};
-    c.set_request_scope(std::nullopt, {var("r", "{{g}}/{{base}}")}, kNow);
+    c.globals.variables = {context_var("g", "global")};
+    c.set_request_scope(std::nullopt, {context_var("r", "{{g}}/{{base}}")}, kNow);
     EXPECT_EQ(c.collection, CollectionScope{});
     EXPECT_EQ(c.lookup("r"), "global/{{base}}");
     EXPECT_EQ(c.lookup("root"), std::nullopt);

@@ -16,12 +16,12 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-struct Folder {
-    Folder() {
+struct LockFolder {
+    LockFolder() {
         std::string pattern = (stdfs::temp_directory_path() / "velmor-lock-XXXXXX").string();
         path = ::mkdtemp(pattern.data());
     }
-    ~Folder() {
+    ~LockFolder() {
         std::error_code ec;
         stdfs::remove_all(path, ec);
     }
@@ -59,7 +59,7 @@ struct Holder {
 };
 
 TEST(InstanceLock, ASecondProcessIsRefusedUntilTheFirstIsGone) {
-    Folder folder;
+    LockFolder folder;
     Holder first(folder.path);
     ASSERT_TRUE(first.took);
 
@@ -102,7 +102,7 @@ TEST(InstanceLock, LeftoverFilesOfGoneHoldersAreTakenOver) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder folder;
+        LockFolder folder;
         std::ofstream(folder.path / std::string(kInstanceLockName)) << c.text;
         auto lock = take_instance_lock(folder.path);
         ASSERT_TRUE(lock) << lock.error().message;

@@ -14,13 +14,13 @@ using testing::LoopbackServer;
 using testing::response;
 using testing::WireRequest;
 
-std::shared_ptr<Client> client(ClientBuilder builder = ClientBuilder()) {
+std::shared_ptr<Client> built_client(ClientBuilder builder = ClientBuilder()) {
     auto built = builder.no_overall_timeout().build();
     EXPECT_TRUE(built) << built.error().message;
     return *built;
 }
 
-Request get(std::string url) { return Request{"GET", std::move(url), {}, {}, {}}; }
+Request get_request(std::string url) { return Request{"GET", std::move(url), {}, {}, {}}; }
 
 // Names the method, target and body, and the credential headers it received.
 std::string echo(WireRequest const& req) {
@@ -32,7 +32,7 @@ std::string echo(WireRequest const& req) {
 
 TEST(HttpClient, MethodsReachTheServerWithTheirBodies) {
     LoopbackServer server(echo);
-    auto c = client();
+    auto c = built_client();
     struct Case {
         char const* method;
         char const* body;
@@ -61,11 +61,11 @@ TEST(HttpClient, MethodsReachTheServerWithTheirBodies) {
 }
 
 // Without a body, a method that may take one says it is empty, as Node's
-// client (newman's, the Bruno CLI's) does; GET, DELETE, OPTIONS and TRACE
+// built_client (newman's, the Bruno CLI's) does; GET, DELETE, OPTIONS and TRACE
 // say nothing. The response tells what length went out.
 TEST(HttpClient, ABodilessRequestSaysItIsEmptyUnlessItsMethodTakesNone) {
     LoopbackServer server(echo);
-    auto c = client();
+    auto c = built_client();
     struct Case {
         char const* method;
         char const* body;
@@ -105,7 +105,7 @@ TEST(HttpClient, HeadersGoOutInOrderWithRepeatsAndNothingAdded) {
               {{"X-B", "2"}, {"X-A", "1"}, {"X-B", "3"}, {"X-Empty", ""}},
               "<a/>",
               {}};
-    auto res = client()->send(r);
+    auto res = built_client()->send(r);
     ASSERT_TRUE(res) << res.error().message;
     EXPECT_EQ(res->status(), 204);
     auto seen = server.requests();
@@ -136,12 +136,12 @@ TEST(HttpClient, CompressedBodiesTheRequestAskedForReadDecoded) {
         if (req.has_header("Accept-Encoding")) return response(200, gzipped, {{"Content-Encoding", "gzip"}});
         return response(200, "plain");
     });
-    auto c = client(ClientBuilder().decode_content(true));
+    auto c = built_client(ClientBuilder().decode_content(true));
     auto asked = c->send(Request{"GET", server.url("/z"), {{"Accept-Encoding", "gzip"}}, {}, {}});
     ASSERT_TRUE(asked) << asked.error().message;
     EXPECT_EQ(*asked->read_to_end(), "hello, decoded");
     EXPECT_EQ(server.requests().back().header("Accept-Encoding"), "gzip");
-    auto plain = c->send(get(server.url("/z")));
+    auto plain = c->send(get_request(server.url("/z")));
     ASSERT_TRUE(plain) << plain.error().message;
     EXPECT_EQ(*plain->read_to_end(), "plain");
     EXPECT_FALSE(server.requests().back().has_header("Accept-Encoding"));
@@ -153,7 +153,7 @@ TEST(HttpClient, ResponseHeadersAreLowerCasedAndGroupedInFirstSeenOrder) {
             "HTTP/1.1 200 OK\r\nX-B: one\r\nX-A: two\r\nx-b: three\r\nSet-Cookie: a=1\r\nX-Folded: first\r\n"
             "  second\r\nContent-Length: 2\r\n\r\nok");
     });
-    auto res = client()->send(get(server.url("/")));
+    auto res = built_client()->send(get_request(server.url("/")));
     ASSERT_TRUE(res) << res.error().message;
     std::vector<std::pair<std::string, std::vector<std::string>>> got;
     for (auto const& e : res->headers().entries()) got.emplace_back(e.name, e.values);
@@ -188,7 +188,7 @@ TEST(HttpClient, HeadLinesTooLongForTheClientSaySo) {
     };
     for (auto const& c : cases) {
         LoopbackServer server([&](WireRequest const&) { return c.answer + "\r\n"; });
-        auto res = client()->send(get(server.url("/")));
+        auto res = built_client()->send(get_request(server.url("/")));
         if (!c.error) {
             ASSERT_TRUE(res) << c.name << ": " << res.error().message;
             EXPECT_EQ(res->headers().first("x-long"), inside) << c.name;
@@ -216,9 +216,9 @@ TEST(HttpClient, RequestsTooLargeToSendSaySoAndSendNothing) {
         Request request;
         std::string error;
     } const cases[] = {
-        {"7 MB URL", get(seven_mb),
+        {"7 MB URL", get_request(seven_mb),
          "The URL is too long to send (" + std::to_string(seven_mb.size()) + " bytes): " + fits},
-        {"9 MB URL", get(nine_mb),
+        {"9 MB URL", get_request(nine_mb),
          "The URL is too long to send (" + std::to_string(nine_mb.size()) +
              " bytes): libcurl takes at most "
              "8000000"},
@@ -230,7 +230,7 @@ TEST(HttpClient, RequestsTooLargeToSendSaySoAndSendNothing) {
          "The request line and headers are too long to send (" +
              std::to_string(base.size() + 3 * (part.size() + 7) + 7 + 2) + " bytes): " + fits},
     };
-    auto c = client();
+    auto c = built_client();
     for (auto const& k : cases) {
         auto res = c->send(k.request);
         ASSERT_FALSE(res) << k.name;
@@ -238,7 +238,7 @@ TEST(HttpClient, RequestsTooLargeToSendSaySoAndSendNothing) {
     }
     EXPECT_TRUE(server.requests().empty());
     // Just inside the limit a request goes.
-    auto near = c->send(get(base + std::string(1000 * 1000, 'a')));
+    auto near = c->send(get_request(base + std::string(1000 * 1000, 'a')));
     ASSERT_TRUE(near) << near.error().message;
     EXPECT_EQ(*near->read_to_end(), "ok");
 }
@@ -248,7 +248,7 @@ TEST(HttpClient, InterimResponsesAreNotTheHead) {
         return std::string(
             "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nX-Final: yes\r\nContent-Length: 0\r\n\r\n");
     });
-    auto res = client()->send(Request{"POST", server.url("/"), {}, "x", {}});
+    auto res = built_client()->send(Request{"POST", server.url("/"), {}, "x", {}});
     ASSERT_TRUE(res) << res.error().message;
     EXPECT_EQ(res->status(), 201);
     ASSERT_EQ(res->headers().entries().size(), 2u);
@@ -259,7 +259,7 @@ TEST(HttpClient, InterimResponsesAreNotTheHead) {
 // the send before anything is written.
 TEST(HttpClient, BadHeadersAndMethodsNeverReachTheWire) {
     LoopbackServer server([](WireRequest const&) { return response(200, ""); });
-    auto c = client();
+    auto c = built_client();
     std::string const value_message =
         "invalid HTTP header value for X-A: control characters such as CR or LF are not allowed";
     struct Case {
@@ -312,9 +312,9 @@ TEST(HttpClient, LargeAndChunkedBodiesArriveInPieces) {
     LoopbackServer server([&](WireRequest const& req) {
         return req.target == "/large" ? response(200, large) : chunked_answer(300);
     });
-    auto c = client();
+    auto c = built_client();
 
-    auto res = c->send(get(server.url("/large")));
+    auto res = c->send(get_request(server.url("/large")));
     ASSERT_TRUE(res) << res.error().message;
     std::string body;
     std::size_t reads = 0;
@@ -334,7 +334,7 @@ TEST(HttpClient, LargeAndChunkedBodiesArriveInPieces) {
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, 0u);
 
-    auto chunked = c->send(get(server.url("/chunked")));
+    auto chunked = c->send(get_request(server.url("/chunked")));
     ASSERT_TRUE(chunked) << chunked.error().message;
     EXPECT_EQ(*chunked->headers().first("transfer-encoding"), "chunked");
     std::string text = *chunked->read_to_end();
@@ -347,7 +347,7 @@ TEST(HttpClient, ABodyCutShortIsAReadError) {
     LoopbackServer server([](WireRequest const&) {
         return std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly this");
     });
-    auto res = client()->send(get(server.url("/")));
+    auto res = built_client()->send(get_request(server.url("/")));
     ASSERT_TRUE(res) << res.error().message;
     auto body = res->read_to_end();
     ASSERT_FALSE(body);
@@ -358,14 +358,14 @@ TEST(HttpClient, ABodyLeftUnreadDoesNotSpoilTheNextRequest) {
     LoopbackServer server([](WireRequest const& req) {
         return req.target == "/big" ? response(200, std::string(2 * 1024 * 1024, 'x')) : echo(req);
     });
-    auto c = client();
+    auto c = built_client();
     {
-        auto res = c->send(get(server.url("/big")));
+        auto res = c->send(get_request(server.url("/big")));
         ASSERT_TRUE(res);
         char buf[10];
         ASSERT_TRUE(res->read(buf));
     }
-    auto next = c->send(get(server.url("/echo")));
+    auto next = c->send(get_request(server.url("/echo")));
     ASSERT_TRUE(next) << next.error().message;
     EXPECT_EQ(*next->read_to_end(), "GET /echo body=");
 }
@@ -373,24 +373,24 @@ TEST(HttpClient, ABodyLeftUnreadDoesNotSpoilTheNextRequest) {
 TEST(HttpClient, KeepsTheConnectionAcrossRequests) {
     LoopbackServer server(
         [](WireRequest const& req) { return response(200, std::to_string(req.peer_port)); });
-    auto c = client();
+    auto c = built_client();
     std::vector<std::string> ports;
-    for (int i = 0; i < 3; ++i) ports.push_back(*c->send(get(server.url("/port")))->read_to_end());
+    for (int i = 0; i < 3; ++i) ports.push_back(*c->send(get_request(server.url("/port")))->read_to_end());
     EXPECT_EQ(ports[0], ports[1]);
     EXPECT_EQ(ports[1], ports[2]);
 }
 
-// One client serves several threads at once through its shared caches.
+// One built_client serves several threads at once through its shared caches.
 TEST(HttpClient, OneClientServesManyThreads) {
     LoopbackServer server(echo);
-    auto c = client();
+    auto c = built_client();
     std::atomic<int> ok{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 50; ++i) {
                 std::string path = "/t" + std::to_string(t) + "/" + std::to_string(i);
-                auto res = c->send(get(server.url(path)));
+                auto res = c->send(get_request(server.url(path)));
                 if (res && *res->read_to_end() == "GET " + path + " body=") ++ok;
             }
         });
@@ -398,7 +398,7 @@ TEST(HttpClient, OneClientServesManyThreads) {
     EXPECT_EQ(ok, 200);
 }
 
-// /away sends the client from 127.0.0.1 to localhost: another origin.
+// /away sends the built_client from 127.0.0.1 to localhost: another origin.
 struct RedirectServer {
     LoopbackServer server{[this](WireRequest const& req) { return answer(req); }};
 
@@ -416,7 +416,7 @@ struct RedirectServer {
 
 TEST(HttpClient, RedirectToAnotherOriginDropsCredentials) {
     RedirectServer r;
-    auto c = client();
+    auto c = built_client();
     std::vector<Header> const secrets = {{"Authorization", "Bearer t"},
                                          {"Cookie", "s=1"},
                                          {"Proxy-Authorization", "Basic p"},
@@ -437,7 +437,7 @@ TEST(HttpClient, RedirectToAnotherOriginDropsCredentials) {
 
 TEST(HttpClient, RedirectMethodsFollowTheStatus) {
     RedirectServer r;
-    auto c = client();
+    auto c = built_client();
     std::vector<Header> const typed = {{"Content-Type", "text/plain"}};
     auto see_other = c->send(Request{"POST", r.server.url("/see-other"), typed, "data", {}});
     ASSERT_TRUE(see_other) << see_other.error().message;
@@ -449,14 +449,14 @@ TEST(HttpClient, RedirectMethodsFollowTheStatus) {
 
 TEST(HttpClient, RedirectPolicyLimitsOrStopsFollowing) {
     RedirectServer r;
-    auto limited = client(ClientBuilder().redirect_limit(3))->send(get(r.server.url("/loop")));
+    auto limited = built_client(ClientBuilder().redirect_limit(3))->send(get_request(r.server.url("/loop")));
     ASSERT_FALSE(limited);
     EXPECT_EQ(limited.error().message,
               "too many redirects: more than 3 followed from " + r.server.url("/loop"));
     EXPECT_EQ(r.server.requests().size(), 4u);
 
     for (auto builder : {ClientBuilder().no_redirects(), ClientBuilder().redirect_limit(0)}) {
-        auto res = client(builder)->send(get(r.server.url("/near")));
+        auto res = built_client(builder)->send(get_request(r.server.url("/near")));
         ASSERT_TRUE(res) << res.error().message;
         EXPECT_EQ(res->status(), 301);
         EXPECT_EQ(*res->headers().first("location"), "/echo");
@@ -476,7 +476,8 @@ TEST(HttpClient, CookieProviderRunsOnEveryHop) {
     provider->store = [&](std::string_view url, std::vector<std::string> const& values) {
         stored.emplace_back(std::string(url), values);
     };
-    auto res = client(ClientBuilder().cookie_provider(provider))->send(get(r.server.url("/away")));
+    auto res =
+        built_client(ClientBuilder().cookie_provider(provider))->send(get_request(r.server.url("/away")));
     ASSERT_TRUE(res) << res.error().message;
     EXPECT_EQ(*res->read_to_end(), "GET /echo body=\nCookie: hop=2");
     EXPECT_EQ(asked, (std::vector<std::string>{r.server.url("/away"), r.server.url("localhost", "/echo")}));
@@ -494,9 +495,9 @@ TEST(HttpClient, PerRequestTimeLimit) {
         cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
         return response(200, "late");
     });
-    Request r = get(server.url("/slow"));
+    Request r = get_request(server.url("/slow"));
     r.timeout = std::chrono::milliseconds(200);
-    auto res = client()->send(r);
+    auto res = built_client()->send(r);
     {
         std::lock_guard lock(m);
         release = true;
@@ -516,7 +517,8 @@ TEST(HttpClient, ConnectionFailureIsAnError) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    auto res = client()->send(get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/"));
+    auto res =
+        built_client()->send(get_request("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/"));
     ::close(fd);
     ASSERT_FALSE(res);
     EXPECT_NE(res.error().message.find("onnect"), std::string::npos) << res.error().message;
@@ -530,7 +532,8 @@ std::string proxy_answer(WireRequest const& req) {
 TEST(HttpClient, ExplicitProxyCarriesEveryRequestWhateverNoProxySays) {
     LoopbackServer proxy(proxy_answer);
     ::setenv("NO_PROXY", "*", 1);
-    auto res = client(ClientBuilder().proxy(proxy.url("")))->send(get("http://api.velmor.invalid/items?q=1"));
+    auto res = built_client(ClientBuilder().proxy(proxy.url("")))
+                   ->send(get_request("http://api.velmor.invalid/items?q=1"));
     ::unsetenv("NO_PROXY");
     ASSERT_TRUE(res) << res.error().message;
     EXPECT_EQ(*res->read_to_end(), "proxied http://api.velmor.invalid/items?q=1 host=api.velmor.invalid");
@@ -539,7 +542,7 @@ TEST(HttpClient, ExplicitProxyCarriesEveryRequestWhateverNoProxySays) {
 TEST(HttpClient, EnvironmentProxiesApplyByDefault) {
     LoopbackServer proxy(proxy_answer);
     ::setenv("http_proxy", proxy.url("").c_str(), 1);
-    auto res = client()->send(get("http://env.velmor.invalid/x"));
+    auto res = built_client()->send(get_request("http://env.velmor.invalid/x"));
     ::unsetenv("http_proxy");
     ASSERT_TRUE(res) << res.error().message;
     EXPECT_EQ(*res->read_to_end(), "proxied http://env.velmor.invalid/x host=env.velmor.invalid");
@@ -560,11 +563,11 @@ TEST(HttpClient, HttpsVerificationSwitch) {
         LoopbackServer server([](WireRequest const&) { return response(200, "tls"); }, tls);
         std::string const url = server.url("localhost", "/secure");
 
-        auto checked = client()->send(get(url));
+        auto checked = built_client()->send(get_request(url));
         ASSERT_FALSE(checked);
         EXPECT_FALSE(checked.error().message.empty());
 
-        auto unchecked = client(ClientBuilder().verify_certificates(false))->send(get(url));
+        auto unchecked = built_client(ClientBuilder().verify_certificates(false))->send(get_request(url));
         ASSERT_TRUE(unchecked) << unchecked.error().message;
         EXPECT_EQ(*unchecked->read_to_end(), "tls");
         auto t = unchecked->timings();
@@ -573,13 +576,13 @@ TEST(HttpClient, HttpsVerificationSwitch) {
         EXPECT_LE(t.tls_ms, t.total_ms);
 
         // Trusting the server's own certificate checks it instead of skipping.
-        auto trusted =
-            client(ClientBuilder().trusted_certificates(testing::certificate_pem(tls)))->send(get(url));
+        auto trusted = built_client(ClientBuilder().trusted_certificates(testing::certificate_pem(tls)))
+                           ->send(get_request(url));
         ASSERT_TRUE(trusted) << trusted.error().message;
         EXPECT_EQ(*trusted->read_to_end(), "tls");
         SSL_CTX* other = testing::make_self_signed_context();
-        auto wrong =
-            client(ClientBuilder().trusted_certificates(testing::certificate_pem(other)))->send(get(url));
+        auto wrong = built_client(ClientBuilder().trusted_certificates(testing::certificate_pem(other)))
+                         ->send(get_request(url));
         EXPECT_FALSE(wrong);
         SSL_CTX_free(other);
     }

@@ -19,7 +19,7 @@ std::string nested(int depth, char open, char close) {
 
 // An object of `n` members "k0".."k<n-1>" with values 0..n-1, followed by
 // `extra` members as written.
-std::string wide_object(int n, std::string const& extra = "") {
+std::string wide_document(int n, std::string const& extra = "") {
     std::string s = "{";
     for (int i = 0; i < n; ++i)
         s += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":" + std::to_string(i);
@@ -88,10 +88,10 @@ TEST(JsonDocument, ReadsAsTheTreeParserDoes) {
         // small and indexed objects, also when the value's size changes.
         R"({"a":1,"b":2,"a":3})",
         R"({"a":[1,2,{"x":1}],"b":2,"a":"s","c":{"a":1,"a":[2]}})",
-        wide_object(30),
-        wide_object(30, R"(,"k3":{"deep":[1,2]},"k29":"last")"),
-        wide_object(10, R"(,"k3":[1,2,3])") + "",
-        "[" + wide_object(40, R"(,"k0":[)" + wide_object(25, R"(,"k1":9)") + "]") + "]",
+        wide_document(30),
+        wide_document(30, R"(,"k3":{"deep":[1,2]},"k29":"last")"),
+        wide_document(10, R"(,"k3":[1,2,3])") + "",
+        "[" + wide_document(40, R"(,"k0":[)" + wide_document(25, R"(,"k1":9)") + "]") + "]",
         // Nesting at and past the limit.
         nested(128, '[', ']'),
         nested(129, '[', ']'),
@@ -180,7 +180,8 @@ TEST(JsonDocument, ReadsNumbersEscapesAndBlockEndsAsTheTreeParserDoes) {
 }
 
 TEST(JsonDocument, ViewsFindIterateAndDescribe) {
-    std::string const text = wide_object(100, R"(,"k7":"seven","nested":{"list":[1,-2,2.5,"s",null,true]})");
+    std::string const text =
+        wide_document(100, R"(,"k7":"seven","nested":{"list":[1,-2,2.5,"s",null,true]})");
     auto doc = json::Document::parse(text);
     ASSERT_TRUE(doc);
     json::View root = doc->root();
@@ -217,8 +218,8 @@ TEST(JsonDocument, ViewsFindIterateAndDescribe) {
 TEST(JsonDocument, IndexedObjectsKeepTheirIndexWhenARepeatedKeyMovesThem) {
     // The outer object's repeated "k0" takes the later value, which holds an
     // indexed object of its own; laying the members out again moves it.
-    std::string const text =
-        wide_object(40, R"(,"k0":[)" + wide_object(25, R"(,"k1":"nine")") + R"(],"k39":)" + wide_object(30));
+    std::string const text = wide_document(
+        40, R"(,"k0":[)" + wide_document(25, R"(,"k1":"nine")") + R"(],"k39":)" + wide_document(30));
     auto doc = json::Document::parse(text);
     ASSERT_TRUE(doc) << doc.error().message;
     json::View root = doc->root();
@@ -240,7 +241,7 @@ TEST(JsonDocument, LargeDocumentsMatchTheTree) {
         if (i) text += ",";
         text += R"({"id":)" + std::to_string(i) + R"(,"name":"n\u00e9\n)" + std::to_string(i) + R"(","f":)" +
                 std::to_string(i) + ".25,\"id\":" + std::to_string(-i) +
-                ",\"obj\":" + (i % 50 == 0 ? wide_object(30, R"(,"k5":"again")") : std::string("{}")) + "}";
+                ",\"obj\":" + (i % 50 == 0 ? wide_document(30, R"(,"k5":"again")") : std::string("{}")) + "}";
     }
     text += "]";
     expect_same_reading(text, json::strict_options, true);
@@ -256,8 +257,8 @@ TEST(JsonDocument, LargeTextsIntoNewStorageMatchTheTree) {
     for (int i = 0; i < 30000; ++i) {
         if (i) records += ",";
         records += R"({"id":)" + std::to_string(i) + R"(,"s":"\t)" + std::string(100, 'x') + R"(","id":)" +
-                   std::to_string(-i) + (i % 500 == 0 ? R"(,"w":)" + wide_object(30, R"(,"k2":"two")") : "") +
-                   "}";
+                   std::to_string(-i) +
+                   (i % 500 == 0 ? R"(,"w":)" + wide_document(30, R"(,"k2":"two")") : "") + "}";
     }
     std::vector<std::string> const texts = {
         dense + "0]",
@@ -314,12 +315,12 @@ TEST(JsonDocument, ParsingIntoAUsedDocumentReadsAsAFreshOne) {
         json::Options options;
     };
     std::vector<Case> const cases = {
-        {wide_object(40, R"(,"k3":{"a":"\n","a":[1.25]})"), json::strict_options},
+        {wide_document(40, R"(,"k3":{"a":"\n","a":[1.25]})"), json::strict_options},
         {R"(["\u00e9x", {"b":1,"b":2}, 0.5])", json::strict_options},
         {"[1] 2", json::strict_options},
         {"{}", json::strict_options},
         {"// c\n[\"t\\tu\", 1.5e3, /* c */ 2,]", json::lenient_options},
-        {wide_object(30), json::strict_options},
+        {wide_document(30), json::strict_options},
         {"\"a\\\"b\"", json::strict_options},
         {"{\"a\":1,}", json::strict_options},
         {"\"\xc3\x28\"", json::strict_options},

@@ -191,7 +191,7 @@ Case const kCollectionCases[] = {
 
 TEST(YamlRecord, Collections) { run_yaml<Kinds>(kCollectionCases); }
 
-Case const kEnumCases[] = {
+Case const kYamlEnumCases[] = {
     {"name", "syntax: postman\nmode: off\n", "ok syntax=postman mode=off", "ok syntax=postman mode=off"},
     {"quoted name", "syntax: 'bruno'", "ok syntax=bruno", "ok syntax=bruno"},
     {"local tag names the member", "syntax: !bruno\nmode: !off ~\n", "ok syntax=bruno mode=off",
@@ -214,7 +214,7 @@ Case const kEnumCases[] = {
     {"optional enumeration given nothing", "mode:", "ok {}", "ok {}"},
 };
 
-TEST(YamlRecord, Enumerations) { run_yaml<Kinds>(kEnumCases); }
+TEST(YamlRecord, Enumerations) { run_yaml<Kinds>(kYamlEnumCases); }
 
 Case const kSpellingCases[] = {
     {"second spelling", "follow_redirects: false\nmax_redirects: 3\n",

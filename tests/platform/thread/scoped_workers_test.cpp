@@ -14,7 +14,7 @@
 namespace platform::thread {
 namespace {
 
-std::string current_name() {
+std::string worker_name() {
     char buf[64] = {};
     pthread_getname_np(pthread_self(), buf, sizeof buf);
     return buf;
@@ -96,7 +96,7 @@ TEST(ScopedWorkers, EachTaskHasItsOwnNamedThreadWhenTheyFit) {
         }
         std::lock_guard lock(m);
         ids[i] = std::this_thread::get_id();
-        names[i] = current_name();
+        names[i] = worker_name();
         stacks[i] = stack;
         return 0;
     });
@@ -186,7 +186,7 @@ TEST(DetachedThread, RunsNamedOnABigStackAndSwallowsWhatItThrows) {
         auto future = seen->get_future();
         auto started = start_detached_thread("velmor-detached-long-name", [seen, throws] {
             Seen s;
-            s.name = current_name();
+            s.name = worker_name();
             pthread_attr_t attr;
             if (pthread_getattr_np(pthread_self(), &attr) == 0) {
                 pthread_attr_getstacksize(&attr, &s.stack);

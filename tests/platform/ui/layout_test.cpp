@@ -12,7 +12,7 @@ namespace platform::ui::layout {
 namespace {
 
 // Keeps styles alive for the engine and builds nodes bottom-up.
-struct Tree {
+struct LayoutTree {
     LayoutEngine engine;
     std::deque<LayoutStyle> styles;
 
@@ -36,7 +36,7 @@ struct Tree {
 };
 
 TEST(Layout, RowGrowSplitsFreeSpaceByFactor) {
-    Tree t;
+    LayoutTree t;
     NodeId a = t.box(10, 10, [](auto& s) { s.grow = 1; });
     NodeId b = t.box(10, 10, [](auto& s) { s.grow = 3; });
     NodeId c = t.box(20, 10);
@@ -48,7 +48,7 @@ TEST(Layout, RowGrowSplitsFreeSpaceByFactor) {
 }
 
 TEST(Layout, ShrinkWeightsByBasisAndStopsAtMin) {
-    Tree t;
+    LayoutTree t;
     NodeId a = t.box(100, 10);
     NodeId b = t.box(100, 10, [](auto& s) { s.min_width = px(90); });
     NodeId c = t.box(100, 10, [](auto& s) { s.shrink = 0; });
@@ -61,7 +61,7 @@ TEST(Layout, ShrinkWeightsByBasisAndStopsAtMin) {
 }
 
 TEST(Layout, GrowStopsAtMaxAndGivesTheRestToOthers) {
-    Tree t;
+    LayoutTree t;
     NodeId a = t.box(0, 10, [](auto& s) {
         s.grow = 1;
         s.max_width = px(30);
@@ -74,7 +74,7 @@ TEST(Layout, GrowStopsAtMaxAndGivesTheRestToOthers) {
 }
 
 TEST(Layout, ColumnWithPaddingGapAndStretch) {
-    Tree t;
+    LayoutTree t;
     NodeId a = t.node([](auto& s) { s.height = px(20); });
     NodeId b = t.node([](auto& s) {
         s.height = px(30);
@@ -110,7 +110,7 @@ TEST(Layout, JustifyAndAlignTable) {
         {"space evenly", Justify::SpaceEvenly, Align::Start, 20, 60, 0},
     };
     for (auto const& c : cases) {
-        Tree t;
+        LayoutTree t;
         NodeId a = t.box(20, 10);
         NodeId b = t.box(20, 20);
         NodeId root = t.node(
@@ -129,7 +129,7 @@ TEST(Layout, JustifyAndAlignTable) {
 }
 
 TEST(Layout, WrapMakesLinesAndAutoHeightHoldsThem) {
-    Tree t;
+    LayoutTree t;
     std::vector<NodeId> kids;
     for (int i = 0; i < 5; ++i) kids.push_back(t.box(40, 10 + static_cast<float>(i)));
     NodeId root = t.node(
@@ -157,7 +157,7 @@ TEST(Layout, WrapMakesLinesAndAutoHeightHoldsThem) {
 }
 
 TEST(Layout, AbsoluteWithInsetsIgnoresFlowAndStretchesBetweenInsets) {
-    Tree t;
+    LayoutTree t;
     NodeId flow = t.box(50, 50);
     NodeId pinned = t.box(20, 10, [](auto& s) {
         s.position = Position::Absolute;
@@ -185,7 +185,7 @@ TEST(Layout, AbsoluteWithInsetsIgnoresFlowAndStretchesBetweenInsets) {
 // An overlay in an empty container is at least its minimum width, and its
 // text is laid out in that width: it does not wrap at every word.
 TEST(Layout, AbsoluteBoxInAnEmptyContainerLaysOutAtItsMinWidth) {
-    Tree t;
+    LayoutTree t;
     // 300 px of text, on 20 px lines, wrapped to the width it is given.
     auto wrapping = [&] {
         t.styles.emplace_back();
@@ -219,7 +219,7 @@ TEST(Layout, AbsoluteBoxInAnEmptyContainerLaysOutAtItsMinWidth) {
 }
 
 TEST(Layout, PercentRemAndMinMax) {
-    Tree t;
+    LayoutTree t;
     NodeId a = t.node([](auto& s) {
         s.width = relative(0.25f);
         s.height = rems(2);
@@ -249,7 +249,7 @@ TEST(Layout, PercentRemAndMinMax) {
 }
 
 TEST(Layout, MeasuredLeavesSizeAutoBoxesAndResistShrinking) {
-    Tree t;
+    LayoutTree t;
     NodeId label = t.text(120, 16);
     NodeId squeezable = t.text(120, 16);
     t.styles.back().min_width = px(0);
@@ -265,7 +265,7 @@ TEST(Layout, MeasuredLeavesSizeAutoBoxesAndResistShrinking) {
 }
 
 TEST(Layout, ReverseDirectionAndHiddenNodes) {
-    Tree t;
+    LayoutTree t;
     NodeId a = t.box(10, 10);
     NodeId gone = t.box(30, 10, [](auto& s) { s.display = Display::None; });
     NodeId b = t.box(20, 10);
@@ -282,7 +282,7 @@ TEST(Layout, ReverseDirectionAndHiddenNodes) {
 }
 
 TEST(Layout, ScrollingBoxReportsContentBeyondItsSize) {
-    Tree t;
+    LayoutTree t;
     std::vector<NodeId> rows;
     for (int i = 0; i < 10; ++i) rows.push_back(t.box(50, 30, [](auto& s) { s.shrink = 0; }));
     NodeId list = t.node(
@@ -300,7 +300,7 @@ TEST(Layout, ScrollingBoxReportsContentBeyondItsSize) {
 }
 
 TEST(Layout, AutoWidthChildStretchesInColumnAndRowFitsContent) {
-    Tree t;
+    LayoutTree t;
     NodeId leaf = t.box(30, 10);
     NodeId inner = t.node([](auto& s) { s.padding = {px(2), px(2), px(2), px(2)}; }, {leaf});
     NodeId row = t.node({}, {inner});
@@ -323,7 +323,7 @@ namespace platform::ui::layout {
 namespace {
 
 TEST(Layout, AutoHeightColumnGrowsToContentWhileAutoWidthRowFitsItsSpace) {
-    Tree t;
+    LayoutTree t;
     std::vector<NodeId> cells;
     for (int i = 0; i < 5; ++i) cells.push_back(t.box(16, 16));
     NodeId column = t.node([](auto& s) { s.direction = FlexDirection::Column; }, cells);
@@ -362,7 +362,7 @@ TEST(Layout, AutoHeightColumnGrowsToContentWhileAutoWidthRowFitsItsSpace) {
 
 // An engine is reused every frame: nothing from one tree may leak into the next.
 TEST(Layout, ReusedEngineLaysOutLikeAFreshOne) {
-    auto wide = [](Tree& t) {
+    auto wide = [](LayoutTree& t) {
         std::vector<NodeId> kids;
         for (int i = 0; i < 6; ++i)
             kids.push_back(t.box(30, 10, [&](auto& s) {
@@ -376,7 +376,7 @@ TEST(Layout, ReusedEngineLaysOutLikeAFreshOne) {
         NodeId row = t.node([](auto& s) { s.width = px(400); }, kids);
         return t.node([](auto& s) { s.direction = FlexDirection::Column; }, {row});
     };
-    auto narrow = [](Tree& t, std::vector<NodeId>& out) {
+    auto narrow = [](LayoutTree& t, std::vector<NodeId>& out) {
         out.push_back(t.box(150, 10));
         out.push_back(t.box(150, 10, [](auto& s) { s.min_width = px(120); }));
         NodeId inner = t.node([](auto& s) { s.direction = FlexDirection::Column; }, {t.text(20, 30)});
@@ -385,11 +385,11 @@ TEST(Layout, ReusedEngineLaysOutLikeAFreshOne) {
         out.push_back(row);
         return t.node([](auto& s) { s.width = px(200); }, {row});
     };
-    Tree fresh;
+    LayoutTree fresh;
     std::vector<NodeId> want_ids;
     fresh.engine.compute(narrow(fresh, want_ids), {800, 600});
 
-    Tree reused;
+    LayoutTree reused;
     reused.engine.compute(wide(reused), {800, 600});
     reused.engine.clear();
     std::vector<NodeId> ids;
@@ -407,7 +407,7 @@ TEST(Layout, ReusedEngineLaysOutLikeAFreshOne) {
 // several answers, so the leaf at the bottom of eight levels is measured
 // fewer times than with one answer kept per box (143 then).
 TEST(Layout, NestedAutoBoxesKeepSeveralMeasuresEach) {
-    Tree t;
+    LayoutTree t;
     int calls = 0;
     t.styles.emplace_back();
     NodeId n = t.engine.add_measured(&t.styles.back(), [&](auto, auto, Size) {
@@ -430,7 +430,7 @@ TEST(Layout, NestedAutoBoxesKeepSeveralMeasuresEach) {
 // Queries that differ only in the parent's size are one for a box without
 // percentages; a box with a percentage padding still sees the parent's size.
 TEST(Layout, PercentPaddingFollowsTheParentThroughCachedMeasures) {
-    Tree t;
+    LayoutTree t;
     NodeId fixed = t.node([](auto& s) { s.padding.left = px(10); }, {t.text(50, 10)});
     NodeId scaled = t.node([](auto& s) { s.padding.left = relative(0.1f); }, {t.text(50, 10)});
     NodeId col = t.node(

@@ -14,7 +14,7 @@
 namespace platform::yaml {
 namespace {
 
-Mapping map(std::initializer_list<std::pair<Value, Value>> entries) {
+Mapping mapping_of(std::initializer_list<std::pair<Value, Value>> entries) {
     Mapping m;
     for (auto const& [k, v] : entries) m.set(k, v);
     return m;
@@ -36,17 +36,19 @@ void expect_round_trip(Value const& v, std::string const& label) {
 }
 
 TEST(YamlWriter, DocumentLayout) {
-    Value doc = map({
-        {"info", map({{"name", "Get user"}, {"type", "http"}, {"seq", 3}})},
-        {"http", map({
-                     {"method", "GET"},
-                     {"url", "{{base}}/users/1"},
-                     {"headers", Sequence{map({{"name", "Accept"}, {"value", "*/*"}}),
-                                          map({{"name", "X-Off"}, {"value", ""}, {"disabled", true}})}},
-                     {"body", map({{"type", "json"}, {"data", "{\n  \"a\": 1\n}"}})},
-                 })},
-        {"runtime", map({{"skipInherited", Sequence{}}, {"actions", Mapping{}}})},
-        {"examples", Sequence{Sequence{1, 2}, Sequence{Sequence{"x"}}, map({{"tags", Sequence{"a"}}})}},
+    Value doc = mapping_of({
+        {"info", mapping_of({{"name", "Get user"}, {"type", "http"}, {"seq", 3}})},
+        {"http",
+         mapping_of({
+             {"method", "GET"},
+             {"url", "{{base}}/users/1"},
+             {"headers", Sequence{mapping_of({{"name", "Accept"}, {"value", "*/*"}}),
+                                  mapping_of({{"name", "X-Off"}, {"value", ""}, {"disabled", true}})}},
+             {"body", mapping_of({{"type", "json"}, {"data", "{\n  \"a\": 1\n}"}})},
+         })},
+        {"runtime", mapping_of({{"skipInherited", Sequence{}}, {"actions", Mapping{}}})},
+        {"examples",
+         Sequence{Sequence{1, 2}, Sequence{Sequence{"x"}}, mapping_of({{"tags", Sequence{"a"}}})}},
     });
     EXPECT_EQ(written(doc),
               "info:\n"
@@ -184,18 +186,19 @@ TEST(YamlWriter, QuotingTriggers) {
         {"break after a space", "a \nb", "\"a \\nb\""},
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(written(Value(map({{"k", c.text}}))), fmt::format("k: {}\n", c.value)) << c.name;
+        EXPECT_EQ(written(Value(mapping_of({{"k", c.text}}))), fmt::format("k: {}\n", c.value)) << c.name;
     }
     for (char const* lead : {",", "[", "]", "{", "}", "#", "&", "*", "!", "|", ">", "\"", "%", "@", "`"}) {
         std::string text = std::string(lead) + "a";
-        EXPECT_EQ(written(Value(map({{"k", text}}))), fmt::format("k: '{}'\n", text)) << "leading " << lead;
+        EXPECT_EQ(written(Value(mapping_of({{"k", text}}))), fmt::format("k: '{}'\n", text))
+            << "leading " << lead;
     }
 }
 
 TEST(YamlWriter, PlainWherePlainHolds) {
     for (char const* text : {"abc", "a b", "a:b", "a#b", "-a", "a,b", "a]", "é ü", "1_000", "0X1F", "Yess",
                              "GET", "http://x/y?q=1"}) {
-        EXPECT_EQ(written(Value(map({{"k", text}}))), fmt::format("k: {}\n", text)) << text;
+        EXPECT_EQ(written(Value(mapping_of({{"k", text}}))), fmt::format("k: {}\n", text)) << text;
     }
 }
 
@@ -216,7 +219,7 @@ TEST(YamlWriter, MultiLineTexts) {
         {"tab", "\t\na", "k: \"\\t\\na\"\n"},
     };
     for (auto const& c : cases) {
-        Mapping m = map({{"k", c.text}});
+        Mapping m = mapping_of({{"k", c.text}});
         if (std::string_view(c.name) == "several final breaks") m.set("next", 1);
         EXPECT_EQ(written(Value(m)), c.yaml) << c.name;
         expect_round_trip(Value(m), c.name);
@@ -225,7 +228,7 @@ TEST(YamlWriter, MultiLineTexts) {
 }
 
 TEST(YamlWriter, KeysThatAreNotTexts) {
-    Value doc = map({
+    Value doc = mapping_of({
         {1, "int"},
         {-2, "negative"},
         {true, "bool"},
@@ -234,7 +237,7 @@ TEST(YamlWriter, KeysThatAreNotTexts) {
         {"1", "text one"},
         {"", "empty"},
         {Sequence{1, 2}, "sequence"},
-        {map({{"a", 1}}), "mapping"},
+        {mapping_of({{"a", 1}}), "mapping"},
         {Sequence{}, "empty sequence"},
         {"two\nlines", "multi-line text"},
         {Value::tagged("!t", "x"), "tagged"},
@@ -260,18 +263,18 @@ TEST(YamlWriter, KeysThatAreNotTexts) {
               "!t x: tagged\n");
     expect_round_trip(doc, "keys");
     // A simple key holds at most 128 characters; a longer one is written explicitly.
-    Value long_key = map({{std::string(129, 'k'), 1}});
+    Value long_key = mapping_of({{std::string(129, 'k'), 1}});
     EXPECT_EQ(written(long_key), "? " + std::string(129, 'k') + "\n: 1\n");
     expect_round_trip(long_key, "long key");
 }
 
 TEST(YamlWriter, TaggedValues) {
-    Value doc = map({
+    Value doc = mapping_of({
         {"scalar", Value::tagged("!env", "NAME")},
         {"quoted", Value::tagged("!t", "true")},
         {"empty", Value::tagged("!t", "")},
         {"null", Value::tagged("!t", Value())},
-        {"mapping", Value::tagged("!m", map({{"z", 1}}))},
+        {"mapping", Value::tagged("!m", mapping_of({{"z", 1}}))},
         {"sequence", Value::tagged("!s", Sequence{1})},
         {"empty sequence", Value::tagged("!s", Sequence{})},
         {"multi-line", Value::tagged("!b", "a\nb")},
@@ -298,7 +301,7 @@ TEST(YamlWriter, TaggedValues) {
               "non-ASCII: !%C3%A9 q\n");
     expect_round_trip(doc, "tags");
     expect_round_trip(Value::tagged("!", "x"), "bare tag");
-    expect_round_trip(Value::tagged("!top", map({{"a", 1}})), "tagged top-level mapping");
+    expect_round_trip(Value::tagged("!top", mapping_of({{"a", 1}})), "tagged top-level mapping");
 }
 
 TEST(YamlWriter, RefusedValues) {
@@ -306,7 +309,7 @@ TEST(YamlWriter, RefusedValues) {
     Value at_limit = 1;
     for (int i = 0; i < kDefaultDepthBudget; ++i) at_limit = Sequence{at_limit};
     expect_round_trip(at_limit, deep_ok_label);
-    Value too_deep = map({{"k", at_limit}});
+    Value too_deep = mapping_of({{"k", at_limit}});
 
     struct Case {
         char const* name;
@@ -318,7 +321,7 @@ TEST(YamlWriter, RefusedValues) {
         {"truncated sequence", Value("\xC3"), "text is not valid UTF-8"},
         {"overlong form", Value("\xC0\xAF"), "text is not valid UTF-8"},
         {"surrogate", Value("\xED\xA0\x80"), "text is not valid UTF-8"},
-        {"invalid key", Value(map({{"\xFE", 1}})), "text is not valid UTF-8"},
+        {"invalid key", Value(mapping_of({{"\xFE", 1}})), "text is not valid UTF-8"},
         {"invalid tag", Value::tagged("!\xFF", 1), "text is not valid UTF-8"},
         {"global tag", Value::tagged("tag:example.com,2000:x", 1),
          "tag `tag:example.com,2000:x` does not start with \"!\""},
@@ -359,10 +362,12 @@ TEST(YamlWriter, RoundTripTable) {
                         "b",
                         "x\n\ty\n"})},
         {"non-ASCII",
-         Value(map({{"ключ", "значение"}, {"emoji", "\xF0\x9F\x98\x80"}, {"nbsp", "a\xC2\xA0"}}))},
+         Value(mapping_of({{"ключ", "значение"}, {"emoji", "\xF0\x9F\x98\x80"}, {"nbsp", "a\xC2\xA0"}}))},
         {"controls", Value(Sequence{std::string("\0", 1), "\x7F", "\x1B[0m", "\xC2\x9F", "\xEF\xBF\xBE"})},
-        {"deep mix", Value(map({{"a", Sequence{map({{"b", Sequence{Sequence{"x\n y", map({{"c", ""}})}}}})}},
-                                {"d", map({{"e", map({{"f", Mapping{}}})}})}}))},
+        {"deep mix",
+         Value(mapping_of(
+             {{"a", Sequence{mapping_of({{"b", Sequence{Sequence{"x\n y", mapping_of({{"c", ""}})}}}})}},
+              {"d", mapping_of({{"e", mapping_of({{"f", Mapping{}}})}})}}))},
     };
     for (auto const& c : cases) expect_round_trip(c.value, c.name);
 }
@@ -383,10 +388,10 @@ TEST(YamlWriter, ShortTextsRoundTripEverywhere) {
     }
     for (auto const& t : texts) {
         Value v(t);
-        Value places = map({
+        Value places = mapping_of({
             {"value", v},
             {v, "key"},
-            {"items", Sequence{v, map({{"inner", v}, {v, Sequence{v}}})}},
+            {"items", Sequence{v, mapping_of({{"inner", v}, {v, Sequence{v}}})}},
             {"tagged", Value::tagged("!t", v)},
         });
         expect_round_trip(places, "text \"" + t + "\" in a mapping");

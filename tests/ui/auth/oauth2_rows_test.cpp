@@ -20,8 +20,8 @@ using domain::auth::OAuth2ParamPlacement;
 using domain::auth::OAuth2ParamStage;
 using platform::ui::ElementId;
 
-struct AuthHost : Host {
-    AuthHost()
+struct OAuthHost : Host {
+    OAuthHost()
         : Host(
               [](VelmorApp const& a, app::theme::Theme const& p, ViewCx const& cx) {
                   // A press that reaches the background counts, to see which presses stop.
@@ -54,7 +54,7 @@ struct AuthHost : Host {
 };
 
 TEST(AuthTabLists, KindMenuRowsAndHighlight) {
-    AuthHost h;
+    OAuthHost h;
     h.set([](AuthState& a) { a.kind = AuthKind::bearer; });
     h.press(ElementId("auth-type-select", 0));
     auto const& p = h.model().themes.active_palette();
@@ -90,7 +90,7 @@ TEST(AuthTabLists, KindMenuRowsAndHighlight) {
 }
 
 TEST(AuthTabLists, APressOnTheMenuPaddingStopsThere) {
-    AuthHost h;
+    OAuthHost h;
     h.draw();
     h.press(ElementId("auth-type-select", 0));
     h.clear_marks();
@@ -123,7 +123,7 @@ TEST(AuthTabLists, ChoicesStopAndClearTheCopiedMarkOnlyWhereTheyShould) {
         {AuthKind::oauth2, "oauth2-token-source", 1, true},
     };
     for (auto const& c : cases) {
-        AuthHost h;
+        OAuthHost h;
         h.with([&](VelmorApp& v) { v.tabs.tabs.front().request.auth.kind = c.kind; });
         h.draw();
         h.clear_marks();
@@ -131,7 +131,7 @@ TEST(AuthTabLists, ChoicesStopAndClearTheCopiedMarkOnlyWhereTheyShould) {
         EXPECT_FALSE(h.reached()) << c.group;
         EXPECT_EQ(h.model().code_copied, !c.clears) << c.group;
     }
-    AuthHost h;
+    OAuthHost h;
     h.set([](AuthState& a) { a.kind = AuthKind::oauth2; });
     h.press(ElementId("oauth2-placement", 1));
     EXPECT_EQ(h.auth().oauth2->client_auth, domain::auth::OAuth2ClientAuth::basic_header);
@@ -156,7 +156,7 @@ TEST(AuthTabLists, ChoicesStopAndClearTheCopiedMarkOnlyWhereTheyShould) {
 }
 
 TEST(AuthTabLists, ExtraParamRows) {
-    AuthHost h;
+    OAuthHost h;
     h.set([](AuthState& a) { a.kind = AuthKind::oauth2; });
     h.press(ElementId("oauth2-param-add", 0));
     ASSERT_EQ(h.auth().oauth2->params.size(), 1u);
@@ -244,7 +244,7 @@ TEST(AuthTabToken, StatusTexts) {
 }
 
 TEST(AuthTabToken, ButtonsByGrantTokenAndRun) {
-    AuthHost h;
+    OAuthHost h;
     h.set([](AuthState& a) {
         a.kind = AuthKind::oauth2;
         a.oauth2->token.access_token = "  ";

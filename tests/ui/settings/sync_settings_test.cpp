@@ -12,11 +12,11 @@ namespace {
 
 using testing::SettingsFixture;
 using Calls = std::vector<std::string>;
-constexpr std::size_t kSync = app::settings::kSyncPage;
+constexpr std::size_t kSyncPage = app::settings::kSyncPage;
 
 TEST(sync_settings, WithoutARepoRowsAreFixedAndInert) {
     SettingsFixture f;
-    f.open_settings(kSync);
+    f.open_settings(kSyncPage);
     auto const status = f.w.bounds("settings-git-sync-status");
     ASSERT_TRUE(status);
     bool found = false;
@@ -36,7 +36,7 @@ TEST(sync_settings, WithoutARepoRowsAreFixedAndInert) {
 TEST(sync_settings, EnvironmentsNeedAStoredKey) {
     SettingsFixture f;
     f.connect(false);
-    f.open_settings(kSync);
+    f.open_settings(kSyncPage);
     EXPECT_TRUE(f.page_shows("Set up Environment Encryption below first."));
     f.click("settings-sync-scope-environments-row");
     f.click("settings-sync-scope-environments");
@@ -69,7 +69,7 @@ TEST(sync_settings, EnvironmentsNeedAStoredKey) {
 TEST(sync_settings, IntervalChipsAndTheRestoredInterval) {
     SettingsFixture f;
     f.model().settings.git_sync_interval_minutes = 0;
-    f.open_settings(kSync);
+    f.open_settings(kSyncPage);
     for (char const* label : {"1 min", "5 min", "10 min", "15 min", "30 min", "60 min"})
         EXPECT_TRUE(f.page_shows(label)) << label;
     EXPECT_FALSE(f.page_shows("1 hour"));
@@ -84,7 +84,7 @@ TEST(sync_settings, IntervalChipsAndTheRestoredInterval) {
     // The first time on without a chosen interval: 1 minute.
     SettingsFixture g;
     g.model().settings.git_sync_interval_minutes = 0;
-    g.open_settings(kSync);
+    g.open_settings(kSyncPage);
     ASSERT_TRUE(g.click({"settings-git-sync-schedule-toggle", 1}));
     EXPECT_EQ(g.read().settings.git_sync_interval_minutes, 1u);
     // A stored 2 minutes draws the page with no chip chosen and the switch on.
@@ -112,7 +112,7 @@ TEST(sync_settings, SyncNowMarksHowItBeganAndClearsAMarkerThatStartedNothing) {
         f.model().sync.remote->scope.settings = c.settings_ticked;
         f.sync->pull_settings_moves_to = c.starts;
         f.sync->pull_moves_to = c.starts;
-        f.open_settings(kSync);
+        f.open_settings(kSyncPage);
         ASSERT_TRUE(f.click("settings-sync-now"));
         EXPECT_EQ(f.sync->calls, Calls{c.call});
         EXPECT_EQ(f.sync->pull_after_settings, c.after_settings) << c.call;
@@ -124,7 +124,7 @@ TEST(sync_settings, ChangeUrlAndConnectOpenThePrompt) {
     using Tag = app::model::InputFieldTag;
     SettingsFixture f;
     f.model().boxes.sync_remote_url = "typed before";
-    f.open_settings(kSync);
+    f.open_settings(kSyncPage);
     ASSERT_TRUE(f.click("settings-sync-change-url"));
     EXPECT_TRUE(f.sync->sync_url_prompt);
     EXPECT_FALSE(f.sync->sync_url_push);
@@ -133,7 +133,7 @@ TEST(sync_settings, ChangeUrlAndConnectOpenThePrompt) {
 
     SettingsFixture g;
     g.connect(true);
-    g.open_settings(kSync);
+    g.open_settings(kSyncPage);
     EXPECT_TRUE(g.page_shows("Change URL"));
     bool found = false;
     for (auto const& t : g.texts()) found |= t.starts_with("Syncing to git@example.com");
@@ -192,7 +192,7 @@ TEST(sync_settings, TheBannerShowsTheCardOfAWaitingStep) {
         SettingsFixture f;
         f.connect(true);
         app::git_sync::ops::set_sync_op(f.model(), app::model::SyncOp::of(c.tag, "velmor/work"));
-        f.open_settings(kSync);
+        f.open_settings(kSyncPage);
         auto const banner = f.w.bounds("settings-sync-banner");
         auto const tag = static_cast<int>(c.tag);
         ASSERT_EQ(banner.has_value(), c.text != nullptr) << tag;
@@ -217,7 +217,7 @@ TEST(sync_settings, TheIntervalChipsShowTheChosenIntervalOnlyWhileScheduled) {
     for (auto const& c : {Case{0, -1}, Case{30, 4}, Case{60, 5}, Case{2, -1}}) {
         SettingsFixture f;
         f.model().settings.git_sync_interval_minutes = c.minutes;
-        f.open_settings(kSync);
+        f.open_settings(kSyncPage);
         f.reveal({"settings-git-sync-interval", 0});
         auto const roles = chrome::Roles::from(f.read().themes.active_palette());
         char const* labels[] = {"1 min", "5 min", "10 min", "15 min", "30 min", "60 min"};
@@ -255,7 +255,7 @@ TEST(sync_settings, TheScopeRowsTicks) {
     for (auto const& c : cases) {
         SettingsFixture f;
         if (c.connected) f.connect(c.key, true);
-        f.open_settings(kSync);
+        f.open_settings(kSyncPage);
         auto const roles = chrome::Roles::from(f.read().themes.active_palette());
         for (std::size_t i = 0; i < 5; ++i) {
             std::string const box = std::string("settings-sync-scope-") + keys[i];
@@ -299,7 +299,7 @@ TEST(sync_settings, TheScopeBoxRecordsWhetherShiftWasHeld) {
         SettingsFixture f;
         if (c.connected) f.connect(false);
         f.model().git.shift_held = false;
-        f.open_settings(kSync);
+        f.open_settings(kSyncPage);
         f.reveal(c.id);
         auto const at = f.w.bounds(c.id);
         ASSERT_TRUE(at) << c.id;
@@ -331,7 +331,7 @@ TEST(sync_settings, TheSettingsChooserOnTheBannerAppliesTheChoice) {
         remote.as_object().set("compact_sidebar", true);
         f.model().sync.pending_remote_settings = remote;
         app::git_sync::ops::set_sync_op(f.model(), app::model::SyncOp::of(Tag::SettingsDiffer));
-        f.open_settings(kSync);
+        f.open_settings(kSyncPage);
         ASSERT_TRUE(f.w.click_on(c.button)) << c.button;
         f.redraw();
         EXPECT_TRUE(f.read().sync.op.idle()) << c.button;
@@ -349,7 +349,7 @@ TEST(sync_settings, LaterOnTheBannerCancelsTheWaitingChoice) {
         SettingsFixture f;
         f.connect(true);
         app::git_sync::ops::set_sync_op(f.model(), app::model::SyncOp::of(tag, "velmor/work"));
-        f.open_settings(kSync);
+        f.open_settings(kSyncPage);
         ASSERT_TRUE(f.has("settings-sync-banner")) << static_cast<int>(tag);
         ASSERT_TRUE(f.w.click_on("sync-cancel")) << static_cast<int>(tag);
         f.redraw();

@@ -22,8 +22,8 @@ using app::model::SyncOp;
 using Tag = SyncOp::Tag;
 namespace ss = app::settings;
 
-struct Fixture : chrome::testing::ChromeFixture {
-    Fixture() {
+struct PartsFixture : chrome::testing::ChromeFixture {
+    PartsFixture() {
         auto& m = model();
         m.profile.workspaces = {{"w1", "Work"}, {"w2", "Home"}};
         m.profile.active_workspace = "w1";
@@ -65,7 +65,7 @@ TEST(sync_panel_tabs, CountsFollowTheTicksTheKeyAndTheBranches) {
         {"environments with a key", true, true, true, {"settings", "w1"}, "Scope|5|", "Branches|2|"},
     };
     for (auto const& c : cases) {
-        Fixture f;
+        PartsFixture f;
         if (c.connected) f.connect();
         if (c.connected) f.model().sync.remote->scope.environments = c.environments;
         if (c.key) f.model().sync.env_keys["w1"] = {};
@@ -75,7 +75,7 @@ TEST(sync_panel_tabs, CountsFollowTheTicksTheKeyAndTheBranches) {
         EXPECT_EQ(texts_in(w, pui::ElementId("sync-tab-branches")), c.branches_tab) << c.name;
     }
     // Nothing ticked still shows a zero.
-    Fixture f;
+    PartsFixture f;
     f.connect();
     f.model().sync.remote->scope = {false, false, false, false, false};
     auto w = f.window();
@@ -87,7 +87,7 @@ TEST(sync_panel_tabs, CountsFollowTheTicksTheKeyAndTheBranches) {
 // show the empty card.
 TEST(sync_panel_tabs, ATabPressClosesMenusAndKeepsTheListedBranches) {
     for (bool connected : {true, false}) {
-        Fixture f;
+        PartsFixture f;
         if (connected) f.connect();
         f.model().sync.branches = {"settings", "w1"};
         f.model().sync.branch_pending_delete = "w1";
@@ -126,7 +126,7 @@ TEST(sync_panel_menus, EachButtonClosesTheOtherMenus) {
         {push, "sync-push-menu", none},
     };
     for (auto const& c : cases) {
-        Fixture f;
+        PartsFixture f;
         f.connect();
         auto& t = f.model().transient;
         t.sync_first_picker = c.open == options;
@@ -148,7 +148,7 @@ TEST(sync_panel_menus, EachButtonClosesTheOtherMenus) {
 // The workspace menu checks the sync workspace; choosing another one only
 // chooses it.
 TEST(sync_panel_menus, TheWorkspaceMenuChecksAndChooses) {
-    Fixture f;
+    PartsFixture f;
     f.connect();
     f.model().transient.sync_second_picker = true;
     auto w = f.window();
@@ -190,7 +190,7 @@ TEST(sync_panel_message, TheLineGivesWayToTheModal) {
         {Tag::ResetEncryption, ss::kSetUpPage, false},
     };
     for (auto const& c : cases) {
-        Fixture f;
+        PartsFixture f;
         f.connect();
         app::git_sync::ops::set_sync_op(f.model(), SyncOp::of(c.tag, "k"));
         f.model().git_host->sync_message = "Use a password of at least 8 characters";
@@ -204,7 +204,7 @@ TEST(sync_panel_message, TheLineGivesWayToTheModal) {
             << int(c.tag) << " sub-page " << (c.subpage ? int(*c.subpage) : -1);
     }
     // No message, no line.
-    Fixture f;
+    PartsFixture f;
     f.connect();
     auto w = f.window();
     EXPECT_FALSE(has(w, "sync-message"));
@@ -213,7 +213,7 @@ TEST(sync_panel_message, TheLineGivesWayToTheModal) {
 // The connected row copies the address as given, disconnects at once and
 // starts a branch refresh.
 TEST(sync_panel_rows, TheConnectedRowsButtons) {
-    Fixture f;
+    PartsFixture f;
     f.connect();
     f.model().sync.branches = {"settings"};
     auto w = f.window();
@@ -250,7 +250,7 @@ TEST(sync_push_button, LooksByOperationAndRefusesWhileBusy) {
         {Tag::RepoMissing, "Push|", false, true},
     };
     for (auto const& c : cases) {
-        Fixture f;
+        PartsFixture f;
         f.connect();
         app::git_sync::ops::set_sync_op(f.model(), SyncOp::of(c.tag, "w1"));
         auto w = f.window();
@@ -276,7 +276,7 @@ TEST(sync_push_button, LooksByOperationAndRefusesWhileBusy) {
 
 // Copy Repo URL without a repository copies an empty text and still says so.
 TEST(sync_push_button, CopyRepoUrlWithoutARepository) {
-    Fixture f;
+    PartsFixture f;
     f.t.platform->clipboard = "before";
     auto w = f.window([](chrome::ViewContext const& cx) {
         return pui::div().relative_position().size_full().child(render_sync_options_menu(cx)).into_any();
@@ -290,7 +290,7 @@ TEST(sync_push_button, CopyRepoUrlWithoutARepository) {
 // workspace's branch (a spinner while an operation runs on it), and what a
 // press starts.
 TEST(sync_branch_list, RowsNameTheirWorkspaceAndWhereItLives) {
-    Fixture f;
+    PartsFixture f;
     f.connect();
     f.model().sync.branches = {"w9", "settings", "w1", "w2"};
     f.model().sync.branch_names = {{"w9", "Laptop"}};
@@ -337,7 +337,7 @@ TEST(sync_branch_list, RowsNameTheirWorkspaceAndWhereItLives) {
 // An unarmed row's delete button shows only under the pointer; an armed
 // one always, with the other tooltip's meaning.
 TEST(sync_branch_list, TheDeleteButtonShowsOnHoverOrWhileArmed) {
-    Fixture f;
+    PartsFixture f;
     f.connect();
     f.model().sync.branches = {"settings", "w1"};
     f.model().sync.panel_tab = app::model::SyncPanelTab::branches;

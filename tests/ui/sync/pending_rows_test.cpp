@@ -39,9 +39,11 @@ struct RowsFixture : chrome::testing::ChromeFixture {
     chrome::Roles roles() { return chrome::Roles::from(read().themes.active_palette()); }
 };
 
-bool has(pui::TestWindow& w, std::string const& id) { return w.bounds(pui::ElementId(id)).has_value(); }
+bool pending_has(pui::TestWindow& w, std::string const& id) {
+    return w.bounds(pui::ElementId(id)).has_value();
+}
 
-std::vector<pui::TextPrimitive const*> texts_in(pui::TestWindow& w, std::string const& id) {
+std::vector<pui::TextPrimitive const*> pending_texts_in(pui::TestWindow& w, std::string const& id) {
     return testing::texts_within(w, pui::ElementId(id));
 }
 std::vector<pui::SvgPrimitive const*> icons_in(pui::TestWindow& w, std::string const& id) {
@@ -132,7 +134,7 @@ TEST(sync_pending_rows, ChangeRowsByKindAndRequest) {
         ASSERT_FALSE(icons.empty()) << c.name;
         EXPECT_EQ(icons[0]->path, c.icon) << c.name;
         pui::TextPrimitive const* title = nullptr;
-        for (auto const* t : texts_in(w, "sync-pending-0"))
+        for (auto const* t : pending_texts_in(w, "sync-pending-0"))
             if (t->text == c.title) title = t;
         ASSERT_TRUE(title && !title->runs.empty()) << c.name << ": " << joined(w, "sync-pending-0");
         EXPECT_EQ(title->runs[0].color, c.dimmed ? f.roles().text_placeholder : f.roles().text) << c.name;
@@ -166,26 +168,26 @@ TEST(sync_pending_rows, RowIdsRunOnAndFoldingFreesTheLimit) {
     f.model().sync.preview = rows;
     auto w = f.window();
     // Favorites fill the limit: History's row is not drawn, the note shows.
-    EXPECT_TRUE(has(w, "sync-pending-99"));
-    EXPECT_FALSE(has(w, "sync-pending-100"));
-    auto all = texts_in(w, "sync-entries");
+    EXPECT_TRUE(pending_has(w, "sync-pending-99"));
+    EXPECT_FALSE(pending_has(w, "sync-pending-100"));
+    auto all = pending_texts_in(w, "sync-entries");
     auto drawn = [&](std::string const& t) {
         return std::ranges::any_of(all, [&](auto const* p) { return p->text == t; });
     };
     EXPECT_TRUE(drawn("Showing the first 100 changes."));
     EXPECT_FALSE(drawn("sent"));
-    // "Other files" is the sixth header and has no tick box.
-    EXPECT_TRUE(has(w, "sync-entry-5"));
-    EXPECT_FALSE(has(w, "sync-entry-checkbox-5"));
+    // "Other files" is the sixth header and pending_has no tick box.
+    EXPECT_TRUE(pending_has(w, "sync-entry-5"));
+    EXPECT_FALSE(pending_has(w, "sync-entry-checkbox-5"));
     EXPECT_EQ(joined(w, "sync-entry-3"), "History|1|");
 
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-entry-0")));
-    all = texts_in(w, "sync-entries");
+    all = pending_texts_in(w, "sync-entries");
     // Folded, Favorites keeps its count; History's row is now the first.
     EXPECT_EQ(joined(w, "sync-entry-0"), "Favorites|100|");
     EXPECT_EQ(joined(w, "sync-pending-0"), "sent|History|");
     EXPECT_EQ(joined(w, "sync-pending-1"), "notes.txt|notes.txt|");
-    EXPECT_FALSE(has(w, "sync-pending-2"));
+    EXPECT_FALSE(pending_has(w, "sync-pending-2"));
     EXPECT_FALSE(drawn("Showing the first 100 changes."));
 }
 
@@ -206,7 +208,7 @@ TEST(sync_pending_rows, AnUntickedCategoryShowsOnlyItsHeader) {
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-entry-checkbox-3")));
     w.draw();
     EXPECT_EQ(joined(w, "sync-entry-3"), "History|2|");
-    EXPECT_TRUE(has(w, "sync-pending-1"));
+    EXPECT_TRUE(pending_has(w, "sync-pending-1"));
 }
 
 // Without a stored key the Environments box is drawn disabled, ticked or

@@ -45,17 +45,17 @@ struct PanelFixture : chrome::testing::ChromeFixture {
     }
 };
 
-bool has(pui::TestWindow& w, std::string const& id) { return w.bounds(pui::ElementId(id)).has_value(); }
+bool panel_has(pui::TestWindow& w, std::string const& id) { return w.bounds(pui::ElementId(id)).has_value(); }
 
 TEST(sync_panel, WithoutARepoItOffersTheConnectForm) {
     PanelFixture f;
     auto w = f.window();
-    EXPECT_TRUE(has(w, "sync-side-panel"));
-    EXPECT_TRUE(has(w, "sync-empty-connect"));
-    EXPECT_TRUE(has(w, "sync-connect-form"));
-    EXPECT_FALSE(has(w, "sync-push"));
-    EXPECT_FALSE(has(w, "sync-connected-url"));
-    EXPECT_FALSE(has(w, "sync-entries"));
+    EXPECT_TRUE(panel_has(w, "sync-side-panel"));
+    EXPECT_TRUE(panel_has(w, "sync-empty-connect"));
+    EXPECT_TRUE(panel_has(w, "sync-connect-form"));
+    EXPECT_FALSE(panel_has(w, "sync-push"));
+    EXPECT_FALSE(panel_has(w, "sync-connected-url"));
+    EXPECT_FALSE(panel_has(w, "sync-entries"));
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-remote-selector")));
     EXPECT_TRUE(f.read().sync.setup_open);
     ASSERT_TRUE(f.read().focus.focused_field);
@@ -68,23 +68,23 @@ TEST(sync_panel, ConnectedItShowsScopeFooterAndTheRepoRow) {
     auto w = f.window();
     for (auto id : {"sync-branch-name", "sync-view-options", "sync-entries", "sync-push", "sync-push-menu",
                     "sync-connected-url", "sync-connected-remove", "sync-connected-add", "sync-panel-resize"})
-        EXPECT_TRUE(has(w, id)) << id;
-    EXPECT_FALSE(has(w, "sync-connect-form"));
+        EXPECT_TRUE(panel_has(w, id)) << id;
+    EXPECT_FALSE(panel_has(w, "sync-connect-form"));
     // Reopened, the form takes the repo row's place.
     f.change([&](app::VelmorApp& v) { v.sync.setup_open = true; });
     w.draw();
-    EXPECT_TRUE(has(w, "sync-connect-form"));
-    EXPECT_TRUE(has(w, "sync-form-close"));
-    EXPECT_FALSE(has(w, "sync-connected-url"));
+    EXPECT_TRUE(panel_has(w, "sync-connect-form"));
+    EXPECT_TRUE(panel_has(w, "sync-form-close"));
+    EXPECT_FALSE(panel_has(w, "sync-connected-url"));
 
     // The options menu and the push menu close each other.
     f.change([](app::VelmorApp& v) { v.sync.setup_open = false; });
     w.draw();
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-view-options")));
-    EXPECT_TRUE(has(w, "sync-menu-disconnect"));
+    EXPECT_TRUE(panel_has(w, "sync-menu-disconnect"));
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-push-menu")));
-    EXPECT_FALSE(has(w, "sync-menu-disconnect"));
-    EXPECT_TRUE(has(w, "sync-push-menu-pull-settings"));
+    EXPECT_FALSE(panel_has(w, "sync-menu-disconnect"));
+    EXPECT_TRUE(panel_has(w, "sync-push-menu-pull-settings"));
 }
 
 TEST(sync_panel, CardsShowOnlyForTheWaitingStates) {
@@ -97,10 +97,10 @@ TEST(sync_panel, CardsShowOnlyForTheWaitingStates) {
         w.draw();
         bool const carded = tag == Tag::Connecting || tag == Tag::BranchHasData ||
                             tag == Tag::SettingsDiffer || tag == Tag::RepoMissing;
-        EXPECT_EQ(has(w, "sync-cancel"), carded) << int(t);
-        EXPECT_EQ(has(w, "sync-initial-merge"), tag == Tag::BranchHasData) << int(t);
-        EXPECT_EQ(has(w, "sync-settings-local"), tag == Tag::SettingsDiffer) << int(t);
-        EXPECT_EQ(has(w, "sync-create-repo"), tag == Tag::RepoMissing) << int(t);
+        EXPECT_EQ(panel_has(w, "sync-cancel"), carded) << int(t);
+        EXPECT_EQ(panel_has(w, "sync-initial-merge"), tag == Tag::BranchHasData) << int(t);
+        EXPECT_EQ(panel_has(w, "sync-settings-local"), tag == Tag::SettingsDiffer) << int(t);
+        EXPECT_EQ(panel_has(w, "sync-create-repo"), tag == Tag::RepoMissing) << int(t);
     }
     f.change([&](app::VelmorApp& v) { app::git_sync::ops::set_sync_op(v, SyncOp::of(Tag::Connecting)); });
     w.draw();
@@ -136,13 +136,13 @@ TEST(sync_panel, ThePendingListStopsAtAHundredRowsButNeverInsideAChange) {
     // Separate changes stop at 100.
     f.model().sync.preview = history_changes(150);
     auto w = f.window(6000);
-    EXPECT_TRUE(has(w, "sync-pending-99"));
-    EXPECT_FALSE(has(w, "sync-pending-100"));
+    EXPECT_TRUE(panel_has(w, "sync-pending-99"));
+    EXPECT_FALSE(panel_has(w, "sync-pending-100"));
     // One change's 150 settings all show.
     f.change([&](app::VelmorApp& v) { v.sync.preview = std::vector{settings_change(150)}; });
     w.draw();
-    EXPECT_TRUE(has(w, "sync-pending-149"));
-    EXPECT_FALSE(has(w, "sync-pending-150"));
+    EXPECT_TRUE(panel_has(w, "sync-pending-149"));
+    EXPECT_FALSE(panel_has(w, "sync-pending-150"));
 }
 
 TEST(sync_panel, CategoriesFoldAndCountWhileCounting) {
@@ -150,22 +150,22 @@ TEST(sync_panel, CategoriesFoldAndCountWhileCounting) {
     f.connect();
     auto w = f.window();
     // No preview yet: headers show, no rows.
-    EXPECT_TRUE(has(w, "sync-entry-0"));
-    EXPECT_FALSE(has(w, "sync-pending-0"));
+    EXPECT_TRUE(panel_has(w, "sync-entry-0"));
+    EXPECT_FALSE(panel_has(w, "sync-pending-0"));
     f.change([&](app::VelmorApp& v) { v.sync.preview = std::vector{settings_change(2)}; });
     w.draw();
-    EXPECT_TRUE(has(w, "sync-pending-1"));
+    EXPECT_TRUE(panel_has(w, "sync-pending-1"));
     // Settings is the third category.
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-entry-2")));
-    EXPECT_FALSE(has(w, "sync-pending-0"));
+    EXPECT_FALSE(panel_has(w, "sync-pending-0"));
     EXPECT_EQ(f.read().sync.collapsed_categories, std::vector<std::string>{"Settings"});
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-entry-2")));
-    EXPECT_TRUE(has(w, "sync-pending-0"));
+    EXPECT_TRUE(panel_has(w, "sync-pending-0"));
     // The tick box toggles the scope without folding.
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-entry-checkbox-2")));
     EXPECT_FALSE(f.read().sync.remote->scope.settings);
     EXPECT_TRUE(f.read().sync.collapsed_categories.empty());
-    EXPECT_FALSE(has(w, "sync-pending-0"));
+    EXPECT_FALSE(panel_has(w, "sync-pending-0"));
 }
 
 std::vector<std::string> texts_of(pui::TestWindow& w) {
@@ -230,7 +230,7 @@ TEST(sync_panel, TheEnvironmentsLinkOpensTheEncryptionPage) {
     f.model().sync.preview = std::vector<PendingChange>{};
     f.model().boxes.settings_search = "theme";
     auto w = f.window();
-    ASSERT_TRUE(has(w, "sync-env-settings-link"));
+    ASSERT_TRUE(panel_has(w, "sync-env-settings-link"));
     auto const all = texts_of(w);
     EXPECT_NE(std::find(all.begin(), all.end(), "Environment Settings\u2026"), all.end());
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-env-settings-link")));
@@ -252,7 +252,7 @@ TEST(sync_panel, TheEnvironmentsLinkOpensTheEncryptionPage) {
     // Folded, the category shows neither the note nor the link.
     f.change([](app::VelmorApp& v) { v.sync.collapsed_categories = {"Environments"}; });
     w.draw();
-    EXPECT_FALSE(has(w, "sync-env-settings-link"));
+    EXPECT_FALSE(panel_has(w, "sync-env-settings-link"));
 }
 
 // The branch name in the Scope header copies the sync workspace's branch;

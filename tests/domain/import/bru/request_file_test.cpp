@@ -13,13 +13,13 @@ namespace {
 
 using testing::at;
 
-struct Case {
+struct RequestFileCase {
     char const* name;
     char const* text;
     std::vector<std::pair<char const*, char const*>> expected;
 };
 
-void check(std::vector<Case> const& cases) {
+void check_request_files(std::vector<RequestFileCase> const& cases) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         platform::json::Value item(read_request_file("fallback", c.text));
@@ -105,7 +105,7 @@ TEST(BruRequestFile, EmptyFileDefaults) {
 }
 
 TEST(BruRequestFile, MetaAndMethod) {
-    check({
+    check_request_files({
         {"blank name falls back", "meta {\n  name:    \n}", {{"name", "\"fallback\""}}},
         {"seq +3", "meta {\n  seq: +3\n}", {{"seq", "3"}}},
         {"seq 007", "meta {\n  seq: 007\n}", {{"seq", "7"}}},
@@ -130,7 +130,7 @@ TEST(BruRequestFile, MetaAndMethod) {
 }
 
 TEST(BruRequestFile, Bodies) {
-    check({
+    check_request_files({
         {"a body block turns mode none into json",
          "get {\n  body: none\n}\nbody {\n  {}\n}",
          {{"request.body", R"({"mode":"json","json":"{}"})"}}},
@@ -170,7 +170,7 @@ TEST(BruRequestFile, Bodies) {
 }
 
 TEST(BruRequestFile, SettingsExamplesScripts) {
-    check({
+    check_request_files({
         {"settings",
          "settings {\n  encodeUrl: true\n  followRedirects: True\n  maxRedirects: 5\n  timeout: abc\n}",
          {{"request.settings", R"({"encodeUrl":true,"followRedirects":false,"maxRedirects":5})"}}},

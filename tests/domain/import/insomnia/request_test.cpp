@@ -29,7 +29,7 @@ Converted convert(std::string_view text, InsomniaInherited const& inherited = {}
     return out;
 }
 
-struct Case {
+struct InsomniaRequestCase {
     char const* name;
     std::string request;
     std::string fields;
@@ -41,7 +41,7 @@ std::string header(std::string const& key, std::string const& value, bool enable
 }
 
 TEST(ConvertRequest, Fields) {
-    std::vector<Case> const cases = {
+    std::vector<InsomniaRequestCase> const cases = {
         {"empty request is a new GET request", "{}", ""},
         {"blank method", R"({"method": "  "})", ""},
         {"method trimmed and upper-cased", R"({"method": " patch "})", "method: \"PATCH\"\n"},

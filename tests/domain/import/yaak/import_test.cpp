@@ -17,7 +17,7 @@ using import_test::expect_dump;
 using import_test::parse_json;
 using platform::json::Value;
 
-constexpr char const* kKeyText = "YK041061050R3GG28A1C60T3GF208H44RM2MB1E60S38DHR78Y3WG0";
+constexpr char const* kImportKeyText = "YK041061050R3GG28A1C60T3GF208H44RM2MB1E60S38DHR78Y3WG0";
 constexpr char const* kWrongKeyText = "CNK6ET39D9NPRVBEDXR72WKKEHTQCXVRF5X7PZ3XFSZR10C2GE20";
 
 std::optional<WorkspaceKey> key(char const* text) {
@@ -28,7 +28,7 @@ std::optional<WorkspaceKey> key(char const* text) {
 }
 
 TEST(YaakImport, ExportWithTheWorkspaceKey) {
-    auto result = import_export(import_test::fixture("workspace.json"), key(kKeyText));
+    auto result = import_export(import_test::fixture("workspace.json"), key(kImportKeyText));
     ASSERT_TRUE(result) << result.error().message;
     expect_dump(*result, "workspace.with_key.txt");
 }

@@ -24,7 +24,7 @@ struct Converted {
     YaakTemplateContext context;
 };
 
-Converted convert(std::string_view request, YaakInherited const& inherited = {}) {
+Converted convert_request(std::string_view request, YaakInherited const& inherited = {}) {
     Converted out;
     std::vector<std::string> path{"Coll", "A", "Req"};
     out.state = convert_request(parse_json(request), inherited, {}, out.context, path, out.notes);
@@ -44,7 +44,7 @@ TEST(YaakRequest, Method) {
         {R"({"method": "${[ verb ]}"})", "${[ VERB ]}"},
         {"[]", "GET"},
     };
-    for (auto const& c : cases) EXPECT_EQ(convert(c.request).state.method, c.method) << c.request;
+    for (auto const& c : cases) EXPECT_EQ(convert_request(c.request).state.method, c.method) << c.request;
 }
 
 TEST(YaakRequest, PathParameters) {
@@ -65,14 +65,14 @@ TEST(YaakRequest, PathParameters) {
     for (auto const& c : cases) {
         auto request = fmt::format(R"({{"url": "{}", "urlParameters": [{{"name": "{}", "value": "7"}}]}})",
                                    c.url, c.row);
-        auto out = convert(request).state;
+        auto out = convert_request(request).state;
         EXPECT_EQ(out.params, c.params) << c.url << " " << c.row;
         EXPECT_EQ(out.path_params, c.path_params) << c.url << " " << c.row;
     }
 }
 
 TEST(YaakRequest, Rows) {
-    auto out = convert(R"({"urlParameters": [
+    auto out = convert_request(R"({"urlParameters": [
         {"name": "", "value": ""},
         {"name": "", "value": "v"},
         {"name": "a", "value": "", "enabled": false},
@@ -91,12 +91,12 @@ TEST(YaakRequest, Rows) {
 TEST(YaakRequest, HeadersMergeOverInherited) {
     YaakInherited inherited;
     inherited.headers = {{"Accept", "a", "", true}, {"X-Other", "o", "", true}};
-    auto out = convert(R"({"headers": [{"name": "accept", "value": "b"}, {"name": "New", "value": "n"}]})",
-                       inherited);
+    auto out = convert_request(
+        R"({"headers": [{"name": "accept", "value": "b"}, {"name": "New", "value": "n"}]})", inherited);
     std::vector<KeyValue> expected{
         {"accept", "b", "", true}, {"X-Other", "o", "", true}, {"New", "n", "", true}};
     EXPECT_EQ(out.state.headers, expected);
-    EXPECT_EQ(convert("[]", inherited).state.headers, inherited.headers);
+    EXPECT_EQ(convert_request("[]", inherited).state.headers, inherited.headers);
 }
 
 TEST(YaakRequest, Bodies) {
@@ -175,7 +175,7 @@ TEST(YaakRequest, Bodies) {
          {}},
     };
     for (auto const& c : cases) {
-        auto out = convert(c.request).state;
+        auto out = convert_request(c.request).state;
         EXPECT_EQ(out.body_mode, c.mode) << c.name;
         EXPECT_EQ(out.raw_format, c.format) << c.name;
         EXPECT_EQ(out.body, c.body) << c.name;
@@ -186,7 +186,7 @@ TEST(YaakRequest, Bodies) {
 TEST(YaakRequest, InheritedContentTypeCountsForRawFormat) {
     YaakInherited inherited;
     inherited.headers = {{"Content-Type", "application/problem+json", "", true}};
-    auto out = convert(R"({"bodyType": "text/plain", "body": {"text": "t"}})", inherited).state;
+    auto out = convert_request(R"({"bodyType": "text/plain", "body": {"text": "t"}})", inherited).state;
     EXPECT_EQ(out.raw_format, RawFormat::json);
     EXPECT_EQ(out.headers, inherited.headers);
 }
@@ -205,7 +205,7 @@ TEST(YaakRequest, GraphQl) {
     };
     for (auto const& c : cases) {
         auto out =
-            convert(
+            convert_request(
                 fmt::format(R"({{"bodyType": "graphql", "body": {{"query": "{{ a }}", "variables": {}}}}})",
                             c.variables))
                 .state;
@@ -213,12 +213,12 @@ TEST(YaakRequest, GraphQl) {
         EXPECT_EQ(out.graphql.query, "{ a }");
         EXPECT_EQ(out.graphql.variables, c.expected) << c.variables;
     }
-    auto missing = convert(R"({"bodyType": "graphql", "body": {"query": "q"}})").state;
+    auto missing = convert_request(R"({"bodyType": "graphql", "body": {"query": "q"}})").state;
     EXPECT_EQ(missing.graphql.variables, "");
 }
 
 TEST(YaakRequest, FormsAndFiles) {
-    auto multipart = convert(R"({"bodyType": "multipart/form-data", "body": {"form": [
+    auto multipart = convert_request(R"({"bodyType": "multipart/form-data", "body": {"form": [
         {"name": "f", "file": "/p/${[ x ]}", "value": "v", "contentType": "image/png"},
         {"name": "t", "value": "${[ y ]}", "enabled": false},
         {"name": "", "file": "/p"}
@@ -233,16 +233,16 @@ TEST(YaakRequest, FormsAndFiles) {
     EXPECT_FALSE(multipart.state.multipart_params[1].enabled);
     EXPECT_TRUE(multipart.context.unresolved_functions.empty());
 
-    auto empty = convert(R"({"bodyType": "multipart/form-data"})").state;
+    auto empty = convert_request(R"({"bodyType": "multipart/form-data"})").state;
     EXPECT_EQ(empty.body_mode, BodyMode::multipart_form);
     EXPECT_TRUE(empty.multipart_params.empty());
 
-    auto form = convert(
+    auto form = convert_request(
         R"({"bodyType": "application/x-www-form-urlencoded", "body": {"form": [{"name": "a", "value": "1"}]}})");
     EXPECT_EQ(form.state.body_mode, BodyMode::form_url_encoded);
     EXPECT_EQ(form.state.form_params, (std::vector<KeyValue>{{"a", "1", "", true}}));
 
-    auto binary = convert(R"({"bodyType": "binary", "body": {"filePath": "/data/${[ name ]}.bin"}})");
+    auto binary = convert_request(R"({"bodyType": "binary", "body": {"filePath": "/data/${[ name ]}.bin"}})");
     EXPECT_EQ(binary.state.body_mode, BodyMode::binary_file);
     EXPECT_EQ(binary.state.binary_file, "/data/{{name}}.bin");
 }
@@ -252,13 +252,14 @@ TEST(YaakRequest, Authentication) {
     inherited.auth.kind = AuthKind::bearer;
     inherited.auth.token = "inherited";
 
-    EXPECT_EQ(convert("{}", inherited).state.auth, inherited.auth);
-    EXPECT_EQ(convert(R"({"authenticationType": null})", inherited).state.auth, inherited.auth);
-    EXPECT_EQ(convert(R"({"authenticationType": "inherit", "authentication": {"token": "x"}})", inherited)
-                  .state.auth,
-              inherited.auth);
+    EXPECT_EQ(convert_request("{}", inherited).state.auth, inherited.auth);
+    EXPECT_EQ(convert_request(R"({"authenticationType": null})", inherited).state.auth, inherited.auth);
+    EXPECT_EQ(
+        convert_request(R"({"authenticationType": "inherit", "authentication": {"token": "x"}})", inherited)
+            .state.auth,
+        inherited.auth);
 
-    auto basic = convert(
+    auto basic = convert_request(
         R"({"authenticationType": " Basic ", "authentication": {"username": "${[ u ]}", "password": "p", "token": "${[ t() ]}"}})");
     EXPECT_EQ(basic.state.auth.kind, AuthKind::basic);
     EXPECT_EQ(basic.state.auth.username, "{{u}}");
@@ -268,38 +269,38 @@ TEST(YaakRequest, Authentication) {
     EXPECT_EQ(basic.context.unresolved_functions, std::vector<std::string>{"t"});
     EXPECT_TRUE(basic.notes.empty());
 
-    auto apikey = convert(
+    auto apikey = convert_request(
         R"({"authenticationType": "apikey", "authentication": {"key": "K", "value": "V", "location": "query"}})");
     EXPECT_EQ(apikey.state.auth.kind, AuthKind::api_key);
     EXPECT_EQ(apikey.state.auth.api_key_location, domain::auth::ApiKeyLocation::query);
 
-    auto oauth2 = convert(
+    auto oauth2 = convert_request(
         R"({"authenticationType": "oauth2", "authentication": {"grantType": "client_credentials", "usePkce": "no", "credentials": "  "}})");
     EXPECT_EQ(oauth2.state.auth.oauth2->grant_type, domain::auth::OAuth2GrantType::client_credentials);
     EXPECT_FALSE(oauth2.state.auth.oauth2->pkce);
     EXPECT_EQ(oauth2.state.auth.oauth2->client_auth, domain::auth::OAuth2ClientAuth::body);
 
-    auto oauth1 = convert(
+    auto oauth1 = convert_request(
         R"({"authenticationType": "oauth1", "authentication": {"tokenKey": "tk", "tokenSecret": "ts", "signatureMethod": "HMAC-SHA256"}})");
     EXPECT_EQ(oauth1.state.auth.kind, AuthKind::oauth1);
     EXPECT_EQ(oauth1.state.auth.oauth1->token, "tk");
     EXPECT_EQ(oauth1.state.auth.oauth1->token_secret, "ts");
     EXPECT_EQ(oauth1.state.auth.oauth1->signature_method, domain::auth::OAuth1SignatureMethod::hmac_sha256);
 
-    auto aws = convert(
+    auto aws = convert_request(
         R"({"authenticationType": "awsv4", "authentication": {"accessKeyId": "a", "secretAccessKey": "s", "sessionToken": "t", "region": "r", "service": "v"}})");
     EXPECT_EQ(aws.state.auth.kind, AuthKind::aws_sig_v4);
     EXPECT_EQ(aws.state.auth.aws->secret_key, "s");
     EXPECT_EQ(aws.state.auth.aws->service, "v");
     EXPECT_EQ(aws.state.auth.aws->profile_name, "");
 
-    auto not_object = convert(R"({"authenticationType": "bearer", "authentication": "tok"})");
+    auto not_object = convert_request(R"({"authenticationType": "bearer", "authentication": "tok"})");
     EXPECT_EQ(not_object.state.auth.kind, AuthKind::bearer);
     EXPECT_EQ(not_object.state.auth.token, "");
 }
 
 TEST(YaakRequest, UnsupportedAuthNotes) {
-    auto hawk = convert(R"({"authenticationType": "hawk"})");
+    auto hawk = convert_request(R"({"authenticationType": "hawk"})");
     EXPECT_EQ(hawk.state.auth.kind, AuthKind::none);
     EXPECT_EQ(hawk.state.auth.unsupported_scheme, "hawk");
     ASSERT_EQ(hawk.notes.size(), 1u);
@@ -309,8 +310,8 @@ TEST(YaakRequest, UnsupportedAuthNotes) {
               "unauthenticated");
     EXPECT_FALSE(hawk.notes[0].skipped);
 
-    auto grant =
-        convert(R"({"authenticationType": "oauth2", "authentication": {"grantType": "device code"}})");
+    auto grant = convert_request(
+        R"({"authenticationType": "oauth2", "authentication": {"grantType": "device code"}})");
     ASSERT_EQ(grant.notes.size(), 1u);
     EXPECT_EQ(grant.state.auth.unsupported_scheme, "oauth2 (device code)");
 }

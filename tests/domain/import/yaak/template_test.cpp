@@ -11,7 +11,7 @@ namespace {
 
 using namespace domain::import::yaak;
 
-WorkspaceKey test_key(unsigned char first) {
+WorkspaceKey template_key(unsigned char first) {
     std::array<unsigned char, 32> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(first + i);
     return WorkspaceKey(bytes);
@@ -84,7 +84,7 @@ TEST(YaakTemplate, Conversions) {
 }
 
 TEST(YaakTemplate, EncryptedValues) {
-    auto key = test_key(1);
+    auto key = template_key(1);
     auto value = encrypted(key, "s3cret");
     auto expression = "${[ secure(value='" + value + "') ]}";
 
@@ -101,7 +101,7 @@ TEST(YaakTemplate, EncryptedValues) {
     EXPECT_TRUE(right.unresolved_functions.empty());
 
     YaakTemplateContext wrong;
-    wrong.workspace_key = test_key(7);
+    wrong.workspace_key = template_key(7);
     EXPECT_EQ(convert_template(expression, wrong), expression);
     EXPECT_EQ(wrong.failed_count, 1u);
     EXPECT_EQ(wrong.decrypted_count, 0u);

@@ -15,13 +15,15 @@ namespace fs = std::filesystem;
 namespace v8 = leveldb_test::v8;
 using platform::json::Value;
 
-Value json(std::string_view text) {
+Value history_json(std::string_view text) {
     auto v = platform::json::parse(text);
     EXPECT_TRUE(v) << text;
     return v ? *v : Value();
 }
 
-domain::onboarding::leveldb::LevelDbObject record(std::string_view text) { return json(text).as_object(); }
+domain::onboarding::leveldb::LevelDbObject record(std::string_view text) {
+    return history_json(text).as_object();
+}
 
 std::string compact(Value const& v) { return platform::json::write_compact(v); }
 
@@ -126,13 +128,14 @@ TEST(PostmanStoreHistory, DuplicatesGoByIdThenByMethodAndUrl) {
         {R"({"id": 5, "request": {"url": {}}})", false},
         {R"({"id": "d", "request": {"method": null}})", false},
     };
-    for (auto const& c : cases) EXPECT_EQ(keep_unique_history_entry(json(c.entry), seen), c.kept) << c.entry;
+    for (auto const& c : cases)
+        EXPECT_EQ(keep_unique_history_entry(history_json(c.entry), seen), c.kept) << c.entry;
 }
 
 std::string stored(std::string const& id, std::string const& url, std::string const& created) {
     return v8::serialized(
-        v8::from_json(json(R"({"id": ")" + id + R"(", "createdAt": ")" + created +
-                           R"(", "method": "get", "url": ")" + url + R"(", "headerData": []})")));
+        v8::from_json(history_json(R"({"id": ")" + id + R"(", "createdAt": ")" + created +
+                                   R"(", "method": "get", "url": ")" + url + R"(", "headerData": []})")));
 }
 
 void store(Machine const& m, std::string const& partition, std::string const& name,
@@ -172,7 +175,7 @@ TEST(PostmanStoreHistory, ExtractsOneFileForAllStores) {
     std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(text.back(), '}');
     EXPECT_EQ(text.substr(0, 28), "{\n  \"history\": [\n    {\n     ");
-    auto doc = json(text);
+    auto doc = history_json(text);
     std::vector<std::string> ids;
     for (auto const& e : doc.find("history")->as_array()) ids.push_back(e.find("id")->as_string());
     EXPECT_EQ(ids, (std::vector<std::string>{"b", "new", "other"}));

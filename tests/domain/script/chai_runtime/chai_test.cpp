@@ -31,12 +31,12 @@ std::string outcome(rhai::Engine& engine, rhai::Scope& scope, std::string const&
     return "pass";
 }
 
-struct Case {
+struct ChaiCase {
     char const* script;
     char const* expected;
 };
 
-void run_cases(std::vector<Case> const& cases) {
+void chai_run_cases(std::vector<ChaiCase> const& cases) {
     auto engine = chai_engine();
     for (auto const& c : cases) {
         rhai::Scope scope;
@@ -49,7 +49,7 @@ void run_cases(std::vector<Case> const& cases) {
 }
 
 TEST(ChaiCore, CheckStepMessagesAndFlags) {
-    run_cases({
+    chai_run_cases({
         {"chai_expect(2).to.equal(2)", "pass"},
         {"chai_expect(2).to.equal(3)", "AssertionError: expected 2 to equal 3"},
         {"chai_expect(2).not.to.equal(2)", "AssertionError: expected 2 to not equal 2"},
@@ -73,7 +73,7 @@ TEST(ChaiCore, CheckStepMessagesAndFlags) {
 }
 
 TEST(ChaiCore, TypeChecks) {
-    run_cases({
+    chai_run_cases({
         {"chai_expect(#{}).to.be.an(\"object\")", "pass"},
         {"chai_expect([]).to.be.an(\"Array\")", "pass"},
         {"chai_expect(\"s\").to.be.an(\"Array\")", "AssertionError: expected 's' to be an array"},
@@ -86,7 +86,7 @@ TEST(ChaiCore, TypeChecks) {
 }
 
 TEST(ChaiValues, EqualityAndInclusion) {
-    run_cases({
+    chai_run_cases({
         {"chai_expect([1, 2]).to.equal([1, 2])", "AssertionError: expected [ 1, 2 ] to equal [ 1, 2 ]"},
         {"chai_expect([1, 2]).to.deep.equal([1, 2])", "pass"},
         {"chai_expect(#{a: [1, #{b: 2}]}).to.eql(#{a: [1, #{b: 2}]})", "pass"},
@@ -124,7 +124,7 @@ TEST(ChaiValues, EqualityAndInclusion) {
 }
 
 TEST(ChaiValues, LengthsAndRanges) {
-    run_cases({
+    chai_run_cases({
         {"chai_expect(\"ab\").to.have.lengthOf(2)", "pass"},
         {"chai_expect(\"\U0001F600\").to.have.lengthOf(2)", "pass"},
         {"chai_expect([1]).to.have.length(2)",
@@ -150,7 +150,7 @@ TEST(ChaiValues, LengthsAndRanges) {
 }
 
 TEST(ChaiValues, PropertiesAndWords) {
-    run_cases({
+    chai_run_cases({
         {"chai_expect(#{a: 1}).to.have.property(\"a\")", "pass"},
         {"chai_expect(#{a: 1}).to.have.property(\"b\")",
          "AssertionError: expected { a: 1 } to have property 'b'"},
@@ -175,7 +175,7 @@ TEST(ChaiValues, PropertiesAndWords) {
 }
 
 TEST(ChaiCore, FailAndRegexp) {
-    run_cases({
+    chai_run_cases({
         {"chai_fail()", "AssertionError: expect.fail()"},
         {"chai_fail(\"boom\")", "AssertionError: boom"},
         {"chai_fail(1, 2, ())", "AssertionError: expected 1 to equal 2"},
@@ -208,7 +208,7 @@ pm::HostHandle response(std::uint16_t status, std::string text) {
     return pm::PmResponse::from_record(record);
 }
 
-void run_response_cases(std::uint16_t status, char const* text, std::vector<Case> const& cases) {
+void run_response_cases(std::uint16_t status, char const* text, std::vector<ChaiCase> const& cases) {
     auto engine = chai_engine();
     for (auto const& c : cases) {
         rhai::Scope scope;
@@ -263,7 +263,7 @@ TEST(PmResponseAssert, StatusChecks) {
 namespace {
 
 TEST(ChaiValues, KeysMembersClosenessAndThrows) {
-    run_cases({
+    chai_run_cases({
         {"chai_expect(#{a: 1, b: 2}).to.have.keys(\"a\", \"b\")", "pass"},
         {"chai_expect(#{a: 1, b: 2}).to.have.keys(\"a\")",
          "AssertionError: expected { a: 1, b: 2 } to have key 'a'"},
@@ -329,7 +329,7 @@ TEST(PmResponseAssert, HeadersAndBodies) {
     record.headers = {{"Content-Type", "application/json"}};
     record.view.body = R"({"items":[1,{"id":7}],"first-name":"a"})";
     auto host = pm::PmResponse::from_record(record);
-    for (Case const& c : std::vector<Case>{
+    for (ChaiCase const& c : std::vector<ChaiCase>{
              {"res.to.have.header(\"content-type\")", "pass"},
              {"res.to.have.header(\"X-Id\")",
               "AssertionError: expected response to have header with key 'X-Id'"},

@@ -26,7 +26,7 @@ Cookie cookie(std::string name, std::string value, std::string path = "/", std::
     return c;
 }
 
-Value object(std::initializer_list<std::pair<char const*, Value>> entries) {
+Value cookie_object(std::initializer_list<std::pair<char const*, Value>> entries) {
     rhai::Map m;
     for (auto const& [k, v] : entries) m.set(k, v);
     return Value::map(std::move(m));
@@ -134,12 +134,12 @@ TEST(ScriptCookieConversion, StoresTextsAndObjects) {
     // hands it to secure ones.
     auto secure = stored_after([&](CookieJar& jar) {
         set_cookie_object(jar, url,
-                          object({{"name", Value::string("s")},
-                                  {"value", Value::integer(1)},
-                                  {"secure", Value::boolean(true)},
-                                  {"httpOnly", Value::boolean(false)},
-                                  {"http_only", Value::boolean(true)},
-                                  {"sameSite", Value::string("Strict")}}));
+                          cookie_object({{"name", Value::string("s")},
+                                         {"value", Value::integer(1)},
+                                         {"secure", Value::boolean(true)},
+                                         {"httpOnly", Value::boolean(false)},
+                                         {"http_only", Value::boolean(true)},
+                                         {"sameSite", Value::string("Strict")}}));
     });
     ASSERT_EQ(secure.size(), 1u);
     EXPECT_TRUE(secure[0].secure);
@@ -147,30 +147,31 @@ TEST(ScriptCookieConversion, StoresTextsAndObjects) {
     EXPECT_EQ(secure[0].same_site, "Strict");
 
     auto empty_key = stored_after([&](CookieJar& jar) {
-        set_cookie_object(jar, url, object({{"key", Value::string("")}, {"name", Value::string("x")}}));
+        set_cookie_object(jar, url,
+                          cookie_object({{"key", Value::string("")}, {"name", Value::string("x")}}));
     });
     EXPECT_TRUE(empty_key.empty());
 
     auto expiring = stored_after([&](CookieJar& jar) {
         set_cookie(jar, url, "sid=1; Path=/", Value());
         set_cookie_object(jar, url,
-                          object({{"name", Value::string("sid")},
-                                  {"value", Value::integer(1)},
-                                  {"expires", Value::integer(0)}}));
+                          cookie_object({{"name", Value::string("sid")},
+                                         {"value", Value::integer(1)},
+                                         {"expires", Value::integer(0)}}));
     });
     EXPECT_TRUE(expiring.empty());
 
     auto dated = stored_after([&](CookieJar& jar) {
-        set_cookie_object(
-            jar, url,
-            object({{"key", Value::string("d")}, {"expires", Value::string("2030-01-01T00:00:00+02:00")}}));
         set_cookie_object(jar, url,
-                          object({{"key", Value::string("e")},
-                                  {"expires", Value::string(" Tue, 01 Jan 2030 00:00:00 +0100 ")}}));
+                          cookie_object({{"key", Value::string("d")},
+                                         {"expires", Value::string("2030-01-01T00:00:00+02:00")}}));
         set_cookie_object(jar, url,
-                          object({{"key", Value::string("f")},
-                                  {"maxAge", Value::integer(60)},
-                                  {"path", Value::string("/a")}}));
+                          cookie_object({{"key", Value::string("e")},
+                                         {"expires", Value::string(" Tue, 01 Jan 2030 00:00:00 +0100 ")}}));
+        set_cookie_object(jar, url,
+                          cookie_object({{"key", Value::string("f")},
+                                         {"maxAge", Value::integer(60)},
+                                         {"path", Value::string("/a")}}));
     });
     ASSERT_EQ(dated.size(), 3u);
     EXPECT_EQ(dated[0].expires_at, 1893448800000u);  // Mon, 31 Dec 2029 22:00:00 GMT
@@ -180,11 +181,11 @@ TEST(ScriptCookieConversion, StoresTextsAndObjects) {
 
     auto many = std::make_shared<domain::cookies::LockedCookieJar>();
     set_cookies(many, url, Value::integer(1));
-    set_cookies(many, url, object({{"key", Value::string("m")}}));
+    set_cookies(many, url, cookie_object({{"key", Value::string("m")}}));
     EXPECT_TRUE(many->jar.cookies.empty());
     set_cookies(many, url,
-                Value::array({Value::integer(1), object({{"key", Value::string("m")}}), Value::string("x=y"),
-                              object({{"key", Value::string("n")}})}));
+                Value::array({Value::integer(1), cookie_object({{"key", Value::string("m")}}),
+                              Value::string("x=y"), cookie_object({{"key", Value::string("n")}})}));
     ASSERT_EQ(many->jar.cookies.size(), 2u);
     EXPECT_EQ(many->jar.cookies[1].name, "n");
 }

@@ -17,9 +17,9 @@ using namespace domain::script::helpers;
 namespace rhai = platform::rhai;
 using rhai::Value;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHelperNaN = std::numeric_limits<double>::quiet_NaN();
 
-Value text(char const* s) { return Value::string(s); }
+Value helper_text(char const* s) { return Value::string(s); }
 Value array(std::vector<Value> items) { return Value::array(std::move(items)); }
 
 TEST(ScriptValueHelpers, ValueToNumber) {
@@ -30,17 +30,17 @@ TEST(ScriptValueHelpers, ValueToNumber) {
     };
     Case const cases[] = {
         {"undefined", Value(), 0},
-        {"null", domain::script::js::js_null(), kNaN},
+        {"null", domain::script::js::js_null(), kHelperNaN},
         {"true", Value::boolean(true), 1},
         {"integer", Value::integer(-3), -3},
         {"float", Value::floating(2.5), 2.5},
-        {"hex text", text("  0x1A  "), 26},
+        {"hex text", helper_text("  0x1A  "), 26},
         {"one element", array({Value::integer(5)}), 5},
         {"empty array", array({}), 0},
-        {"two elements", array({Value::integer(1), Value::integer(2)}), kNaN},
-        {"map", Value::map(), kNaN},
+        {"two elements", array({Value::integer(1), Value::integer(2)}), kHelperNaN},
+        {"map", Value::map(), kHelperNaN},
         {"shared", Value::shared(Value::integer(7)), 7},
-        {"function", Value::fn("f"), kNaN},
+        {"function", Value::fn("f"), kHelperNaN},
     };
     for (auto const& c : cases) {
         double n = value_to_number(c.value);
@@ -49,7 +49,7 @@ TEST(ScriptValueHelpers, ValueToNumber) {
         else
             EXPECT_EQ(n, c.number) << c.name;
     }
-    EXPECT_EQ(number_to_position(kNaN), 0);
+    EXPECT_EQ(number_to_position(kHelperNaN), 0);
     EXPECT_EQ(number_to_position(1e300), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(number_to_position(-1e300), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(number_to_position(-2.9), -2);
@@ -72,7 +72,7 @@ TEST(ScriptValueHelpers, SliceBounds) {
         {"slice", Value::integer(3), Value::integer(1), {3, 1}},
         {"slice", Value::integer(-10), Value::integer(-1), {0, 4}},
         {"slice", Value(), Value::integer(99), {0, 5}},
-        {"slice", text("2"), Value::floating(kNaN), {2, 0}},
+        {"slice", helper_text("2"), Value::floating(kHelperNaN), {2, 0}},
         {"slice", Value::floating(-1e300), Value::floating(1e300), {0, 5}},
     };
     for (auto const& c : cases)
@@ -90,12 +90,13 @@ TEST(ScriptValueHelpers, DefaultSortOrder) {
     auto sorted = merge_sort_values(
         {Value::integer(10), Value::integer(9), Value::integer(1), Value(), Value::integer(2)});
     EXPECT_EQ(texts(sorted), (std::vector<std::string>{"1", "10", "2", "9", "undefined"}));
-    EXPECT_EQ(texts(merge_sort_values({text("aa"), text("a")})), (std::vector<std::string>{"a", "aa"}));
+    EXPECT_EQ(texts(merge_sort_values({helper_text("aa"), helper_text("a")})),
+              (std::vector<std::string>{"a", "aa"}));
     // U+1F600 is the surrogate pair D83D DE00, which sorts before U+FF5E.
-    EXPECT_EQ(texts(merge_sort_values({text("\uff5e"), text("\U0001F600")})),
+    EXPECT_EQ(texts(merge_sort_values({helper_text("\uff5e"), helper_text("\U0001F600")})),
               (std::vector<std::string>{"\U0001F600", "\uff5e"}));
     // Equal texts keep their order.
-    auto stable = merge_sort_values({Value::integer(1), text("1"), Value::floating(1.5)});
+    auto stable = merge_sort_values({Value::integer(1), helper_text("1"), Value::floating(1.5)});
     EXPECT_EQ(stable[0].kind(), rhai::Kind::Int);
     EXPECT_EQ(stable[1].kind(), rhai::Kind::String);
 }
@@ -167,7 +168,7 @@ TEST(ScriptValueHelpers, TypeNames) {
     Case const cases[] = {
         {Value(), "undefined"},
         {Value::boolean(false), "boolean"},
-        {text("x"), "string"},
+        {helper_text("x"), "string"},
         {Value::integer(1), "number"},
         {Value::floating(1), "number"},
         {array({}), "array"},
@@ -301,7 +302,7 @@ TEST(ScriptValueHelpers, SmallHelpers) {
     EXPECT_EQ(map_key_text(Value::map(row)), "5");
     EXPECT_EQ(map_key_text(Value::shared(Value::map(row))), "5");
     EXPECT_EQ(map_key_text(Value::map()), "");
-    EXPECT_EQ(map_key_text(text("key")), "");
+    EXPECT_EQ(map_key_text(helper_text("key")), "");
 
     using domain::variables::VariableKind;
     EXPECT_TRUE(optional_text_value(std::nullopt, true).is_unit());

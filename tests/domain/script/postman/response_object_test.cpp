@@ -40,14 +40,14 @@ std::shared_ptr<pm::PmResponse> make(Record const& r) {
     return pm::PmResponse::from_record(record);
 }
 
-struct Case {
+struct ResponseCase {
     char const* name;
     Record record;
     char const* script;
     char const* expected;
 };
 
-void run_cases(std::vector<Case> const& cases) {
+void run_cases(std::vector<ResponseCase> const& cases) {
     for (auto const& c : cases) {
         PmRun run;
         run.scope.push("r", pm::pm_object_value(make(c.record)));

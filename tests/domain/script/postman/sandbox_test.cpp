@@ -11,20 +11,20 @@ using platform::rhai::Value;
 using pm_test::PmRun;
 namespace pm = domain::script::postman;
 
-struct Row {
+struct SandboxRow {
     std::string name;
     bool passed;
     std::optional<std::string> error;
     bool skipped = false;
-    friend bool operator==(Row const&, Row const&) = default;
-    friend std::ostream& operator<<(std::ostream& out, Row const& r) {
+    friend bool operator==(SandboxRow const&, SandboxRow const&) = default;
+    friend std::ostream& operator<<(std::ostream& out, SandboxRow const& r) {
         return out << "{" << r.name << ", " << r.passed << ", " << r.error.value_or("-") << ", " << r.skipped
                    << "}";
     }
 };
 
-std::vector<Row> rows_of(PmRun& run) {
-    std::vector<Row> out;
+std::vector<SandboxRow> rows_of(PmRun& run) {
+    std::vector<SandboxRow> out;
     for (auto const& r : run.rows()) out.push_back({r.name, r.passed, r.error, r.skipped});
     return out;
 }
@@ -128,7 +128,7 @@ TEST(PmTestRunner, SyncAsyncAndThrowingTests) {
         pm_test_index()
     )";
     EXPECT_EQ(run.run(script), "13");
-    std::vector<Row> expected = {
+    std::vector<SandboxRow> expected = {
         {"no callback", true, std::nullopt},
         {"number callback", true, std::nullopt},
         {"undefined", true, std::nullopt},
@@ -168,7 +168,7 @@ TEST(PmTestRunner, AsyncDoneValues) {
     EXPECT_EQ(rows[5].error, "went wrong");
     EXPECT_FALSE(rows[6].passed);
     EXPECT_EQ(rows[6].error, "[object Object]");
-    EXPECT_EQ(rows[7], (Row{"undefined", true, std::nullopt, true}));
+    EXPECT_EQ(rows[7], (SandboxRow{"undefined", true, std::nullopt, true}));
 }
 
 TEST(PmTestRunner, UncatchableErrorsEndTheScript) {
@@ -184,7 +184,7 @@ TEST(PmTestRunner, LegacyTestsEntries) {
     EXPECT_EQ(run.run("tests[\"a\"] = true; tests.b = 0; pm.test(\"c\"); 1"), "1");
     pm::flush_legacy_tests(*run.sandbox.state);
     pm::flush_legacy_tests(*run.sandbox.state);
-    std::vector<Row> expected = {
+    std::vector<SandboxRow> expected = {
         {"c", true, std::nullopt},
         {"a", true, std::nullopt},
         {"b", false, "AssertionError: expected 0 to be truthy"},

@@ -8,12 +8,12 @@ namespace {
 using pm_test::PmRun;
 namespace pm = domain::script::postman;
 
-struct Case {
+struct SdkCase {
     std::string script;
     std::string expected;
 };
 
-void run_cases(PmRun& run, std::vector<Case> const& cases) {
+void run_cases(PmRun& run, std::vector<SdkCase> const& cases) {
     for (auto const& c : cases)
         EXPECT_EQ(run.run("let sdk = pm_require_module(\"postman-collection\"); " + c.script), c.expected)
             << c.script;

@@ -6,7 +6,7 @@
 namespace translate_test {
 namespace {
 
-std::vector<ScriptWarning> unsupported(std::string snippet) {
+std::vector<ScriptWarning> unsupported_expression(std::string snippet) {
     return {{1, "unsupported expression: " + std::move(snippet)}};
 }
 
@@ -43,10 +43,10 @@ TEST(TranslateExpressions, LiteralsAndIdentifiers) {
         {"fixed-text regular expression", "/a\\.b/", "/*re*/\"a.b\""},
         {"regular expression with operators", "/a.b/", "js_regexp(#{pattern: \"a.b\", flags: \"\"})"},
         {"global regular expression", "/x/g", "js_regexp(#{pattern: \"x\", flags: \"g\"})"},
-        {"BigInt", "10n", "js_unsupported(\"10n\") /* TODO (script): 10n */", unsupported("10n")},
+        {"BigInt", "10n", "js_unsupported(\"10n\") /* TODO (script): 10n */", unsupported_expression("10n")},
         {"this outside functions", "this", "()"},
         {"a comment closer in the snippet cannot end the placeholder", "f`*/`",
-         "js_unsupported(\"f`*/`\") /* TODO (script): f`* /` */", unsupported("f`*/`")},
+         "js_unsupported(\"f`*/`\") /* TODO (script): f`* /` */", unsupported_expression("f`*/`")},
     };
     expect_expressions(cases, bruno);
 }
@@ -146,13 +146,13 @@ TEST(TranslateExpressions, MembersAndLiterals) {
          "else "
          "{ () } })]"},
         {"a method of such a name has no Rhai form", "o._0()",
-         "js_unsupported(\"o._0()\") /* TODO (script): o._0() */", unsupported("o._0()")},
+         "js_unsupported(\"o._0()\") /* TODO (script): o._0() */", unsupported_expression("o._0()")},
         {"computed member: maps take texts, so the key goes through js_key", "o[k]", "o[js_key(o, k)]"},
         {"computed member with a literal key", "[o['k'], a[0]]", "[o[\"k\"], a[0]]"},
         {"computed member of a call's result", "f()[k]",
          "({ let __bruno_object_0 = f(); __bruno_object_0[js_key(__bruno_object_0, k)] })"},
         {"unknown Bruno property", "bru.unknownThing", "() /* TODO (script): bru.unknownThing */",
-         unsupported("bru.unknownThing")},
+         unsupported_expression("bru.unknownThing")},
         {"array hole", "[1, , 3]", "[1, (), 3]"},
         {"array spread", "[...a, 1]", "js_array_push(js_array_extend([], a), 1)"},
         {"static object with a getter", "({ a: 1, get b() { return 2; } })",
@@ -176,7 +176,7 @@ TEST(TranslateExpressions, MembersAndLiterals) {
         {"a method call in a chain cannot carry a spread", "a?.f(...xs)",
          "({ let __o = a; if !js_nullish(__o) { js_unsupported(\"a?.f(...xs)\") /* TODO (script): "
          "a?.f(...xs) */ } else { () } })",
-         unsupported("a?.f(...xs)")},
+         unsupported_expression("a?.f(...xs)")},
         {"optional call spread", "f?.(...xs)",
          "({ let __f = f; if !js_nullish(__f) { js_call(__f, js_array_extend([], xs)) } else { () } })"},
     };
@@ -212,7 +212,7 @@ TEST(TranslateExpressions, Constructors) {
         {"xml2js parser", "new xml2js.Parser()", "#{}"},
         {"a built-in form cannot carry a spread", "new Date(...parts)",
          "js_unsupported(\"new Date(...parts)\") /* TODO (script): new Date(...parts) */",
-         unsupported("new Date(...parts)")},
+         unsupported_expression("new Date(...parts)")},
     };
     expect_expressions(cases, bruno);
     Golden const declared[] = {

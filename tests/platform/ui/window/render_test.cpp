@@ -28,23 +28,28 @@ std::string solid_png(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return {png->begin(), png->end()};
 }
 
-Div at_box(float x, float y) { return std::move(div().absolute().left(x).top(y)); }
+Div render_box(float x, float y) { return std::move(div().absolute().left(x).top(y)); }
 
 AnyElement known_scene(Window&, App&) {
     return div()
         .size_full()
         .bg(kWhite)
-        .child(
-            at_box(20, 20).w(80.f).h(60.f).bg(rgb(0xff0000)).border(4).border_color(rgb(0x0000ff)).rounded(8))
-        .child(at_box(200, 20).child(svg().path("icons/circle.svg").size(32).color(rgb(0x00ff00))))
-        .child(at_box(20, 120).id("hello").child(text("Hello").size(24).color(kBlack)))
-        .child(at_box(120, 100).w(60.f).h(40.f).border(2).border_dashed().border_color(kBlack))
-        .child(at_box(250, 100).child(Img::from_path("images/teal.png").size(40, 40)))
-        .child(at_box(20, 170).w(100.f).h(20.f).bg(kWhite).shadow({rgba(0x00000080), {0, 6}, 8, 0}))
-        .child(at_box(300, 20).w(40.f).h(40.f).overflow_hidden().child(
+        .child(render_box(20, 20)
+                   .w(80.f)
+                   .h(60.f)
+                   .bg(rgb(0xff0000))
+                   .border(4)
+                   .border_color(rgb(0x0000ff))
+                   .rounded(8))
+        .child(render_box(200, 20).child(svg().path("icons/circle.svg").size(32).color(rgb(0x00ff00))))
+        .child(render_box(20, 120).id("hello").child(text("Hello").size(24).color(kBlack)))
+        .child(render_box(120, 100).w(60.f).h(40.f).border(2).border_dashed().border_color(kBlack))
+        .child(render_box(250, 100).child(Img::from_path("images/teal.png").size(40, 40)))
+        .child(render_box(20, 170).w(100.f).h(20.f).bg(kWhite).shadow({rgba(0x00000080), {0, 6}, 8, 0}))
+        .child(render_box(300, 20).w(40.f).h(40.f).overflow_hidden().child(
             div().w(100.f).h(100.f).bg(rgb(0x0000ff))))
-        .child(at_box(300, 100).w(30.f).h(30.f).opacity(0.5f).bg(rgb(0xff0000)))
-        .child(at_box(200, 170).w(60.f).h(40.f).child(
+        .child(render_box(300, 100).w(30.f).h(30.f).opacity(0.5f).bg(rgb(0xff0000)))
+        .child(render_box(200, 170).w(60.f).h(40.f).child(
             canvas({},
                    [](Bounds b, Window& w, App&) {
                        w.paint_path(
@@ -216,8 +221,8 @@ TEST_F(Render, AtlasesGrowForWhatTheirFirstSizeCannotHold) {
     Window& w = open({1200, 900}, [](Window&, App&) {
         auto root = div().size_full().bg(kWhite);
         for (int size = 250; size <= 460; size += 15)
-            root.child(at_box(0, 0).child(text("W").size(static_cast<float>(size)).color(kBlack)));
-        root.child(at_box(480, 100).child(Img::from_path("images/teal.png").size(700, 700)));
+            root.child(render_box(0, 0).child(text("W").size(static_cast<float>(size)).color(kBlack)));
+        root.child(render_box(480, 100).child(Img::from_path("images/teal.png").size(700, 700)));
         return root.into_any();
     });
     settle();
@@ -271,8 +276,8 @@ TEST_F(Render, ReleasedDecodedImagesAreDecodedAgainForANewSize) {
         return div()
             .size_full()
             .bg(kWhite)
-            .child(at_box(0, 0).child(Img::from_path("images/teal.png").size(side, side)))
-            .child(at_box(100, 0).child(Img::from_bytes(bytes).size(side, side)))
+            .child(render_box(0, 0).child(Img::from_path("images/teal.png").size(side, side)))
+            .child(render_box(100, 0).child(Img::from_bytes(bytes).size(side, side)))
             .into_any();
     });
     auto* r = runtime->offscreen_renderer();
@@ -322,16 +327,16 @@ RootView changing_view(Changing& m) {
                 return rows;
             }).track_scroll(m.list))));
         auto over = div().absolute().left(0).top(0).size_full();
-        if (m.overlay) over.child(at_box(140, 60).w(120.f).h(80.f).bg(rgba(0x20408080)).rounded(6));
+        if (m.overlay) over.child(render_box(140, 60).w(120.f).h(80.f).bg(rgba(0x20408080)).rounded(6));
         if (m.tooltip)
-            over.child(at_box(m.tooltip->x, m.tooltip->y)
+            over.child(render_box(m.tooltip->x, m.tooltip->y)
                            .px(6)
                            .bg(kWhite)
                            .border(1)
                            .border_color(rgb(0x999999))
                            .shadow({rgba(0x00000060), {0, 2}, 6, 0})
                            .child(text("A tooltip").size(12)));
-        over.child(at_box(4, 240).child(text(m.status).size(12).color(kBlack)));
+        over.child(render_box(4, 240).child(text(m.status).size(12).color(kBlack)));
         return root.child(std::move(over)).into_any();
     };
 }
@@ -515,9 +520,9 @@ TEST_F(Render, AResizedWindowShowsWhatAWindowOpenedAtThatSizeShows) {
          [](Window&, App&) {
              return div()
                  .size_full()
-                 .child(at_box(0, 0).w(40.f).h(30.f).bg(rgb(0xff0000)))
-                 .child(at_box(990, 40).w(30.f).h(200.f).bg(rgba(0x0000ff80)))
-                 .child(at_box(20, 60).child(text("Resized").size(18).color(kBlack)))
+                 .child(render_box(0, 0).w(40.f).h(30.f).bg(rgb(0xff0000)))
+                 .child(render_box(990, 40).w(30.f).h(200.f).bg(rgba(0x0000ff80)))
+                 .child(render_box(20, 60).child(text("Resized").size(18).color(kBlack)))
                  .into_any();
          }},
         {"opaque boxes over all of it",
@@ -584,7 +589,7 @@ TEST_F(Render, OpaqueRectanglesGiveThePixelsOfTheBlendedWay) {
     };
     constexpr float kCell = 48;
     auto cell = [&](Case const& c, float radius) {
-        auto box = at_box(c.x, c.y).w(c.w).h(c.h).bg(c.color);
+        auto box = render_box(c.x, c.y).w(c.w).h(c.h).bg(c.color);
         if (radius > 0) box.rounded(radius);
         // Stripes below show whatever the box lets through or spills.
         auto under = div().absolute().left(0).top(0).size_full().flex_col();
@@ -637,7 +642,7 @@ TEST_F(Render, ABoxUnderHalfAStepOfItsColourChangesNoPixel) {
     constexpr int kColumns = static_cast<int>(std::size(bars) * std::size(tops));
     auto cell = [&](Hsla back, Hsla bar, float top, float opacity) {
         auto c = div().relative_position().w(kCell).h(kCell).bg(back);
-        if (opacity > 0) c.child(at_box(5, top).w(6.f).h(9.f).rounded(3).opacity(opacity).bg(bar));
+        if (opacity > 0) c.child(render_box(5, top).w(6.f).h(9.f).rounded(3).opacity(opacity).bg(bar));
         return c;
     };
     Window& w = open({2 * kColumns * kCell + 8, std::size(backs) * kCell}, [&](Window&, App&) {
@@ -708,8 +713,9 @@ TEST_F(Render, GlyphsRasterisedAheadDrawWhatTheFrameWouldHaveDrawn) {
             return div()
                 .size_full()
                 .bg(kWhite)
-                .child(at_box(10 + shift, 10).child(text("Resize me: Wg&Q").size(c.size).color(kBlack)))
-                .child(at_box(40 + shift / 2, 60).child(text("half steps").size(c.size).color(rgb(0x2040a0))))
+                .child(render_box(10 + shift, 10).child(text("Resize me: Wg&Q").size(c.size).color(kBlack)))
+                .child(render_box(40 + shift / 2, 60)
+                           .child(text("half steps").size(c.size).color(rgb(0x2040a0))))
                 .into_any();
         });
         settle();

@@ -12,8 +12,8 @@ namespace cg = app::collection_git;
 using chrome::ViewContext;
 using chrome::testing::ChromeFixture;
 
-// The ids (or header texts) of the entries, in order.
-std::vector<std::string> ids(std::vector<menus::DropdownMenuEntry> const& entries) {
+// The entry_ids (or header texts) of the entries, in order.
+std::vector<std::string> entry_ids(std::vector<menus::DropdownMenuEntry> const& entries) {
     std::vector<std::string> out;
     for (auto const& e : entries) {
         if (auto const* i = std::get_if<menus::MenuItem>(&e.kind)) out.push_back(i->id);
@@ -21,7 +21,7 @@ std::vector<std::string> ids(std::vector<menus::DropdownMenuEntry> const& entrie
         if (std::holds_alternative<menus::MenuSeparator>(e.kind)) out.push_back("---");
         if (auto const* s = std::get_if<menus::MenuSubmenu>(&e.kind)) {
             out.push_back(s->id + " >");
-            for (auto const& sub : ids(s->entries)) out.push_back("  " + sub);
+            for (auto const& sub : entry_ids(s->entries)) out.push_back("  " + sub);
         }
     }
     return out;
@@ -30,10 +30,10 @@ std::vector<std::string> ids(std::vector<menus::DropdownMenuEntry> const& entrie
 TEST(GitPanelViewHistoryMenu, EntriesByTagsRefAndGraph) {
     cg::HistoryMenu m{"0123456789abcdef", "Subject", {}, {10, 10}, std::nullopt, false};
     using V = std::vector<std::string>;
-    EXPECT_EQ(ids(history_menu_entries(m, false)),
+    EXPECT_EQ(entry_ids(history_menu_entries(m, false)),
               (V{"# Commit 0123456", "git-history-menu-view", "git-history-menu-copy",
                  "git-history-menu-graph", "---", "# Custom Commands", "git-history-menu-custom-commands"}));
-    EXPECT_EQ(ids(history_menu_entries(m, true)),
+    EXPECT_EQ(entry_ids(history_menu_entries(m, true)),
               (V{"# Commit 0123456", "git-history-menu-view", "git-history-menu-copy", "---",
                  "# Custom Commands", "git-history-menu-custom-commands"}));
     m.tags = {"v1"};
@@ -43,7 +43,7 @@ TEST(GitPanelViewHistoryMenu, EntriesByTagsRefAndGraph) {
     EXPECT_EQ(std::get<menus::MenuItem>(one[3].kind).id, "git-history-menu-copy-ref");
     EXPECT_EQ(std::get<menus::MenuItem>(one[4].kind).label, "Copy Tag: v1");
     m.tags = {"a", "b", "c"};
-    auto three = ids(history_menu_entries(m, true));
+    auto three = entry_ids(history_menu_entries(m, true));
     EXPECT_EQ(std::vector<std::string>(three.begin() + 4, three.begin() + 8),
               (V{"git-history-menu-copy-tag >", "  git-history-menu-copy-tag-0",
                  "  git-history-menu-copy-tag-1", "  git-history-menu-copy-tag-2"}));

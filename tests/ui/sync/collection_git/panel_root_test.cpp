@@ -78,7 +78,7 @@ struct PanelView : ChromeFixture {
     }
 };
 
-bool has_text(pui::Scene const& s, std::string_view text) {
+bool scene_has_text(pui::Scene const& s, std::string_view text) {
     for (auto const* t : s.all<pui::TextPrimitive>())
         if (t->text == text) return true;
     return false;
@@ -107,7 +107,7 @@ TEST(GitPanelViewRoot, NoTargetShowsTabsTextAndBorderedTargetHeader) {
     w.draw();
     EXPECT_TRUE(w.bounds("git-tab-changes"));
     EXPECT_TRUE(w.bounds("git-tab-history"));
-    EXPECT_TRUE(has_text(w.scene(), "Open a collection from a folder to use Git"));
+    EXPECT_TRUE(scene_has_text(w.scene(), "Open a collection from a folder to use Git"));
     ASSERT_FALSE(f.rec.target_header_borders.empty());
     EXPECT_TRUE(f.rec.target_header_borders.back());
     EXPECT_FALSE(w.bounds("commit-editor"));
@@ -120,14 +120,14 @@ TEST(GitPanelViewRoot, NotARepositoryOffersInitUntilItRuns) {
     f.model().git.not_a_repository = true;
     auto w = f.window();
     w.draw();
-    EXPECT_TRUE(has_text(w.scene(), "No Git Repositories"));
+    EXPECT_TRUE(scene_has_text(w.scene(), "No Git Repositories"));
     EXPECT_TRUE(w.bounds("git-init"));
     f.model().git.busy_label = "Initializing";
     ChromeFixture& base = f;
     base.t.app->update(f.app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
     w.draw();
     EXPECT_FALSE(w.bounds("git-init"));
-    EXPECT_TRUE(has_text(w.scene(), "Initializing\u2026"));
+    EXPECT_TRUE(scene_has_text(w.scene(), "Initializing\u2026"));
 }
 
 TEST(GitPanelViewRoot, BranchDiffOnlyOffAnotherBranchWithItsComparison) {
@@ -149,7 +149,7 @@ TEST(GitPanelViewRoot, BranchDiffOnlyOffAnotherBranchWithItsComparison) {
             cg::BaseBranch{"refs/heads/" + c.default_name, c.default_name, "abc"};
         auto w = f.window();
         w.draw();
-        EXPECT_TRUE(has_text(w.scene(), "No changes to commit"));
+        EXPECT_TRUE(scene_has_text(w.scene(), "No changes to commit"));
         EXPECT_EQ(w.bounds("git-view-branch-diff").has_value(), c.shown) << c.default_name;
     }
 }
@@ -277,7 +277,7 @@ TEST(GitPanelViewRoot, HistoryStates) {
     f.model().git.history_error = "fatal: bad object";
     f.t.app->update(f.app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
     w.draw();
-    EXPECT_TRUE(has_text(w.scene(), "Failed to load commit history"));
+    EXPECT_TRUE(scene_has_text(w.scene(), "Failed to load commit history"));
     EXPECT_TRUE(w.bounds("git-history-error"));
 }
 
@@ -305,7 +305,7 @@ TEST(GitPanelViewRoot, NoticeLineAndActions) {
     f.t.app->update(f.app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
     w.draw();
     EXPECT_FALSE(w.bounds("git-notice"));
-    EXPECT_TRUE(has_text(w.scene(), "Pushing\u2026"));
+    EXPECT_TRUE(scene_has_text(w.scene(), "Pushing\u2026"));
     f.model().git.busy_label.reset();
     f.model().git.notice.text = "";
     f.t.app->update(f.app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
