@@ -2,12 +2,14 @@
 // benchmark runs itself under xvfb-run when there is none, so Mesa's software
 // GL draws), five times on an empty profile and five times on one of 10,000
 // requests whose local session names its workspace. Printed side by side,
-// as medians: spawn to the "first frame" mark, the marks of the start-up
-// trace, and the resident set 2 s after the collections were installed (on
-// the empty profile 2 s after the first frame), also split by kind of
-// mapping. Targets: first frame under 60 ms empty and under 80 ms with
-// 10,000 requests, all of them installed under 120 ms; the resident set
-// without the GL driver's libraries under 60 MB empty and 120 MB with 10,000.
+// as medians: spawn to the "first frame" mark (the frame's build begins)
+// and to the "first frame shown" mark (it is on the screen), the marks of
+// the start-up trace, and the resident set 2 s after the collections were
+// installed (on the empty profile 2 s after the first frame is shown), also
+// split by kind of mapping. Targets, for the frame shown: under 60 ms empty
+// and under 80 ms with 10,000 requests, all of them installed under 120 ms;
+// the resident set without the GL driver's libraries under 60 MB empty and
+// 120 MB with 10,000.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,6 +54,7 @@ struct Mappings {
 
 struct RunFigures {
     double first_frame_ms = 0;
+    double first_shown_ms = 0;
     double rss_mb = 0;
     Mappings mappings;
     // Mark label to its milliseconds in the trace.
@@ -144,14 +147,20 @@ std::optional<RunFigures> run_once(std::string const& binary, fs::path const& da
     if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return std::nullopt;
 
     RunFigures f;
-    std::string const anchor = collections_load ? "collections installed" : "first frame";
+    std::string const anchor = collections_load ? "collections installed" : "first frame shown";
     auto const deadline = spawned + 30s;
     std::optional<Clock::time_point> anchored;
     while (Clock::now() < deadline) {
         auto text = read_text(trace);
-        if (f.first_frame_ms == 0 && text.find("[startup] first frame ") != std::string::npos)
-            f.first_frame_ms = std::chrono::duration<double, std::milli>(Clock::now() - spawned).count();
-        if (text.find("[startup] " + anchor + " ") != std::string::npos) {
+        auto const since = [&] {
+            return std::chrono::duration<double, std::milli>(Clock::now() - spawned).count();
+        };
+        // "first frame " is a prefix of "first frame shown ": the padded form tells them apart.
+        if (f.first_frame_ms == 0 && text.find("[startup] first frame    ") != std::string::npos)
+            f.first_frame_ms = since();
+        if (f.first_shown_ms == 0 && text.find("[startup] first frame shown ") != std::string::npos)
+            f.first_shown_ms = since();
+        if (f.first_shown_ms != 0 && text.find("[startup] " + anchor + " ") != std::string::npos) {
             anchored = Clock::now();
             break;
         }
@@ -189,6 +198,11 @@ struct Series {
     double first_frame() const {
         std::vector<double> v;
         for (auto const& r : runs) v.push_back(r.first_frame_ms);
+        return median(v);
+    }
+    double first_shown() const {
+        std::vector<double> v;
+        for (auto const& r : runs) v.push_back(r.first_shown_ms);
         return median(v);
     }
     double rss() const {
@@ -276,12 +290,14 @@ int main(int argc, char** argv) {
 
     std::printf("startup: build/velmor on a display, medians of %d runs\n", kRuns);
     std::printf("  %-34s %9s %9s\n", "", "empty", "10,000");
-    std::printf("  %-34s %s %s\n", "spawn to first frame (ms)", cell(empty.first_frame()).c_str(),
+    std::printf("  %-34s %s %s\n", "spawn to first frame built (ms)", cell(empty.first_frame()).c_str(),
                 cell(large.first_frame()).c_str());
+    std::printf("  %-34s %s %s\n", "spawn to first frame shown (ms)", cell(empty.first_shown()).c_str(),
+                cell(large.first_shown()).c_str());
     for (char const* m :
          {"ui run", "storage sanitized", "side files ready", "themes ready", "essential loaded",
-          "window opened", "first frame", "collection headers loaded", "collection headers installed",
-          "collections loaded", "collections installed", "themes merged"})
+          "window opened", "first frame", "first frame shown", "collection headers loaded",
+          "collection headers installed", "collections loaded", "collections installed", "themes merged"})
         std::printf("  mark %-29s %s %s\n", m, cell(empty.mark(m)).c_str(), cell(large.mark(m)).c_str());
     std::printf("  %-34s %s %s\n", "resident set 2 s after (MB)", cell(empty.rss()).c_str(),
                 cell(large.rss()).c_str());
@@ -294,10 +310,10 @@ int main(int argc, char** argv) {
                                {"    anonymous (heaps, stacks)", &Mappings::anonymous}})
         std::printf("  %-34s %s %s\n", label, cell(empty.mapping(part)).c_str(),
                     cell(large.mapping(part)).c_str());
-    std::printf("  target: first frame under 60 ms empty: %s\n",
-                empty.first_frame() < 60 ? "met" : "NOT met");
-    std::printf("  target: first frame under 80 ms with 10,000 requests: %s\n",
-                large.first_frame() < 80 ? "met" : "NOT met");
+    std::printf("  target: first frame shown under 60 ms empty: %s\n",
+                empty.first_shown() < 60 ? "met" : "NOT met");
+    std::printf("  target: first frame shown under 80 ms with 10,000 requests: %s\n",
+                large.first_shown() < 80 ? "met" : "NOT met");
     std::printf("  target: collections installed under 120 ms with 10,000 requests: %s\n",
                 large.mark("collections installed").value_or(1e9) < 120 ? "met" : "NOT met");
     std::printf("  target: resident set without the GL driver's libraries under 60 MB empty: %s\n",

@@ -233,6 +233,7 @@ int run_application() {
         std::fputs(line.c_str(), stderr);
         return 1;
     }
+    (*runtime)->on_next_present([] { startup_trace(kFirstFrameShownMark); });
     {
         App ui((*runtime)->services());
         ui.run([outcome, &environment, loader](App& a) { on_app_run(a, environment, outcome, loader); });

@@ -27,6 +27,8 @@ class LoaderThread;
 inline constexpr std::string_view kUiRunMark = "ui run";
 inline constexpr std::string_view kEssentialLoadedMark = "essential loaded";
 inline constexpr std::string_view kWindowOpenedMark = "window opened";
+// After "first frame", which marks its build: the frame is on the screen.
+inline constexpr std::string_view kFirstFrameShownMark = "first frame shown";
 inline constexpr std::string_view kFontsFailed = "failed to register embedded fonts";
 inline constexpr std::string_view kWindowFailed = "velmor: failed to open a window: ";
 inline constexpr std::string_view kVelmorPrefix = "velmor: ";

@@ -210,8 +210,14 @@ bool Runtime::present(Window& w) {
     auto* sw = dynamic_cast<SdlWindow*>(&w.platform_window());
     if (!sw || sw->closed() || !ensure_renderer(sw)) return false;
     put_on_screen(w, *sw, false);
-    ++frames_;
+    presented();
     return true;
+}
+
+void Runtime::presented() {
+    ++frames_;
+    // Taken out first: the callback may ask for the next one.
+    if (auto done = std::exchange(next_present_, nullptr)) done();
 }
 
 Window* Runtime::window_for(App& app, std::uint32_t sdl_id, SdlWindow** out) {
@@ -280,8 +286,8 @@ void Runtime::draw_windows(App& app) {
         if (w->is_dirty()) animating_ = true;
         if (ensure_renderer(sw)) {
             put_on_screen(*w, *sw, present);
-            ++frames_;
             turn_presents_.push_back(std::chrono::steady_clock::now());
+            presented();
         }
         update_text_input(*w, *sw);
     }

@@ -52,6 +52,10 @@ public:
     Result<image::RgbaImage> screenshot(Window& w);
     // Frames put on screen so far, all windows together.
     std::uint64_t frames_presented() const { return frames_; }
+    // Runs `done` once, right after the next frame of any window is on
+    // screen: a frame built is not yet one shown, and with a software GL
+    // driver the drawing takes longer than the build.
+    void on_next_present(std::function<void()> done) { next_present_ = std::move(done); }
     // When each frame of the last turn was on screen, in order: a turn can
     // put more than one frame up (an animation's next one after the first).
     std::vector<std::chrono::steady_clock::time_point> const& last_turn_presents() const {
@@ -74,6 +78,8 @@ private:
     void update_text_input(Window& w, SdlWindow& sw);
     void put_on_screen(Window& w, SdlWindow& sw, bool uncovered);
     void take_new_size(SdlWindow& sw);
+    // Counts a frame put on screen and runs what waited for one.
+    void presented();
 
     std::shared_ptr<SdlPlatform> platform_;
     std::shared_ptr<SdlDispatcher> dispatcher_;
@@ -97,6 +103,7 @@ private:
     Duration last_input_{0};
     bool idle_released_ = false;
     std::uint64_t frames_ = 0;
+    std::function<void()> next_present_;
     std::vector<std::chrono::steady_clock::time_point> turn_presents_;
 };
 

@@ -144,6 +144,35 @@ TEST_F(RealWindow, FramesAreDrawnOnlyWhenSomethingAsks) {
     EXPECT_GE(runtime->frames_presented(), frames + 1);
 }
 
+// The start-up's "shown" mark hangs on this: it must come once the frame
+// is on screen, not when the view is built, and only once.
+TEST_F(RealWindow, TheNextPresentCallbackRunsOnceAfterAFrameIsOnScreen) {
+    std::vector<std::uint64_t> seen;
+    runtime->on_next_present([&] { seen.push_back(runtime->frames_presented()); });
+    int builds = 0;
+    auto model = app->create_value<int>(0);
+    WindowOptions o;
+    o.bounds = bounds(900, 700, 200, 100);
+    ASSERT_TRUE(app->try_open_window(o, [&](Window&, App&) {
+        // The first build comes before any frame is on screen.
+        if (builds++ == 0) {
+            EXPECT_TRUE(seen.empty());
+        }
+        return div().size_full().bg(kWhite).into_any();
+    }));
+    settle();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], 1u);
+    EXPECT_GE(builds, 1);
+    model.update(*app, [](int& v, Context<int>& cx) {
+        v = 1;
+        cx.notify();
+    });
+    settle();
+    EXPECT_GE(runtime->frames_presented(), 2u);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(RealWindow, KeysReachTheFocusedElementWithTheirText) {
     FocusHandle focus = FocusHandle::make();
     std::vector<std::string> seen;
