@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/thread/scoped_workers.h"
@@ -22,8 +23,10 @@ constexpr std::size_t kMaxIdleWorkers = 4;
 
 // Waking a sleeping thread takes tens of microseconds, more than a short
 // script run, so each side looks for the other's step a little while
-// before it sleeps: the caller for the job's end, the worker for the next
-// job, which a request's next phase brings soon after.
+// before it sleeps: the worker for the next job, which a request's next
+// phase brings soon after, and the caller for the job's end when the
+// worker was still awake. A worker that must be woken is often put on the
+// caller's own processor, where a caller awake would only hold it up.
 constexpr auto kSpinBeforeSleep = std::chrono::microseconds(60);
 
 template <class Ready>
@@ -36,6 +39,8 @@ bool spin_until(Ready const& ready) {
             __builtin_ia32_pause();
 #endif
         }
+        // Lets a thread waiting for this processor, perhaps the other side, run.
+        std::this_thread::yield();
     } while (std::chrono::steady_clock::now() < until);
     return ready();
 }
@@ -46,6 +51,7 @@ struct Worker {
     std::atomic<std::function<void()> const*> job{nullptr};
     std::atomic<bool> finished{false};
     bool quit = false;
+    bool asleep = false;  // waiting on `changed` for a job
 };
 
 struct Pool {
@@ -71,7 +77,11 @@ void work(std::shared_ptr<Worker> const& worker, std::size_t stack_bytes) {
     while (true) {
         spin_until([&] { return worker->job.load(std::memory_order_acquire) != nullptr; });
         std::unique_lock lock(worker->worker_lock);
-        worker->changed.wait(lock, [&] { return worker->job.load() || worker->quit; });
+        while (!worker->job.load() && !worker->quit) {
+            worker->asleep = true;
+            worker->changed.wait(lock);
+            worker->asleep = false;
+        }
         auto const* job = worker->job.load();
         if (!job) return;
         lock.unlock();
@@ -111,13 +121,15 @@ void run_with_stack(std::string_view name, std::size_t stack_bytes, std::functio
     if (!worker) worker = start_worker(name, stack_bytes);
     // Without a thread of its own the job runs here, as deep as this stack lets it.
     if (!worker) return job();
+    bool worker_awake = false;
     {
         std::lock_guard lock(worker->worker_lock);
         worker->finished.store(false);
         worker->job.store(&job, std::memory_order_release);
+        worker_awake = !worker->asleep;
         worker->changed.notify_all();
     }
-    if (!spin_until([&] { return worker->finished.load(std::memory_order_acquire); })) {
+    if (!worker_awake || !spin_until([&] { return worker->finished.load(std::memory_order_acquire); })) {
         std::unique_lock lock(worker->worker_lock);
         worker->changed.wait(lock, [&] { return worker->finished.load(); });
     }
