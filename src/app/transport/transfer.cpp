@@ -175,9 +175,11 @@ platform::Result<std::string> read_whole_body(platform::http::Response& response
     for (;;) {
         platform::Result<std::size_t> n = std::size_t{0};
         if (std::string* block = blocks.block_with_room()) {
-            // Straight into the block, so each byte is copied once on the way in.
+            // Straight into the block, so each byte is copied once on the way in:
+            // all its room is offered, so what libcurl hands over in one go
+            // seldom waits in the client's own buffer.
             std::size_t const had = block->size();
-            std::size_t const room = std::min(block->capacity() - had, kReadChunkBytes);
+            std::size_t const room = block->capacity() - had;
             block->resize_and_overwrite(had + room, [&](char* data, std::size_t) {
                 n = response.read(std::span<char>(data + had, room));
                 return had + (n ? *n : 0);

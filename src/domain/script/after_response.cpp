@@ -166,6 +166,10 @@ bool placeholders_after_scripts(RuntimeChain inherited, RequestRuntime const& ow
     return syntax == opencollection::ScriptSyntax::postman || syntax == opencollection::ScriptSyntax::bruno;
 }
 
+bool has_after_response_work(RuntimeChain inherited, RequestRuntime const& own) {
+    return !is_empty_level(own) || !std::ranges::all_of(inherited, is_empty_level);
+}
+
 AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, response::ResponseRecord& record,
                                               ScriptRunState const& state, SharedSender const& sender,
                                               EngineGroups const& groups) {

@@ -31,6 +31,10 @@ std::optional<opencollection::ScriptSyntax> runtime_chain_syntax(RuntimeChain in
 // scripts, which see them as written; a Rhai chain's request is filled first.
 bool placeholders_after_scripts(RuntimeChain inherited, opencollection::RequestRuntime const& own);
 
+// Whether any level holds a script, an assertion or a skip of inherited
+// ones; without, the chain has nothing to run and leaves the record alone.
+bool has_after_response_work(RuntimeChain inherited, opencollection::RequestRuntime const& own);
+
 // Without a sender the scripts have no `http`.
 AfterResponseOutcome run_after_response_chain(RuntimeChain inherited,
                                               opencollection::RequestRuntime const& own,

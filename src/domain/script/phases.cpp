@@ -31,6 +31,8 @@ public:
                                                   response::ResponseRecord& record,
                                                   ScriptRunState const& state,
                                                   SendCallback const* send) override {
+        // Most requests have nothing after the response: no thread to hand it to.
+        if (!has_after_response_work(inherited, own)) return {};
         SharedSender sender = send ? std::make_shared<SendCallback const>(*send) : SharedSender();
         AfterResponseOutcome outcome;
         platform::thread::run_with_stack(kScriptThreadName, kScriptStackBytes, [&] {

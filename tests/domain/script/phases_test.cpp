@@ -41,6 +41,41 @@ TEST(ScriptPhasesDefault, RunsTheScriptsOnTheLargeStack) {
               (std::vector<std::string>{"res.status eq 200 ok", "deep stack ok"}));
 }
 
+// The default phases skip a chain with nothing after the response; a level
+// that holds only an assertion or a script, the request's own or an
+// inherited one, still runs.
+TEST(ScriptPhasesDefault, AfterTheResponseEveryLevelWithWorkRunsAndAnEmptyChainLeavesTheRecord) {
+    InstalledStandIns stand_ins;
+    install_script_phases(nullptr);
+    auto with_assertion = level({});
+    with_assertion.assertions = {RuntimeAssertion{"res.status", "eq", "200", "", false}};
+    auto with_tests = level({tests(R"(test("inherited", true);)")});
+    struct Case {
+        char const* name;
+        std::vector<RequestRuntime> inherited;
+        RequestRuntime own;
+        std::vector<std::string> rows;
+    } const cases[] = {
+        {"nothing anywhere", {level({}), level({})}, level({}), {"from before ok"}},
+        {"own assertion", {level({})}, with_assertion, {"from before ok", "res.status eq 200 ok"}},
+        {"inherited assertion",
+         {with_assertion, level({})},
+         level({}),
+         {"from before ok", "res.status eq 200 ok"}},
+        {"inherited tests", {level({}), with_tests}, level({}), {"from before ok", "inherited ok"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = ok_record();
+        record.test_results = {{"from before", true, std::nullopt, {}, false}};
+        auto const send = no_send();
+        auto outcome = run_after_response_chain(c.inherited, c.own, record, new_script_run_state(), &send);
+        EXPECT_EQ(row_texts(record.test_results), c.rows);
+        EXPECT_TRUE(record.variable_changes.empty());
+        EXPECT_FALSE(outcome.stop || outcome.next_request.is_set());
+    }
+}
+
 class CountingPhases final : public ScriptPhases {
 public:
     int pre = 0;
