@@ -78,6 +78,23 @@ TEST(LinkedRenderMemoInputs, OnlyAChangedInputReadsAndMergesTheFileAgain) {
              first_request(c).request.url = "https://api.example.com/other";
          },
          true},
+        // Each part of the stored request counts, however deep.
+        {"a header's enabled mark",
+         [](RequestCollection& c, fs::path const&) { first_request(c).request.headers[0].enabled = false; },
+         true},
+        {"the body",
+         [](RequestCollection& c, fs::path const&) { first_request(c).request.body = R"({"a":1})"; }, true},
+        {"a setting",
+         [](RequestCollection& c, fs::path const&) {
+             auto& settings = first_request(c).request.settings;
+             settings.follow_redirects = !settings.follow_redirects;
+         },
+         true},
+        {"a skipped inherited script",
+         [](RequestCollection& c, fs::path const&) {
+             first_request(c).request.runtime.skip_inherited.push_back("before-request");
+         },
+         true},
         // Still below b's 2000, so the number a's file is to hold changes.
         {"the order", [](RequestCollection& c, fs::path const&) { first_request(c).seq = 1500; }, true},
         {"the inherited auth",

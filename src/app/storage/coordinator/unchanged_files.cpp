@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 #include "app/storage/coordinator/pending_saves.h"
 #include "domain/opencollection/folder_files.h"
 
@@ -95,34 +97,52 @@ void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
 
 void UnchangedFiles::remember(root::TreeWritePlan&& plan,
                               std::vector<std::filesystem::path> const& merged_folders) {
-    // The statuses and digests on a few threads, then into the map in order.
+    // The statuses and digests of a batch on a few threads, then into the
+    // map in order; each planned file is let go once it is known, so that
+    // the plan and what is known of it are never both held whole.
     struct Written {
-        std::filesystem::path const* path = nullptr;
-        root::PlannedFile* file = nullptr;
-        struct stat st {};
+        decltype(plan.writes)::node_type file;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec mtime{};
+        timespec ctime{};
         bool regular = false;
         TextDigest digest{};
     };
+    constexpr std::size_t kBatch = 4096;
     std::vector<Written> written;
-    written.reserve(plan.writes.size());
-    for (auto& [path, file] : plan.writes) written.push_back({&path, &file});
-    domain::opencollection::files::run_parallel(written.size(), kRememberThreadName, [&](std::size_t i) {
-        auto& w = written[i];
-        w.regular = ::lstat(w.path->c_str(), &w.st) == 0 && S_ISREG(w.st.st_mode) &&
-                    static_cast<std::size_t>(w.st.st_size) == w.file->bytes.size();
-        if (w.regular) w.digest = digest_of(w.file->bytes);
-    });
-    // Files this save did not write stay known as they were.
-    for (auto& w : written) {
-        auto const& path = *w.path;
-        if (!w.regular) {
-            files_.erase(path.native());
-            continue;
+    written.reserve(std::min(kBatch, plan.writes.size()));
+    while (!plan.writes.empty()) {
+        written.clear();
+        while (written.size() < kBatch && !plan.writes.empty())
+            written.push_back({plan.writes.extract(plan.writes.begin())});
+        domain::opencollection::files::run_parallel(written.size(), kRememberThreadName, [&](std::size_t i) {
+            auto& w = written[i];
+            auto const& bytes = w.file.mapped().bytes;
+            struct stat st {};
+            w.regular = ::lstat(w.file.key().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                        static_cast<std::size_t>(st.st_size) == bytes.size();
+            if (!w.regular) return;
+            w.device = st.st_dev;
+            w.inode = st.st_ino;
+            w.size = st.st_size;
+            w.mtime = st.st_mtim;
+            w.ctime = st.st_ctim;
+            w.digest = digest_of(bytes);
+        });
+        // Files this save did not write stay known as they were.
+        for (auto& w : written) {
+            auto const& path = w.file.key();
+            if (!w.regular) {
+                files_.erase(path.native());
+                continue;
+            }
+            std::optional<PackedText> text;
+            if (below_any_folder(path.native(), merged_folders)) text.emplace(w.file.mapped().bytes);
+            files_.insert_or_assign(
+                path.native(), State{w.digest, std::move(text), w.device, w.inode, w.size, w.mtime, w.ctime});
         }
-        std::optional<PackedText> text;
-        if (below_any_folder(path.native(), merged_folders)) text.emplace(w.file->bytes);
-        files_.insert_or_assign(path.native(), State{w.digest, std::move(text), w.st.st_dev, w.st.st_ino,
-                                                     w.st.st_size, w.st.st_mtim, w.st.st_ctim});
     }
     for (auto const& removed : plan.removals) files_.erase(removed.native());
 }
