@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
 #include "domain/opencollection/folder_files.h"
@@ -62,7 +63,8 @@ bool UnchangedFiles::note(std::filesystem::path const& path, std::string_view by
 
 void UnchangedFiles::add_loaded(std::vector<LoadedFile> files) {
     for (auto& f : files) {
-        auto key = f.path.native();
+        // The key alone keeps the path.
+        auto key = std::exchange(f.path, {});
         loaded_.insert_or_assign(std::move(key), std::move(f));
     }
 }
