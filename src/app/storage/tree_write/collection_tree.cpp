@@ -275,8 +275,10 @@ struct ItemsWriter {
             linked
                 ? keys::request_owner(collection.id, domain::opencollection::request_id_at(items_root, path))
                 : keys::request_owner(std::nullopt, request.id);
-        overlays.request_secrets.add_fields(owner, split.secrets, path);
-        overlays.device_paths.add_fields(owner, split.device_paths, path);
+        // One text of the file for both.
+        auto const file = std::make_shared<std::string const>(path.native());
+        overlays.request_secrets.add_shared_fields(owner, split.secrets, file);
+        overlays.device_paths.add_shared_fields(owner, split.device_paths, file);
         RequestFileMeta meta{order.value_or(0), std::string(ocw::kCollectionRequestKind),
                              request.id,        request.timestamp,
                              std::nullopt,      request.response_id,
