@@ -36,6 +36,10 @@ domain::collection::SavedRequest& first_request(RequestCollection& c) {
 // that reads a file anyway shows in its plan.
 struct EverythingUnchanged : tree_write::DiskState {
     bool holds(std::filesystem::path const&, std::string_view) const override { return true; }
+    bool holds_digest(std::filesystem::path const&, std::size_t,
+                      platform::crypto::Sha256Digest const&) const override {
+        return true;
+    }
 };
 
 struct Saves {

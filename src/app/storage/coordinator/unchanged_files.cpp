@@ -40,6 +40,14 @@ bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view b
            digest_of(bytes) == k.digest;
 }
 
+bool UnchangedFiles::holds_digest(std::filesystem::path const& path, std::size_t size,
+                                  TextDigest const& digest) const {
+    auto known = files_.find(path.native());
+    if (known == files_.end()) return false;
+    auto const& k = known->second;
+    return static_cast<std::size_t>(k.size) == size && k.digest == digest && unchanged(path, k);
+}
+
 void UnchangedFiles::note_read(std::filesystem::path const& path, std::string const& bytes,
                                struct stat const& before) {
     timespec now{};

@@ -352,6 +352,7 @@ struct ItemsWriter {
         // edited here since.
         bool unedited = false;
         LinkedRenderMemo::InputDigest digest{};
+        platform::crypto::Sha256Digest current_digest{};
         // The last save found these inputs in the file, which still holds
         // what it held then: nothing to read or merge.
         bool said_it_all = false;
@@ -402,6 +403,9 @@ struct ItemsWriter {
             // Emptied outside and not edited here: the user's emptying stands.
             if (m.unedited && m.current && platform::text::is_blank(*m.current)) return;
             m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, m.current);
+            // Left as it was: the memo keeps the text's digest.
+            if (kept && m.text && !*m.text && m.current)
+                m.current_digest = platform::crypto::sha256(*m.current);
         });
         for (auto& m : merges) {
             if (m.said_it_all) continue;
@@ -413,7 +417,8 @@ struct ItemsWriter {
             if (*m.text) {
                 plan.write(m.path, std::move(**m.text));
             } else if (kept && m.current) {
-                kept->remember(m.path, m.name, m.order, m.defaults, m.digest, *m.current);
+                kept->remember(m.path, m.name, m.order, m.defaults, m.digest, m.current->size(),
+                               m.current_digest);
                 // So the next save finds it by its status instead of reading it.
                 if (m.stated) disk->note_read(m.path, *m.current, m.before);
             }

@@ -19,7 +19,7 @@ bool LinkedRenderMemo::find(std::filesystem::path const& path, std::string_view 
     auto [from, it] = entry_of(path);
     if (it == from->end()) return false;
     auto const& e = it->second;
-    if (!same(e, name, seq, inherited, stored) || !disk.holds(path, e.bytes)) return false;
+    if (!same(e, name, seq, inherited, stored) || !disk.holds_digest(path, e.size, e.bytes)) return false;
     // The node itself moves: no key or entry is copied.
     auto node = from->extract(it);
     if (auto placed = current_.insert(std::move(node)); !placed.inserted)
@@ -39,9 +39,10 @@ bool LinkedRenderMemo::same_inputs(std::filesystem::path const& path, std::strin
 void LinkedRenderMemo::remember(std::filesystem::path const& path, std::string_view name,
                                 std::optional<std::int64_t> seq,
                                 std::shared_ptr<domain::auth::AuthState const> inherited,
-                                InputDigest const& stored, std::string const& bytes) {
+                                InputDigest const& stored, std::size_t size,
+                                platform::crypto::Sha256Digest const& bytes) {
     current_.insert_or_assign(path.native(),
-                              Entry{std::string(name), seq, std::move(inherited), stored, bytes});
+                              Entry{std::string(name), seq, std::move(inherited), stored, size, bytes});
 }
 
 void LinkedRenderMemo::end_save() { rotate_rendered(last_, current_, retained_); }

@@ -36,6 +36,9 @@ public:
     virtual ~DiskState() = default;
     // Called from several threads at once.
     virtual bool holds(std::filesystem::path const& path, std::string_view bytes) const = 0;
+    // The same for bytes known by their size and SHA-256 digest.
+    virtual bool holds_digest(std::filesystem::path const& path, std::size_t size,
+                              platform::crypto::Sha256Digest const& digest) const = 0;
     // The file was read as `bytes` with `before` its status just before the
     // read; it holds them while its identity, size and times stay so.
     virtual void note_read(std::filesystem::path const& path, std::string const& bytes,
@@ -88,10 +91,11 @@ public:
                      std::optional<std::int64_t> seq, domain::auth::AuthState const& inherited,
                      InputDigest const& stored) const;
 
-    // Merging these inputs into the file's `bytes` left them as they were.
+    // Merging these inputs into the file's bytes, of this size and digest,
+    // left them as they were.
     void remember(std::filesystem::path const& path, std::string_view name, std::optional<std::int64_t> seq,
                   std::shared_ptr<domain::auth::AuthState const> inherited, InputDigest const& stored,
-                  std::string const& bytes);
+                  std::size_t size, platform::crypto::Sha256Digest const& bytes);
 
     // Keeps what this save used or rendered; what it left out stays for
     // switching back, within a bound.
@@ -104,7 +108,9 @@ private:
         // Shared by the requests of one folder.
         std::shared_ptr<domain::auth::AuthState const> inherited;
         InputDigest stored{};
-        std::string bytes;
+        // What the file held, by size and digest.
+        std::size_t size = 0;
+        platform::crypto::Sha256Digest bytes{};
     };
     using Entries = std::unordered_map<std::string, Entry>;
     // The last save's entry for the path, else a retained one.
