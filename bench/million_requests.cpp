@@ -244,7 +244,9 @@ bool run(int requests, int per_folder, Stop stop) {
 // The load of the saved profile and the save after it, in a fresh process.
 bool load_and_save(fs::path const& root, int requests, double held, bool save_after) {
     app::startup::CollectionLoad load;
+    double const base = rss_mb();
     auto const loaded = measure([&] { load = app::startup::load_collections(root, "w1"); });
+    std::printf("  the loaded collection holds %.0f MB\n", rss_mb() - base);
     std::size_t const found = load.collections.empty() ? 0 : count_requests(load.collections.front().items);
     print_phase("load (a fresh process)", loaded, held, requests);
     if (found != static_cast<std::size_t>(requests) || !load.errors.empty()) {

@@ -69,7 +69,7 @@ CollectionLoad plain_load(fs::path const& root) {
 std::map<std::string, std::string> loaded_texts(fs::path const& root) {
     std::map<std::string, std::string> out;
     for (auto const& f : storage::coordinator::take_loaded_files(root))
-        out[f.path.string()] = f.text.unpack().value_or("(did not unpack)");
+        out[f.path] = f.text.unpack().value_or("(did not unpack)");
     return out;
 }
 

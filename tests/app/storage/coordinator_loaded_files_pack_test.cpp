@@ -66,7 +66,7 @@ TEST(LoadedFilesPacking, TakenFilesArePackedWhateverThePackThreadReached) {
         auto const taken = coordinator::take_loaded_files(root);
         ASSERT_EQ(taken.size(), want.size());
         for (auto const& f : taken) {
-            auto const& text = want.at(f.path.string());
+            auto const& text = want.at(f.path);
             EXPECT_TRUE(f.unpacked.empty());
             EXPECT_EQ(f.text.unpack(), text);
             EXPECT_EQ(f.text.held(), coordinator::PackedText(text).held());

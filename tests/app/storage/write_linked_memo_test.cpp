@@ -36,6 +36,10 @@ domain::collection::SavedRequest& first_request(RequestCollection& c) {
 // that reads a file anyway shows in its plan.
 struct EverythingUnchanged : tree_write::DiskState {
     bool holds(std::filesystem::path const&, std::string_view) const override { return true; }
+    bool holds_digest(std::filesystem::path const&, std::size_t,
+                      platform::crypto::Sha256Digest const&) const override {
+        return true;
+    }
 };
 
 struct Saves {
@@ -76,6 +80,23 @@ TEST(LinkedRenderMemoInputs, OnlyAChangedInputReadsAndMergesTheFileAgain) {
         {"the request",
          [](RequestCollection& c, fs::path const&) {
              first_request(c).request.url = "https://api.example.com/other";
+         },
+         true},
+        // Each part of the stored request counts, however deep.
+        {"a header's enabled mark",
+         [](RequestCollection& c, fs::path const&) { first_request(c).request.headers[0].enabled = false; },
+         true},
+        {"the body",
+         [](RequestCollection& c, fs::path const&) { first_request(c).request.body = R"({"a":1})"; }, true},
+        {"a setting",
+         [](RequestCollection& c, fs::path const&) {
+             auto& settings = first_request(c).request.settings;
+             settings.follow_redirects = !settings.follow_redirects;
+         },
+         true},
+        {"a skipped inherited script",
+         [](RequestCollection& c, fs::path const&) {
+             first_request(c).request.runtime.skip_inherited.push_back("before-request");
          },
          true},
         // Still below b's 2000, so the number a's file is to hold changes.

@@ -68,6 +68,10 @@ TEST(WriteMemo, RememberedSavesPlanWhatAFreshRenderPlans) {
 
 struct MemoEverythingUnchanged : tree_write::DiskState {
     bool holds(std::filesystem::path const&, std::string_view) const override { return true; }
+    bool holds_digest(std::filesystem::path const&, std::size_t,
+                      platform::crypto::Sha256Digest const&) const override {
+        return true;
+    }
 };
 
 // Files left as they are on disk count as written: pruning keeps them.

@@ -23,7 +23,7 @@ platform::Result<std::string> LoadedFiles::read(fs::path const& path) {
     // then reads it again.
     auto text = domain::opencollection::files::read_text(path, file.before);
     if (text && S_ISREG(file.before.st_mode)) {
-        file.path = path;
+        file.path = path.native();
         file.fingerprint = text_fingerprint(*text);
         file.unpacked = *text;
         std::lock_guard lock(loaded_files_mutex);
@@ -39,7 +39,7 @@ std::vector<LoadedFile> LoadedFiles::take(fs::path const& from, fs::path const& 
         out = std::move(files_);
         files_.clear();
     }
-    for (auto& f : out) f.path = to / f.path.lexically_relative(from);
+    for (auto& f : out) f.path = (to / fs::path(f.path).lexically_relative(from)).native();
     return out;
 }
 
@@ -91,7 +91,7 @@ void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
     auto& by_path = state.by_root[root_key];
     for (auto& f : files) {
         // The key alone keeps the path until the save takes it.
-        auto key = std::exchange(f.path, {}).native();
+        auto key = std::exchange(f.path, {});
         if (!f.unpacked.empty()) state.to_pack.emplace_back(root_key, key);
         by_path.insert_or_assign(std::move(key), std::move(f));
     }

@@ -22,7 +22,9 @@
 namespace app::storage::coordinator {
 
 struct LoadedFile {
-    std::filesystem::path path;
+    // As text: a path also holds a list of its parts, and a load of many
+    // files keeps one for each until the save.
+    std::string path;
     PackedText text;
     struct stat before {};
     timespec read_at{};

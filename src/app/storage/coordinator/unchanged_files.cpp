@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "app/storage/coordinator/pending_saves.h"
 #include "domain/opencollection/folder_files.h"
 
@@ -37,6 +40,14 @@ bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view b
            digest_of(bytes) == k.digest;
 }
 
+bool UnchangedFiles::holds_digest(std::filesystem::path const& path, std::size_t size,
+                                  TextDigest const& digest) const {
+    auto known = files_.find(path.native());
+    if (known == files_.end()) return false;
+    auto const& k = known->second;
+    return static_cast<std::size_t>(k.size) == size && k.digest == digest && unchanged(path, k);
+}
+
 void UnchangedFiles::note_read(std::filesystem::path const& path, std::string const& bytes,
                                struct stat const& before) {
     timespec now{};
@@ -60,7 +71,8 @@ bool UnchangedFiles::note(std::filesystem::path const& path, std::string_view by
 
 void UnchangedFiles::add_loaded(std::vector<LoadedFile> files) {
     for (auto& f : files) {
-        auto key = f.path.native();
+        // The key alone keeps the path.
+        auto key = std::exchange(f.path, {});
         loaded_.insert_or_assign(std::move(key), std::move(f));
     }
 }
@@ -95,34 +107,52 @@ void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
 
 void UnchangedFiles::remember(root::TreeWritePlan&& plan,
                               std::vector<std::filesystem::path> const& merged_folders) {
-    // The statuses and digests on a few threads, then into the map in order.
+    // The statuses and digests of a batch on a few threads, then into the
+    // map in order; each planned file is let go once it is known, so that
+    // the plan and what is known of it are never both held whole.
     struct Written {
-        std::filesystem::path const* path = nullptr;
-        root::PlannedFile* file = nullptr;
-        struct stat st {};
+        decltype(plan.writes)::node_type file;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec mtime{};
+        timespec ctime{};
         bool regular = false;
         TextDigest digest{};
     };
+    constexpr std::size_t kBatch = 4096;
     std::vector<Written> written;
-    written.reserve(plan.writes.size());
-    for (auto& [path, file] : plan.writes) written.push_back({&path, &file});
-    domain::opencollection::files::run_parallel(written.size(), kRememberThreadName, [&](std::size_t i) {
-        auto& w = written[i];
-        w.regular = ::lstat(w.path->c_str(), &w.st) == 0 && S_ISREG(w.st.st_mode) &&
-                    static_cast<std::size_t>(w.st.st_size) == w.file->bytes.size();
-        if (w.regular) w.digest = digest_of(w.file->bytes);
-    });
-    // Files this save did not write stay known as they were.
-    for (auto& w : written) {
-        auto const& path = *w.path;
-        if (!w.regular) {
-            files_.erase(path.native());
-            continue;
+    written.reserve(std::min(kBatch, plan.writes.size()));
+    while (!plan.writes.empty()) {
+        written.clear();
+        while (written.size() < kBatch && !plan.writes.empty())
+            written.push_back({plan.writes.extract(plan.writes.begin())});
+        domain::opencollection::files::run_parallel(written.size(), kRememberThreadName, [&](std::size_t i) {
+            auto& w = written[i];
+            auto const& bytes = w.file.mapped().bytes;
+            struct stat st {};
+            w.regular = ::lstat(w.file.key().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                        static_cast<std::size_t>(st.st_size) == bytes.size();
+            if (!w.regular) return;
+            w.device = st.st_dev;
+            w.inode = st.st_ino;
+            w.size = st.st_size;
+            w.mtime = st.st_mtim;
+            w.ctime = st.st_ctim;
+            w.digest = digest_of(bytes);
+        });
+        // Files this save did not write stay known as they were.
+        for (auto& w : written) {
+            auto const& path = w.file.key();
+            if (!w.regular) {
+                files_.erase(path.native());
+                continue;
+            }
+            std::optional<PackedText> text;
+            if (below_any_folder(path.native(), merged_folders)) text.emplace(w.file.mapped().bytes);
+            files_.insert_or_assign(
+                path.native(), State{w.digest, std::move(text), w.device, w.inode, w.size, w.mtime, w.ctime});
         }
-        std::optional<PackedText> text;
-        if (below_any_folder(path.native(), merged_folders)) text.emplace(w.file->bytes);
-        files_.insert_or_assign(path.native(), State{w.digest, std::move(text), w.st.st_dev, w.st.st_ino,
-                                                     w.st.st_size, w.st.st_mtim, w.st.st_ctim});
     }
     for (auto const& removed : plan.removals) files_.erase(removed.native());
 }

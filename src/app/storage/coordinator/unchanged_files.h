@@ -28,6 +28,8 @@ public:
     // The file's identity, size and times are those right after the last
     // write of these bytes.
     bool holds(std::filesystem::path const& path, std::string_view bytes) const override;
+    bool holds_digest(std::filesystem::path const& path, std::size_t size,
+                      TextDigest const& digest) const override;
 
     // Known from then on, unless the file changed while it was read or was
     // modified too recently for its time to show the next change.

@@ -275,8 +275,10 @@ struct ItemsWriter {
             linked
                 ? keys::request_owner(collection.id, domain::opencollection::request_id_at(items_root, path))
                 : keys::request_owner(std::nullopt, request.id);
-        overlays.request_secrets.add_fields(owner, split.secrets, path);
-        overlays.device_paths.add_fields(owner, split.device_paths, path);
+        // One text of the file for both.
+        auto const file = std::make_shared<std::string const>(path.native());
+        overlays.request_secrets.add_shared_fields(owner, split.secrets, file);
+        overlays.device_paths.add_shared_fields(owner, split.device_paths, file);
         RequestFileMeta meta{order.value_or(0), std::string(ocw::kCollectionRequestKind),
                              request.id,        request.timestamp,
                              std::nullopt,      request.response_id,
@@ -349,6 +351,11 @@ struct ItemsWriter {
         // The last save found these inputs in the file, so they were not
         // edited here since.
         bool unedited = false;
+        LinkedRenderMemo::InputDigest digest{};
+        platform::crypto::Sha256Digest current_digest{};
+        // The last save found these inputs in the file, which still holds
+        // what it held then: nothing to read or merge.
+        bool said_it_all = false;
         struct stat before {};
         bool stated = false;
         ocw::WriteResult text = std::optional<std::string>{};
@@ -360,20 +367,12 @@ struct ItemsWriter {
     // otherwise it is merged into with its batch.
     void write_linked_request(fs::path const& path, std::string_view name, std::optional<std::int64_t> order,
                               domain::request::RequestState stored) {
-        auto const& defaults = defaults_of(path.parent_path());
-        auto* kept = memo && disk ? &memo->linked() : nullptr;
-        if (kept && kept->find(path, name, order, *defaults, stored, *disk)) return;
         auto& m = merges.emplace_back();
         m.path = path;
         m.name = name;
         m.order = order;
-        m.defaults = defaults;
+        m.defaults = defaults_of(path.parent_path());
         m.stored = std::move(stored);
-        if (kept) {
-            m.unedited = kept->same_inputs(path, name, order, *defaults, m.stored);
-            m.current = disk->known_text(path);
-            m.known = m.current.has_value();
-        }
         if (merges.size() >= kMergeBatch) merge_linked_requests();
     }
 
@@ -382,8 +381,21 @@ struct ItemsWriter {
     // tree order. Called for every batch and once the whole tree is walked.
     void merge_linked_requests() {
         auto* kept = memo && disk ? &memo->linked() : nullptr;
+        if (kept) {
+            files::run_parallel(merges.size(), kMergeThreadName, [&](std::size_t i) {
+                merges[i].digest = LinkedRenderMemo::digest_of(merges[i].stored);
+            });
+            for (auto& m : merges) {
+                m.said_it_all = kept->find(m.path, m.name, m.order, *m.defaults, m.digest, *disk);
+                if (m.said_it_all) continue;
+                m.unedited = kept->same_inputs(m.path, m.name, m.order, *m.defaults, m.digest);
+                m.current = disk->known_text(m.path);
+                m.known = m.current.has_value();
+            }
+        }
         files::run_parallel(merges.size(), kMergeThreadName, [&](std::size_t i) {
             auto& m = merges[i];
+            if (m.said_it_all) return;
             if (!m.known) {
                 m.stated = kept && ::lstat(m.path.c_str(), &m.before) == 0;
                 m.current = existing_text(m.path);
@@ -391,8 +403,12 @@ struct ItemsWriter {
             // Emptied outside and not edited here: the user's emptying stands.
             if (m.unedited && m.current && platform::text::is_blank(*m.current)) return;
             m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, m.current);
+            // Left as it was: the memo keeps the text's digest.
+            if (kept && m.text && !*m.text && m.current)
+                m.current_digest = platform::crypto::sha256(*m.current);
         });
         for (auto& m : merges) {
+            if (m.said_it_all) continue;
             if (!m.text) {
                 if (merge_failure_is_the_items(m.current))
                     plan.refuse(m.path, not_written("request", m.name, m.text.error().message));
@@ -401,7 +417,8 @@ struct ItemsWriter {
             if (*m.text) {
                 plan.write(m.path, std::move(**m.text));
             } else if (kept && m.current) {
-                kept->remember(m.path, m.name, m.order, m.defaults, m.stored, *m.current);
+                kept->remember(m.path, m.name, m.order, m.defaults, m.digest, m.current->size(),
+                               m.current_digest);
                 // So the next save finds it by its status instead of reading it.
                 if (m.stated) disk->note_read(m.path, *m.current, m.before);
             }

@@ -1,5 +1,8 @@
 #include "app/storage/tree_write/overlays.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "app/storage/root/paths.h"
 #include "app/storage/tree_read/overlay_files.h"
 #include "platform/records/write.h"
@@ -25,13 +28,18 @@ bool under_written_owner(std::string_view key, OverlayAccumulator const& written
 
 void OverlayAccumulator::add_fields(std::string_view owner, FieldMap const& by_field_path,
                                     std::filesystem::path const& file) {
-    owners.insert_or_assign(std::string(owner), file.native());
+    add_shared_fields(owner, by_field_path, std::make_shared<std::string const>(file.native()));
+}
+
+void OverlayAccumulator::add_shared_fields(std::string_view owner, FieldMap const& by_field_path,
+                                           FileText file) {
+    owners.insert_or_assign(std::string(owner), std::move(file));
     for (auto const& [field, value] : by_field_path) entries[keys::overlay_key(owner, field)] = value;
 }
 
 void OverlayAccumulator::add_keys(std::string_view owner, FieldMap const& by_key,
                                   std::filesystem::path const& file) {
-    owners.insert_or_assign(std::string(owner), file.native());
+    owners.insert_or_assign(std::string(owner), std::make_shared<std::string const>(file.native()));
     for (auto const& [key, value] : by_key) entries[key] = value;
 }
 
@@ -56,7 +64,7 @@ bool OverlayAccumulator::has_owner(std::string_view owner) const {
 
 std::optional<std::filesystem::path> OverlayAccumulator::file_of(std::string_view owner) const {
     // Later parts and the own owners win, as their entries do.
-    if (auto it = owners.find(owner); it != owners.end()) return std::filesystem::path(it->second);
+    if (auto it = owners.find(owner); it != owners.end()) return std::filesystem::path(*it->second);
     for (auto part = parts.rbegin(); part != parts.rend(); ++part)
         if (auto file = (*part)->file_of(owner)) return file;
     return std::nullopt;
@@ -71,7 +79,10 @@ FieldMap OverlayAccumulator::all_entries() const {
 }
 
 bool OverlayAccumulator::operator==(OverlayAccumulator const& other) const {
-    if (parts.size() != other.parts.size() || entries != other.entries || owners != other.owners)
+    if (parts.size() != other.parts.size() || entries != other.entries ||
+        !std::ranges::equal(owners, other.owners, [](auto const& a, auto const& b) {
+            return a.first == b.first && (a.second == b.second || *a.second == *b.second);
+        }))
         return false;
     for (std::size_t i = 0; i < parts.size(); ++i)
         if (parts[i] != other.parts[i] && !(*parts[i] == *other.parts[i])) return false;

@@ -32,12 +32,16 @@ struct OverlayAccumulator {
     // later entry replacing an earlier one with the same key.
     std::vector<std::shared_ptr<OverlayAccumulator const>> parts;
     FieldMap entries;
-    // Each owner's file by its path's text: a large collection has an owner
-    // for every request.
-    std::map<std::string, std::string, std::less<>> owners;
+    // The text of an owner's file, which the accumulators of one save share:
+    // a large collection has an owner for every request in two of them.
+    using FileText = std::shared_ptr<std::string const>;
+    // Each owner's file by its path's text.
+    std::map<std::string, FileText, std::less<>> owners;
 
     // Entries keyed by field path ("auth.token"), as the request split gives them.
     void add_fields(std::string_view owner, FieldMap const& by_field_path, std::filesystem::path const& file);
+    // The same with the file's text shared with another accumulator.
+    void add_shared_fields(std::string_view owner, FieldMap const& by_field_path, FileText file);
     // Entries keyed by whole overlay keys, as the variable split gives them.
     void add_keys(std::string_view owner, FieldMap const& by_key, std::filesystem::path const& file);
     // Another accumulator's entries and owners after these ones.
@@ -53,7 +57,7 @@ struct OverlayAccumulator {
     template <class F>
     void for_each_owner(F&& f) const {
         for (auto const& part : parts) part->for_each_owner(f);
-        for (auto const& [owner, file] : owners) f(owner, std::filesystem::path(file));
+        for (auto const& [owner, file] : owners) f(owner, std::filesystem::path(*file));
     }
     bool has_owner(std::string_view owner) const;
     // The plain file of an owner the save wrote; none for another owner.

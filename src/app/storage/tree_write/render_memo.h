@@ -24,6 +24,7 @@
 #include "domain/auth/auth_state.h"
 #include "domain/collection/model.h"
 #include "domain/request/request_state.h"
+#include "platform/crypto/digest.h"
 
 namespace app::storage::tree_write {
 
@@ -35,6 +36,9 @@ public:
     virtual ~DiskState() = default;
     // Called from several threads at once.
     virtual bool holds(std::filesystem::path const& path, std::string_view bytes) const = 0;
+    // The same for bytes known by their size and SHA-256 digest.
+    virtual bool holds_digest(std::filesystem::path const& path, std::size_t size,
+                              platform::crypto::Sha256Digest const& digest) const = 0;
     // The file was read as `bytes` with `before` its status just before the
     // read; it holds them while its identity, size and times stay so.
     virtual void note_read(std::filesystem::path const& path, std::string const& bytes,
@@ -67,25 +71,31 @@ void rotate_rendered(Entries& last, Entries& current, Entries& retained) {
 // Linked request files are merged into what the file holds, so what is
 // kept is a file's text that merging these inputs left as it was; it holds
 // again while the inputs are the same and the file still holds that text.
+// A request is kept by the digest of its stored form, not a copy of it: a
+// million of them would hold as much again as the collection.
 class LinkedRenderMemo {
 public:
+    using InputDigest = platform::crypto::Sha256Digest;
+    // What stands for the request's stored form between saves.
+    static InputDigest digest_of(domain::request::RequestState const& stored);
+
     // Whether merging exactly these inputs would leave the file as it is:
     // the last save found so and the file still holds what our last write
     // left there.
     bool find(std::filesystem::path const& path, std::string_view name, std::optional<std::int64_t> seq,
-              domain::auth::AuthState const& inherited, domain::request::RequestState const& stored,
-              DiskState const& disk);
+              domain::auth::AuthState const& inherited, InputDigest const& stored, DiskState const& disk);
 
     // Whether the last save found these very inputs in the file, whatever
     // it holds now: nothing was edited here since.
     bool same_inputs(std::filesystem::path const& path, std::string_view name,
                      std::optional<std::int64_t> seq, domain::auth::AuthState const& inherited,
-                     domain::request::RequestState const& stored) const;
+                     InputDigest const& stored) const;
 
-    // Merging these inputs into the file's `bytes` left them as they were.
+    // Merging these inputs into the file's bytes, of this size and digest,
+    // left them as they were.
     void remember(std::filesystem::path const& path, std::string_view name, std::optional<std::int64_t> seq,
-                  std::shared_ptr<domain::auth::AuthState const> inherited,
-                  domain::request::RequestState const& stored, std::string const& bytes);
+                  std::shared_ptr<domain::auth::AuthState const> inherited, InputDigest const& stored,
+                  std::size_t size, platform::crypto::Sha256Digest const& bytes);
 
     // Keeps what this save used or rendered; what it left out stays for
     // switching back, within a bound.
@@ -97,15 +107,17 @@ private:
         std::optional<std::int64_t> seq;
         // Shared by the requests of one folder.
         std::shared_ptr<domain::auth::AuthState const> inherited;
-        domain::request::RequestState stored;
-        std::string bytes;
+        InputDigest stored{};
+        // What the file held, by size and digest.
+        std::size_t size = 0;
+        platform::crypto::Sha256Digest bytes{};
     };
     using Entries = std::unordered_map<std::string, Entry>;
     // The last save's entry for the path, else a retained one.
     std::pair<Entries*, Entries::iterator> entry_of(std::filesystem::path const& path);
     static bool same(Entry const& e, std::string_view name, std::optional<std::int64_t> seq,
-                     domain::auth::AuthState const& inherited, domain::request::RequestState const& stored) {
-        return e.name == name && e.seq == seq && *e.inherited == inherited && e.stored == stored;
+                     domain::auth::AuthState const& inherited, InputDigest const& stored) {
+        return e.name == name && e.seq == seq && e.stored == stored && *e.inherited == inherited;
     }
     Entries last_;
     Entries current_;
