@@ -40,6 +40,11 @@ std::vector<EnvVar const*> picked_rows(std::vector<EnvVar> const& list) {
     return out;
 }
 
+std::vector<EnvVar const*> picked_rows(EnvRows const& list) {
+    if (VarTable const* table = list.table()) return table->rows();
+    return picked_rows(*list.vector());
+}
+
 // Past this many rows a scope holds them as a shared tail, which the copies
 // a run makes of its variables share instead of copying.
 constexpr std::size_t kSharedFrom = 64;
@@ -300,6 +305,15 @@ ScriptVariables VariableContext::merged() const {
 
     Environment const* coll_env = context.active_collection_environment();
     Environment const* work_env = context.active_workspace_environment();
+    // One environment in a table is shared whole, as the runtime rows are.
+    Environment const* only_env = coll_env && work_env ? nullptr : coll_env ? coll_env : work_env;
+    VarTable const* only_table = only_env ? only_env->variables.table() : nullptr;
+    if (only_table && only_table->size() >= kSharedFrom) {
+        s.environment.set_tail(*only_table);
+        s.request_declared = s.request;
+        s.no_environment = false;
+        return s;
+    }
     // A name in both environments takes the collection environment's value and kind.
     std::vector<EnvVar const*> rows;
     if (coll_env) rows = picked_rows(coll_env->variables);
