@@ -476,8 +476,8 @@ public:
                                        std::optional<std::string_view> saved_request_id,
                                        std::optional<std::string_view> folder_id) const;
     // An environment's rows, or another scope's list; none when the scope is gone.
-    using CaptureRows = std::variant<std::monostate, std::vector<domain::request::EnvVar>*,
-                                     domain::variables::EnvRows*>;
+    using CaptureRows =
+        std::variant<std::monostate, std::vector<domain::request::EnvVar>*, domain::variables::EnvRows*>;
     CaptureRows capture_scope_variables_mut(CaptureScope const& scope);
 
     // ---- variable tables ----

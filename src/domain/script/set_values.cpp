@@ -94,7 +94,8 @@ variables::VariableContext context_with_script_values(variables::VariableContext
             case VarScope::Request: return first_in(front);
             case VarScope::Folder: return first_in(context.collection.folder_variables);
             case VarScope::Environment:
-                return (environment ? environment->variables : context.globals.variables).put_first(std::move(entry));
+                return (environment ? environment->variables : context.globals.variables)
+                    .put_first(std::move(entry));
             case VarScope::Collection: return first_in(context.collection.variables);
             case VarScope::Global: return context.globals.variables.put_first(std::move(entry));
         }

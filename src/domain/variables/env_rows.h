@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -81,6 +82,10 @@ public:
     std::size_t size() const { return in_table_ ? table_.size() : list_.size(); }
     bool empty() const { return size() == 0; }
     EnvVar const& operator[](std::size_t at) const { return in_table_ ? table_.at(at) : list_[at]; }
+    EnvVar const& at(std::size_t at) const {
+        if (at >= size()) throw std::out_of_range("EnvRows::at");
+        return (*this)[at];
+    }
     EnvVar const& front() const { return (*this)[0]; }
     EnvVar const& back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return {this, 0}; }

@@ -16,7 +16,6 @@ namespace domain::variables {
 // The kind a script store tracks per name; plain text when the entry has none.
 enum class VariableKind : std::uint8_t { Number = 0, Boolean = 1, Json = 2, Plain = 3 };
 
-
 inline VariableKind kind_of(EnvVar const& v) {
     if (!v.kind) return VariableKind::Plain;
     switch (*v.kind) {

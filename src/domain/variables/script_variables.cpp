@@ -65,6 +65,15 @@ void install(ScriptVariables& store, ScopeMap& target, VarScope scope, std::vect
     }
 }
 
+// A large table is shared whole, as the runtime rows are.
+void install(ScriptVariables& store, ScopeMap& target, VarScope scope, EnvRows const& rows) {
+    if (VarTable const* table = rows.table(); table && table->size() >= kSharedFrom) {
+        target.set_tail(*table);
+        return;
+    }
+    install(store, target, scope, picked_rows(rows));
+}
+
 template <class Get>
 void apply_changes(ScriptVariables& s, std::size_t count, Get get) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -301,17 +310,15 @@ ScriptVariables VariableContext::merged() const {
     }
     install(s, s.folder, VarScope::Folder, picked_rows(context.collection.folder_variables));
     install(s, s.collection, VarScope::Collection, picked_rows(context.collection.variables));
-    install(s, s.global, VarScope::Global, picked_rows(context.globals.variables));
+    install(s, s.global, VarScope::Global, context.globals.variables);
 
     Environment const* coll_env = context.active_collection_environment();
     Environment const* work_env = context.active_workspace_environment();
-    // One environment in a table is shared whole, as the runtime rows are.
-    Environment const* only_env = coll_env && work_env ? nullptr : coll_env ? coll_env : work_env;
-    VarTable const* only_table = only_env ? only_env->variables.table() : nullptr;
-    if (only_table && only_table->size() >= kSharedFrom) {
-        s.environment.set_tail(*only_table);
+    if (!coll_env || !work_env) {
+        if (coll_env || work_env)
+            install(s, s.environment, VarScope::Environment, (coll_env ? coll_env : work_env)->variables);
         s.request_declared = s.request;
-        s.no_environment = false;
+        s.no_environment = !coll_env && !work_env;
         return s;
     }
     // A name in both environments takes the collection environment's value and kind.

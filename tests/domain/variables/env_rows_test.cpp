@@ -42,7 +42,8 @@ TEST(EnvRows, KeepsTheRowsAVectorWouldThroughChangesAndCopies) {
         std::string const value = "x" + std::to_string(i);
         auto const kind = i % 5 == 0 ? std::optional(request::EnvVarKind::json) : std::nullopt;
         if (i % 89 == 0) {
-            EXPECT_EQ(rows.remove(key), std::erase_if(model, [&](EnvVar const& v) { return v.key == key; }) > 0);
+            EXPECT_EQ(rows.remove(key),
+                      std::erase_if(model, [&](EnvVar const& v) { return v.key == key; }) > 0);
         } else if (i % 401 == 0) {
             // An editor's change in place, then a set by name again.
             rows[0].secret = !rows[0].secret;
@@ -87,7 +88,9 @@ TEST(EnvRows, FindsByTheListRuleWhateverTheRows) {
             EnvVar const* want = find_entry_in_list(c.list, name);
             EnvVar const* got = rows.find(name);
             ASSERT_EQ(got != nullptr, want != nullptr) << c.what << " " << name;
-            if (want) EXPECT_EQ(*got, *want) << c.what << " " << name;
+            if (want) {
+                EXPECT_EQ(*got, *want) << c.what << " " << name;
+            }
         }
     }
 }

@@ -93,8 +93,9 @@ std::vector<std::string> apply_environments(VelmorApp& v, git_sync::PulledEnviro
         changed.push_back(name + " (Workspace)");
     if (!pulled.globals.variables.empty()) {
         auto const local = envs.globals.variables.to_vector();
-        pulled.globals.variables.edit(
-            [&](std::vector<domain::request::EnvVar>& rows) { domain::sync::restore_secret_values(local, rows); });
+        pulled.globals.variables.edit([&](std::vector<domain::request::EnvVar>& rows) {
+            domain::sync::restore_secret_values(local, rows);
+        });
         if (!same_variables(local, pulled.globals.variables.to_vector())) changed.push_back("Globals");
         envs.globals = std::move(pulled.globals);
     }
