@@ -2,8 +2,9 @@
 // `VelmorApp::run_collection` with the real script runtime, against a
 // loopback server in a child process. Each request's before-request script
 // sets a new 1 KiB variable, so the session holds 1,000 more after each run:
-// once with Bruno's `bru.setVar` (runtime variables), once with Postman's
-// `pm.environment.set` (an active environment). Prints each run's time per
+// once with Bruno's `bru.setVar` (runtime variables), and with Postman's
+// `pm.environment.set` (an active environment), `pm.globals.set` and
+// `pm.collectionVariables.set`. Prints each run's time per
 // send and the resident memory each new variable added. Target: the time
 // per send stays flat from 1,000 to 10,000 variables (the last run within
 // 1.5x the first), and a variable costs about its size (under 4 KiB).
@@ -52,6 +53,10 @@ Dialect const kDialects[] = {
      "bru.setVar('v' + String(Math.random()).slice(2), 'x'.repeat(1024));"},
     {"pm.environment.set", ScriptSyntax::postman,
      "pm.environment.set('v' + String(Math.random()).slice(2), 'x'.repeat(1024));"},
+    {"pm.globals.set", ScriptSyntax::postman,
+     "pm.globals.set('v' + String(Math.random()).slice(2), 'x'.repeat(1024));"},
+    {"pm.collectionVariables.set", ScriptSyntax::postman,
+     "pm.collectionVariables.set('v' + String(Math.random()).slice(2), 'x'.repeat(1024));"},
 };
 
 // Returns whether every run finished and the last stayed within 1.5x the first.

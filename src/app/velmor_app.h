@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/collection_git/panel/host_binding.h"
@@ -474,7 +475,10 @@ public:
                                        std::optional<std::string_view> collection_id,
                                        std::optional<std::string_view> saved_request_id,
                                        std::optional<std::string_view> folder_id) const;
-    std::vector<domain::request::EnvVar>* capture_scope_variables_mut(CaptureScope const& scope);
+    // An environment's rows, or another scope's list; none when the scope is gone.
+    using CaptureRows =
+        std::variant<std::monostate, std::vector<domain::request::EnvVar>*, domain::variables::EnvRows*>;
+    CaptureRows capture_scope_variables_mut(CaptureScope const& scope);
 
     // ---- variable tables ----
     std::vector<VariableScopeChoice> variable_scope_choices(std::string_view name,

@@ -43,7 +43,7 @@ TEST_F(RealInputSendScripts, APreRequestValueIsSeenByTheTestsOfTheSameSend) {
             auto app = w.app.outcome->app.upgrade();
             app->update(*w.app.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
                 for (auto& e : v.profile.environments.environments)
-                    std::erase_if(e.variables, [](auto const& row) { return row.key == "greeting"; });
+                    e.variables.erase_if([](auto const& row) { return row.key == "greeting"; });
             });
         }
         auto const before = w.model().send_flow.send_sequence;

@@ -34,6 +34,23 @@ std::string capture_scope_label(CaptureScope const& scope) {
 
 namespace {
 
+void remove_rows_named(std::vector<EnvVar>& rows, std::string_view name) {
+    std::erase_if(rows, [&](EnvVar const& v) { return v.key == name; });
+}
+
+void remove_rows_named(domain::variables::EnvRows& rows, std::string_view name) { rows.remove(name); }
+
+void mark_secret(std::vector<EnvVar>& rows, std::string_view name) {
+    for (auto& row : rows)
+        if (row.key == name) row.secret = true;
+}
+
+void mark_secret(domain::variables::EnvRows& rows, std::string_view name) {
+    // A table holds one row of the name.
+    if (EnvVar const* row = rows.find(name); rows.table() && row && row->secret) return;
+    rows.edit([&](std::vector<EnvVar>& list) { mark_secret(list, name); });
+}
+
 domain::collection::RequestCollection const* collection_with_id(model::CollectionList const& list,
                                                                 std::optional<std::string_view> id) {
     if (!id) return nullptr;
@@ -95,7 +112,7 @@ CaptureScope VelmorApp::resolve_capture_scope(VarTarget target, std::optional<st
     return {};
 }
 
-std::vector<EnvVar>* VelmorApp::capture_scope_variables_mut(CaptureScope const& scope) {
+VelmorApp::CaptureRows VelmorApp::capture_scope_variables_mut(CaptureScope const& scope) {
     auto& ws = profile.environments;
     auto const* c = collection_with_id(profile.collection_list(), scope.first);
     // The collection list is copied on write only when the target exists.
@@ -107,15 +124,17 @@ std::vector<EnvVar>* VelmorApp::capture_scope_variables_mut(CaptureScope const& 
         case Kind::OpenRequest:
             for (auto& t : tabs.tabs)
                 if (t.id == scope.first) return &t.request.vars.pre_request;
-            return nullptr;
+            return {};
         case Kind::SavedRequest:
-            if (!c || !domain::collection::find_request(c->items, scope.second)) return nullptr;
+            if (!c || !domain::collection::find_request(c->items, scope.second)) return {};
             return &domain::collection::find_request_mut(owner().items, scope.second)
                         ->request.vars.pre_request;
         case Kind::Folder:
-            if (!c || !domain::collection::find_folder(c->items, scope.second)) return nullptr;
+            if (!c || !domain::collection::find_folder(c->items, scope.second)) return {};
             return &domain::collection::find_folder_mut(owner().items, scope.second)->variables;
-        case Kind::Collection: return c ? &owner().variables : nullptr;
+        case Kind::Collection:
+            if (!c) return {};
+            return &owner().variables;
         case Kind::Environment: {
             if (scope.first == kGlobalsScope) return &ws.globals.variables;
             for (auto& e : ws.environments)
@@ -125,11 +144,11 @@ std::vector<EnvVar>* VelmorApp::capture_scope_variables_mut(CaptureScope const& 
                 for (std::size_t j = 0; j < list[i].environments.size(); ++j)
                     if (list[i].environments[j].id == scope.first)
                         return &profile.collections_mut()[i].environments[j].variables;
-            return nullptr;
+            return {};
         }
         case Kind::Globals: return &ws.globals.variables;
     }
-    return nullptr;
+    return {};
 }
 
 void VelmorApp::apply_captured_variables(std::optional<std::string_view> tab_id,
@@ -164,25 +183,30 @@ void VelmorApp::apply_captured_variables(std::optional<std::string_view> tab_id,
         auto const scope = resolve_capture_scope(target, tab_id, collection_id, saved_request_id, folder_id);
         bool const clear_all = change.unset && change.name == kClearAll;
         if (clear_all && !own_level(target, scope.kind)) continue;
-        auto* rows = capture_scope_variables_mut(scope);
-        if (!rows) continue;
+        auto const target_rows = capture_scope_variables_mut(scope);
+        if (std::holds_alternative<std::monostate>(target_rows)) continue;
         auto const label = capture_scope_label(scope);
-        if (clear_all) {
-            rows->clear();
-            messages.push_back(label + " cleared");
-        } else if (change.unset) {
-            std::erase_if(*rows, [&](EnvVar const& v) { return v.key == change.name; });
-            messages.push_back(change.name + " removed from " + label);
-        } else {
-            domain::collection::upsert_env_var(*rows, change.name, change.value,
-                                               domain::variables::stored_kind(change.kind));
-            // Vault entries are secrets: the overlay keeps them off the plain
-            // globals file and out of sync.
-            if (scope.kind == Kind::Globals && domain::variables::is_vault_variable_name(change.name))
-                for (auto& row : *rows)
-                    if (row.key == change.name) row.secret = true;
-            messages.push_back(change.name + std::string(kArrow) + label);
-        }
+        auto apply = [&](auto& rows) {
+            if (clear_all) {
+                rows.clear();
+                messages.push_back(label + " cleared");
+            } else if (change.unset) {
+                remove_rows_named(rows, change.name);
+                messages.push_back(change.name + " removed from " + label);
+            } else {
+                domain::collection::upsert_env_var(rows, change.name, change.value,
+                                                   domain::variables::stored_kind(change.kind));
+                // Vault entries are secrets: the overlay keeps them off the
+                // plain globals file and out of sync.
+                if (scope.kind == Kind::Globals && domain::variables::is_vault_variable_name(change.name))
+                    mark_secret(rows, change.name);
+                messages.push_back(change.name + std::string(kArrow) + label);
+            }
+        };
+        if (auto* list = std::get_if<std::vector<EnvVar>*>(&target_rows))
+            apply(**list);
+        else
+            apply(*std::get<domain::variables::EnvRows*>(target_rows));
     }
     if (messages.empty() && failures.empty()) return;
     if (stored) save();

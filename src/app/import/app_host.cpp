@@ -50,7 +50,9 @@ std::vector<Environment>& AppImportHost::workspace_environments() {
     return app_.profile.environments.environments;
 }
 
-std::vector<EnvVar>& AppImportHost::global_variables() { return app_.profile.environments.globals.variables; }
+domain::variables::EnvRows& AppImportHost::global_variables() {
+    return app_.profile.environments.globals.variables;
+}
 
 std::optional<std::string> AppImportHost::active_environment_id() const {
     return app_.profile.environments.active_environment_id;

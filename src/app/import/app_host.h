@@ -18,7 +18,7 @@ public:
     void expand_collection(std::string const& collection_id) override;
     domain::collection::EntryList& history() override;
     std::vector<Environment>& workspace_environments() override;
-    std::vector<EnvVar>& global_variables() override;
+    domain::variables::EnvRows& global_variables() override;
     std::optional<std::string> active_environment_id() const override;
     void set_active_environment_id(std::optional<std::string> id) override;
     void set_selected_environment(std::optional<std::string> id) override;

@@ -55,7 +55,7 @@ public:
 
     // The open workspace's environments and the globals' variables.
     virtual std::vector<Environment>& workspace_environments() = 0;
-    virtual std::vector<EnvVar>& global_variables() = 0;
+    virtual domain::variables::EnvRows& global_variables() = 0;
     virtual std::optional<std::string> active_environment_id() const = 0;
     virtual void set_active_environment_id(std::optional<std::string> id) = 0;
     // The environment panel's selection.

@@ -191,11 +191,10 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
 
     if (result.globals) {
         auto& globals = host.global_variables();
-        for (auto& v : result.globals->variables) {
-            bool known =
-                std::any_of(globals.begin(), globals.end(), [&](EnvVar const& g) { return g.key == v.key; });
-            if (!known) globals.push_back(std::move(v));
-        }
+        auto const& held = std::as_const(globals);
+        for (auto const& v : std::as_const(result.globals->variables))
+            if (std::none_of(held.begin(), held.end(), [&](EnvVar const& g) { return g.key == v.key; }))
+                globals.push_back(v);
     }
 
     // An environment that was active stays active; the hint below names the

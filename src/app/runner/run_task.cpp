@@ -104,7 +104,7 @@ bool mirror_environment_set(storage::EnvironmentSet& environments,
     using domain::variables::VarScope;
     if (change.unset || change.value_tag != 0 || domain::variables::is_vault_variable_name(change.name))
         return false;
-    std::vector<domain::request::EnvVar>* rows = nullptr;
+    domain::variables::EnvRows* rows = nullptr;
     if (change.scope == VarScope::Global) rows = &environments.globals.variables;
     if (change.scope == VarScope::Environment && environments.active_environment_id)
         for (auto& environment : environments.environments)

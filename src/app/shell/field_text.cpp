@@ -344,7 +344,7 @@ std::vector<domain::request::EnvVar> const* VelmorApp::selected_variables() cons
                     return &f->variables;
         return nullptr;
     }
-    if (auto const* env = selected_environment()) return &env->variables;
+    if (auto const* env = selected_environment()) return &env->variables.as_vector();
     for (auto const& c : collections)
         if (c.id == id) return &c.variables;
     return nullptr;
@@ -361,7 +361,7 @@ std::vector<domain::request::EnvVar>* VelmorApp::selected_variables_mut() {
                     return &f->variables;
         return nullptr;
     }
-    if (auto* env = environment_in(*this, collections, id)) return &env->variables;
+    if (auto* env = environment_in(*this, collections, id)) return &env->variables.list();
     for (auto& c : collections)
         if (c.id == id) return &c.variables;
     return nullptr;

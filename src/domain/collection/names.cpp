@@ -158,6 +158,11 @@ void upsert_env_var(std::vector<EnvVar>& rows, std::string_view key, std::string
     rows.push_back(EnvVar{.key = std::string(key), .value = std::string(value), .kind = kind});
 }
 
+void upsert_env_var(variables::EnvRows& rows, std::string_view key, std::string_view value,
+                    std::optional<request::EnvVarKind> kind) {
+    rows.upsert(key, value, kind);
+}
+
 std::optional<request::VarTarget> variable_target_from_name(std::string_view name) {
     static constexpr std::pair<std::string_view, request::VarTarget> kTargets[] = {
         {"request", request::VarTarget::request},         {"folder", request::VarTarget::folder},

@@ -40,6 +40,8 @@ std::optional<std::size_t> resolve_request_reference(std::span<RequestCandidate 
 // Sets the first row with the key (enabling it) or appends a new row.
 void upsert_env_var(std::vector<EnvVar>& rows, std::string_view key, std::string_view value,
                     std::optional<request::EnvVarKind> kind);
+void upsert_env_var(variables::EnvRows& rows, std::string_view key, std::string_view value,
+                    std::optional<request::EnvVarKind> kind);
 
 std::optional<request::VarTarget> variable_target_from_name(std::string_view name);
 

@@ -106,7 +106,7 @@ void repair_environments(std::vector<variables::Environment>& environments, std:
     for (auto& env : environments) {
         ItemRepair r;
         r.text(env.name, "name");
-        r.record(env.variables, "variables");
+        env.variables.edit([&](std::vector<variables::EnvVar>& rows) { r.record(rows, "variables"); });
         path.push_back(env.name);
         r.note(path, notes);
         path.pop_back();

@@ -14,6 +14,7 @@ using variables::Environment;
 using variables::EnvVar;
 using variables::VariableKind;
 using variables::VarScope;
+using variables::VarTable;
 
 void as_js_text(std::vector<EnvVar>& list) {
     for (auto& entry : list) {
@@ -21,6 +22,19 @@ void as_js_text(std::vector<EnvVar>& list) {
         entry.value = js_text_of_json(entry.value);
         entry.kind.reset();
     }
+}
+
+void as_js_text(variables::EnvRows& rows) {
+    VarTable const* table = rows.table();
+    if (!table) {
+        rows.edit([](std::vector<EnvVar>& list) { as_js_text(list); });
+        return;
+    }
+    std::vector<EnvVar> changed;
+    for (EnvVar const* row : table->typed_rows())
+        if (variables::kind_of(*row) == VariableKind::Json) changed.push_back(*row);
+    as_js_text(changed);
+    for (auto& row : changed) rows.put_first(std::move(row));
 }
 
 }  // namespace
@@ -73,17 +87,19 @@ variables::VariableContext context_with_script_values(variables::VariableContext
     if (!environment) environment = const_cast<Environment*>(context.active_workspace_environment());
     // Where a value of the scope goes: the scope the request has, or the
     // wider one that stands for it.
-    auto list_of = [&](VarScope scope) -> std::vector<EnvVar>& {
-        if (!postman) return front;
+    auto put_first = [&](VarScope scope, EnvVar entry) {
+        auto first_in = [&](std::vector<EnvVar>& list) { list.insert(list.begin(), std::move(entry)); };
+        if (!postman) return first_in(front);
         switch (scope) {
-            case VarScope::Request: return front;
-            case VarScope::Folder: return context.collection.folder_variables;
+            case VarScope::Request: return first_in(front);
+            case VarScope::Folder: return first_in(context.collection.folder_variables);
             case VarScope::Environment:
-                return environment ? environment->variables : context.globals.variables;
-            case VarScope::Collection: return context.collection.variables;
-            case VarScope::Global: return context.globals.variables;
+                return (environment ? environment->variables : context.globals.variables)
+                    .put_first(std::move(entry));
+            case VarScope::Collection: return first_in(context.collection.variables);
+            case VarScope::Global: return context.globals.variables.put_first(std::move(entry));
         }
-        return front;
+        first_in(front);
     };
     for (auto it = values.rbegin(); it != values.rend(); ++it) {
         auto const& value = *it;
@@ -97,8 +113,7 @@ variables::VariableContext context_with_script_values(variables::VariableContext
             entry.value = value.value;
             entry.kind = variables::stored_kind(value.kind);
         }
-        auto& list = list_of(value.scope);
-        list.insert(list.begin(), std::move(entry));
+        put_first(value.scope, std::move(entry));
     }
     front.insert(front.end(), std::make_move_iterator(context.request_variables.begin()),
                  std::make_move_iterator(context.request_variables.end()));

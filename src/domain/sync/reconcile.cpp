@@ -230,7 +230,8 @@ std::vector<std::string> merge_pulled_environments(std::vector<Environment>& loc
             local.push_back(std::move(q));
             continue;
         }
-        restore_secret_values(it->variables, q.variables);
+        auto const held = it->variables.to_vector();
+        q.variables.edit([&](std::vector<EnvVar>& rows) { restore_secret_values(held, rows); });
         if (q.name != it->name || q.variables != it->variables) changed.push_back(q.name);
         *it = std::move(q);
     }

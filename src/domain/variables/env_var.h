@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "domain/request/vars.h"
+#include "domain/variables/env_rows.h"
 
 namespace domain::variables {
 
 // The kind a script store tracks per name; plain text when the entry has none.
 enum class VariableKind : std::uint8_t { Number = 0, Boolean = 1, Json = 2, Plain = 3 };
-
-// One variable record everywhere: the request record's, which has the JSON form.
-using EnvVar = request::EnvVar;
 
 inline VariableKind kind_of(EnvVar const& v) {
     if (!v.kind) return VariableKind::Plain;
@@ -45,7 +43,7 @@ inline constexpr std::string_view kProcessEnvPrefix = "process.env.";
 struct Environment {
     std::string id;
     std::string name;
-    std::vector<EnvVar> variables;
+    EnvRows variables;
     // Position among the collection's environments; the storage renumbers it.
     std::int64_t order = 0;
     friend bool operator==(Environment const&, Environment const&) = default;

@@ -40,6 +40,11 @@ std::vector<EnvVar const*> picked_rows(std::vector<EnvVar> const& list) {
     return out;
 }
 
+std::vector<EnvVar const*> picked_rows(EnvRows const& list) {
+    if (VarTable const* table = list.table()) return table->rows();
+    return picked_rows(*list.vector());
+}
+
 // Past this many rows a scope holds them as a shared tail, which the copies
 // a run makes of its variables share instead of copying.
 constexpr std::size_t kSharedFrom = 64;
@@ -58,6 +63,15 @@ void install(ScriptVariables& store, ScopeMap& target, VarScope scope, std::vect
         target.insert(row->key, row->value);
         set_kind(store.kinds, scope, row->key, kind_of(*row));
     }
+}
+
+// A large table is shared whole, as the runtime rows are.
+void install(ScriptVariables& store, ScopeMap& target, VarScope scope, EnvRows const& rows) {
+    if (VarTable const* table = rows.table(); table && table->size() >= kSharedFrom) {
+        target.set_tail(*table);
+        return;
+    }
+    install(store, target, scope, picked_rows(rows));
 }
 
 template <class Get>
@@ -296,10 +310,17 @@ ScriptVariables VariableContext::merged() const {
     }
     install(s, s.folder, VarScope::Folder, picked_rows(context.collection.folder_variables));
     install(s, s.collection, VarScope::Collection, picked_rows(context.collection.variables));
-    install(s, s.global, VarScope::Global, picked_rows(context.globals.variables));
+    install(s, s.global, VarScope::Global, context.globals.variables);
 
     Environment const* coll_env = context.active_collection_environment();
     Environment const* work_env = context.active_workspace_environment();
+    if (!coll_env || !work_env) {
+        if (coll_env || work_env)
+            install(s, s.environment, VarScope::Environment, (coll_env ? coll_env : work_env)->variables);
+        s.request_declared = s.request;
+        s.no_environment = !coll_env && !work_env;
+        return s;
+    }
     // A name in both environments takes the collection environment's value and kind.
     std::vector<EnvVar const*> rows;
     if (coll_env) rows = picked_rows(coll_env->variables);

@@ -24,6 +24,8 @@ struct VarTable::Segment {
     std::vector<std::uint32_t> index;
     // In the base, the positions of the rows whose value holds a placeholder.
     std::vector<std::size_t> templated;
+    // In the base, the positions of the rows that have a kind.
+    std::vector<std::size_t> typed;
 
     std::optional<std::size_t> position(std::string_view name) const {
         if (index.empty()) return std::nullopt;
@@ -72,8 +74,10 @@ VarTable VarTable::from_shared(std::vector<std::shared_ptr<EnvVar const>> rows) 
     base->rows.reserve(rows.size());
     for (auto& row : rows) base->add(std::move(row), kNew);
     base->replaces.clear();
-    for (std::size_t i = 0; i < base->rows.size(); ++i)
+    for (std::size_t i = 0; i < base->rows.size(); ++i) {
         if (is_templated(*base->rows[i])) base->templated.push_back(i);
+        if (base->rows[i]->kind) base->typed.push_back(i);
+    }
     table.base_ = std::move(base);
     return table;
 }
@@ -145,6 +149,19 @@ std::vector<EnvVar const*> VarTable::templated_rows() const {
     return out;
 }
 
+std::vector<EnvVar const*> VarTable::typed_rows() const {
+    std::vector<EnvVar const*> out;
+    if (base_)
+        for (std::size_t at : base_->typed) {
+            EnvVar const& row = *base_->rows[at];
+            if (!recent_ || !recent_->position(row.key)) out.push_back(&row);
+        }
+    if (recent_)
+        for (auto const& row : recent_->rows)
+            if (row->kind) out.push_back(row.get());
+    return out;
+}
+
 void VarTable::fold() { *this = from_shared(shared_rows()); }
 
 bool VarTable::remove(std::string_view name) {
@@ -162,6 +179,19 @@ void VarTable::clear() {
 
 std::size_t VarTable::size() const {
     return (base_ ? base_->rows.size() : 0) + (recent_ ? recent_->added : 0);
+}
+
+EnvVar const& VarTable::at(std::size_t at) const {
+    std::size_t const base_size = base_ ? base_->rows.size() : 0;
+    if (at < base_size) {
+        EnvVar const& row = *base_->rows[at];
+        if (recent_)
+            if (auto changed = recent_->position(row.key)) return *recent_->rows[*changed];
+        return row;
+    }
+    std::size_t added = at - base_size;
+    for (std::size_t i = 0;; ++i)
+        if (recent_->replaces[i] == kNew && added-- == 0) return *recent_->rows[i];
 }
 
 bool operator==(VarTable const& a, VarTable const& b) {

@@ -13,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/variables/env_var.h"
+#include "domain/request/vars.h"
 
 namespace domain::variables {
+
+// One variable record everywhere: the request record's, which has the JSON form.
+using EnvVar = request::EnvVar;
 
 class VarTable {
 public:
@@ -32,10 +35,14 @@ public:
     void clear();
     std::size_t size() const;
     bool empty() const { return size() == 0; }
+    // The row at this place in the order; `at < size()`.
+    EnvVar const& at(std::size_t at) const;
     // Every row, in order.
     std::vector<EnvVar const*> rows() const;
     // The rows whose value holds a placeholder, in order.
     std::vector<EnvVar const*> templated_rows() const;
+    // The rows that have a kind, in order.
+    std::vector<EnvVar const*> typed_rows() const;
     friend bool operator==(VarTable const& a, VarTable const& b);
 
 private:

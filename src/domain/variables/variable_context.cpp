@@ -34,20 +34,16 @@ std::optional<std::string_view> find_in_list(std::vector<EnvVar> const& list, st
 }
 
 EnvVar const* find_entry_in_list(std::vector<EnvVar> const& list, std::string_view name) {
-    if (name.empty()) return nullptr;
-    EnvVar const* chosen = nullptr;
-    for (EnvVar const& v : list) {
-        if (!v.enabled || v.key != name) continue;
-        if (!chosen) {
-            chosen = &v;
-            if (v.local) break;
-        } else if (v.local) {
-            chosen = &v;
-            break;
-        }
-    }
-    return chosen;
+    return find_entry_in_vector(list, name);
 }
+
+std::optional<std::string_view> find_in_list(EnvRows const& list, std::string_view name) {
+    EnvVar const* chosen = list.find(name);
+    if (!chosen) return std::nullopt;
+    return std::string_view(chosen->value);
+}
+
+EnvVar const* find_entry_in_list(EnvRows const& list, std::string_view name) { return list.find(name); }
 
 std::optional<std::string_view> find_enabled_var(Environment const& env, std::string_view name) {
     return find_in_list(env.variables, name);

@@ -67,6 +67,8 @@ struct VariableContext {
 // entry with the key is local; none for an empty name.
 std::optional<std::string_view> find_in_list(std::vector<EnvVar> const& list, std::string_view name);
 EnvVar const* find_entry_in_list(std::vector<EnvVar> const& list, std::string_view name);
+std::optional<std::string_view> find_in_list(EnvRows const& list, std::string_view name);
+EnvVar const* find_entry_in_list(EnvRows const& list, std::string_view name);
 std::optional<std::string_view> find_enabled_var(Environment const& env, std::string_view name);
 
 }  // namespace domain::variables

@@ -117,7 +117,8 @@ bool scope_tab_has_dot(app::VelmorApp const& app, ScopeKind kind) {
         }
         case ScopeKind::Workspace: {
             auto const& e = app.profile.environments;
-            return names_one_of(e.active_environment_id, e.environments) || any_enabled(e.globals.variables);
+            return names_one_of(e.active_environment_id, e.environments) ||
+                   any_enabled(e.globals.variables.as_vector());
         }
     }
     return false;

@@ -106,7 +106,7 @@ public:
     std::vector<std::string> expanded;
     domain::collection::EntryList history_entries;
     std::vector<Environment> environments;
-    std::vector<EnvVar> globals;
+    domain::variables::EnvRows globals;
     std::optional<std::string> active_environment;
     std::optional<std::string> selected_environment;
     bool sidebar_on_collections = false;
@@ -130,7 +130,7 @@ public:
     void expand_collection(std::string const& id) override { expanded.push_back(id); }
     domain::collection::EntryList& history() override { return history_entries; }
     std::vector<Environment>& workspace_environments() override { return environments; }
-    std::vector<EnvVar>& global_variables() override { return globals; }
+    domain::variables::EnvRows& global_variables() override { return globals; }
     std::optional<std::string> active_environment_id() const override { return active_environment; }
     void set_active_environment_id(std::optional<std::string> id) override {
         active_environment = std::move(id);

@@ -53,7 +53,8 @@ void setup(VelmorApp& app, bool collection_env_selected, bool workspace_env_acti
     open_tabs(app, 1);
 }
 
-std::vector<std::string> keys(std::vector<EnvVar> const& rows) {
+template <class Rows>
+std::vector<std::string> keys(Rows const& rows) {
     std::vector<std::string> out;
     for (auto const& r : rows) out.push_back(r.key + "=" + r.value);
     return out;

@@ -254,11 +254,13 @@ inline Views views_of(ProfileSnapshot const& s) {
         out.emplace("collection " + c.id, View{"", c.name + " " + secrets_of(c.variables)});
         add_items(out, c.id, "", c.items);
         for (auto const& e : c.environments)
-            out.emplace("environment " + e.id, View{c.id, e.name + " " + secrets_of(e.variables)});
+            out.emplace("environment " + e.id,
+                        View{c.id, e.name + " " + secrets_of(e.variables.to_vector())});
     }
     for (auto const& e : s.globals.environments)
-        out.emplace("environment " + e.id, View{"workspace", e.name + " " + secrets_of(e.variables)});
-    out.emplace("globals", View{"", secrets_of(s.globals.globals.variables)});
+        out.emplace("environment " + e.id,
+                    View{"workspace", e.name + " " + secrets_of(e.variables.to_vector())});
+    out.emplace("globals", View{"", secrets_of(s.globals.globals.variables.to_vector())});
     for (auto const& h : s.history)
         out.emplace("history " + h.id, View{"", h.name + " " + h.request.auth.token});
     for (auto const& t : s.tabs)

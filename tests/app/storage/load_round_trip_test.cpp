@@ -179,12 +179,13 @@ TEST_F(RoundTrip, EverySecretComesBackFromTheOverlays) {
     for (auto const& c :
          {VarCase{"collection", &managed.variables, "collection_key", "SECRET-COLL"},
           VarCase{"folder", &folder->variables, "folder_key", "SECRET-FOLDER"},
-          VarCase{"collection env", &managed.environments[0].variables, "env_key", "SECRET-CENV"},
+          VarCase{"collection env", &managed.environments[0].variables.as_vector(), "env_key", "SECRET-CENV"},
           VarCase{"linked collection", &linked.variables, "linked_key", "SECRET-LCOLL"},
           VarCase{"linked folder", &lfolder->variables, "lfolder_key", "SECRET-LFOLDER"},
-          VarCase{"linked env", &linked.environments[0].variables, "lenv_key", "SECRET-LENV"},
-          VarCase{"workspace env", &loaded.globals.environments[0].variables, "api", "SECRET-ENV"},
-          VarCase{"globals", &loaded.globals.globals.variables, "g", "SECRET-GLOBAL"}}) {
+          VarCase{"linked env", &linked.environments[0].variables.as_vector(), "lenv_key", "SECRET-LENV"},
+          VarCase{"workspace env", &loaded.globals.environments[0].variables.as_vector(), "api",
+                  "SECRET-ENV"},
+          VarCase{"globals", &loaded.globals.globals.variables.as_vector(), "g", "SECRET-GLOBAL"}}) {
         auto const* value = secret_of(*c.vars, c.key);
         ASSERT_NE(value, nullptr) << c.what;
         EXPECT_EQ(*value, c.value) << c.what;

@@ -92,8 +92,11 @@ std::vector<std::string> apply_environments(VelmorApp& v, git_sync::PulledEnviro
          domain::sync::merge_pulled_environments(envs.environments, std::move(pulled.environments)))
         changed.push_back(name + " (Workspace)");
     if (!pulled.globals.variables.empty()) {
-        domain::sync::restore_secret_values(envs.globals.variables, pulled.globals.variables);
-        if (!same_variables(envs.globals.variables, pulled.globals.variables)) changed.push_back("Globals");
+        auto const local = envs.globals.variables.to_vector();
+        pulled.globals.variables.edit([&](std::vector<domain::request::EnvVar>& rows) {
+            domain::sync::restore_secret_values(local, rows);
+        });
+        if (!same_variables(local, pulled.globals.variables.to_vector())) changed.push_back("Globals");
         envs.globals = std::move(pulled.globals);
     }
     for (auto& [id, list] : pulled.collection_environments) {

@@ -83,7 +83,9 @@ void merge_collection_secrets(domain::collection::RequestCollection& collection,
                               so::FieldMap const& secrets) {
     merge_vars(keys::collection_owner(collection.id), collection.variables, secrets);
     for (auto& env : collection.environments)
-        merge_vars(keys::collection_environment_owner(collection.id, env.id), env.variables, secrets);
+        env.variables.edit([&](std::vector<domain::request::EnvVar>& rows) {
+            merge_vars(keys::collection_environment_owner(collection.id, env.id), rows, secrets);
+        });
     merge_folder_secrets(
         collection.items, secrets,
         collection.source_folder ? std::optional<std::string_view>(collection.id) : std::nullopt);

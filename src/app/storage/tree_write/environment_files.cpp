@@ -112,11 +112,11 @@ platform::Result<void> write_variables_document(TreeWritePlan& plan, fs::path co
 }
 
 platform::Result<void> write_environment_file(TreeWritePlan& plan, fs::path const& path,
-                                              std::string_view name, std::span<EnvVar const> vars,
+                                              std::string_view name, domain::variables::EnvRows const& vars,
                                               std::string_view id, std::int64_t order,
                                               std::string_view owner_key,
                                               OverlayAccumulator& environment_secrets) {
-    auto split = split_env_vars(owner_key, std::vector<EnvVar>(vars.begin(), vars.end()));
+    auto split = split_env_vars(owner_key, vars.to_vector());
     environment_secrets.add_keys(owner_key, split.secrets, path);
     auto text = document_text(environment_document(name, split.stored, id, order));
     if (!text) {

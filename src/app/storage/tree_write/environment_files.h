@@ -27,7 +27,7 @@ inline constexpr std::string_view kLocalIgnoreLine = "*.local.yml";
 // profile-managed document; one that cannot be produced is refused in the
 // plan, naming it, and its failure returned.
 platform::Result<void> write_environment_file(TreeWritePlan& plan, std::filesystem::path const& path,
-                                              std::string_view name, std::span<EnvVar const> vars,
+                                              std::string_view name, domain::variables::EnvRows const& vars,
                                               std::string_view id, std::int64_t order,
                                               std::string_view owner_key,
                                               OverlayAccumulator& environment_secrets);

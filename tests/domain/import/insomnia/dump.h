@@ -87,7 +87,7 @@ inline void dump_items(std::vector<domain::collection::CollectionItem> const& it
 
 inline void dump_env(char const* what, domain::variables::Environment const& e, std::string& out) {
     out += std::string(what) + " " + e.id + " \"" + e.name + "\"\n";
-    dump_vars(e.variables, "  ", out);
+    dump_vars(e.variables.to_vector(), "  ", out);
 }
 
 inline std::string dump(domain::import::ImportResult const& r) {

@@ -225,8 +225,10 @@ TEST(PostmanCollection, RepeatedKeysResolveAsPostmanReadsThem) {
         auto globals = import_environment(js(c.values));
         auto coll = imported(std::string(R"({"info": {"name": "C"}, "variable": )") + c.values + "}");
         ASSERT_TRUE(globals.globals);
-        for (auto const* list : {&env.environments.at(0).variables, &globals.globals->variables,
-                                 &coll.collections.at(0).variables}) {
+        std::vector<variables::EnvVar> const* const lists[] = {&env.environments.at(0).variables.as_vector(),
+                                                               &globals.globals->variables.as_vector(),
+                                                               &coll.collections.at(0).variables};
+        for (auto const* list : lists) {
             auto found = variables::find_in_list(*list, "k");
             EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, c.resolved);
             std::vector<std::string> kept;
