@@ -82,7 +82,7 @@ public:
     void expand_collection(std::string const&) override {}
     domain::collection::EntryList& history() override { return history_; }
     std::vector<domain::variables::Environment>& workspace_environments() override { return environments_; }
-    std::vector<domain::variables::EnvVar>& global_variables() override { return globals_; }
+    domain::variables::EnvRows& global_variables() override { return globals_; }
     std::optional<std::string> active_environment_id() const override { return active_; }
     void set_active_environment_id(std::optional<std::string> id) override { active_ = std::move(id); }
     void set_selected_environment(std::optional<std::string>) override {}
@@ -106,7 +106,7 @@ private:
     app::import::ImportState state_;
     domain::collection::EntryList history_;
     std::vector<domain::variables::Environment> environments_;
-    std::vector<domain::variables::EnvVar> globals_;
+    domain::variables::EnvRows globals_;
     std::optional<std::string> active_;
     std::shared_ptr<app::import::ImportReaders const> readers_ =
         std::make_shared<app::import::ImportReaders>();

@@ -14,7 +14,7 @@
 namespace domain::variables {
 namespace {
 
-EnvVar row(std::string key, std::string value, bool enabled = true, bool local = false) {
+EnvVar env_row(std::string key, std::string value, bool enabled = true, bool local = false) {
     EnvVar v;
     v.key = std::move(key);
     v.value = std::move(value);
@@ -74,11 +74,15 @@ TEST(EnvRows, FindsByTheListRuleWhateverTheRows) {
         bool in_table;
     };
     std::vector<Case> const cases = {
-        {"one enabled row a name", {row("a", "1"), row("b", "2", true, true), row("c", "3")}, true},
-        {"a disabled row", {row("a", "1", false), row("b", "2"), row("a", "3")}, false},
-        {"a later local row of the name", {row("a", "1"), row("b", "2"), row("a", "3", true, true)}, false},
-        {"two rows of a name", {row("a", "1"), row("a", "2"), row("b", "3")}, false},
-        {"a row with no name", {row("", "1"), row("b", "2")}, false},
+        {"one enabled row a name",
+         {env_row("a", "1"), env_row("b", "2", true, true), env_row("c", "3")},
+         true},
+        {"a disabled row", {env_row("a", "1", false), env_row("b", "2"), env_row("a", "3")}, false},
+        {"a later local row of the name",
+         {env_row("a", "1"), env_row("b", "2"), env_row("a", "3", true, true)},
+         false},
+        {"two rows of a name", {env_row("a", "1"), env_row("a", "2"), env_row("b", "3")}, false},
+        {"a row with no name", {env_row("", "1"), env_row("b", "2")}, false},
     };
     for (auto const& c : cases) {
         EnvRows const rows(c.list);
@@ -98,7 +102,7 @@ TEST(EnvRows, FindsByTheListRuleWhateverTheRows) {
 // Mutable access holds the rows as a vector; the next set by name takes a
 // plain list back into a table with the edit kept.
 TEST(EnvRows, AnEditInPlaceIsKeptAndTheRowsGoBackIntoATable) {
-    EnvRows rows(std::vector<EnvVar>{row("a", "1"), row("b", "2")});
+    EnvRows rows(std::vector<EnvVar>{env_row("a", "1"), env_row("b", "2")});
     ASSERT_NE(rows.table(), nullptr);
     for (EnvVar& v : rows) v.secret = true;
     EXPECT_EQ(rows.table(), nullptr);
@@ -121,7 +125,8 @@ TEST(EnvRows, AnEditInPlaceIsKeptAndTheRowsGoBackIntoATable) {
 TEST(EnvRows, ARunReadsALargeEnvironmentAndLeavesItAsItWas) {
     Environment env;
     env.id = "e";
-    for (int i = 0; i < 200; ++i) env.variables.push_back(row("k" + std::to_string(i), std::to_string(i)));
+    for (int i = 0; i < 200; ++i)
+        env.variables.push_back(env_row("k" + std::to_string(i), std::to_string(i)));
     env.variables.upsert("k7", R"({"a":1})", request::EnvVarKind::json);
     ASSERT_NE(env.variables.table(), nullptr);
     VariableContext context;
