@@ -12,6 +12,24 @@ namespace {
 constexpr std::size_t kNew = static_cast<std::size_t>(-1);
 
 bool is_templated(EnvVar const& row) { return row.value.find("{{") != std::string::npos; }
+bool has_kind(EnvVar const& row) { return row.kind.has_value(); }
+
+// The base rows an index names that no recent change replaced, then the
+// recent rows that pass the same test.
+template <class Segment>
+std::vector<EnvVar const*> indexed_rows(Segment const* base, Segment const* recent,
+                                        std::vector<std::size_t> const* index, bool (*holds)(EnvVar const&)) {
+    std::vector<EnvVar const*> out;
+    if (base)
+        for (std::size_t at : *index) {
+            EnvVar const& row = *base->rows[at];
+            if (!recent || !recent->position(row.key)) out.push_back(&row);
+        }
+    if (recent)
+        for (auto const& row : recent->rows)
+            if (holds(*row)) out.push_back(row.get());
+    return out;
+}
 
 }  // namespace
 
@@ -137,29 +155,11 @@ std::vector<EnvVar const*> VarTable::rows() const {
 }
 
 std::vector<EnvVar const*> VarTable::templated_rows() const {
-    std::vector<EnvVar const*> out;
-    if (base_)
-        for (std::size_t at : base_->templated) {
-            EnvVar const& row = *base_->rows[at];
-            if (!recent_ || !recent_->position(row.key)) out.push_back(&row);
-        }
-    if (recent_)
-        for (auto const& row : recent_->rows)
-            if (is_templated(*row)) out.push_back(row.get());
-    return out;
+    return indexed_rows(base_.get(), recent_.get(), base_ ? &base_->templated : nullptr, is_templated);
 }
 
 std::vector<EnvVar const*> VarTable::typed_rows() const {
-    std::vector<EnvVar const*> out;
-    if (base_)
-        for (std::size_t at : base_->typed) {
-            EnvVar const& row = *base_->rows[at];
-            if (!recent_ || !recent_->position(row.key)) out.push_back(&row);
-        }
-    if (recent_)
-        for (auto const& row : recent_->rows)
-            if (row->kind) out.push_back(row.get());
-    return out;
+    return indexed_rows(base_.get(), recent_.get(), base_ ? &base_->typed : nullptr, has_kind);
 }
 
 void VarTable::fold() { *this = from_shared(shared_rows()); }
