@@ -34,6 +34,8 @@ constexpr int max_worker_depth = 1000;
 constexpr std::size_t max_sample_bytes = 64 << 10;
 constexpr double room_slack = 1.15;
 constexpr std::size_t min_room = 4096;
+// The join copies the ranges' strings in pieces of this size.
+constexpr std::size_t string_piece_bytes = std::size_t{1} << 20;
 
 // A run of the root's elements and what its parse found.
 struct Range {
@@ -205,15 +207,39 @@ bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
     // thread: all but its first nodes at once, as they land past where the
     // range before is read; those first ones, which land on the end of the
     // range before, are held aside and put in place once all have moved.
-    std::vector<std::vector<unsigned char>> held(n);
-    auto moved =
-        thread::run_scoped_tasks<bool>(n, n, thread_name, thread::start_worker_thread, [&](std::size_t k) {
+    // The strings are copied in pieces taken by whichever thread is free, as
+    // the later ranges' moves are longer.
+    struct Piece {
+        std::size_t part, from, size;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t const size = DocumentBuilder{*parts[k].own, text}.buffer().size();
+        for (std::size_t from = 0; from < size; from += string_piece_bytes)
+            pieces.push_back({k, from, std::min(string_piece_bytes, size - from)});
+    }
+    std::vector<std::unique_ptr<std::byte[]>> held(n);
+    std::vector<std::size_t> held_size(n, 0);
+    auto moved = thread::run_scoped_tasks<bool>(
+        n + pieces.size(), n, thread_name, thread::start_worker_thread, [&](std::size_t task) {
+            if (task >= n) {
+                Piece const& p = pieces[task - n];
+                DocumentBuilder part{*parts[p.part].own, text};
+                std::memcpy(to_buffer + buffer_at[p.part] + p.from, part.buffer().data() + p.from, p.size);
+                return true;
+            }
+            std::size_t const k = task;
             DocumentBuilder part{*parts[k].own, text};
             Node* const at = part.nodes().data();
             std::size_t const size = part.nodes().size();
             if (k) {
                 auto const buffer_base = static_cast<std::uint32_t>(buffer_at[k]);
                 auto const slot_base = static_cast<std::uint32_t>(slot_at[k]);
+                std::size_t const head = std::min(size, parts[k - 1].at - node_at[k - 1]);
+                if (head) {
+                    held[k] = std::make_unique_for_overwrite<std::byte[]>(head * sizeof(Node));
+                    held_size[k] = head;
+                }
                 for (std::size_t j = 0; j < size; ++j) {
                     Node& node = at[j];
                     if (node.kind == Kind::String) {
@@ -222,24 +248,21 @@ bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
                         node.index = node.index + slot_base;
                     }
                 }
-                std::size_t const head = std::min(size, parts[k - 1].at - node_at[k - 1]);
-                held[k].resize(head * sizeof(Node));
-                if (head) std::memcpy(held[k].data(), at, head * sizeof(Node));
+                if (head) std::memcpy(held[k].get(), at, head * sizeof(Node));
                 if (size > head)
                     std::memmove(block + node_at[k] + head, at + head, (size - head) * sizeof(Node));
             }
-            if (!part.buffer().empty())
-                std::memcpy(to_buffer + buffer_at[k], part.buffer().data(), part.buffer().size());
             if (!part.slots().empty())
                 std::memcpy(to_slots + slot_at[k], part.slots().data(),
                             part.slots().size() * sizeof(std::uint32_t));
-            std::string().swap(part.buffer());
             return true;
         });
     for (auto const& ok : moved)
         if (!ok || !*ok) return false;
+    for (std::size_t k = 0; k < n; ++k) std::string().swap(DocumentBuilder{*parts[k].own, text}.buffer());
     for (std::size_t k = 1; k < n; ++k)
-        if (!held[k].empty()) std::memcpy(block + node_at[k], held[k].data(), held[k].size());
+        if (held_size[k])
+            std::memcpy(static_cast<void*>(block + node_at[k]), held[k].get(), held_size[k] * sizeof(Node));
     b.resize_nodes(nodes);
     // The rooms' pages past the nodes are not needed any more.
     release_pages(block + nodes, block + parts.back().at + parts.back().room);
