@@ -475,10 +475,13 @@ struct DocumentBuilder {
         std::uint32_t const at = push(Kind::Object);
         std::uint32_t count = 0;
         bool repeated = false;
-        // One bit per key head seen in this object (key_head: keys of one
-        // object differ there): a key whose bit is clear is new without a
-        // search.
+        // Two bits per key head seen in this object, one in each mask
+        // (key_head: keys of one object differ there): a key with either
+        // bit clear is new without a search. With one mask, two of nine keys
+        // share a bit in almost half the shapes, and such an object is then
+        // searched every time it appears.
         std::uint64_t seen = 0;
+        std::uint64_t seen_too = 0;
         if (text[i] != '}') {
             for (;;) {
                 if (text[i] != '"') return false;
@@ -489,10 +492,12 @@ struct DocumentBuilder {
                 // their index is built.
                 if (!repeated && count < Document::index_threshold) {
                     std::string_view key = doc.text(doc.nodes_[k]);
-                    std::uint64_t const head = builder::key_head(key);
-                    std::uint64_t const bit = std::uint64_t{1} << ((head * 0x9e3779b97f4a7c15ull) >> 58);
-                    if (seen & bit) repeated = earlier_key(at, k, key);
+                    std::uint64_t const mixed = builder::key_head(key) * 0x9e3779b97f4a7c15ull;
+                    std::uint64_t const bit = std::uint64_t{1} << (mixed >> 58);
+                    std::uint64_t const bit_too = std::uint64_t{1} << ((mixed >> 52) & 63);
+                    if ((seen & bit) && (seen_too & bit_too)) repeated = earlier_key(at, k, key);
                     seen |= bit;
+                    seen_too |= bit_too;
                 }
                 ++count;
                 if (!past(':') || !value()) return false;
