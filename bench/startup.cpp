@@ -6,10 +6,13 @@
 // and to the "first frame shown" mark (it is on the screen), the marks of
 // the start-up trace, and the resident set 2 s after the collections were
 // installed (on the empty profile 2 s after the first frame is shown), also
-// split by kind of mapping. Targets, for the frame shown: under 60 ms empty
-// and under 80 ms with 10,000 requests, all of them installed under 120 ms;
-// the resident set without the GL driver's libraries under 60 MB empty and
-// 120 MB with 10,000.
+// split by kind of mapping. Then five starts on an empty profile with the GL
+// driver's shader cache empty, as on the first start after an install or a
+// driver update; the other runs share a cache of their own, which the first
+// pair fills, as every later start finds it. Targets, for the frame shown:
+// under 60 ms empty and under 80 ms with 10,000 requests, all of them
+// installed under 120 ms; the resident set without the GL driver's
+// libraries under 60 MB empty and 120 MB with 10,000.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -124,18 +127,22 @@ Mappings mappings_mb(pid_t pid, std::string const& program) {
     return m;
 }
 
+// `shader_cache` is the folder Mesa keeps compiled shaders in for the run.
 std::optional<RunFigures> run_once(std::string const& binary, fs::path const& data_home,
-                                   bool collections_load) {
+                                   fs::path const& shader_cache, bool collections_load, bool measure_memory) {
     fs::path const trace = data_home / "trace.txt";
     fs::remove(trace);
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
         std::string_view v = *e;
-        if (v.starts_with("XDG_DATA_HOME=") || v.starts_with("VELMOR_STARTUP_TRACE=")) continue;
+        if (v.starts_with("XDG_DATA_HOME=") || v.starts_with("VELMOR_STARTUP_TRACE=") ||
+            v.starts_with("MESA_SHADER_CACHE_DIR=") || v.starts_with("MESA_SHADER_CACHE_DISABLE="))
+            continue;
         env_text.emplace_back(v);
     }
     env_text.push_back("XDG_DATA_HOME=" + data_home.string());
     env_text.push_back("VELMOR_STARTUP_TRACE=" + trace.string());
+    env_text.push_back("MESA_SHADER_CACHE_DIR=" + shader_cache.string());
     std::vector<char*> envp;
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -166,7 +173,7 @@ std::optional<RunFigures> run_once(std::string const& binary, fs::path const& da
         }
         std::this_thread::sleep_for(1ms);
     }
-    if (anchored) {
+    if (anchored && measure_memory) {
         std::this_thread::sleep_until(*anchored + 2s);
         f.rss_mb = rss_mb(pid);
         f.mappings = mappings_mb(pid, binary);
@@ -264,7 +271,10 @@ int main(int argc, char** argv) {
     fs::path const base = pattern;
     fs::path const empty_home = base / "empty";
     fs::path const large_home = base / "large";
+    fs::path const warm_cache = base / "shader-cache";
+    fs::path const cold_cache = base / "shader-cache-cold";
     fs::create_directories(empty_home);
+    fs::create_directories(warm_cache);
     if (auto saved = app::storage::coordinator::save_profile(large_home / "velmor", bench_fixture::profile());
         !saved) {
         std::fprintf(stderr, "startup: writing the profile failed: %s\n", saved.error().message.c_str());
@@ -280,12 +290,22 @@ int main(int argc, char** argv) {
         // The last run's files reach the disk and the display server lets go
         // of the closed client before the next run starts.
         settle();
-        auto e = run_once(binary, empty_home, false);
+        auto e = run_once(binary, empty_home, warm_cache, false, true);
         settle();
-        auto l = run_once(binary, large_home, true);
+        auto l = run_once(binary, large_home, warm_cache, true, true);
         if (i == 0) continue;
         if (e) empty.runs.push_back(std::move(*e));
         if (l) large.runs.push_back(std::move(*l));
+    }
+
+    Series cold;
+    for (int i = 0; i < kRuns; ++i) {
+        fs::remove_all(empty_home / "velmor");
+        fs::remove_all(cold_cache);
+        fs::create_directories(cold_cache);
+        settle();
+        if (auto c = run_once(binary, empty_home, cold_cache, false, false))
+            cold.runs.push_back(std::move(*c));
     }
 
     std::printf("startup: build/velmor on a display, medians of %d runs\n", kRuns);
@@ -299,6 +319,8 @@ int main(int argc, char** argv) {
           "window opened", "first frame", "first frame shown", "collection headers loaded",
           "collection headers installed", "collections loaded", "collections installed", "themes merged"})
         std::printf("  mark %-29s %s %s\n", m, cell(empty.mark(m)).c_str(), cell(large.mark(m)).c_str());
+    std::printf("  %-34s %s\n", "shader cache empty: frame built", cell(cold.first_frame()).c_str());
+    std::printf("  %-34s %s\n", "shader cache empty: frame shown", cell(cold.first_shown()).c_str());
     std::printf("  %-34s %s %s\n", "resident set 2 s after (MB)", cell(empty.rss()).c_str(),
                 cell(large.rss()).c_str());
     std::printf("  %-34s %s %s\n", "  without the GL driver's libraries",
