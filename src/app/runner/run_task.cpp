@@ -40,8 +40,8 @@ domain::variables::VariableContext snapshot_context(RunJob const& job, coll::Sav
     std::optional<domain::variables::CollectionScope> scope;
     if (job.collection) {
         auto s = coll::variable_scope_in(*job.collection, folders_of(job, saved.id));
-        scope = domain::variables::CollectionScope{std::move(s.collection_variables),
-                                                   std::move(s.environments), std::move(s.folder_variables),
+        scope = domain::variables::CollectionScope{job.collection_variables, std::move(s.environments),
+                                                   std::move(s.folder_variables),
                                                    std::move(s.active_environment_id)};
     }
     auto request_vars = saved.request.vars.pre_request;
@@ -61,6 +61,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     inputs.name = saved.name;
     inputs.tags = saved.tags;
     inputs.collection = job.collection;
+    if (job.collection) inputs.collection_variables = job.collection_variables;
     if (job.collection) inputs.folders = folders_of(job, saved.id);
     inputs.variables = snapshot_context(job, saved);
     inputs.environment_label = job.environment_label;
@@ -90,6 +91,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
 void set_job_collection(RunJob& job, std::shared_ptr<coll::RequestCollection const> collection) {
     job.folders = collection ? coll::request_folder_index(collection->items)
                              : std::unordered_map<std::string, std::vector<coll::CollectionFolder const*>>();
+    job.collection_variables = collection ? collection->variables : domain::variables::EnvRows();
     job.collection = std::move(collection);
 }
 
@@ -111,6 +113,20 @@ bool mirror_environment_set(storage::EnvironmentSet& environments,
             if (environment.id == *environments.active_environment_id) rows = &environment.variables;
     if (!rows) return false;
     coll::upsert_env_var(*rows, change.name, change.value, domain::variables::stored_kind(change.kind));
+    return true;
+}
+
+// The same for a collection variable set or removed by name on the job's
+// rows; false for a change of another kind.
+bool mirror_collection_change(RunJob& job, domain::variables::VariableChange const& change) {
+    if (!job.collection || change.scope != domain::variables::VarScope::Collection || change.value_tag != 0 ||
+        (change.unset && change.name == "*"))
+        return false;
+    if (change.unset)
+        job.collection_variables.remove(change.name);
+    else
+        coll::upsert_env_var(job.collection_variables, change.name, change.value,
+                             domain::variables::stored_kind(change.kind));
     return true;
 }
 
@@ -271,7 +287,7 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
                      (change.scope == VarScope::Environment && !collection_environment));
                 if (outside_collection)
                     environment_changes.push_back(&change);
-                else
+                else if (!mirror_collection_change(*job, change))
                     collection_changed = true;
             }
             bool const has_captures = !saved.request.vars.post_response.empty();
