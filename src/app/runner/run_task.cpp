@@ -116,18 +116,11 @@ bool mirror_environment_set(storage::EnvironmentSet& environments,
     return true;
 }
 
-// The same for a collection variable set or removed by name on the job's
-// rows; false for a change of another kind.
-bool mirror_collection_change(RunJob& job, domain::variables::VariableChange const& change) {
-    if (!job.collection || change.scope != domain::variables::VarScope::Collection || change.value_tag != 0 ||
-        (change.unset && change.name == "*"))
-        return false;
-    if (change.unset)
-        job.collection_variables.remove(change.name);
-    else
-        coll::upsert_env_var(job.collection_variables, change.name, change.value,
-                             domain::variables::stored_kind(change.kind));
-    return true;
+// A collection variable set or removed by name, which the job takes by its
+// rows alone.
+bool collection_row_change(RunJob const& job, domain::variables::VariableChange const& change) {
+    return job.collection && change.scope == domain::variables::VarScope::Collection &&
+           change.value_tag == 0 && !(change.unset && change.name == "*");
 }
 
 }  // namespace
@@ -276,6 +269,7 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             using domain::variables::VarScope;
             bool const collection_environment = job->collection && job->collection->active_environment_id;
             bool collection_changed = false;
+            bool collection_rows_changed = false;
             std::vector<domain::variables::VariableChange const*> environment_changes;
             for (auto const& change : changes) {
                 if (environments::apply_runtime_change_from(job->runtime, v.runtime_variables,
@@ -287,7 +281,9 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
                      (change.scope == VarScope::Environment && !collection_environment));
                 if (outside_collection)
                     environment_changes.push_back(&change);
-                else if (!mirror_collection_change(*job, change))
+                else if (collection_row_change(*job, change))
+                    collection_rows_changed = true;
+                else
                     collection_changed = true;
             }
             bool const has_captures = !saved.request.vars.post_response.empty();
@@ -318,6 +314,10 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             if (collection_changed || has_captures)
                 if (auto const* c = collection_of(v, job->collection_id))
                     set_job_collection(*job, std::make_shared<coll::RequestCollection const>(*c));
+            // The application's rows, shared: a table copies in constant time.
+            if (collection_rows_changed && !collection_changed && !has_captures)
+                if (auto const* c = collection_of(v, job->collection_id))
+                    job->collection_variables = c->variables;
             cx.notify();
             return true;
         });

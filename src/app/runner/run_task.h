@@ -49,9 +49,9 @@ struct RunJob {
     std::shared_ptr<domain::collection::RequestCollection const> collection;
     // The enclosing folders of each of its requests, made with it.
     std::unordered_map<std::string, std::vector<domain::collection::CollectionFolder const*>> folders;
-    // The collection's variables as the application holds them: its steps'
-    // sets land here as they land there, instead of a new copy of the
-    // collection for each.
+    // The collection's variables as the application holds them: taken
+    // again, shared, after a step sets some, instead of a new copy of the
+    // whole collection.
     domain::variables::EnvRows collection_variables;
     storage::EnvironmentSet environment;
     std::string environment_label;
