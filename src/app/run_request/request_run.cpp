@@ -45,6 +45,7 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
     context->runtime_rows = std::move(inputs.runtime_rows);
     context->environment_label = std::move(inputs.environment_label);
     context->collection = std::move(inputs.collection);
+    context->collection_variables = std::move(inputs.collection_variables);
     context->run_control = run.run_control;
     context->cookies_enabled = inputs.cookies_enabled;
     context->cookie_jar = run.cookie_jar;

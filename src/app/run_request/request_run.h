@@ -32,6 +32,9 @@ struct RequestRunInputs {
     std::vector<std::string> tags;
     // Absent without a collection.
     std::shared_ptr<domain::collection::RequestCollection const> collection;
+    // Its variables when they are newer than the collection's own rows: a
+    // runner keeps its steps' sets apart from its copy of the collection.
+    std::optional<domain::variables::EnvRows> collection_variables;
     // The request's enclosing folders in it, outermost first, when the caller
     // already has them; looked up otherwise.
     std::optional<std::vector<domain::collection::CollectionFolder const*>> folders;

@@ -48,6 +48,7 @@ std::optional<domain::variables::CollectionScope> collection_scope(RunRequestCon
                                                                    std::string_view request_id) {
     if (!context.collection) return std::nullopt;
     auto s = context.collection->variable_scope(request_id);
+    if (context.collection_variables) s.collection_variables = *context.collection_variables;
     return domain::variables::CollectionScope{std::move(s.collection_variables), std::move(s.environments),
                                               std::move(s.folder_variables),
                                               std::move(s.active_environment_id)};

@@ -45,6 +45,8 @@ struct RunRequestContext {
     // Absent when the request is not saved in a collection; shared by the
     // steps of a collection run.
     std::shared_ptr<domain::collection::RequestCollection const> collection;
+    // Its variables when they are newer than its own rows.
+    std::optional<domain::variables::EnvRows> collection_variables;
     std::shared_ptr<domain::script::RunControl> run_control;
     // Starts empty; what it holds is the run-request handler's business.
     struct SharedMap {

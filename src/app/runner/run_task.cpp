@@ -40,8 +40,8 @@ domain::variables::VariableContext snapshot_context(RunJob const& job, coll::Sav
     std::optional<domain::variables::CollectionScope> scope;
     if (job.collection) {
         auto s = coll::variable_scope_in(*job.collection, folders_of(job, saved.id));
-        scope = domain::variables::CollectionScope{std::move(s.collection_variables),
-                                                   std::move(s.environments), std::move(s.folder_variables),
+        scope = domain::variables::CollectionScope{job.collection_variables, std::move(s.environments),
+                                                   std::move(s.folder_variables),
                                                    std::move(s.active_environment_id)};
     }
     auto request_vars = saved.request.vars.pre_request;
@@ -61,6 +61,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     inputs.name = saved.name;
     inputs.tags = saved.tags;
     inputs.collection = job.collection;
+    if (job.collection) inputs.collection_variables = job.collection_variables;
     if (job.collection) inputs.folders = folders_of(job, saved.id);
     inputs.variables = snapshot_context(job, saved);
     inputs.environment_label = job.environment_label;
@@ -90,6 +91,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
 void set_job_collection(RunJob& job, std::shared_ptr<coll::RequestCollection const> collection) {
     job.folders = collection ? coll::request_folder_index(collection->items)
                              : std::unordered_map<std::string, std::vector<coll::CollectionFolder const*>>();
+    job.collection_variables = collection ? collection->variables : domain::variables::EnvRows();
     job.collection = std::move(collection);
 }
 
@@ -112,6 +114,13 @@ bool mirror_environment_set(storage::EnvironmentSet& environments,
     if (!rows) return false;
     coll::upsert_env_var(*rows, change.name, change.value, domain::variables::stored_kind(change.kind));
     return true;
+}
+
+// A collection variable set or removed by name, which the job takes by its
+// rows alone.
+bool collection_row_change(RunJob const& job, domain::variables::VariableChange const& change) {
+    return job.collection && change.scope == domain::variables::VarScope::Collection &&
+           change.value_tag == 0 && !(change.unset && change.name == "*");
 }
 
 }  // namespace
@@ -260,6 +269,7 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             using domain::variables::VarScope;
             bool const collection_environment = job->collection && job->collection->active_environment_id;
             bool collection_changed = false;
+            bool collection_rows_changed = false;
             std::vector<domain::variables::VariableChange const*> environment_changes;
             for (auto const& change : changes) {
                 if (environments::apply_runtime_change_from(job->runtime, v.runtime_variables,
@@ -271,6 +281,8 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
                      (change.scope == VarScope::Environment && !collection_environment));
                 if (outside_collection)
                     environment_changes.push_back(&change);
+                else if (collection_row_change(*job, change))
+                    collection_rows_changed = true;
                 else
                     collection_changed = true;
             }
@@ -302,6 +314,10 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             if (collection_changed || has_captures)
                 if (auto const* c = collection_of(v, job->collection_id))
                     set_job_collection(*job, std::make_shared<coll::RequestCollection const>(*c));
+            // The application's rows, shared: a table copies in constant time.
+            if (collection_rows_changed && !collection_changed && !has_captures)
+                if (auto const* c = collection_of(v, job->collection_id))
+                    job->collection_variables = c->variables;
             cx.notify();
             return true;
         });

@@ -49,6 +49,10 @@ struct RunJob {
     std::shared_ptr<domain::collection::RequestCollection const> collection;
     // The enclosing folders of each of its requests, made with it.
     std::unordered_map<std::string, std::vector<domain::collection::CollectionFolder const*>> folders;
+    // The collection's variables as the application holds them: taken
+    // again, shared, after a step sets some, instead of a new copy of the
+    // whole collection.
+    domain::variables::EnvRows collection_variables;
     storage::EnvironmentSet environment;
     std::string environment_label;
     std::vector<PlanEntry> entries;
@@ -79,7 +83,7 @@ struct PreparedStep {
     bool postman = false;
 };
 
-// Replaces the job's collection and its folder index.
+// Replaces the job's collection, its folder index and its variables.
 void set_job_collection(RunJob& job, std::shared_ptr<domain::collection::RequestCollection const> collection);
 
 // The run's locals after a step's variable changes: request-scope sets

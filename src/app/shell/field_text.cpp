@@ -346,7 +346,7 @@ std::vector<domain::request::EnvVar> const* VelmorApp::selected_variables() cons
     }
     if (auto const* env = selected_environment()) return &env->variables.as_vector();
     for (auto const& c : collections)
-        if (c.id == id) return &c.variables;
+        if (c.id == id) return &c.variables.as_vector();
     return nullptr;
 }
 
@@ -363,7 +363,7 @@ std::vector<domain::request::EnvVar>* VelmorApp::selected_variables_mut() {
     }
     if (auto* env = environment_in(*this, collections, id)) return &env->variables.list();
     for (auto& c : collections)
-        if (c.id == id) return &c.variables;
+        if (c.id == id) return &c.variables.list();
     return nullptr;
 }
 

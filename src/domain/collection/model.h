@@ -95,7 +95,8 @@ struct RequestCollection {
     std::string id;
     std::string name;
     std::vector<CollectionItem> items;
-    std::vector<EnvVar> variables;
+    // Shared with its copies; see EnvRows.
+    variables::EnvRows variables;
     std::vector<Environment> environments;
     RequestRuntime runtime;
     std::optional<std::string> active_environment_id;

@@ -20,7 +20,7 @@ namespace domain::collection {
 
 // What a collection contributes to the variables of one request.
 struct CollectionVariableScope {
-    std::vector<EnvVar> collection_variables;
+    variables::EnvRows collection_variables;
     std::vector<Environment> environments;
     // Rows of the enclosing folders, innermost folder first.
     std::vector<EnvVar> folder_variables;

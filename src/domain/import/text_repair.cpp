@@ -159,7 +159,7 @@ void repair_import_texts(ImportResult& result) {
     for (auto& c : result.collections) {
         ItemRepair r;
         r.text(c.name, "name");
-        r.record(c.variables, "variables");
+        c.variables.edit([&](std::vector<variables::EnvVar>& rows) { r.record(rows, "variables"); });
         r.record(c.runtime, "scripts");
         path.assign(1, c.name);
         r.note(path, result.notes);

@@ -96,7 +96,7 @@ variables::VariableContext context_with_script_values(variables::VariableContext
             case VarScope::Environment:
                 return (environment ? environment->variables : context.globals.variables)
                     .put_first(std::move(entry));
-            case VarScope::Collection: return first_in(context.collection.variables);
+            case VarScope::Collection: return context.collection.variables.put_first(std::move(entry));
             case VarScope::Global: return context.globals.variables.put_first(std::move(entry));
         }
         first_in(front);

@@ -1,6 +1,7 @@
 #include "domain/sync/reconcile.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "domain/sync/entry_plan.h"
@@ -185,7 +186,9 @@ std::vector<RequestCollection> reconcile_collections(std::vector<RequestCollecti
             c.unreachable = here->unreachable;
             c.items = reconcile_items(m.items, export_index, local_index);
             auto const* was = find_by_id(exported, m.id);
-            c.variables = reconcile_variables(m.variables, was ? &was->variables : nullptr, here->variables);
+            auto const was_rows = was ? std::optional(was->variables.to_vector()) : std::nullopt;
+            c.variables = reconcile_variables(m.variables.to_vector(), was_rows ? &*was_rows : nullptr,
+                                              here->variables.to_vector());
             out.push_back(std::move(c));
         } else if (!find_by_id(exported, m.id)) {
             out.push_back(m);  // new from the remote

@@ -142,8 +142,9 @@ std::vector<EnvVar> const& EnvRows::as_vector() const {
 
 bool operator==(EnvRows const& a, EnvRows const& b) {
     if (a.size() != b.size()) return false;
+    // Copies share their rows: a shared row is not compared byte for byte.
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i])) return false;
+        if (&a[i] != &b[i] && !(a[i] == b[i])) return false;
     return true;
 }
 

@@ -309,7 +309,7 @@ ScriptVariables VariableContext::merged() const {
         s.request.set_tail(context.runtime);
     }
     install(s, s.folder, VarScope::Folder, picked_rows(context.collection.folder_variables));
-    install(s, s.collection, VarScope::Collection, picked_rows(context.collection.variables));
+    install(s, s.collection, VarScope::Collection, context.collection.variables);
     install(s, s.global, VarScope::Global, context.globals.variables);
 
     Environment const* coll_env = context.active_collection_environment();

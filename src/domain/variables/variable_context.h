@@ -18,7 +18,7 @@ struct ScriptVariables;
 
 // The collection side of a request; empty for a request in no collection.
 struct CollectionScope {
-    std::vector<EnvVar> variables;  // as stored, not interpolated
+    EnvRows variables;  // as stored, not interpolated
     std::vector<Environment> environments;
     // Every enclosing folder's entries, innermost folder first; enabled values
     // already interpolated.

@@ -113,7 +113,8 @@ bool scope_tab_has_dot(app::VelmorApp const& app, ScopeKind kind) {
         case ScopeKind::Collection: {
             auto const* c = app.active_collection();
             if (!c) return false;
-            return names_one_of(c->active_environment_id, c->environments) || any_enabled(c->variables);
+            return names_one_of(c->active_environment_id, c->environments) ||
+                   any_enabled(c->variables.as_vector());
         }
         case ScopeKind::Workspace: {
             auto const& e = app.profile.environments;

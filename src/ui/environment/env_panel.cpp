@@ -212,7 +212,7 @@ pui::AnyElement picker(ViewContext const& cx, bool folder) {
                                                                              false;
                                                                      }))
                         .child(name_group(current ? "icons/folder_open.svg" : "icons/folder.svg", c.name, r))
-                        .child(count_text(enabled_count(c.variables), r))
+                        .child(count_text(enabled_count(c.variables.as_vector()), r))
                         .into_any());
             }
         }

@@ -147,6 +147,39 @@ show("joined", pm.execution.location.join("/"));
               (Rows{R"(dup="json")", "num=42", "location=[]", "is array=true", R"(joined="")"}));
 }
 
+// What a step sets or removes among the collection's variables is what every
+// later step reads, in its placeholders, its scripts and a request it runs;
+// the collection holds enough rows to keep them in a shared table.
+TEST(PostmanRunFlow, CollectionVariablesAStepSetsReachEveryLaterStep) {
+    EchoPeer peer;
+    std::string rows = R"({"key": "seg", "value": "status/404"}, {"key": "gone", "value": "here"})";
+    for (int i = 0; i < 80; ++i)
+        rows += R"(, {"key": "c)" + std::to_string(i) + R"(", "value": "v)" + std::to_string(i) + R"("})";
+    auto const reads = with_show(R"(
+show("code", pm.response.code);
+show("values", [pm.collectionVariables.get("seg"), pm.collectionVariables.get("n"),
+                pm.collectionVariables.has("gone"), pm.collectionVariables.get("c42")]);
+)");
+    auto run = run_postman(
+        collection(
+            {item("set", "{{host}}/{{seg}}", reads, R"(
+pm.collectionVariables.set("seg", "json");
+pm.collectionVariables.set("n", 1);
+pm.collectionVariables.unset("gone");
+)"),
+             item("count", "{{host}}/echo?n={{n}}", with_show(R"(show("n", pm.response.json().query.n);)"),
+                  R"(pm.collectionVariables.set("n", pm.collectionVariables.get("n") + 1);)"),
+             item("read", "{{host}}/{{seg}}", reads + R"(
+pm.execution.runRequest("target").then(function (r) { show("ran", r.code); });
+)"),
+             item("target", "{{host}}/status/{{n}}0{{n}}", "")},
+            "", "", "[" + rows + "]"),
+        environment(peer));
+    EXPECT_EQ(run.rows("set"), (Rows{"code=200", R"(values=["json",1,false,"v42"])"}));
+    EXPECT_EQ(run.rows("count"), (Rows{R"(n="2")"}));
+    EXPECT_EQ(run.rows("read"), (Rows{"code=200", R"(values=["json",2,false,"v42"])", "ran=202"}));
+}
+
 // Values as Node.js gives them for the same script.
 TEST(PostmanRunFlow, UriEscapesNumberChecksSplitsIndexesAndCallbacksBehaveAsInJavaScript) {
     EchoPeer peer;

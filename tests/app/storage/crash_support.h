@@ -251,7 +251,7 @@ inline void add_items(Views& out, std::string const& collection, std::string con
 inline Views views_of(ProfileSnapshot const& s) {
     Views out;
     for (auto const& c : *s.collections) {
-        out.emplace("collection " + c.id, View{"", c.name + " " + secrets_of(c.variables)});
+        out.emplace("collection " + c.id, View{"", c.name + " " + secrets_of(c.variables.to_vector())});
         add_items(out, c.id, "", c.items);
         for (auto const& e : c.environments)
             out.emplace("environment " + e.id,

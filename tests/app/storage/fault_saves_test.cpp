@@ -61,7 +61,7 @@ struct Loaded {
 
 Records records_of(RequestCollection const& c) {
     Records out;
-    out["collection"] = c.name + " | " + secrets_of(c.variables);
+    out["collection"] = c.name + " | " + secrets_of(c.variables.to_vector());
     add_items(out, "", c.items);
     return out;
 }

@@ -177,10 +177,10 @@ TEST_F(RoundTrip, EverySecretComesBackFromTheOverlays) {
     ASSERT_EQ(linked.environments.size(), 1u);
     ASSERT_FALSE(loaded.globals.environments.empty());
     for (auto const& c :
-         {VarCase{"collection", &managed.variables, "collection_key", "SECRET-COLL"},
+         {VarCase{"collection", &managed.variables.as_vector(), "collection_key", "SECRET-COLL"},
           VarCase{"folder", &folder->variables, "folder_key", "SECRET-FOLDER"},
           VarCase{"collection env", &managed.environments[0].variables.as_vector(), "env_key", "SECRET-CENV"},
-          VarCase{"linked collection", &linked.variables, "linked_key", "SECRET-LCOLL"},
+          VarCase{"linked collection", &linked.variables.as_vector(), "linked_key", "SECRET-LCOLL"},
           VarCase{"linked folder", &lfolder->variables, "lfolder_key", "SECRET-LFOLDER"},
           VarCase{"linked env", &linked.environments[0].variables.as_vector(), "lenv_key", "SECRET-LENV"},
           VarCase{"workspace env", &loaded.globals.environments[0].variables.as_vector(), "api",

@@ -109,5 +109,30 @@ TEST(ScriptSetValues, PostmanValuesRankByTheirScopes) {
     EXPECT_EQ(fill({{"b", "set", VariableKind::Plain, VarScope::Request}}, "{{b}}"), "set");
 }
 
+// A large collection's rows are a shared table: a run's values go in front
+// of it and JSON reads as its String() for Postman, while the collection the
+// run copied keeps its rows as they were; its store reads the same rows.
+TEST(ScriptSetValues, ALargeCollectionStaysAsItWasUnderTheRunsValues) {
+    variables::VariableContext base;
+    for (int i = 0; i < 200; ++i) base.collection.variables.push_back({"c" + std::to_string(i), "v", true});
+    base.collection.variables.upsert("list", R"(["Red","Blue"])", request::EnvVarKind::json);
+    ASSERT_NE(base.collection.variables.table(), nullptr);
+    auto const held = base.collection.variables.to_vector();
+    std::vector<SetValue> const values = {{"c7", "set", VariableKind::Plain, VarScope::Collection},
+                                          {"new", "n", VariableKind::Plain, VarScope::Collection}};
+    auto const context = context_with_script_values(base, values, true);
+    auto const now = templates::local_now();
+    EXPECT_EQ(templates::interpolate("{{c7}}|{{new}}|{{list}}|{{c150}}", now, context), "set|n|Red,Blue|v");
+    EXPECT_EQ(base.collection.variables.to_vector(), held);
+    EXPECT_EQ(templates::interpolate("{{c7}}|{{new}}|{{list}}", now, base), R"(v|{{new}}|["Red","Blue"])");
+
+    auto store = base.merged();
+    EXPECT_EQ(store.collection.size(), 201u);
+    EXPECT_EQ(store.kind_of(VarScope::Collection, "list"), VariableKind::Json);
+    store.collection.insert("c7", "changed");
+    EXPECT_EQ(*store.collection.find("c7"), "changed");
+    EXPECT_EQ(base.collection.variables.find("c7")->value, "v");
+}
+
 }  // namespace
 }  // namespace domain::script

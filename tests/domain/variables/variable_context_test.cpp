@@ -172,9 +172,9 @@ TEST(SetRequestScope, InterpolatesFolderThenRequestValuesOnce) {
 TEST(SetRequestScope, KeepsAnUnchangedCollectionSideAndReplacesAChangedOne) {
     VariableContext c;
     c.set_request_scope(sample_collection(), {}, kNow);
-    auto const* before = c.collection.variables.data();
+    auto const* before = &std::as_const(c.collection.variables)[0];
     c.set_request_scope(sample_collection(), {}, kNow);
-    EXPECT_EQ(c.collection.variables.data(), before);
+    EXPECT_EQ(&std::as_const(c.collection.variables)[0], before);
 
     CollectionScope changed = sample_collection();
     changed.variables[0].value = "https://other.test";

@@ -81,7 +81,9 @@ std::optional<domain::opencollection::CollectionFile> read_profile_collection_fi
 
 void merge_collection_secrets(domain::collection::RequestCollection& collection,
                               so::FieldMap const& secrets) {
-    merge_vars(keys::collection_owner(collection.id), collection.variables, secrets);
+    collection.variables.edit([&](std::vector<domain::request::EnvVar>& rows) {
+        merge_vars(keys::collection_owner(collection.id), rows, secrets);
+    });
     for (auto& env : collection.environments)
         env.variables.edit([&](std::vector<domain::request::EnvVar>& rows) {
             merge_vars(keys::collection_environment_owner(collection.id, env.id), rows, secrets);

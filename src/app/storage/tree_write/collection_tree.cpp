@@ -607,7 +607,7 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
                            DiskState* disk) {
     auto const owner = keys::collection_owner(collection.id);
     auto const collection_file = place.collection_folder / kCollectionFileName;
-    auto split = split_env_vars(owner, collection.variables);
+    auto split = split_env_vars(owner, collection.variables.to_vector());
     overlays.environment_secrets.add_keys(owner, split.secrets, collection_file);
     if (!place.linked) {
         // A copy whose collection file cannot be written is not written at

@@ -94,7 +94,7 @@ inline std::string dump(domain::import::ImportResult const& r) {
     std::string out = "format " + std::string(domain::import::format_label(r.format)) + "\n";
     for (auto const& c : r.collections) {
         out += "collection " + c.id + " \"" + c.name + "\"\n";
-        dump_vars(c.variables, "  ", out);
+        dump_vars(c.variables.to_vector(), "  ", out);
         dump_items(c.items, "  ", out);
     }
     for (auto const& e : r.environments) dump_env("environment", e, out);

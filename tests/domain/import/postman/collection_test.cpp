@@ -227,7 +227,7 @@ TEST(PostmanCollection, RepeatedKeysResolveAsPostmanReadsThem) {
         ASSERT_TRUE(globals.globals);
         std::vector<variables::EnvVar> const* const lists[] = {&env.environments.at(0).variables.as_vector(),
                                                                &globals.globals->variables.as_vector(),
-                                                               &coll.collections.at(0).variables};
+                                                               &coll.collections.at(0).variables.as_vector()};
         for (auto const* list : lists) {
             auto found = variables::find_in_list(*list, "k");
             EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, c.resolved);

@@ -42,7 +42,7 @@ TEST(YaakSecrets, DecryptedRequestSecretsGoToTheOverlay) {
 
 TEST(YaakSecrets, DecryptedVariablesAreMarkedSecret) {
     auto result = import_fixture();
-    auto split = overlay::split_env_vars("collection", result.collections[0].variables);
+    auto split = overlay::split_env_vars("collection", result.collections[0].variables.to_vector());
     EXPECT_EQ(split.secrets.at("collection.variables[1].value"), "db-pass");
     EXPECT_EQ(split.secrets.at("collection.variables[2].value"), "tok-abc");
     for (auto const& v : split.stored) {
