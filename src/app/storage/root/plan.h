@@ -82,6 +82,8 @@ struct TreeWritePlan {
     void write_all(std::vector<std::pair<std::filesystem::path, std::string>>&& files);
     void write_container(std::filesystem::path const& path, std::string bytes);
     void remove(std::filesystem::path const& path);
+    // As removing each in list order would; quicker for a long list.
+    void remove_all(std::vector<std::filesystem::path> const& paths);
     // Takes any planned write of the path back and fails the save with the
     // path and `why`.
     void refuse(std::filesystem::path const& path, std::string why);
