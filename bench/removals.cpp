@@ -5,7 +5,9 @@
 // and the save that deletes every collection. Each should grow with the
 // files it touches, as writing them fresh does, not with their square. Each
 // save also prints the process's peak memory while it ran, beside what the
-// collections themselves hold: a save needs a small multiple of them.
+// collections themselves hold: a save needs a small multiple of them. A
+// folder a save removes whole is emptied after it, on a thread of its own:
+// that time is printed beside the save's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "app/import/merge.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/plan.h"
+#include "app/storage/root/trash.h"
 #include "app/storage/snapshot.h"
 #include "peak_memory.h"
 
@@ -92,6 +95,8 @@ std::size_t files_below(fs::path const& folder) {
 // whole process, the collections included.
 struct Timed {
     double ms = 0;
+    // Until the folders it took aside were emptied too.
+    double emptied_ms = 0;
     double peak = 0;
     // The process's memory as the save began.
     double before = 0;
@@ -103,7 +108,9 @@ bool saved(fs::path const& root, app::storage::ProfileSnapshot const& s, char co
     double const before = bench_memory::rss_mb();
     auto const start = std::chrono::steady_clock::now();
     auto done = app::storage::coordinator::save_profile(root, s);
-    if (timed) *timed = {ms_since(start), bench_memory::peak_mb(), before};
+    double const ms = ms_since(start);
+    app::storage::root::wait_for_trash();
+    if (timed) *timed = {ms, ms_since(start), bench_memory::peak_mb(), before};
     if (!done) {
         std::fprintf(stderr, "%s failed: %s\n", what, done.error().message.c_str());
         return false;
@@ -154,10 +161,10 @@ int main(int argc, char** argv) {
                         fresh.ms, fresh.peak, fresh.before);
             std::printf(
                 "  first save moves it (%zu files in the new folder, %zu left in the profile copy): %.1f "
-                "ms  peak %.0f MB (from %.0f)\n",
+                "ms  peak %.0f MB (from %.0f); old files gone at %.1f ms\n",
                 files_below(root / "linked-collections"),
                 files_below(root / "profile/workspaces/work--w1/collections"), moved.ms, moved.peak,
-                moved.before);
+                moved.before, moved.emptied_ms);
             std::error_code ec;
             fs::remove_all(root, ec);
         }
@@ -168,9 +175,12 @@ int main(int argc, char** argv) {
             if (!saved(root, snapshot_of(collections_of(requests, 10)), "writing ten collections")) return 1;
             Timed deleted;
             if (!saved(root, snapshot_of({}), "deleting them", &deleted)) return 1;
-            std::printf("  delete all ten collections (%zu files left): %9.1f ms  peak %.0f MB (from %.0f)\n",
-                        files_below(root / "profile/workspaces/work--w1/collections"), deleted.ms,
-                        deleted.peak, deleted.before);
+            std::printf(
+                "  delete all ten collections (%zu files left): %9.1f ms  peak %.0f MB (from %.0f); old "
+                "files "
+                "gone at %.1f ms\n",
+                files_below(root / "profile/workspaces/work--w1/collections"), deleted.ms, deleted.peak,
+                deleted.before, deleted.emptied_ms);
             std::error_code ec;
             fs::remove_all(root, ec);
         }

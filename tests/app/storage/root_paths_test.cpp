@@ -196,6 +196,58 @@ TEST(Plan, RemovalsStayInOrderOnceEachThroughWrites) {
     EXPECT_EQ(plan.writes.size(), 2u);
 }
 
+// The quick check never takes a path as normal that the normal form
+// changes, and takes the plain ones a save builds as they are.
+TEST(Paths, LexicallyNormalAgreesWithTheNormalForm) {
+    struct Case {
+        char const* text;
+        bool plain;
+    };
+    for (auto const& c :
+         {Case{"/", true}, Case{"/a", true}, Case{"/a/b.yml", true}, Case{"a/b", true}, Case{"a", true},
+          Case{"/.hidden/x", true}, Case{"/a/..b/c.", true}, Case{".", false}, Case{"..", false},
+          Case{"/a/", false}, Case{"//a", false}, Case{"/a//b", false}, Case{"/a/./b", false},
+          Case{"/a/../b", false}, Case{"/a/.", false}, Case{"/a/..", false}, Case{"./a", false},
+          Case{"../a", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(is_lexically_normal(c.text), c.plain);
+        if (c.plain) {
+            EXPECT_EQ(Path(c.text).lexically_normal().native(), c.text);
+        }
+    }
+}
+
+// Removing a list at once leaves the plan as removing each in turn does:
+// writes of the same path (however it is written) taken back, the staged
+// ones too, each path listed once in list order.
+TEST(Plan, RemovingAListAtOnceIsRemovingEachInTurn) {
+    auto planned = [] {
+        TreeWritePlan plan;
+        plan.write(Path("/r/a"), "1");
+        plan.write(Path("/r//b"), "2");
+        plan.write(Path("/r/c/d"), "3");
+        plan.write(Path("/r/./e"), "4");
+        plan.write(Path("/r/z"), "5");
+        plan.stage("/r/z", "staged");
+        plan.after_staged.insert("/r/z");
+        plan.remove("/r/old");
+        return plan;
+    };
+    std::vector<Path> const list = {"/r/b",   "/r/x",   "/r/a", "/r/x", "/r/old",
+                                    "/r/c-d", "/r/c/d", "/r/e", "/r/z", "/r/c/d/e"};
+    auto one_by_one = planned();
+    for (auto const& path : list) one_by_one.remove(path);
+    auto at_once = planned();
+    at_once.remove_all(list);
+    EXPECT_EQ(at_once.removals, one_by_one.removals);
+    EXPECT_EQ(at_once.removal_index, one_by_one.removal_index);
+    EXPECT_EQ(at_once.writes, one_by_one.writes);
+    EXPECT_EQ(at_once.staged, one_by_one.staged);
+    EXPECT_EQ(at_once.after_staged, one_by_one.after_staged);
+    // "/r/./e" is another path than "/r/e", part by part.
+    EXPECT_TRUE(at_once.writes.contains("/r/./e"));
+}
+
 TEST(Plan, KeysCompareByComponent) {
     TreeWritePlan plan;
     Path const borrowed = "/r/b";

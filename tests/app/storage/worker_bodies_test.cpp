@@ -85,14 +85,14 @@ TEST(CrashSidecarConnectWatch, RunsOnItsOwnThread) {
 TEST(CrashReportUpload, FailurePrintsOneLine) {
     std::filesystem::path seen_dir;
     std::string seen_endpoint;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     crash_report_upload_body("https://crash.example/upload",
                              [&](std::filesystem::path const& dir, std::string_view endpoint) {
                                  seen_dir = dir;
                                  seen_endpoint = endpoint;
                                  return std::optional<std::string>("server said no");
                              });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "crash reports: server said no\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "crash reports: server said no\n");
     EXPECT_EQ(seen_dir, root::crashes_dir(root::data_root()));
     EXPECT_EQ(seen_dir.filename(), "crashes");
     EXPECT_EQ(seen_dir.parent_path().filename(), "local");
@@ -100,10 +100,10 @@ TEST(CrashReportUpload, FailurePrintsOneLine) {
 }
 
 TEST(CrashReportUpload, SuccessPrintsNothing) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     crash_report_upload_body(
         "e", [](std::filesystem::path const&, std::string_view) { return std::optional<std::string>(); });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "app/storage/root/file_faults.h"
 #include "app/storage/root/read_only_roots.h"
+#include "app/storage/root/trash.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_collection.h"
 #include "platform/json/scan.h"
@@ -601,6 +602,42 @@ void remove_new_folders(TreeWritePlan const& plan) {
     }
 }
 
+// Below the scope, the collection folders whose every file the plan
+// removes and into which it writes nothing, each of many files, go aside
+// whole; which removals that took. One that cannot go has its files
+// removed one by one.
+std::vector<char> take_whole_folders_aside(TreeWritePlan const& plan) {
+    auto const& removals = plan.removals;
+    std::vector<char> gone(removals.size(), 0);
+    if (plan.trash_folder.empty() || removals.size() < kRemoveWholeFrom) return gone;
+    auto const scope = plan.trash_scope.native() + "/";
+    std::vector<std::string> candidates;
+    std::unordered_map<std::string_view, std::size_t> index;
+    index.reserve(removals.size());
+    for (std::size_t i = 0; i < removals.size(); ++i) {
+        auto const& path = removals[i].native();
+        index.emplace(path, i);
+        if (name_of(removals[i]) == domain::opencollection::kRootFileName && path.starts_with(scope))
+            candidates.push_back(folder_of(removals[i]).native());
+    }
+    std::ranges::sort(candidates);
+    std::string last;
+    for (auto const& folder : candidates) {
+        // One inside another that goes goes with it.
+        if (!last.empty() && folder.starts_with(last + "/")) continue;
+        std::filesystem::path const path(folder);
+        auto const write = plan.writes.lower_bound(path);
+        if (write != plan.writes.end() && write->first.native().starts_with(folder + "/")) continue;
+        auto const inside = removed_files_below(path, index);
+        if (!inside || inside->size() < kRemoveWholeFrom) continue;
+        if (!move_to_trash(path, plan.trash_folder)) continue;
+        file_operation_done();
+        for (auto const i : *inside) gone[i] = 1;
+        last = folder;
+    }
+    return gone;
+}
+
 }  // namespace
 
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
@@ -671,9 +708,10 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     // first failure keeps every folder's file, so a load and the next save
     // still find the rest.
     auto const& removals = plan.removals;
+    auto const gone = take_whole_folders_aside(plan);
     std::vector<std::size_t> containers, others;
     for (std::size_t i = 0; i < removals.size(); ++i)
-        (is_container_file(removals[i]) ? containers : others).push_back(i);
+        if (!gone[i]) (is_container_file(removals[i]) ? containers : others).push_back(i);
     auto remove_one = [&](std::size_t i) -> std::optional<IoError> {
         auto const& path = removals[i];
         if (!injected_fault(FileStep::remove, path) && ::unlink(path.c_str()) == 0) {
@@ -764,12 +802,19 @@ bool writer_gone(TemporaryName const& name) {
     return *started > name.nanoseconds + kStartTimeSlackNs;
 }
 
+// A folder made whole holds only its files; one moved aside to be emptied
+// holds its tree.
 void remove_unfinished_folder(std::filesystem::path const& folder, std::size_t& removed) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code kind_ec;
-        if (it->is_regular_file(kind_ec) && !kind_ec && ::unlink(it->path().c_str()) == 0) ++removed;
+        auto const status = it->symlink_status(kind_ec);
+        if (kind_ec) continue;
+        if (std::filesystem::is_directory(status))
+            remove_tree(it->path());
+        else if (std::filesystem::is_regular_file(status) && ::unlink(it->path().c_str()) == 0)
+            ++removed;
     }
     (void)::rmdir(folder.c_str());
 }

@@ -80,8 +80,8 @@ struct TemporaryName {
 };
 std::optional<TemporaryName> parse_temporary_file_name(std::string_view name);
 
-// Removes, below the folder (links not followed), the temporary files whose
-// writer no longer runs: its process is gone, or the process with its id
+// Removes, below the folder (links not followed), the temporary files and
+// folders (with all they hold) whose writer no longer runs: its process is gone, or the process with its id
 // started after the file was named. A live writer's files stay. Returns how
 // many went.
 std::size_t remove_stale_temporary_files(std::filesystem::path const& folder);
@@ -96,13 +96,15 @@ void set_file_operation_hook(std::function<void()> hook);
 // then the checks, then the writes held for after them, then every removal
 // (the collection and folder files last, in list order, the others before
 // them side by side; a missing file is no failure; the first that fails
-// ends them); then, when all of that succeeded, the writes that replace the
-// staged files. After a failed write or check nothing more is written and
-// nothing removed (what a removal takes may be the only copy of what failed
-// to land), and what the save wrote into its new folders goes again. When a
-// staged write fails, the writes that depend on the staged files are left
-// out too. A file the plan refused counts as a write that failed before all
-// the others. The first failure comes back as "<path>: <message>" with its
+// ends them; a folder below the plan's trash scope whose many files all go,
+// and nothing else, goes aside whole instead, see trash.h); then, when all
+// of that succeeded, the writes that replace the staged files. After a
+// failed write or check nothing more is written and nothing removed (what
+// a removal takes may be the only copy of what failed to land), and what
+// the save wrote into its new folders goes again. When a staged write
+// fails, the writes that depend on the staged files are left out too. A
+// file the plan refused counts as a write that failed before all the
+// others. The first failure comes back as "<path>: <message>" with its
 // kind. `before_tree`, when given, runs once the staged writes are done and
 // before anything else; when it fails, nothing more is written.
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,

@@ -9,6 +9,18 @@
 
 namespace app::storage::root {
 
+bool is_lexically_normal(std::string_view path) {
+    if (path.empty() || path.starts_with("//") || (path.size() > 1 && path.back() == '/')) return false;
+    for (std::size_t start = path.starts_with('/') ? 1 : 0; start <= path.size();) {
+        auto end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        auto const part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return path == "/";
+        start = end + 1;
+    }
+    return true;
+}
+
 Path profile_dir(Path const& root) { return root / "profile"; }
 Path local_dir(Path const& root) { return root / "local"; }
 

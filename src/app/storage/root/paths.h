@@ -15,6 +15,11 @@ namespace app::storage::root {
 
 using Path = std::filesystem::path;
 
+// Whether `lexically_normal` leaves the path's text as it is: no empty,
+// "." or ".." part and no slash at the end. Most paths are, and the check
+// costs far less than the normal form.
+bool is_lexically_normal(std::string_view path);
+
 // "profile" and "local": the shared profile and this machine's files.
 Path profile_dir(Path const& root);
 Path local_dir(Path const& root);

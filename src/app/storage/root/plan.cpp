@@ -1,6 +1,11 @@
 #include "app/storage/root/plan.h"
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_set>
+
+#include "app/storage/root/paths.h"
 
 namespace app::storage::root {
 
@@ -57,6 +62,40 @@ void TreeWritePlan::remove(std::filesystem::path const& path) {
     staged.erase(path);
     after_staged.erase(path);
     if (removal_index.insert(path).second) removals.push_back(path);
+}
+
+void TreeWritePlan::remove_all(std::vector<std::filesystem::path> const& paths) {
+    // A path is among the writes only when its normal form is one of
+    // theirs; only those are looked up in the map, whose keys compare part
+    // by part.
+    std::deque<std::string> normalised;
+    auto normal_text = [&](std::filesystem::path const& path) -> std::string_view {
+        if (is_lexically_normal(path.native())) return path.native();
+        return normalised.emplace_back(path.lexically_normal().native());
+    };
+    std::unordered_set<std::string_view> written;
+    written.reserve(writes.size());
+    for (auto const& [path, file] : writes) written.insert(normal_text(path));
+    // In order of their text, so that each lands next to the one before in
+    // the index; stable, so the first of one path in the list is the one
+    // listed.
+    std::vector<std::size_t> order(paths.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return paths[a].native() < paths[b].native(); });
+    std::vector<char> listed(paths.size(), 0);
+    auto hint = removal_index.end();
+    for (auto const i : order) {
+        auto const& path = paths[i];
+        if (written.contains(normal_text(path))) writes.erase(path);
+        if (!staged.empty()) staged.erase(path);
+        if (!after_staged.empty()) after_staged.erase(path);
+        auto const before = removal_index.size();
+        hint = std::next(removal_index.insert(hint, path));
+        listed[i] = removal_index.size() != before;
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (listed[i]) removals.push_back(paths[i]);
 }
 
 void TreeWritePlan::refuse(std::filesystem::path const& path, std::string why) {

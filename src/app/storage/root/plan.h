@@ -69,6 +69,10 @@ struct TreeWritePlan {
     // what it holds, and the save fails with the first as a failed write
     // would, so that nothing is left out without a word.
     std::map<std::filesystem::path, std::string> refused;
+    // Where a folder below `trash_scope` whose every file this save removes
+    // may go whole, to be emptied after the save; empty for none.
+    std::filesystem::path trash_folder;
+    std::filesystem::path trash_scope;
 
     void write(std::filesystem::path&& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);
@@ -78,6 +82,8 @@ struct TreeWritePlan {
     void write_all(std::vector<std::pair<std::filesystem::path, std::string>>&& files);
     void write_container(std::filesystem::path const& path, std::string bytes);
     void remove(std::filesystem::path const& path);
+    // As removing each in list order would; quicker for a long list.
+    void remove_all(std::vector<std::filesystem::path> const& paths);
     // Takes any planned write of the path back and fails the save with the
     // path and `why`.
     void refuse(std::filesystem::path const& path, std::string why);

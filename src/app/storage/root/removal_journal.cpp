@@ -1,12 +1,16 @@
 #include "app/storage/root/removal_journal.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/plan.h"
+#include "domain/opencollection/folder_files.h"
 #include "platform/crypto/digest.h"
 
 namespace app::storage::root {
@@ -14,6 +18,8 @@ namespace app::storage::root {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kDigestThreadName[] = "velmor-digest";
 
 // Every field ends with a NUL, which no path, owner key or digest holds.
 constexpr std::string_view kMark = "velmor journal 2";
@@ -26,6 +32,11 @@ void field(std::string& out, std::string_view text) {
 }
 
 std::string stored_path(fs::path const& path, fs::path const& data_root) {
+    // A plain path below a plain root is its text past the root's.
+    std::string_view const text = path.native(), root = data_root.native();
+    if (root.size() > 1 && !root.ends_with('/') && text.size() > root.size() + 1 && text.starts_with(root) &&
+        text[root.size()] == '/' && is_lexically_normal(text) && is_lexically_normal(root))
+        return std::string(text.substr(root.size() + 1));
     auto const relative = path.lexically_relative(data_root);
     bool const below = !relative.empty() && *relative.begin() != "..";
     return (below ? relative : path).native();
@@ -55,6 +66,11 @@ struct Digests {
         return digest && *digest == copy.sha256;
     }
 };
+
+// The path as `lexically_normal` gives it, only copied when it is so already.
+fs::path normal_form(fs::path const& path) {
+    return is_lexically_normal(path.native()) ? path : path.lexically_normal();
+}
 
 bool on_disk(fs::path const& path) {
     std::error_code ec;
@@ -163,18 +179,55 @@ RemovalJournal journal_for_save(std::filesystem::path const& data_root, TreeWrit
     Digests digests;
     std::erase_if(journal.copies, [&](JournalCopy const& copy) { return !digests.holds(copy); });
     std::erase_if(journal.removals, [](fs::path const& path) { return !on_disk(path); });
-    for (auto const& path : plan.removals) journal.removals.insert(path.lexically_normal());
+    // In order of their text, so that each lands next to the one before.
+    std::vector<fs::path> removed;
+    removed.reserve(plan.removals.size());
+    for (auto const& path : plan.removals) removed.push_back(normal_form(path));
+    std::ranges::sort(removed, {}, [](fs::path const& path) -> std::string const& { return path.native(); });
+    auto hint = journal.removals.end();
+    for (auto& path : removed) hint = std::next(journal.removals.insert(hint, std::move(path)));
     // A file that holds the new bytes already (a name that came back with
     // its old bytes) is this save's copy too: left unranked, it would lose
-    // to an older copy once this save removes the newer ones.
-    std::map<fs::path, std::string> new_digests;
-    for (auto const& [owner, file] : plan.owners) {
-        auto const write = plan.writes.find(file);
-        if (write == plan.writes.end()) continue;
-        auto [it, fresh] = new_digests.try_emplace(file);
-        if (fresh) it->second = platform::crypto::sha256_hex(write->second.bytes);
-        journal.copies.push_back({owner, file.lexically_normal(), it->second});
+    // to an older copy once this save removes the newer ones. Each written
+    // file is digested once, on a few threads.
+    std::unordered_map<std::string_view, PlannedFile const*> written;
+    written.reserve(plan.writes.size());
+    for (auto const& [path, file] : plan.writes) written.emplace(path.native(), &file);
+    struct Digested {
+        fs::path const* path;
+        std::string_view bytes;
+        fs::path normal;
+        std::string sha256;
+    };
+    std::vector<Digested> digested;
+    std::unordered_map<std::string_view, std::size_t> slot_of;
+    std::vector<std::size_t> slots(plan.owners.size(), digested.max_size());
+    for (std::size_t k = 0; k < plan.owners.size(); ++k) {
+        auto const& file = plan.owners[k].second;
+        auto const at = slot_of.find(file.native());
+        if (at != slot_of.end()) {
+            slots[k] = at->second;
+            continue;
+        }
+        PlannedFile const* planned = nullptr;
+        if (auto const w = written.find(file.native()); w != written.end())
+            planned = w->second;
+        else if (auto const m = plan.writes.find(file); m != plan.writes.end())
+            planned = &m->second;
+        if (!planned) continue;
+        slots[k] = digested.size();
+        slot_of.emplace(file.native(), digested.size());
+        digested.push_back({&file, planned->bytes, {}, {}});
     }
+    domain::opencollection::files::run_parallel(digested.size(), kDigestThreadName, [&](std::size_t i) {
+        digested[i].normal = normal_form(*digested[i].path);
+        digested[i].sha256 = platform::crypto::sha256_hex(digested[i].bytes);
+    });
+    journal.copies.reserve(journal.copies.size() + plan.owners.size());
+    for (std::size_t k = 0; k < plan.owners.size(); ++k)
+        if (slots[k] < digested.size())
+            journal.copies.push_back(
+                {plan.owners[k].first, digested[slots[k]].normal, digested[slots[k]].sha256});
     journal.index();
     return journal;
 }

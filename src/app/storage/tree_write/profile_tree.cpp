@@ -508,6 +508,8 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
                                        DiskState* disk, std::set<fs::path> const* unloaded_paths) {
     TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}, {}, {}, unloaded_paths};
     documents::plan_manifest(data_root, w.plan);
+    w.plan.trash_folder = root::local_dir(data_root) / "trash";
+    w.plan.trash_scope = root::workspaces_dir(data_root);
     w.plan.write(root::settings_file(data_root),
                  persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
     w.choose_workspaces();

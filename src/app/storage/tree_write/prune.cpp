@@ -256,8 +256,10 @@ void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, 
         if (!collections.empty() && passed_over_by_the_reader(normal, collections, planned, journal)) return;
         goes[i] = reads_as_profile_document(path);
     });
+    std::vector<fs::path> going;
     for (std::size_t i = 0; i < unplanned.size(); ++i)
-        if (goes[i]) plan.remove(fs::path(unplanned[i]));
+        if (goes[i]) going.emplace_back(std::move(unplanned[i]));
+    plan.remove_all(going);
 }
 
 PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan, std::vector<fs::path const*> const* kept_files) {
@@ -274,8 +276,11 @@ bool PlannedPaths::contains(std::string_view path) const {
     if (exact_.contains(path)) return true;
     // The same file written another way ("a//b", "a/./b").
     std::call_once(normal_made_, [&] {
-        for (auto const& p : exact_) normal_.insert(fs::path(p).lexically_normal().native());
+        for (auto const& p : exact_)
+            normal_.insert(root::is_lexically_normal(p) ? std::string(p)
+                                                        : fs::path(p).lexically_normal().native());
     });
+    if (root::is_lexically_normal(path)) return normal_.contains(std::string(path));
     return normal_.contains(fs::path(path).lexically_normal().native());
 }
 
