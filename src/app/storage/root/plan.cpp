@@ -84,16 +84,20 @@ void TreeWritePlan::remove_all(std::vector<std::filesystem::path> const& paths) 
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return paths[a].native() < paths[b].native(); });
     std::vector<char> listed(paths.size(), 0);
+    // Erased once the lookups are done: `written` views the map's keys.
+    std::vector<std::filesystem::path const*> unwritten;
     auto hint = removal_index.end();
     for (auto const i : order) {
         auto const& path = paths[i];
-        if (written.contains(normal_text(path))) writes.erase(path);
+        if (written.contains(normal_text(path))) unwritten.push_back(&path);
         if (!staged.empty()) staged.erase(path);
         if (!after_staged.empty()) after_staged.erase(path);
         auto const before = removal_index.size();
         hint = std::next(removal_index.insert(hint, path));
         listed[i] = removal_index.size() != before;
     }
+    written.clear();
+    for (auto const* path : unwritten) writes.erase(*path);
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (listed[i]) removals.push_back(paths[i]);
 }
