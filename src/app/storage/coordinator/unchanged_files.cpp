@@ -119,6 +119,9 @@ void UnchangedFiles::remember(root::TreeWritePlan&& plan,
         timespec ctime{};
         bool regular = false;
         TextDigest digest{};
+        // Only where a save may merge into the file: packed on the same
+        // threads as the digests.
+        std::optional<PackedText> text;
     };
     constexpr std::size_t kBatch = 4096;
     std::vector<Written> written;
@@ -140,6 +143,7 @@ void UnchangedFiles::remember(root::TreeWritePlan&& plan,
             w.mtime = st.st_mtim;
             w.ctime = st.st_ctim;
             w.digest = digest_of(bytes);
+            if (below_any_folder(w.file.key().native(), merged_folders)) w.text.emplace(bytes);
         });
         // Files this save did not write stay known as they were.
         for (auto& w : written) {
@@ -148,10 +152,8 @@ void UnchangedFiles::remember(root::TreeWritePlan&& plan,
                 files_.erase(path.native());
                 continue;
             }
-            std::optional<PackedText> text;
-            if (below_any_folder(path.native(), merged_folders)) text.emplace(w.file.mapped().bytes);
-            files_.insert_or_assign(
-                path.native(), State{w.digest, std::move(text), w.device, w.inode, w.size, w.mtime, w.ctime});
+            files_.insert_or_assign(path.native(), State{w.digest, std::move(w.text), w.device, w.inode,
+                                                         w.size, w.mtime, w.ctime});
         }
     }
     for (auto const& removed : plan.removals) files_.erase(removed.native());

@@ -35,6 +35,10 @@ std::atomic<std::uint64_t> TEMP_FILE_COUNTER{0};
 
 constexpr char kWriteThreadName[] = "velmor-write";
 constexpr char kRemoveThreadName[] = "velmor-remove";
+// Fewer writes than this are made one after another, in list order.
+constexpr std::size_t kWritesForThreads = 128;
+// The most files of one folder one thread makes in a row.
+constexpr std::size_t kFilesPerRun = 128;
 
 // A collection or folder file, which stands for the folder that holds it.
 bool is_container_file(std::filesystem::path const& path) {
@@ -461,8 +465,7 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     std::vector<timespec> times(writes.size());
     for (auto& t : times) t = next_modification_time();
     std::vector<PreparedWrite> prepared(writes.size());
-    domain::opencollection::files::run_parallel(writes.size(), kWriteThreadName, [&](std::size_t i) {
-        if (!folder_of_write[i]) return;
+    auto prepare = [&](std::size_t i) {
         auto made = prepare_write(*folder_of_write[i], *writes[i].target, writes[i].bytes, writes[i].access,
                                   times[i]);
         if (!made) {
@@ -474,7 +477,32 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
             return;
         }
         prepared[i] = std::move(*made);
-    });
+    };
+    // A file made in a folder holds that folder's lock, so each thread takes
+    // a run of one folder's files at a time rather than every thread
+    // queueing on the same folder.
+    std::vector<std::vector<std::size_t>> runs;
+    {
+        std::unordered_map<OpenFolder const*, std::size_t> run_of;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (!folder_of_write[i]) continue;
+            auto [it, added] = run_of.try_emplace(folder_of_write[i], runs.size());
+            if (!added && runs[it->second].size() >= kFilesPerRun) {
+                it->second = runs.size();
+                added = true;
+            }
+            if (added) runs.emplace_back();
+            runs[it->second].push_back(i);
+        }
+    }
+    if (writes.size() < kWritesForThreads) {
+        for (std::size_t i = 0; i < writes.size(); ++i)
+            if (folder_of_write[i]) prepare(i);
+    } else {
+        domain::opencollection::files::run_each_parallel(runs.size(), kWriteThreadName, [&](std::size_t r) {
+            for (auto const i : runs[r]) prepare(i);
+        });
+    }
     std::vector<std::pair<std::size_t, PreparedWrite>> pending;
     for (std::size_t i = 0; i < writes.size(); ++i)
         if (results[i] && !prepared[i].temporary.empty()) pending.emplace_back(i, std::move(prepared[i]));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -89,8 +90,22 @@ struct TrashQueue {
     std::condition_variable changed;
     std::deque<fs::path> waiting;
     std::thread worker;
+    // The process that started `worker`: a forked child holds a copy of the
+    // handle of a thread that is not its own, and must never join it.
+    pid_t worker_process = 0;
     bool running = false;
     std::atomic<bool> stop{false};
+
+    // A worker another process started is let go unjoined, and counts as
+    // ended: only the calling thread came across the fork.
+    void forget_inherited_worker() {
+        if (!worker.joinable() || worker_process == ::getpid()) return;
+        // Moving the handle out touches no thread; it is kept where nothing
+        // destroys it, never joined.
+        alignas(std::thread) static unsigned char inherited[sizeof(std::thread)];
+        new (inherited) std::thread(std::move(worker));
+        running = false;
+    }
 
     void drain() {
         std::unique_lock lock(trash_mutex);
@@ -121,6 +136,7 @@ void stop_trash_at_exit() {
     std::thread worker;
     {
         std::lock_guard lock(q.trash_mutex);
+        q.forget_inherited_worker();
         worker = std::move(q.worker);
     }
     if (worker.joinable()) worker.join();
@@ -132,6 +148,7 @@ void queue_for_removal(fs::path folder) {
     auto& q = trash_queue();
     std::lock_guard lock(q.trash_mutex);
     if (q.stop.load()) return;
+    q.forget_inherited_worker();
     q.waiting.push_back(std::move(folder));
     if (q.running) return;
     // The last worker has ended or is ending; it holds no work.
@@ -144,6 +161,7 @@ void queue_for_removal(fs::path folder) {
     }
     q.running = true;
     q.worker = std::move(*started);
+    q.worker_process = ::getpid();
 }
 
 std::uint64_t now_nanoseconds() {
@@ -199,6 +217,7 @@ IoResult<void> move_to_trash(fs::path const& folder, fs::path const& trash) {
 void wait_for_trash() {
     auto& q = trash_queue();
     std::unique_lock lock(q.trash_mutex);
+    q.forget_inherited_worker();
     q.changed.wait(lock, [&] { return !q.running; });
 }
 
