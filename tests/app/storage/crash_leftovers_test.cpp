@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "app/storage/root/atomic_write.h"
+#include "app/storage/root/paths.h"
 #include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/scan.h"
 #include "app/storage/tree_write/profile_tree.h"
 #include "crash_support.h"
 #include "load_support.h"
+#include "platform/crypto/digest.h"
 #include "read_tree_support.h"
 
 namespace app::storage {
@@ -316,6 +318,43 @@ TEST(StaleTemporaryFiles, OnlyTheWritersOwnNamesAreRead) {
             EXPECT_EQ(got->pid, c.parsed->pid) << c.name;
             EXPECT_EQ(got->nanoseconds, c.parsed->nanoseconds) << c.name;
         }
+    }
+}
+
+// After a save of one workspace its journal keeps only what lies in the
+// folders of the other workspaces and still stands: a folder whose name
+// merely begins with the saved one's is another workspace's.
+TEST(JournalAfterSave, KeepsOnlyWhatOtherWorkspacesStillHold) {
+    struct Case {
+        char const* file;  // below the data root
+        bool on_disk;
+        bool kept;
+    };
+    Case const cases[] = {
+        {"profile/workspaces/work--w1/collections/a/r1.yml", true, false},
+        {"profile/workspaces/work--w1/globals.yml", true, false},
+        {"profile/workspaces/work--w1-old/collections/a/r1.yml", true, true},
+        {"profile/workspaces/work--w2/collections/b/r2.yml", true, true},
+        {"profile/workspaces/work--w2/collections/b/gone.yml", false, false},
+        {"profile/workspaces/work--w2/collections/b/../b/r3.yml", true, true},
+        {"profile/settings.json", true, false},
+        {"local/ui.json", true, false},
+    };
+    DataRoot root;
+    root::RemovalJournal journal;
+    for (auto const& c : cases) {
+        auto const file = root.path() / c.file;
+        if (c.on_disk) put(file, std::string("held by ") + c.file);
+        journal.removals.insert(file.lexically_normal());
+        journal.copies.push_back({std::string("owner ") + c.file, file.lexically_normal(),
+                                  platform::crypto::sha256_hex(std::string("held by ") + c.file)});
+    }
+    auto const rest = root::journal_after_save(journal, root.path(), root::workspace_dir(root.path(), "w1"));
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto const file = (root.path() / c.file).lexically_normal();
+        EXPECT_EQ(rest.removals.contains(file), c.kept);
+        EXPECT_EQ(std::ranges::count(rest.copies, file, &root::JournalCopy::path), c.kept ? 1 : 0);
     }
 }
 

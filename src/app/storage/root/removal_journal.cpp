@@ -78,6 +78,11 @@ bool on_disk(fs::path const& path) {
 }
 
 bool below(fs::path const& path, fs::path const& folder) {
+    // Two plain absolute paths compare by their text.
+    std::string_view const text = path.native(), outer = folder.native();
+    if (outer.size() > 1 && outer.starts_with('/') && !outer.ends_with('/') && text.starts_with('/') &&
+        is_lexically_normal(text) && is_lexically_normal(outer))
+        return text.size() > outer.size() + 1 && text.starts_with(outer) && text[outer.size()] == '/';
     auto const relative = path.lexically_relative(folder);
     return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
 }
@@ -228,7 +233,6 @@ RemovalJournal journal_for_save(std::filesystem::path const& data_root, TreeWrit
         if (slots[k] < digested.size())
             journal.copies.push_back(
                 {plan.owners[k].first, digested[slots[k]].normal, digested[slots[k]].sha256});
-    journal.index();
     return journal;
 }
 
@@ -241,7 +245,6 @@ RemovalJournal journal_after_save(RemovalJournal journal, std::filesystem::path 
     std::erase_if(journal.copies,
                   [&](JournalCopy const& copy) { return gone(copy.path) || !digests.holds(copy); });
     std::erase_if(journal.removals, [&](fs::path const& path) { return gone(path) || !on_disk(path); });
-    journal.index();
     return journal;
 }
 

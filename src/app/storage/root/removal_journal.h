@@ -63,7 +63,8 @@ std::optional<std::filesystem::path> newest_copy_of(RemovalJournal const& journa
 
 // The journal a save writes before it moves any file of the tree: what of
 // the one left by saves cut short still holds, then the plan's removals and
-// the copies it writes of each of the plan's owners.
+// the copies it writes of each of the plan's owners. Only written, so not
+// indexed; as is the journal after the save.
 RemovalJournal journal_for_save(std::filesystem::path const& data_root, TreeWritePlan const& plan);
 
 // What stays of the journal once a save has run to its end: what lies in
