@@ -217,6 +217,33 @@ TEST(Paths, LexicallyNormalAgreesWithTheNormalForm) {
     }
 }
 
+// Whatever the text alone tells of a path and a folder is what comparing
+// them part by part tells: below or not, and the part past the folder.
+TEST(Paths, PlainPartBelowAgreesWithTheRelativeForm) {
+    struct Case {
+        char const* path;
+        char const* folder;
+        bool told;
+    };
+    for (auto const& c :
+         {Case{"/r/a/b.yml", "/r", true}, Case{"/r/a/b.yml", "/r/a", true}, Case{"/r-old/a", "/r", true},
+          Case{"/ra", "/r", true}, Case{"/r", "/r/a", true}, Case{"/s/a", "/r", true},
+          Case{"/r/a", "/r/a", false}, Case{"/r/a", "/", false}, Case{"/r//a", "/r", false},
+          Case{"/r/./a", "/r", false}, Case{"/r/a", "/r/", false}, Case{"/r/../s/a", "/r", false},
+          Case{"r/a", "r", false}, Case{"/r/a", "r", false}}) {
+        SCOPED_TRACE(std::string(c.path) + " in " + c.folder);
+        auto const part = plain_part_below(c.path, c.folder);
+        ASSERT_EQ(part.has_value(), c.told);
+        if (!part) continue;
+        auto const relative = Path(c.path).lexically_relative(c.folder);
+        bool const below = !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+        EXPECT_EQ(!part->empty(), below);
+        if (below) {
+            EXPECT_EQ(*part, relative.native());
+        }
+    }
+}
+
 // Removing a list at once leaves the plan as removing each in turn does:
 // writes of the same path (however it is written) taken back, the staged
 // ones too, each path listed once in list order.

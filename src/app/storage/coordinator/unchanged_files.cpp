@@ -124,6 +124,7 @@ void UnchangedFiles::remember(root::TreeWritePlan&& plan,
         std::optional<PackedText> text;
     };
     constexpr std::size_t kBatch = 4096;
+    files_.reserve(files_.size() + plan.writes.size());
     std::vector<Written> written;
     written.reserve(std::min(kBatch, plan.writes.size()));
     while (!plan.writes.empty()) {

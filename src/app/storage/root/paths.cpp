@@ -21,6 +21,15 @@ bool is_lexically_normal(std::string_view path) {
     return true;
 }
 
+std::optional<std::string_view> plain_part_below(std::string_view path, std::string_view folder) {
+    if (folder.size() < 2 || !folder.starts_with('/') || !path.starts_with('/') || path == folder ||
+        !is_lexically_normal(path) || !is_lexically_normal(folder))
+        return std::nullopt;
+    if (path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == '/')
+        return path.substr(folder.size() + 1);
+    return std::string_view{};
+}
+
 Path profile_dir(Path const& root) { return root / "profile"; }
 Path local_dir(Path const& root) { return root / "local"; }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ using Path = std::filesystem::path;
 // "." or ".." part and no slash at the end. Most paths are, and the check
 // costs far less than the normal form.
 bool is_lexically_normal(std::string_view path);
+
+// What the text alone tells of two absolute, lexically normal paths, the
+// folder other than "/" and the path not the folder itself: the path's text
+// past the folder's when it lies below it, an empty view when it does not.
+// None for any other pair, which `lexically_relative` must compare.
+std::optional<std::string_view> plain_part_below(std::string_view path, std::string_view folder);
 
 // "profile" and "local": the shared profile and this machine's files.
 Path profile_dir(Path const& root);

@@ -78,11 +78,7 @@ bool on_disk(fs::path const& path) {
 }
 
 bool below(fs::path const& path, fs::path const& folder) {
-    // Two plain absolute paths compare by their text.
-    std::string_view const text = path.native(), outer = folder.native();
-    if (outer.size() > 1 && outer.starts_with('/') && !outer.ends_with('/') && text.starts_with('/') &&
-        is_lexically_normal(text) && is_lexically_normal(outer))
-        return text.size() > outer.size() + 1 && text.starts_with(outer) && text[outer.size()] == '/';
+    if (auto const part = plain_part_below(path.native(), folder.native())) return !part->empty();
     auto const relative = path.lexically_relative(folder);
     return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
 }

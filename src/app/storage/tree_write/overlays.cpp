@@ -145,9 +145,13 @@ PendingOwners pending_owners(
         if (fresh && !owner.empty()) {
             if (auto const file = written.file_of(owner); file && !file->empty()) {
                 if (auto digest = digest_of(*file)) {
-                    auto const relative = file->lexically_relative(data_root);
-                    bool const below = !relative.empty() && *relative.begin() != "..";
-                    it->second.file = (below ? relative : *file).string();
+                    if (auto const part = root::plain_part_below(file->native(), data_root.native())) {
+                        it->second.file = part->empty() ? file->native() : std::string(*part);
+                    } else {
+                        auto const relative = file->lexically_relative(data_root);
+                        bool const below = !relative.empty() && *relative.begin() != "..";
+                        it->second.file = (below ? relative : *file).string();
+                    }
                     it->second.sha256 = std::move(*digest);
                 }
             }

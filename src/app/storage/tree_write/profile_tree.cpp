@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -396,7 +397,17 @@ struct TreeWriter {
 
     // What a plain file will hold once this save is applied: its planned
     // bytes, or what it holds now when the save leaves it as it is.
-    std::optional<std::string> planned_digest(fs::path const& file) const {
+    // `by_text` indexes the planned writes by their paths' text, filled on
+    // the first call: a path the plan holds written otherwise is looked up
+    // part by part.
+    std::optional<std::string> planned_digest(
+        fs::path const& file, std::unordered_map<std::string_view, root::PlannedFile const*>& by_text) const {
+        if (by_text.empty()) {
+            by_text.reserve(plan.writes.size());
+            for (auto const& [path, planned] : plan.writes) by_text.emplace(path.native(), &planned);
+        }
+        if (auto it = by_text.find(file.native()); it != by_text.end())
+            return platform::crypto::sha256_hex(it->second->bytes);
         if (auto it = plan.writes.find(file); it != plan.writes.end())
             return platform::crypto::sha256_hex(it->second.bytes);
         if (auto bytes = root::read_profile_file(file)) return platform::crypto::sha256_hex(*bytes);
@@ -440,8 +451,10 @@ struct TreeWriter {
             bytes = device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged);
         // Until this save's other files are in place, the file holds the old
         // entries of what changes beside the new ones.
-        if (auto pending = pending_owners(old, merged, written, data_root,
-                                          [&](fs::path const& file) { return planned_digest(file); });
+        std::unordered_map<std::string_view, root::PlannedFile const*> planned_by_text;
+        if (auto pending =
+                pending_owners(old, merged, written, data_root,
+                               [&](fs::path const& file) { return planned_digest(file, planned_by_text); });
             !pending.empty()) {
             for (auto const& [owner, state] : pending)
                 if (auto file = owner.empty() ? std::nullopt : written.file_of(owner))
