@@ -170,7 +170,8 @@ struct Node {
     // The bits of a number held in the node.
     std::uint64_t payload() const { return std::uint64_t{offset} << 28 | size; }
 
-    // Strings from this length on are placed through the numbers.
+    // Strings from this length on are placed through the numbers, and held
+    // in the buffer.
     static constexpr std::uint32_t long_size = (1u << 28) - 1;
     // Numbers of up to this many bits are held in the node.
     static constexpr int payload_bits = 60;
@@ -285,14 +286,12 @@ public:
             return long_text(n);
         return {(n.in_buffer() ? buffer_.data() : source_.data()) + n.offset, n.size};
     }
-    // Bytes that can be read from where the text of a string node, or of a
-    // Float node as written, starts: its size or more, so that a short text
-    // can be copied as one block.
-    std::size_t readable(Node const& n) const {
-        if (n.size == Node::long_size) [[unlikely]]
-            return long_text(n).size();
-        return (n.in_buffer() ? buffer_.size() : source_.size()) - n.offset;
-    }
+    // The text of a string node not in the buffer, which is never long.
+    std::string_view plain_text(Node const& n) const { return {source_.data() + n.offset, n.size}; }
+    // Bytes that can be read from where the text of a string node outside
+    // the buffer, or of a Float node as written, starts: its size or more,
+    // so that a short text can be copied as one block.
+    std::size_t readable(Node const& n) const { return source_.size() - n.offset; }
     // The values of number nodes.
     std::uint64_t uint_of(Node const& n) const { return n.boxed() ? numbers_[n.offset] : n.payload(); }
     std::int64_t int_of(Node const& n) const {

@@ -179,11 +179,22 @@ struct DocumentBuilder {
                 doc.nodes_.push(Node(Kind::String, false, static_cast<std::uint32_t>(size),
                                      static_cast<std::uint32_t>(start)));
             else
-                place_long(doc.nodes_.push(Kind::String), start, size);
+                long_plain(start, size);
             ++i;
             return !check_utf8 || valid_utf8(text.substr(start, size));
         }
         return escaped(start);
+    }
+
+    // A plain string too long for its node's size field, copied to the
+    // buffer: strings outside it are never long.
+    [[gnu::noinline]] void long_plain(std::size_t start, std::size_t size) {
+        char* const d = make_room(out, size);
+        std::memcpy(d, text.data() + start, size);
+        out = d + size;
+        Node& n = doc.nodes_.push(Kind::String);
+        n.flag = true;
+        place_long(n, static_cast<std::size_t>(d - doc.buffer_.data()), size);
     }
 
     // A string too long for its node's size field: its place goes to the

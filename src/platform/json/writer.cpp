@@ -251,7 +251,7 @@ struct Writer {
 
     char* string(char* d, std::string_view v) { return escape_into(need(d, v.size() * 6 + 2), v); }
 
-    // Copies a text of the document at `d`, which has room for 16 bytes more
+    // Copies a text of the source at `d`, which has room for 16 bytes more
     // than it: a text of up to 16 bytes with 16 bytes readable from its
     // start goes as one block rather than through a call.
     static char* copy_run(char* d, Document const& doc, Node const& n, std::string_view text) {
@@ -274,12 +274,12 @@ struct Writer {
 
     // A string node read without escapes, which has nothing to escape.
     char* quoted(char* d, Document const& doc, Node const& n) {
-        return quoted_into(need(d, doc.text(n).size() + 18), doc, n);
+        std::string_view const text = doc.plain_text(n);
+        return quoted_into(need(d, text.size() + 18), doc, n, text);
     }
 
     // The same at `d`, which has room for its size plus 18 bytes.
-    static char* quoted_into(char* d, Document const& doc, Node const& n) {
-        std::string_view const text = doc.text(n);
+    static char* quoted_into(char* d, Document const& doc, Node const& n, std::string_view text) {
         *d++ = '"';
         d = copy_run(d, doc, n, text);
         *d++ = '"';
@@ -383,13 +383,18 @@ struct Writer {
             // One check makes room for the comma, the line break and the key.
             std::size_t room = 8;
             if constexpr (Pretty) room += newline_room();
-            if (object) room += doc.text(doc.nodes()[i]).size() * 6 + 20;
+            std::string_view key_text;
+            if (object) {
+                Node const& key = doc.nodes()[i];
+                key_text = key.in_buffer() ? doc.text(key) : doc.plain_text(key);
+                room += key_text.size() * 6 + 20;
+            }
             d = need(d, room);
             if (k) *d++ = ',';
             if constexpr (Pretty) d = newline_into(d);
             if (object) {
                 Node const& key = doc.nodes()[i++];
-                d = key.in_buffer() ? escape_into(d, doc.text(key)) : quoted_into(d, doc, key);
+                d = key.in_buffer() ? escape_into(d, key_text) : quoted_into(d, doc, key, key_text);
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
                     d += 2;
@@ -525,9 +530,7 @@ struct Sizer {
         return size;
     }
 
-    std::size_t string(Node const& n) const {
-        return n.in_buffer() ? escaped(doc.text(n)) : doc.text(n).size() + 2;
-    }
+    std::size_t string(Node const& n) const { return n.in_buffer() ? escaped(doc.text(n)) : n.size + 2; }
 
     std::size_t scalar(Node const& n) const {
         switch (n.kind) {
