@@ -153,6 +153,7 @@ void Document::clear() {
     source_ = {};
     nodes_.truncate(0);
     buffer_.clear();
+    numbers_.clear();
     slots_.clear();
 }
 
@@ -188,25 +189,30 @@ Node const& node_of(Document const& doc, std::uint32_t i) { return doc.nodes()[i
 }  // namespace
 
 Kind View::kind() const { return node_of(*doc_, node_).kind; }
-bool View::as_bool() const { return node_of(*doc_, node_).u != 0; }
-std::uint64_t View::as_uint() const { return node_of(*doc_, node_).u; }
-std::int64_t View::as_int() const { return node_of(*doc_, node_).i; }
+bool View::as_bool() const { return node_of(*doc_, node_).offset != 0; }
+std::uint64_t View::as_uint() const { return doc_->uint_of(node_of(*doc_, node_)); }
+std::int64_t View::as_int() const { return doc_->int_of(node_of(*doc_, node_)); }
 double View::as_float() const { return doc_->float_of(node_of(*doc_, node_)); }
 
 double Document::float_of(Node const& n) const {
-    if (!n.as_written) return n.f;
+    if (!n.as_written()) return std::bit_cast<double>(numbers_[n.offset]);
     double f = 0;
     // The text was read once already: it is in range.
     well_formed::float_value(source_.substr(n.offset, n.size), f);
     return f;
 }
+std::string_view Document::long_text(Node const& n) const {
+    char const* base = n.in_buffer() ? buffer_.data() : source_.data();
+    return {base + numbers_[n.offset], static_cast<std::size_t>(numbers_[n.offset + 1])};
+}
+
 std::string_view View::as_string() const { return doc_->text(node_of(*doc_, node_)); }
 
 double View::to_double() const {
     Node const& n = node_of(*doc_, node_);
     switch (n.kind) {
-        case Kind::UInt: return static_cast<double>(n.u);
-        case Kind::Int: return static_cast<double>(n.i);
+        case Kind::UInt: return static_cast<double>(doc_->uint_of(n));
+        case Kind::Int: return static_cast<double>(doc_->int_of(n));
         case Kind::Float: return doc_->float_of(n);
         default: return 0;
     }
@@ -214,17 +220,17 @@ double View::to_double() const {
 
 std::size_t View::size() const {
     Node const& n = node_of(*doc_, node_);
-    return builder::is_container(n.kind) ? n.size : 0;
+    return builder::is_container(n.kind) ? doc_->count(node_) : 0;
 }
 
 View::Elements View::elements() const {
     Node const& n = node_of(*doc_, node_);
-    return n.kind == Kind::Array ? Elements(doc_, node_ + 1, n.size) : Elements(doc_, 0, 0);
+    return n.kind == Kind::Array ? Elements(doc_, node_ + 1, doc_->count(node_)) : Elements(doc_, 0, 0);
 }
 
 View::Members View::members() const {
     Node const& n = node_of(*doc_, node_);
-    return n.kind == Kind::Object ? Members(doc_, node_ + 1, n.size) : Members(doc_, 0, 0);
+    return n.kind == Kind::Object ? Members(doc_, node_ + 1, doc_->count(node_)) : Members(doc_, 0, 0);
 }
 
 template <>
@@ -255,9 +261,10 @@ std::optional<View> View::find(std::string_view key) const {
     Node const& o = node_of(*doc_, node_);
     if (o.kind != Kind::Object) return std::nullopt;
     auto const& nodes = doc_->nodes();
-    if (o.index != 0) {
-        std::uint32_t const cap = Document::index_capacity(o.size);
-        std::uint32_t const* slots = doc_->slots_.data() + (o.index - 1);
+    std::uint32_t const members = doc_->count(node_);
+    if (std::uint32_t const index = doc_->index_of(node_)) {
+        std::uint32_t const cap = Document::index_capacity(members);
+        std::uint32_t const* slots = doc_->slots_.data() + (index - 1);
         auto h = static_cast<std::uint32_t>(builder::key_hash(key)) & (cap - 1);
         while (slots[h] != 0) {
             std::uint32_t const k = node_ + slots[h];
@@ -267,7 +274,7 @@ std::optional<View> View::find(std::string_view key) const {
         return std::nullopt;
     }
     std::uint32_t k = node_ + 1;
-    for (std::uint32_t m = 0; m < o.size; ++m) {
+    for (std::uint32_t m = 0; m < members; ++m) {
         if (builder::same_key(doc_->text(nodes[k]), key)) return View(doc_, k + 1);
         k += 1 + doc_->span(k + 1);
     }
@@ -278,24 +285,24 @@ Value View::to_value() const {
     Node const& n = node_of(*doc_, node_);
     switch (n.kind) {
         case Kind::Null: return Value();
-        case Kind::Bool: return Value(n.u != 0);
-        case Kind::UInt: return Value(n.u);
+        case Kind::Bool: return Value(n.offset != 0);
+        case Kind::UInt: return Value(doc_->uint_of(n));
         case Kind::Int: {
             Value v;
-            v.data.emplace<std::int64_t>(n.i);
+            v.data.emplace<std::int64_t>(doc_->int_of(n));
             return v;
         }
         case Kind::Float: return Value(doc_->float_of(n));
         case Kind::String: return Value(doc_->text(n));
         case Kind::Array: {
             Array a;
-            a.reserve(n.size);
+            a.reserve(doc_->count(node_));
             for (View e : elements()) a.push_back(e.to_value());
             return Value(std::move(a));
         }
         case Kind::Object: {
             Object o;
-            o.reserve(n.size);
+            o.reserve(doc_->count(node_));
             for (auto m : members()) o.set(std::string(m.key), m.value.to_value());
             return Value(std::move(o));
         }

@@ -133,39 +133,50 @@ private:
 
 // The nodes of a document, in document order: a container is followed by
 // its elements (an object by key, value, key, value ...), each a whole
-// subtree, so the next sibling of a node is `span` nodes on. Twelve bytes
+// subtree, so the next sibling of a node is `span` nodes on. Eight bytes
 // each: a parse writes little more than them, so their size is most of the
-// memory it touches.
-struct [[gnu::packed]] Node {
+// memory it touches. What does not fit is held beside them: numbers past 60
+// bits, floats read as doubles and the place of very long strings in the
+// document's numbers; the member count of a large container and an object's
+// index in an extra node that ends its subtree.
+struct Node {
     Kind kind : 3 = Kind::Null;
     // Strings: the text is in the document's buffer rather than the source.
-    bool in_buffer : 1 = false;
     // Floats: held as their text in the source, which is how the writer
     // prints them (offset and size say where), rather than as a double.
-    bool as_written : 1 = false;
-    // Large objects: where their index starts in the document's slots, plus
-    // one; 0 for none (also where the slots are beyond this field's reach:
-    // lookups then search the members).
-    std::uint32_t index : 27 = 0;
+    // UInt and Int: the value is in the document's numbers (at `offset`).
+    // Containers: the subtree ends with an extra node holding the count and
+    // the index.
+    bool flag : 1 = false;
+    // Strings and floats as written: length (long_size for a long string,
+    // whose place is in the numbers); containers: elements or members,
+    // unless extended; numbers held here: their low bits.
+    std::uint32_t size : 28 = 0;
     union {
-        std::uint64_t u;
-        std::int64_t i;
-        double f;
-        struct {
-            union {
-                // Strings and floats as written: where the text starts.
-                std::uint32_t offset;
-                // Containers: nodes in the subtree, this one included.
-                std::uint32_t span;
-            };
-            // Strings and floats as written: length; containers: elements
-            // or members.
-            std::uint32_t size;
-        };
+        // Strings and floats as written: where the text starts; floats as
+        // doubles, and numbers not held here: where in the numbers.
+        std::uint32_t offset = 0;
+        // Containers: nodes in the subtree, this one included.
+        std::uint32_t span;
     };
-    explicit Node(Kind k) : kind(k), u(0) {}
+    explicit Node(Kind k) : kind(k) {}
+    // All fields at once: one store where they are known together.
+    Node(Kind k, bool f, std::uint32_t s, std::uint32_t o) : kind(k), flag(f), size(s), offset(o) {}
+
+    bool in_buffer() const { return flag; }
+    bool as_written() const { return flag; }
+    bool boxed() const { return flag; }
+    bool extended() const { return flag; }
+    // The bits of a number held in the node.
+    std::uint64_t payload() const { return std::uint64_t{offset} << 28 | size; }
+
+    // Strings from this length on are placed through the numbers, and held
+    // in the buffer.
+    static constexpr std::uint32_t long_size = (1u << 28) - 1;
+    // Numbers of up to this many bits are held in the node.
+    static constexpr int payload_bits = 60;
 };
-static_assert(sizeof(Node) == 12);
+static_assert(sizeof(Node) == 8);
 
 // The nodes of a document in one block that grows in place where the heap
 // can: a vector without the out-of-line call on every append, which is most
@@ -202,6 +213,11 @@ public:
         if (size_ == ready_) [[unlikely]]
             extend();
         return *new (data_ + size_++) Node(kind);
+    }
+    [[gnu::always_inline]] void push(Node const& node) {
+        if (size_ == ready_) [[unlikely]]
+            extend();
+        new (data_ + size_++) Node(node);
     }
     void append(Node const* first, Node const* last);
     // Drops the nodes from `n` on.
@@ -256,24 +272,34 @@ public:
     Document& operator=(Document const&) = default;
 
     View root() const { return View(this, 0); }
-    // Bytes in use: nodes, decoded strings and indexes (not the text).
+    // Bytes in use: nodes, decoded strings, numbers and indexes (not the text).
     std::size_t used_bytes() const {
-        return nodes_.size() * sizeof(Node) + buffer_.size() + slots_.size() * sizeof(std::uint32_t);
+        return nodes_.size() * sizeof(Node) + buffer_.size() + numbers_.size() * sizeof(std::uint64_t) +
+               slots_.size() * sizeof(std::uint32_t);
     }
 
     // The node array and the text of a string node, for walks that go
     // through the document in order (the writers).
     NodeArray const& nodes() const { return nodes_; }
     std::string_view text(Node const& n) const {
-        return {(n.in_buffer ? buffer_.data() : source_.data()) + n.offset, n.size};
+        if (n.size == Node::long_size) [[unlikely]]
+            return long_text(n);
+        return {(n.in_buffer() ? buffer_.data() : source_.data()) + n.offset, n.size};
     }
-    // Bytes that can be read from where the text of a string node, or of a
-    // Float node as written, starts: its size or more, so that a short text
-    // can be copied as one block.
-    std::size_t readable(Node const& n) const {
-        return (n.in_buffer ? buffer_.size() : source_.size()) - n.offset;
+    // The text of a string node not in the buffer, which is never long.
+    std::string_view plain_text(Node const& n) const { return {source_.data() + n.offset, n.size}; }
+    // Bytes that can be read from where the text of a string node outside
+    // the buffer, or of a Float node as written, starts: its size or more,
+    // so that a short text can be copied as one block.
+    std::size_t readable(Node const& n) const { return source_.size() - n.offset; }
+    // The values of number nodes.
+    std::uint64_t uint_of(Node const& n) const { return n.boxed() ? numbers_[n.offset] : n.payload(); }
+    std::int64_t int_of(Node const& n) const {
+        if (n.boxed()) return static_cast<std::int64_t>(numbers_[n.offset]);
+        // The payload's top bit is its sign.
+        return static_cast<std::int64_t>(n.payload() << (64 - Node::payload_bits)) >>
+               (64 - Node::payload_bits);
     }
-    // The value of a Float node.
     double float_of(Node const& n) const;
     // The text of a Float node held as written (as_written set).
     std::string_view written(Node const& n) const { return source_.substr(n.offset, n.size); }
@@ -281,6 +307,11 @@ public:
     std::uint32_t span(std::uint32_t i) const {
         Node const& n = nodes_[i];
         return n.kind == Kind::Array || n.kind == Kind::Object ? n.span : 1;
+    }
+    // Elements or members of the container at `i`.
+    std::uint32_t count(std::uint32_t i) const {
+        Node const& n = nodes_[i];
+        return n.extended() ? nodes_[i + n.span - 1].offset : n.size;
     }
 
 private:
@@ -291,10 +322,22 @@ private:
     // Index starts that a node can hold.
     static constexpr std::uint32_t max_index_base = (1u << 27) - 1;
     static std::uint32_t index_capacity(std::uint32_t members);
+    // Containers of more members than a node holds.
+    static constexpr std::uint32_t max_inline_count = (1u << 28) - 1;
+    std::string_view long_text(Node const& n) const;
+    // Where the index of the object at `i` starts in the slots, plus one; 0
+    // for none.
+    std::uint32_t index_of(std::uint32_t i) const {
+        Node const& n = nodes_[i];
+        return n.extended() ? nodes_[i + n.span - 1].size : 0;
+    }
 
     std::string_view source_;
     NodeArray nodes_;
     std::string buffer_;
+    // Numbers that do not fit their nodes (doubles as their bits), and for
+    // each long string its offset then its length.
+    std::vector<std::uint64_t> numbers_;
     // Open-addressed key indexes of large objects: each slot holds the key's
     // node, counted from its object's node (0 for an empty slot), so that
     // subtrees keep their indexes when they move.

@@ -90,7 +90,9 @@ struct DocumentBuilder {
     NodeArray& nodes() { return doc.nodes_; }
     std::string& buffer() { return doc.buffer_; }
     std::vector<std::uint32_t>& slots() { return doc.slots_; }
+    std::vector<std::uint64_t>& numbers() { return doc.numbers_; }
     static constexpr std::uint32_t max_index_base = Document::max_index_base;
+    static constexpr std::uint32_t max_inline_count = Document::max_inline_count;
     // Sets the node count to `n`, for nodes written in place, whose pages
     // are mapped.
     void resize_nodes(std::size_t n) {
@@ -112,6 +114,7 @@ struct DocumentBuilder {
     void restart() {
         doc.nodes_.truncate(0);
         doc.slots_.clear();
+        doc.numbers_.clear();
         keys.clear();
         out = doc.buffer_.data();
     }
@@ -166,18 +169,78 @@ struct DocumentBuilder {
 
     // From just past the opening quote into the string node `at`: plain
     // strings stay in the text, escaped ones are decoded into the buffer.
-    [[gnu::always_inline]] bool string(std::uint32_t at) {
+    [[gnu::always_inline]] bool string() {
         std::size_t start = i;
         i = scan_plain(text, i);
         if (i == text.size()) return false;
-        Node& n = doc.nodes_[at];
         if (text[i] == '"') {
-            n.offset = start;
-            n.size = static_cast<std::uint32_t>(i - start);
+            std::size_t const size = i - start;
+            if (size < Node::long_size) [[likely]]
+                doc.nodes_.push(Node(Kind::String, false, static_cast<std::uint32_t>(size),
+                                     static_cast<std::uint32_t>(start)));
+            else
+                long_plain(start, size);
             ++i;
-            return !check_utf8 || valid_utf8(text.substr(start, n.size));
+            return !check_utf8 || valid_utf8(text.substr(start, size));
         }
-        return escaped(n, start);
+        return escaped(start);
+    }
+
+    // A plain string too long for its node's size field, copied to the
+    // buffer: strings outside it are never long.
+    [[gnu::noinline]] void long_plain(std::size_t start, std::size_t size) {
+        char* const d = make_room(out, size);
+        std::memcpy(d, text.data() + start, size);
+        out = d + size;
+        Node& n = doc.nodes_.push(Kind::String);
+        n.flag = true;
+        place_long(n, static_cast<std::size_t>(d - doc.buffer_.data()), size);
+    }
+
+    // A string too long for its node's size field: its place goes to the
+    // numbers.
+    [[gnu::noinline]] void place_long(Node& n, std::size_t offset, std::size_t size) {
+        n.size = Node::long_size;
+        n.offset = static_cast<std::uint32_t>(doc.numbers_.size());
+        doc.numbers_.push_back(offset);
+        doc.numbers_.push_back(size);
+    }
+
+    // Numbers that do not fit their nodes go to the document's numbers.
+    void box(std::uint32_t at, std::uint64_t bits) {
+        Node& n = doc.nodes_[at];
+        n.flag = true;
+        n.offset = static_cast<std::uint32_t>(doc.numbers_.size());
+        doc.numbers_.push_back(bits);
+    }
+
+    static void set_payload(Node& n, std::uint64_t bits) { n = payload_node(n.kind, bits); }
+
+    static Node payload_node(Kind kind, std::uint64_t bits) {
+        return Node(kind, false, static_cast<std::uint32_t>(bits & ((1u << 28) - 1)),
+                    static_cast<std::uint32_t>(bits >> 28));
+    }
+
+    void set_uint(std::uint32_t at, std::uint64_t u) {
+        if (u >> Node::payload_bits == 0)
+            set_payload(doc.nodes_[at], u);
+        else
+            box(at, u);
+    }
+
+    void set_int(std::uint32_t at, std::int64_t v) {
+        constexpr std::int64_t half = std::int64_t{1} << (Node::payload_bits - 1);
+        if (v >= -half && v < half)
+            set_payload(doc.nodes_[at],
+                        static_cast<std::uint64_t>(v) & ((std::uint64_t{1} << Node::payload_bits) - 1));
+        else
+            box(at, static_cast<std::uint64_t>(v));
+    }
+
+    // A double is always held in the numbers (as_written stays clear).
+    void set_float(std::uint32_t at, double f) {
+        box(at, std::bit_cast<std::uint64_t>(f));
+        doc.nodes_[at].flag = false;
     }
 
     // Decodes the string from `start` whose first byte that is not plain is
@@ -186,7 +249,7 @@ struct DocumentBuilder {
     // time, as the nodes' are), and plain runs are stored sixteen bytes at a
     // time as they are scanned. The cursor and its limit stay in locals,
     // which the byte stores would otherwise make the compiler load again.
-    [[gnu::noinline]] bool escaped(Node& n, std::size_t start) {
+    [[gnu::noinline]] bool escaped(std::size_t start) {
         auto const* p = reinterpret_cast<unsigned char const*>(text.data());
         std::size_t const size = text.size();
         char* d = out;
@@ -261,10 +324,16 @@ struct DocumentBuilder {
         }
         ++i;
         out = d;
-        n.in_buffer = true;
-        n.offset = static_cast<std::uint32_t>(first);
-        n.size = static_cast<std::uint32_t>(d - doc.buffer_.data() - first);
-        return !check_utf8 || valid_utf8(std::string_view(doc.buffer_.data() + first, n.size));
+        auto const decoded = static_cast<std::size_t>(d - doc.buffer_.data()) - first;
+        if (decoded < Node::long_size) [[likely]] {
+            doc.nodes_.push(Node(Kind::String, true, static_cast<std::uint32_t>(decoded),
+                                 static_cast<std::uint32_t>(first)));
+        } else {
+            Node& n = doc.nodes_.push(Kind::String);
+            n.flag = true;
+            place_long(n, first, decoded);
+        }
+        return !check_utf8 || valid_utf8(std::string_view(doc.buffer_.data() + first, decoded));
     }
 
     // Holds the buffer at its capacity for the parse to write (at least
@@ -367,11 +436,13 @@ struct DocumentBuilder {
             // Seventeen digits always fit, in either sign.
             if (count > 17) return scanned_number();
             std::uint64_t const sig = digits_value(digits, count);
+            // Below 2^57: held in the node.
             if (digits == start) {
-                doc.nodes_[push(Kind::UInt)].u = sig;
+                doc.nodes_.push(payload_node(Kind::UInt, sig));
             } else {
                 if (sig == 0) return scanned_number();
-                doc.nodes_[push(Kind::Int)].i = -static_cast<std::int64_t>(sig);
+                doc.nodes_.push(
+                    payload_node(Kind::Int, (0 - sig) & ((std::uint64_t{1} << Node::payload_bits) - 1)));
             }
             i = k;
             return true;
@@ -393,11 +464,9 @@ struct DocumentBuilder {
         std::string_view const written = text.substr(start, k - start);
         std::size_t const printed =
             well_formed::printed_size(written, whole_end - start, fraction_end - start);
-        if (!printed) return scanned_number();
-        Node& node = doc.nodes_[push(Kind::Float)];
-        node.as_written = true;
-        node.offset = start;
-        node.size = static_cast<std::uint32_t>(printed);
+        if (!printed || printed >= Node::long_size) return scanned_number();
+        doc.nodes_.push(
+            Node(Kind::Float, true, static_cast<std::uint32_t>(printed), static_cast<std::uint32_t>(start)));
         i = k;
         return true;
     }
@@ -406,14 +475,14 @@ struct DocumentBuilder {
         Number n;
         std::size_t const start = i;
         if (!well_formed::scan_number(text, i, n, false)) return false;
-        Node& node = doc.nodes_[push(n.kind)];
+        std::uint32_t const at = push(n.kind);
         switch (n.kind) {
-            case Kind::UInt: node.u = n.u; break;
-            case Kind::Int: node.i = n.i; break;
+            case Kind::UInt: set_uint(at, n.u); break;
+            case Kind::Int: set_int(at, n.i); break;
             default: {
                 double f = 0;
                 if (!well_formed::float_value(text.substr(start, i - start), f)) return false;
-                node.f = f;
+                set_float(at, f);
                 break;
             }
         }
@@ -424,22 +493,29 @@ struct DocumentBuilder {
     // that a scalar, most of the values, costs no call.
     [[gnu::always_inline]] bool value() {
         switch (text[i]) {
-            case '"': ++i; return string(push(Kind::String));
+            case '"': ++i; return string();
             case '[': return array();
             case '{': return object();
             case 'n': push(Kind::Null); return word("null");
-            case 't': doc.nodes_[push(Kind::Bool)].u = 1; return word("true");
+            case 't': doc.nodes_.push(Node(Kind::Bool, false, 0, 1)); return word("true");
             case 'f': push(Kind::Bool); return word("false");
             default: return number();
         }
     }
 
-    void close(std::uint32_t at, Kind kind, std::uint32_t count) {
-        Node& n = doc.nodes_[at];
-        n.kind = kind;
-        n.size = count;
-        n.span = static_cast<std::uint32_t>(doc.nodes_.size() - at);
-        n.index = 0;
+    // Ends the container at `at` of `count` elements; large objects, and
+    // containers of more elements than a node holds, end with an extra node
+    // of their count and their index (`index`, as index() gives it).
+    void close(std::uint32_t at, Kind kind, std::uint32_t count, std::uint32_t index = 0) {
+        bool const extended = count > Document::max_inline_count ||
+                              (kind == Kind::Object && count >= Document::index_threshold);
+        if (extended) [[unlikely]] {
+            Node& e = doc.nodes_.push(Kind::Null);
+            e.size = index;
+            e.offset = count;
+        }
+        doc.nodes_[at] =
+            Node(kind, extended, extended ? 0 : count, static_cast<std::uint32_t>(doc.nodes_.size() - at));
     }
 
     [[gnu::noinline]] bool array() {
@@ -486,8 +562,8 @@ struct DocumentBuilder {
             for (;;) {
                 if (text[i] != '"') return false;
                 ++i;
-                std::uint32_t const k = push(Kind::String);
-                if (!string(k)) return false;
+                auto const k = static_cast<std::uint32_t>(doc.nodes_.size());
+                if (!string()) return false;
                 // Small objects are searched as they grow; large ones when
                 // their index is built.
                 if (!repeated && count < Document::index_threshold) {
@@ -509,9 +585,10 @@ struct DocumentBuilder {
         }
         ++i;
         --depth;
-        close(at, Kind::Object, count);
         if (repeated || count >= Document::index_threshold) [[unlikely]]
             finish_object(at, count, repeated);
+        else
+            close(at, Kind::Object, count);
         return true;
     }
 
@@ -527,22 +604,26 @@ struct DocumentBuilder {
     // index, and repeated keys are merged; both work on the key nodes,
     // gathered on `keys` meanwhile.
     void finish_object(std::uint32_t at, std::uint32_t count, bool repeated) {
-        close(at, Kind::Object, count);
-        if (!repeated && count < Document::index_threshold) return;
+        if (!repeated && count < Document::index_threshold) {
+            close(at, Kind::Object, count);
+            return;
+        }
         std::size_t const mark = keys.size();
         for (std::uint32_t j = at + 1, m = 0; m < count; ++m, j += 1 + doc.span(j + 1)) keys.push_back(j);
-        if (repeated || !index(at, mark)) {
+        std::uint32_t ref = 0;
+        if (repeated || !index(at, mark, ref)) {
             merge_repeated(at, mark);
             count = static_cast<std::uint32_t>(keys.size() - mark);
-            close(at, Kind::Object, count);
-            if (count >= Document::index_threshold) index(at, mark);
+            if (count >= Document::index_threshold) index(at, mark, ref);
         }
+        close(at, Kind::Object, count, ref);
         keys.resize(mark);
     }
 
-    // Builds the index of the object at `at`; false, leaving none, when a key
-    // is repeated.
-    bool index(std::uint32_t at, std::size_t mark) {
+    // Builds the index of the object at `at`, setting `ref` to where it
+    // starts plus one (0 where that is beyond reach: lookups then search the
+    // members); false, leaving none, when a key is repeated.
+    bool index(std::uint32_t at, std::size_t mark, std::uint32_t& ref) {
         auto const count = static_cast<std::uint32_t>(keys.size() - mark);
         std::uint32_t const cap = Document::index_capacity(count);
         auto& slots = doc.slots_;
@@ -561,7 +642,7 @@ struct DocumentBuilder {
             slots[base + h] = keys[j] - at;
         }
         if (base < Document::max_index_base)
-            doc.nodes_[at].index = base + 1;
+            ref = base + 1;
         else
             slots.resize(base);
         return true;
@@ -591,20 +672,19 @@ struct DocumentBuilder {
             keys.push_back(static_cast<std::uint32_t>(nodes.size()));
             nodes.append(&old[s.key - at - 1], &old[s.key - at]);
             Node const& v = old[s.value - at - 1];
-            std::uint32_t span = builder::is_container(v.kind) ? v.span : 1;
+            std::uint32_t const span = builder::is_container(v.kind) ? v.span : 1;
             nodes.append(&v, &v + span);
         }
     }
 
     void add(Value const& v) {
         std::uint32_t const at = push(v.kind());
-        Node& n = doc.nodes_[at];
         switch (v.kind()) {
             case Kind::Null: break;
-            case Kind::Bool: n.u = v.as_bool() ? 1 : 0; break;
-            case Kind::UInt: n.u = v.as_uint(); break;
-            case Kind::Int: n.i = v.as_int(); break;
-            case Kind::Float: n.f = v.as_float(); break;
+            case Kind::Bool: doc.nodes_[at].offset = v.as_bool() ? 1 : 0; break;
+            case Kind::UInt: set_uint(at, v.as_uint()); break;
+            case Kind::Int: set_int(at, v.as_int()); break;
+            case Kind::Float: set_float(at, v.as_float()); break;
             case Kind::String: add_string(at, v.as_string()); break;
             case Kind::Array:
                 for (Value const& e : v.as_array()) add(e);
@@ -627,9 +707,13 @@ struct DocumentBuilder {
         // 4 GB; a tree's strings past that do not fit either.
         if (s.size() > UINT32_MAX - doc.buffer_.size()) throw std::bad_alloc();
         Node& n = doc.nodes_[at];
-        n.in_buffer = true;
-        n.offset = static_cast<std::uint32_t>(doc.buffer_.size());
-        n.size = static_cast<std::uint32_t>(s.size());
+        n.flag = true;
+        if (s.size() < Node::long_size) {
+            n.offset = static_cast<std::uint32_t>(doc.buffer_.size());
+            n.size = static_cast<std::uint32_t>(s.size());
+        } else {
+            place_long(n, doc.buffer_.size(), s.size());
+        }
         doc.buffer_.append(s);
     }
 };

@@ -180,28 +180,32 @@ double nodes_per_byte(std::string_view text, std::size_t first, std::size_t byte
 // follow each other, on a thread per range.
 bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
     std::size_t const n = parts.size();
-    std::vector<std::size_t> node_at(n), buffer_at(n), slot_at(n);
-    std::size_t nodes = 0, buffer = 0, slots = 0, count = 0;
+    std::vector<std::size_t> node_at(n), buffer_at(n), slot_at(n), number_at(n);
+    std::size_t nodes = 0, buffer = 0, slots = 0, numbers = 0, count = 0;
     for (std::size_t k = 0; k < n; ++k) {
         DocumentBuilder part{*parts[k].own, text};
         node_at[k] = nodes;
         buffer_at[k] = buffer;
         slot_at[k] = slots;
+        number_at[k] = numbers;
         nodes += part.nodes().size();
         buffer += part.buffer().size();
         slots += part.slots().size();
+        numbers += part.numbers().size();
         count += parts[k].count;
     }
     // Past these the nodes' fields would not hold what a parse in one go
     // gives (an index start beyond reach is dropped there).
-    if (nodes > UINT32_MAX || buffer > UINT32_MAX || count > UINT32_MAX ||
-        slots > DocumentBuilder::max_index_base)
+    if (nodes > UINT32_MAX || buffer > UINT32_MAX || count > DocumentBuilder::max_inline_count ||
+        slots > DocumentBuilder::max_index_base || numbers > UINT32_MAX)
         return false;
     DocumentBuilder b{doc, text};
     resize_for_writing(b.buffer(), buffer);
     b.slots().resize(slots);
+    b.numbers().resize(numbers);
     char* const to_buffer = b.buffer().data();
     std::uint32_t* const to_slots = b.slots().data();
+    std::uint64_t* const to_numbers = b.numbers().data();
     Node* const block = b.nodes().data();
     // Each range but the first moves down to follow the one before, on its
     // thread: all but its first nodes at once, as they land past where the
@@ -232,20 +236,40 @@ bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
             DocumentBuilder part{*parts[k].own, text};
             Node* const at = part.nodes().data();
             std::size_t const size = part.nodes().size();
+            std::vector<std::uint64_t>& own_numbers = part.numbers();
             if (k) {
                 auto const buffer_base = static_cast<std::uint32_t>(buffer_at[k]);
                 auto const slot_base = static_cast<std::uint32_t>(slot_at[k]);
+                auto const number_base = static_cast<std::uint32_t>(number_at[k]);
                 std::size_t const head = std::min(size, parts[k - 1].at - node_at[k - 1]);
                 if (head) {
                     held[k] = std::make_unique_for_overwrite<std::byte[]>(head * sizeof(Node));
                     held_size[k] = head;
                 }
+                // Extra nodes read as nulls here; their containers mend them.
                 for (std::size_t j = 0; j < size; ++j) {
                     Node& node = at[j];
-                    if (node.kind == Kind::String) {
-                        if (node.in_buffer) node.offset += buffer_base;
-                    } else if (node.kind == Kind::Object && node.index != 0) {
-                        node.index = node.index + slot_base;
+                    switch (node.kind) {
+                        case Kind::String:
+                            if (node.size == Node::long_size) {
+                                if (node.in_buffer()) own_numbers[node.offset] += buffer_base;
+                                node.offset += number_base;
+                            } else if (node.in_buffer()) {
+                                node.offset += buffer_base;
+                            }
+                            break;
+                        case Kind::UInt:
+                        case Kind::Int:
+                            if (node.boxed()) node.offset += number_base;
+                            break;
+                        case Kind::Float:
+                            if (!node.as_written()) node.offset += number_base;
+                            break;
+                        case Kind::Object:
+                            if (node.extended() && at[j + node.span - 1].size != 0)
+                                at[j + node.span - 1].size += slot_base;
+                            break;
+                        default: break;
                     }
                 }
                 if (head) std::memcpy(held[k].get(), at, head * sizeof(Node));
@@ -255,6 +279,9 @@ bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
             if (!part.slots().empty())
                 std::memcpy(to_slots + slot_at[k], part.slots().data(),
                             part.slots().size() * sizeof(std::uint32_t));
+            if (!own_numbers.empty())
+                std::memcpy(to_numbers + number_at[k], own_numbers.data(),
+                            own_numbers.size() * sizeof(std::uint64_t));
             return true;
         });
     for (auto const& ok : moved)

@@ -251,7 +251,7 @@ struct Writer {
 
     char* string(char* d, std::string_view v) { return escape_into(need(d, v.size() * 6 + 2), v); }
 
-    // Copies a text of the document at `d`, which has room for 16 bytes more
+    // Copies a text of the source at `d`, which has room for 16 bytes more
     // than it: a text of up to 16 bytes with 16 bytes readable from its
     // start goes as one block rather than through a call.
     static char* copy_run(char* d, Document const& doc, Node const& n, std::string_view text) {
@@ -274,12 +274,12 @@ struct Writer {
 
     // A string node read without escapes, which has nothing to escape.
     char* quoted(char* d, Document const& doc, Node const& n) {
-        return quoted_into(need(d, n.size + 18), doc, n);
+        std::string_view const text = doc.plain_text(n);
+        return quoted_into(need(d, text.size() + 18), doc, n, text);
     }
 
     // The same at `d`, which has room for its size plus 18 bytes.
-    static char* quoted_into(char* d, Document const& doc, Node const& n) {
-        std::string_view const text = doc.text(n);
+    static char* quoted_into(char* d, Document const& doc, Node const& n, std::string_view text) {
         *d++ = '"';
         d = copy_run(d, doc, n, text);
         *d++ = '"';
@@ -332,12 +332,12 @@ struct Writer {
     [[gnu::always_inline]] char* scalar(char* d, Document const& doc, Node const& n) {
         switch (n.kind) {
             case Kind::Null: return null(d);
-            case Kind::Bool: return boolean(d, n.u != 0);
-            case Kind::UInt: return number(d, n.u);
-            case Kind::Int: return number(d, n.i);
-            case Kind::Float: return n.as_written ? written(d, doc, n) : number(d, n.f);
+            case Kind::Bool: return boolean(d, n.offset != 0);
+            case Kind::UInt: return number(d, doc.uint_of(n));
+            case Kind::Int: return number(d, doc.int_of(n));
+            case Kind::Float: return n.as_written() ? written(d, doc, n) : number(d, doc.float_of(n));
             case Kind::String:
-                if (!n.in_buffer) return quoted(d, doc, n);
+                if (!n.in_buffer()) return quoted(d, doc, n);
                 return string(d, doc.text(n));
             case Kind::Array:
             case Kind::Object: break;
@@ -349,14 +349,17 @@ struct Writer {
         Node const& n = doc.nodes()[i++];
         if (n.kind != Kind::Array && n.kind != Kind::Object) return scalar(d, doc, n);
         bool const object = n.kind == Kind::Object;
+        std::uint32_t const count = doc.count(i - 1);
         d = need(d, 8);
-        if (n.size == 0) {
+        if (count == 0) {
             std::memcpy(d, object ? "{}" : "[]", 2);
             return d + 2;
         }
         *d++ = object ? '{' : '[';
         ++indent;
-        d = children(d, doc, i, 0, n.size, object);
+        d = children(d, doc, i, 0, count, object);
+        // Past the extra node that ends a large container.
+        if (n.extended()) ++i;
         --indent;
         return close(d, object);
     }
@@ -380,13 +383,18 @@ struct Writer {
             // One check makes room for the comma, the line break and the key.
             std::size_t room = 8;
             if constexpr (Pretty) room += newline_room();
-            if (object) room += std::size_t{doc.nodes()[i].size} * 6 + 20;
+            std::string_view key_text;
+            if (object) {
+                Node const& key = doc.nodes()[i];
+                key_text = key.in_buffer() ? doc.text(key) : doc.plain_text(key);
+                room += key_text.size() * 6 + 20;
+            }
             d = need(d, room);
             if (k) *d++ = ',';
             if constexpr (Pretty) d = newline_into(d);
             if (object) {
                 Node const& key = doc.nodes()[i++];
-                d = key.in_buffer ? escape_into(d, doc.text(key)) : quoted_into(d, doc, key);
+                d = key.in_buffer() ? escape_into(d, key_text) : quoted_into(d, doc, key, key_text);
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
                     d += 2;
@@ -522,18 +530,22 @@ struct Sizer {
         return size;
     }
 
-    std::size_t string(Node const& n) const { return n.in_buffer ? escaped(doc.text(n)) : n.size + 2; }
+    std::size_t string(Node const& n) const { return n.in_buffer() ? escaped(doc.text(n)) : n.size + 2; }
 
     std::size_t scalar(Node const& n) const {
         switch (n.kind) {
             case Kind::Null: return 4;
-            case Kind::Bool: return n.u != 0 ? 4 : 5;
-            case Kind::UInt: return digits(n.u);
-            case Kind::Int: return n.i < 0 ? 1 + digits(0 - static_cast<std::uint64_t>(n.i)) : digits(n.u);
+            case Kind::Bool: return n.offset != 0 ? 4 : 5;
+            case Kind::UInt: return digits(doc.uint_of(n));
+            case Kind::Int: {
+                std::int64_t const v = doc.int_of(n);
+                auto const u = static_cast<std::uint64_t>(v);
+                return v < 0 ? 1 + digits(0 - u) : digits(u);
+            }
             case Kind::Float: {
-                if (n.as_written) return doc.written(n).size();
+                if (n.as_written()) return doc.written(n).size();
                 char buf[64];
-                return double_text(buf, n.f);
+                return double_text(buf, doc.float_of(n));
             }
             case Kind::String: return string(n);
             case Kind::Array:
@@ -547,10 +559,13 @@ struct Sizer {
     std::size_t value(std::uint32_t& i, int indent) const {
         Node const& n = doc.nodes()[i++];
         if (n.kind != Kind::Array && n.kind != Kind::Object) return scalar(n);
-        if (n.size == 0) return 2;
+        std::uint32_t const count = doc.count(i - 1);
+        if (count == 0) return 2;
         // The closing bracket on a line of this value's depth.
         std::size_t const close = Pretty ? 2 + 2 * static_cast<std::size_t>(indent) : 1;
-        return 1 + children(i, 0, n.size, n.kind == Kind::Object, indent + 1) + close;
+        std::size_t const size = 1 + children(i, 0, count, n.kind == Kind::Object, indent + 1) + close;
+        if (n.extended()) ++i;
+        return size;
     }
 
     // As Writer::children.
@@ -587,7 +602,8 @@ std::vector<Run> split_children(Document const& doc, std::uint32_t root, std::si
     std::vector<Run> runs;
     std::uint32_t i = root + 1;
     Run run{i, 0, 0};
-    for (std::uint32_t k = 0; k < n.size; ++k) {
+    std::uint32_t const count = doc.count(root);
+    for (std::uint32_t k = 0; k < count; ++k) {
         if (run.count && i - (root + 1) >= per * (runs.size() + 1)) {
             runs.push_back(run);
             run = Run{i, k, 0};
@@ -606,7 +622,7 @@ std::vector<Run> split_children(Document const& doc, std::uint32_t root, std::si
 template <bool Pretty>
 bool write_parallel(Document const& doc, std::uint32_t root, std::string& out) {
     Node const& n = doc.nodes()[root];
-    if ((n.kind != Kind::Array && n.kind != Kind::Object) || n.span < parallel_nodes || n.size < 2)
+    if ((n.kind != Kind::Array && n.kind != Kind::Object) || n.span < parallel_nodes || doc.count(root) < 2)
         return false;
     std::size_t const threads = std::min<std::size_t>(thread::usable_cores(), max_write_threads);
     if (threads < 2) return false;
