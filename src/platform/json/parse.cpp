@@ -202,7 +202,8 @@ struct ValueBuilder::Fast {
             case '"': ++i; return string(out.data.emplace<std::string>());
             case '[': return array(out);
             case '{': return object(out);
-            case 'n': return word("null");
+            // A repeated key's value is read into its earlier one's place.
+            case 'n': out.data.emplace<Null>(); return word("null");
             case 't': out.data.emplace<bool>(true); return word("true");
             case 'f': out.data.emplace<bool>(false); return word("false");
             default: return number(out);

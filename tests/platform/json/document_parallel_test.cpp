@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/json/document.h"
+#include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
 namespace json = platform::json;
@@ -157,6 +159,95 @@ TEST(JsonDocumentRanges, ReadsAsTheParseInOneGo) {
         ASSERT_TRUE(json::Document::parse_into(reused, shape.text, shape.options));
         expect_same_document(reused, *whole);
     }
+}
+
+// Values drawn at random: integers on both sides of each width a number can
+// be held in, floats, escaped and plain texts, objects of a few members and
+// of enough to be indexed, repeated keys, nesting. Each seed's document
+// reads as the tree parser reads it, prints as the tree prints, and reads
+// the same in ranges.
+std::string drawn_value(std::mt19937_64& rng, int depth) {
+    static char const* const numbers[] = {"0",
+                                          "-0",
+                                          "7",
+                                          "-7",
+                                          "1152921504606846975",
+                                          "1152921504606846976",
+                                          "-576460752303423488",
+                                          "-576460752303423489",
+                                          "18446744073709551615",
+                                          "18446744073709551616",
+                                          "-9223372036854775808",
+                                          "-9223372036854775809",
+                                          "9223372036854775807",
+                                          "1.5",
+                                          "-0.0",
+                                          "2.50",
+                                          "1.5e308",
+                                          "3.25e-7",
+                                          "1E5"};
+    static char const* const texts[] = {"",
+                                        "a",
+                                        "plain text past sixteen bytes",
+                                        "e\\u00e9\\n",
+                                        "\\ud83d\\ude00",
+                                        "q\\\"t\\\\",
+                                        "tab\\tbed",
+                                        "\xc3\xa9t\xc3\xa9"};
+    auto const pick = rng() % (depth > 4 ? 5 : 8);
+    switch (pick) {
+        case 0: return numbers[rng() % std::size(numbers)];
+        case 1: return std::string("\"") + texts[rng() % std::size(texts)] + "\"";
+        case 2: return (rng() & 1) ? "true" : "false";
+        case 3: return "null";
+        case 4: return std::to_string(static_cast<std::int64_t>(rng()) >> (rng() % 64));
+        case 5: {
+            std::string out = "[";
+            auto const elements = rng() % 6;
+            for (std::uint64_t i = 0; i < elements; ++i) out += (i ? "," : "") + drawn_value(rng, depth + 1);
+            return out + "]";
+        }
+        default: {
+            // Few members, or enough that the object is indexed; keys from a
+            // small set so that some repeat.
+            auto const members = (rng() % 4 == 0) ? 20 + rng() % 20 : rng() % 6;
+            auto const names = 1 + rng() % (members + 2);
+            std::string out = "{";
+            for (std::uint64_t i = 0; i < members; ++i)
+                out += (i ? ",\"k" : "\"k") + std::to_string(rng() % names) +
+                       "\":" + drawn_value(rng, depth + 1);
+            return out + "}";
+        }
+    }
+}
+
+TEST(JsonDocumentRanges, DrawnDocumentsReadAsTheTreeAndAsInOneGo) {
+    int read_in_ranges = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937_64 rng(seed);
+        std::string text = "[";
+        for (int i = 0, n = 40 + static_cast<int>(rng() % 200); i < n; ++i)
+            text += (i ? "," : "") + drawn_value(rng, 0);
+        text += "]";
+        auto tree = json::parse(text);
+        ASSERT_TRUE(tree) << tree.error().message;
+        auto whole = json::Document::parse(text);
+        ASSERT_TRUE(whole) << whole.error().message;
+        EXPECT_EQ(whole->root().to_value(), *tree);
+        std::string pretty;
+        json::write_pretty(whole->root(), pretty);
+        EXPECT_EQ(pretty, json::write_pretty(*tree));
+        expect_members_found(whole->root());
+        for (std::size_t ranges : {2u, 3u}) {
+            json::Document ranged;
+            if (json::detail::parse_in_ranges(ranged, text, {}, false, ranges)) {
+                ++read_in_ranges;
+                expect_same_document(ranged, *whole);
+            }
+        }
+    }
+    EXPECT_GT(read_in_ranges, 20);
 }
 
 // Where no guess lines up (one huge element, no boundaries between

@@ -179,6 +179,10 @@ TEST(JsonParse, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(members[0].key, "a");
     EXPECT_EQ(members[0].value, Value(3));
     EXPECT_EQ(members[1].key, "b");
+    // A last value of null takes the place of the earlier one too.
+    auto nulled = parse(R"({"a":1,"b":[2],"a":null})");
+    ASSERT_TRUE(nulled);
+    EXPECT_EQ(nulled->as_object().members()[0].value, Value());
 
     // Past the size where lookups switch to an index.
     std::string big = "{";
