@@ -109,3 +109,5 @@ Sha256Digest Sha256Hasher::finish() {
 }
 
 }  // namespace platform::crypto
+
+#undef OPENSSL_SUPPRESS_DEPRECATED

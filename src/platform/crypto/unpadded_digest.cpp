@@ -71,3 +71,5 @@ std::string unpadded_digest(Hash hash, std::string_view blocks) {
 }
 
 }  // namespace platform::crypto
+
+#undef OPENSSL_SUPPRESS_DEPRECATED

@@ -75,7 +75,7 @@ Value const* walk_pointer(std::string_view pointer, Value const& document) {
 
 Value const* member(Value const& value, std::string_view key) { return value.find(key); }
 
-bool non_empty_array(Value const* v) { return v && v->is_array() && !v->as_array().empty(); }
+bool is_non_empty_array(Value const* v) { return v && v->is_array() && !v->as_array().empty(); }
 
 // How many values `value` holds, itself included, counting no further than
 // `limit`.
@@ -152,7 +152,7 @@ Value sample_value(Value const& schema, Value const& document, int depth, Sample
         if (object.contains("$ref")) return nullptr;
         if (auto const* v = object.find("example")) return budgeted_copy(*v, budget);
         if (auto const* v = object.find("default")) return budgeted_copy(*v, budget);
-        if (auto const* v = object.find("enum"); non_empty_array(v))
+        if (auto const* v = object.find("enum"); is_non_empty_array(v))
             return budgeted_copy(v->as_array().front(), budget);
         if (auto const* v = first_listed_example(resolved)) return budgeted_copy(*v, budget);
     }
@@ -203,7 +203,7 @@ std::unordered_set<std::string> required_names(Value const& schema) {
 
 Value const* first_listed_example(Value const& schema) {
     auto const* examples = member(schema, "examples");
-    return non_empty_array(examples) ? &examples->as_array().front() : nullptr;
+    return is_non_empty_array(examples) ? &examples->as_array().front() : nullptr;
 }
 
 Value const* first_named_example(Value const& holder, Value const& document) {
