@@ -88,7 +88,7 @@ constexpr FixedKey kProjectDiff[] = {
     {"Restore Hunk", "Ctrl+K Ctrl+R"},
 };
 
-constexpr std::array<FixedKeyGroup, 6> kGroups{{
+constexpr std::array<FixedKeyGroup, 6> kFixedKeyGroups{{
     {"Built In: Anywhere", kAnywhere},
     {"Built In: Lists, Menus and Dialogs", kLists},
     {"Built In: Response Search", kResponseSearch},
@@ -99,6 +99,6 @@ constexpr std::array<FixedKeyGroup, 6> kGroups{{
 
 }  // namespace
 
-std::span<FixedKeyGroup const> fixed_key_groups() { return kGroups; }
+std::span<FixedKeyGroup const> fixed_key_groups() { return kFixedKeyGroups; }
 
 }  // namespace keymap

@@ -29,7 +29,7 @@ crash_reports::SessionInfo fallback_session() {
             std::string(crash_reports::kNoSha)};
 }
 
-void drain_and_close(platform::unix_socket::Socket& s) {
+void drain_and_close_socket(platform::unix_socket::Socket& s) {
     ::shutdown(s.fd(), SHUT_WR);
     char buf[1024];
     for (;;) {
@@ -167,7 +167,7 @@ void run_crash_sidecar(std::string const& socket_name, std::filesystem::path con
                 handler.on_client_message(kind, std::string_view(payload.data(), size));
             }
         }
-        drain_and_close(client);
+        drain_and_close_socket(client);
     }
     listener->close();
 }

@@ -23,7 +23,7 @@ void remove_pair(PendingPair const& p) {
     fs::remove(p.record, ec);
 }
 
-std::optional<std::string> read_whole(fs::path const& path) {
+std::optional<std::string> read_whole_file(fs::path const& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream s;
@@ -80,14 +80,14 @@ platform::Result<std::size_t> upload_pending_crashes(fs::path const& folder, std
     auto client = TRY(builder.build());
     std::size_t sent = 0;
     for (auto const& pair : pending_crashes(folder)) {
-        auto const text = read_whole(pair.record);
+        auto const text = read_whole_file(pair.record);
         auto record = text ? read_record(*text) : platform::Result<CrashRecord>(platform::fail(""));
         if (!record) {
             remove_pair(pair);
             continue;
         }
         if (record->session.commit_sha == kNoSha) continue;
-        auto dump = read_whole(pair.dump);
+        auto dump = read_whole_file(pair.dump);
         if (!dump) continue;
         std::vector<platform::http::FormPart> parts;
         for (auto& [name, value] : crash_upload_form(*record)) parts.push_back({name, value, {}, {}});

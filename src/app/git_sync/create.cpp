@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::fail;
 
-std::string lower(std::string_view text) {
+std::string lower_host(std::string_view text) {
     std::string out(text);
     for (auto& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -81,7 +81,7 @@ bool is_github_url(std::string_view url) {
     }
     if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
     auto host = authority.substr(0, authority.find(':'));
-    return !host.empty() && lower(host).find("github") != std::string::npos;
+    return !host.empty() && lower_host(host).find("github") != std::string::npos;
 }
 
 platform::Result<std::string> github_full_name(std::string_view url) {

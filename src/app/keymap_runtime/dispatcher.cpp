@@ -26,7 +26,7 @@ using platform::ui::KeyDownEvent;
 using platform::ui::Window;
 
 constexpr std::size_t kSectionCount = 8;
-constexpr std::size_t kBodySection = 3;
+constexpr std::size_t kBodySectionIndex = 3;
 
 // Single letters compare in lower case; "{" and "}" count as "[" and "]".
 std::string normalized_key(std::string_view key) {
@@ -56,7 +56,7 @@ bool held_back_command(KeyCx& k) {
 void open_search(KeyCx& k) {
     auto& app = k.app;
     if (k.focused_is(Tag::Body) || k.focused_is(Tag::BodySearch)) {
-        app.select_request_section(kBodySection);
+        app.select_request_section(kBodySectionIndex);
         app.open_body_search();
     } else {
         app.layout.response_panel = domain::persistence::ResponsePanel::body;

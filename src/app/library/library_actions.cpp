@@ -68,7 +68,7 @@ void rename_in(std::vector<CollectionItem>& items, std::string_view id, std::str
     }
 }
 
-std::string v7_id() {
+std::string folder_v7_id() {
     auto id = platform::uuid::uuid_v7();
     if (!id) platform::fatal("no random source for a new id: " + id.error().message);
     return platform::uuid::to_string(*id);
@@ -361,7 +361,7 @@ void new_folder(VelmorApp& app, std::string_view collection_id, std::optional<st
     if (clean.empty()) return;
     auto* c = collection_mut(app.profile.collections_mut(), collection_id);
     if (!c) return;
-    auto const id = domain::collection::add_folder(*c, parent_id, clean, v7_id());
+    auto const id = domain::collection::add_folder(*c, parent_id, clean, folder_v7_id());
     app.layout.expanded_collections.insert(c->id);
     if (parent_id) app.layout.expanded_collections.insert(std::string(*parent_id));
     app.set_status(std::string(lib::kCreatedFolder), false);

@@ -40,11 +40,12 @@ constexpr FlagToggle kFullKv{&Settings::always_show_full_kv, "Always showing ful
 constexpr FlagToggle kNotes{&Settings::show_kv_notes, "Param and header notes on",
                             "Param and header notes off"};
 constexpr FlagToggle kDates{&Settings::auto_date_parsing, "Auto date parsing on", "Auto date parsing off"};
-constexpr FlagToggle kSyncClose{&Settings::git_sync_on_close, "Sync on close on", "Sync on close off"};
+constexpr FlagToggle kSyncCloseToggle{&Settings::git_sync_on_close, "Sync on close on", "Sync on close off"};
 constexpr FlagToggle kAutosave{&Settings::autosave_requests, "Autosave on", "Autosave off"};
-constexpr FlagToggle kTelemetry{&Settings::telemetry_diagnostics, "Crash reports on", "Crash reports off"};
-constexpr FlagToggle kSyncPanel{&Settings::show_advanced_sync_panel, "Sync panel shown in the status bar",
-                                "Sync panel hidden"};
+constexpr FlagToggle kTelemetryToggle{&Settings::telemetry_diagnostics, "Crash reports on",
+                                      "Crash reports off"};
+constexpr FlagToggle kSyncPanelToggle{&Settings::show_advanced_sync_panel,
+                                      "Sync panel shown in the status bar", "Sync panel hidden"};
 
 constexpr std::string_view kScheduleOff = "Scheduled sync off";
 
@@ -145,8 +146,8 @@ void shell::toggle_kv_grid_layout(VelmorApp& app) { flip(app, kGrid); }
 void shell::toggle_always_show_full_kv(VelmorApp& app) { flip(app, kFullKv); }
 void shell::toggle_show_kv_notes(VelmorApp& app) { flip(app, kNotes); }
 void shell::toggle_auto_date_parsing(VelmorApp& app) { flip(app, kDates); }
-void shell::toggle_git_sync_on_close(VelmorApp& app) { flip(app, kSyncClose); }
-void shell::toggle_telemetry_diagnostics(VelmorApp& app) { flip(app, kTelemetry); }
+void shell::toggle_git_sync_on_close(VelmorApp& app) { flip(app, kSyncCloseToggle); }
+void shell::toggle_telemetry_diagnostics(VelmorApp& app) { flip(app, kTelemetryToggle); }
 
 void shell::toggle_autosave_requests(VelmorApp& app) {
     app.dirty_since.reset();
@@ -156,7 +157,7 @@ void shell::toggle_autosave_requests(VelmorApp& app) {
 void shell::toggle_show_advanced_sync_panel(VelmorApp& app) {
     // Its button leaves the status bar, so the panel it opened closes too.
     if (app.settings.show_advanced_sync_panel && app.layout.sync_panel_open) app.toggle_sync_panel();
-    flip(app, kSyncPanel);
+    flip(app, kSyncPanelToggle);
 }
 
 void shell::toggle_git_sync_schedule(VelmorApp& app) {

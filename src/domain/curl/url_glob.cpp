@@ -15,7 +15,9 @@ std::uint64_t times(std::uint64_t a, std::uint64_t b) {
 }
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr bool is_hex_digit(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 constexpr bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -24,7 +26,7 @@ bool is_ipv6(std::string_view inside) {
     if (inside.find(':') == std::string_view::npos) return false;
     auto const zone = inside.find('%');
     for (char c : inside.substr(0, zone))
-        if (!is_hex(c) && c != ':' && c != '.') return false;
+        if (!is_hex_digit(c) && c != ':' && c != '.') return false;
     return true;
 }
 

@@ -21,7 +21,7 @@ bool word_char_at(std::string_view text, std::size_t p) {
     return input::char_class(input::char_at(text, p)) == input::CharClass::Word;
 }
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The first position in [p, limit) whose byte folds to `first` (itself
 // folded), or `limit`: a library search for one byte, or for a letter in
@@ -127,7 +127,7 @@ void TextMatchStream::scan(bool at_end) {
     if (at_end) {
         limit = visible >= n ? visible - n + 1 : 0;
     } else {
-        while (visible > 0 && is_continuation(held_[visible - 1])) --visible;
+        while (visible > 0 && is_utf8_continuation(held_[visible - 1])) --visible;
         // `visible` ends at the start of the last character held.
         if (visible == 0) return;
         --visible;
@@ -140,10 +140,10 @@ void TextMatchStream::scan(bool at_end) {
     if (at_end) return;
     // Kept: from the character before the one the next start is in.
     std::size_t a = p;
-    while (a > 0 && is_continuation(held_[a])) --a;
+    while (a > 0 && is_utf8_continuation(held_[a])) --a;
     if (a == 0) return;
     std::size_t s = a - 1;
-    while (s > 0 && is_continuation(held_[s])) --s;
+    while (s > 0 && is_utf8_continuation(held_[s])) --s;
     held_.erase(0, s);
     base_ += s;
 }

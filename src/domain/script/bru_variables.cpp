@@ -23,7 +23,7 @@ using Args = std::span<Value* const>;
 
 constexpr std::size_t kMaxCopyDepth = 256;
 
-ParamType any() { return ParamType::any_value(); }
+ParamType any_var_arg() { return ParamType::any_value(); }
 
 // The value with every shared cell inside it replaced by a copy of what it
 // holds; none for a value that holds itself or nests too deeply.
@@ -129,23 +129,25 @@ void register_forwarding(rhai::Engine& e) {
             return r;
         };
     };
-    e.register_fn("bru_get_var", {any()}, forward("get_var", rhai::Kind::Unit, ""));
-    e.register_fn("bru_has_var", {any()}, forward("vars_has", rhai::Kind::Bool, "bool"));
+    e.register_fn("bru_get_var", {any_var_arg()}, forward("get_var", rhai::Kind::Unit, ""));
+    e.register_fn("bru_has_var", {any_var_arg()}, forward("vars_has", rhai::Kind::Bool, "bool"));
     e.register_fn("bru_all_vars", {}, forward("vars_object", rhai::Kind::Map, "map"));
-    e.register_fn("bru_set_var", {any(), any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-        auto const* s = &bru_of(ctx);
-        s->journal->set(js::to_plain_string(*a[0]), *a[1]);
-        return Value();
-    });
+    e.register_fn("bru_set_var", {any_var_arg(), any_var_arg()},
+                  [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                      auto const* s = &bru_of(ctx);
+                      s->journal->set(js::to_plain_string(*a[0]), *a[1]);
+                      return Value();
+                  });
     for (auto [name, scope] : {std::pair{"bru_set_env_var", VarScope::Environment},
                                std::pair{"bru_set_global_var", VarScope::Global},
                                std::pair{"bru_set_collection_var", VarScope::Collection}}) {
-        e.register_fn(
-            name, {any(), any()}, [scope = scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-                journal_set(bru_of(ctx), scope, std::string(platform::text::trim(js::to_plain_string(*a[0]))),
-                            js::var_value_from_js(*a[1]));
-                return Value();
-            });
+        e.register_fn(name, {any_var_arg(), any_var_arg()},
+                      [scope = scope](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                          journal_set(bru_of(ctx), scope,
+                                      std::string(platform::text::trim(js::to_plain_string(*a[0]))),
+                                      js::var_value_from_js(*a[1]));
+                          return Value();
+                      });
     }
 }
 
@@ -153,7 +155,7 @@ void register_bruno(rhai::Engine& e) {
     auto throws = [](rhai::CallContext&, Args) -> rhai::NativeResult {
         return platform::unexpected(missing_owner());
     };
-    e.register_fn("bru_get_var", {any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+    e.register_fn("bru_get_var", {any_var_arg()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
         auto const* s = &bru_of(ctx);
         std::string name = js::to_plain_string(*a[0]);
         if (auto checked = check_var_name_chars(name); !checked)
@@ -161,14 +163,15 @@ void register_bruno(rhai::Engine& e) {
         return bruno_read(*s, name);
     });
     // The collection's .env file arrives as its process.env.* variables.
-    e.register_fn("bru_get_process_env", {any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-        auto const* s = &bru_of(ctx);
-        auto found =
-            s->journal->lookup(s->vars(), VarScope::Collection,
-                               std::string(variables::kProcessEnvPrefix) + js::to_plain_string(*a[0]));
-        return found ? Value::string(std::move(found->first)) : Value();
-    });
-    e.register_fn("bru_has_var", {any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+    e.register_fn(
+        "bru_get_process_env", {any_var_arg()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            auto const* s = &bru_of(ctx);
+            auto found =
+                s->journal->lookup(s->vars(), VarScope::Collection,
+                                   std::string(variables::kProcessEnvPrefix) + js::to_plain_string(*a[0]));
+            return found ? Value::string(std::move(found->first)) : Value();
+        });
+    e.register_fn("bru_has_var", {any_var_arg()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
         auto const* s = &bru_of(ctx);
         std::string name = js::to_plain_string(*a[0]);
         auto merged = s->journal->merged_variables(s->vars());
@@ -182,24 +185,25 @@ void register_bruno(rhai::Engine& e) {
             m.set(name, js::var_value_to_js(text, kind, true));
         return Value::map(std::move(m));
     });
-    e.register_fn("bru_set_var", {any(), any()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-        auto const* s = &bru_of(ctx);
-        auto name = check_script_var_name(*a[0], "variable");
-        if (!name) return platform::unexpected(std::move(name.error()));
-        js::ActivePath path;
-        auto copy = plain_copy(*a[1], path, 0);
-        // A value that cannot be written is kept as the empty JSON text.
-        if (!copy) {
-            std::lock_guard lock(s->journal->journal_lock);
-            auto& runtime = s->journal->contents.runtime;
-            std::string key(platform::text::trim(*name));
-            merge_runtime_values(runtime.values, {{key, std::string()}});
-            runtime.kinds[key] = variables::VariableKind::Json;
-            return Value();
-        }
-        s->journal->set(*name, *copy);
-        return Value();
-    });
+    e.register_fn("bru_set_var", {any_var_arg(), any_var_arg()},
+                  [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                      auto const* s = &bru_of(ctx);
+                      auto name = check_script_var_name(*a[0], "variable");
+                      if (!name) return platform::unexpected(std::move(name.error()));
+                      js::ActivePath path;
+                      auto copy = plain_copy(*a[1], path, 0);
+                      // A value that cannot be written is kept as the empty JSON text.
+                      if (!copy) {
+                          std::lock_guard lock(s->journal->journal_lock);
+                          auto& runtime = s->journal->contents.runtime;
+                          std::string key(platform::text::trim(*name));
+                          merge_runtime_values(runtime.values, {{key, std::string()}});
+                          runtime.kinds[key] = variables::VariableKind::Json;
+                          return Value();
+                      }
+                      s->journal->set(*name, *copy);
+                      return Value();
+                  });
     for (auto [name, scope, label] :
          {std::tuple{"bru_set_env_var", VarScope::Environment, "env variable"},
           std::tuple{"bru_set_global_var", VarScope::Global, "env variable"},
@@ -210,12 +214,12 @@ void register_bruno(rhai::Engine& e) {
             journal_set(bru_of(ctx), scope, std::move(*checked), stored_value(*a[1]));
             return Value();
         };
-        e.register_fn(name, {any(), any()}, set);
-        e.register_fn(name, {any(), any(), any()}, set);
-        e.register_fn(name, {any()}, throws);
+        e.register_fn(name, {any_var_arg(), any_var_arg()}, set);
+        e.register_fn(name, {any_var_arg(), any_var_arg(), any_var_arg()}, set);
+        e.register_fn(name, {any_var_arg()}, throws);
         e.register_fn(name, {}, throws);
     }
-    e.register_fn("bru_set_var", {any()}, throws);
+    e.register_fn("bru_set_var", {any_var_arg()}, throws);
     e.register_fn("bru_set_var", {}, throws);
 }
 

@@ -109,7 +109,7 @@ rhai::Value rebuild(rhai::Value const& root, Leaf const& leaf, Drop const& drop)
     return done;
 }
 
-bool is_undefined(rhai::Value const& value) {
+bool is_undefined_value(rhai::Value const& value) {
     rhai::Value const* v = rhai::readable(value);
     return v && v->is_unit();
 }
@@ -303,7 +303,7 @@ platform::expected<void, rhai::EvalError> check_var_name_chars(std::string_view 
 rhai::Value strip_undefined_members(rhai::Value const& value) {
     if (!container_of(value)) return value;
     return rebuild(
-        value, [](rhai::Value const& v) { return v; }, is_undefined);
+        value, [](rhai::Value const& v) { return v; }, is_undefined_value);
 }
 
 std::string interpolate_script_vars(std::string_view text, ScriptVarJournal& journal,

@@ -17,7 +17,7 @@ namespace {
 namespace rhai = platform::rhai;
 using Args = std::span<rhai::Value* const>;
 
-std::string text_of(rhai::Value const* arg) { return arg->deref().text(); }
+std::string arg_text(rhai::Value const* arg) { return arg->deref().text(); }
 
 rhai::Map const& map_of(rhai::Value const* arg) { return arg->deref().entries(); }
 
@@ -85,26 +85,26 @@ void register_shared_mutation_fns(rhai::Engine& engine) {
         engine.register_fn(name, std::move(params), std::move(fn));
     };
     reg("set_header", {text(), text()}, recorder([](Args a) {
-            return [name = text_of(a[0]), value = text_of(a[1])](JournalContents& j) {
+            return [name = arg_text(a[0]), value = arg_text(a[1])](JournalContents& j) {
                 add_pair(j.header_sets, name, value);
             };
         }));
     reg("remove_header", {text()}, recorder([](Args a) {
-            return [name = text_of(a[0])](JournalContents& j) { add_removals(j, {name}); };
+            return [name = arg_text(a[0])](JournalContents& j) { add_removals(j, {name}); };
         }));
     reg("set_param", {text(), text()}, recorder([](Args a) {
-            return [name = text_of(a[0]), value = text_of(a[1])](JournalContents& j) {
+            return [name = arg_text(a[0]), value = arg_text(a[1])](JournalContents& j) {
                 add_pair(j.param_sets, name, value);
             };
         }));
     reg("set_url", {text()}, recorder([](Args a) {
-            return [url = text_of(a[0])](JournalContents& j) { replace_text(j.pending_url, url); };
+            return [url = arg_text(a[0])](JournalContents& j) { replace_text(j.pending_url, url); };
         }));
     reg("set_method", {text()}, recorder([](Args a) {
-            return [method = text_of(a[0])](JournalContents& j) { replace_text(j.pending_method, method); };
+            return [method = arg_text(a[0])](JournalContents& j) { replace_text(j.pending_method, method); };
         }));
     reg("set_body", {text()}, recorder([](Args a) {
-            return [body = text_of(a[0])](JournalContents& j) { replace_text(j.pending_body, body); };
+            return [body = arg_text(a[0])](JournalContents& j) { replace_text(j.pending_body, body); };
         }));
     reg("set_headers", {map()}, recorder([](Args a) {
             std::vector<HeaderPair> pairs;

@@ -14,9 +14,9 @@ namespace platform::compress {
 
 namespace {
 
-constexpr int kGzipWindow = 15 + 16;
+constexpr int kGzipInflateWindow = 15 + 16;
 constexpr int kZlibWindow = 15;
-constexpr int kRawWindow = -15;
+constexpr int kRawInflateWindow = -15;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -62,7 +62,7 @@ struct ContentDecoder::State {
     std::string probe;
 
     explicit State(ContentCoding c) : coding(c) {
-        if (coding == ContentCoding::gzip) start_zlib(kGzipWindow);
+        if (coding == ContentCoding::gzip) start_zlib(kGzipInflateWindow);
         if (coding == ContentCoding::brotli) {
             brotli = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
             if (!brotli) fatal("brotli decoder allocation");
@@ -131,7 +131,7 @@ struct ContentDecoder::State {
                     start_zlib(looks_like_zlib(static_cast<unsigned char>(probe[0]),
                                                static_cast<unsigned char>(probe[1]))
                                    ? kZlibWindow
-                                   : kRawWindow);
+                                   : kRawInflateWindow);
                 }
                 std::size_t written = 0;
                 if (!probe.empty()) {

@@ -1,8 +1,5 @@
 #include "platform/crypto/digest.h"
 
-// SHA-256 one-shot goes through the block interface, which OpenSSL 3 marks
-// as deprecated.
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -10,6 +7,13 @@
 #include "platform/crypto/evp_md.h"
 #include "platform/encoding/hex.h"
 #include "platform/result.h"
+
+// SHA-256 one-shot goes through the block interface, which OpenSSL 3 marks
+// as deprecated.
+// The warning is silenced here, not through the headers: another source
+// compiled in the same unit may have read them first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace platform::crypto {
 
@@ -109,3 +113,5 @@ Sha256Digest Sha256Hasher::finish() {
 }
 
 }  // namespace platform::crypto
+
+#pragma GCC diagnostic pop

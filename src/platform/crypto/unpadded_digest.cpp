@@ -1,12 +1,16 @@
 #include "platform/crypto/unpadded_digest.h"
 
-// The block functions are reached only through the older per-algorithm
-// interface, which OpenSSL 3 marks as deprecated.
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/md5.h>
 #include <openssl/sha.h>
 
 #include <cstdint>
+
+// The block functions are reached only through the older per-algorithm
+// interface, which OpenSSL 3 marks as deprecated.
+// The warning is silenced here, not through the headers: another source
+// compiled in the same unit may have read them first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace platform::crypto {
 
@@ -71,3 +75,5 @@ std::string unpadded_digest(Hash hash, std::string_view blocks) {
 }
 
 }  // namespace platform::crypto
+
+#pragma GCC diagnostic pop

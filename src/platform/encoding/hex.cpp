@@ -3,7 +3,7 @@
 namespace platform::encoding {
 namespace {
 
-int digit_value(char c) {
+int hex_digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -28,8 +28,8 @@ Result<std::string> hex_decode(std::string_view text) {
     std::string out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int hi = digit_value(text[i]);
-        int lo = digit_value(text[i + 1]);
+        int hi = hex_digit_value(text[i]);
+        int lo = hex_digit_value(text[i + 1]);
         if (hi < 0 || lo < 0) return fail(std::string(kHexBadDigit));
         out.push_back(static_cast<char>((hi << 4) | lo));
     }

@@ -13,7 +13,7 @@ std::string system_error_text(int code) { return std::error_code(code, std::syst
 
 namespace {
 
-platform::unexpected<platform::Error> errno_failure() {
+platform::unexpected<platform::Error> read_errno_failure() {
     return platform::fail(system_error_text(errno ? errno : EIO));
 }
 
@@ -31,12 +31,12 @@ platform::Result<std::string> read_file(std::filesystem::path const& path, ReadL
     int flags = O_RDONLY | O_CLOEXEC | (limits.regular_only ? O_NONBLOCK : 0);
     errno = 0;
     int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return errno_failure();
+    if (fd < 0) return read_errno_failure();
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (::fstat(fd, &st) != 0) return errno_failure();
+    if (::fstat(fd, &st) != 0) return read_errno_failure();
     if (S_ISDIR(st.st_mode)) return platform::fail(system_error_text(EISDIR));
     if (limits.regular_only && !S_ISREG(st.st_mode)) return platform::fail(std::string(kNotARegularFile));
     std::string data;
@@ -50,7 +50,7 @@ platform::Result<std::string> read_file(std::filesystem::path const& path, ReadL
         auto n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno_failure();
+            return read_errno_failure();
         }
         if (n == 0) break;
         // The size may grow while the file is read, and pipes have none.

@@ -12,7 +12,7 @@ namespace platform::json {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_json_whitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Indents of the usual depths are copied as one block of this size.
 constexpr std::size_t kSpaceBlock = 64;
@@ -105,7 +105,7 @@ PrettyLinePrinter::PrettyLinePrinter(std::string_view text, std::size_t token, i
     : text_(text), i_(token), depth_(depth) {}
 
 inline void PrettyLinePrinter::skip_space() {
-    while (i_ < text_.size() && is_space(text_[i_])) [[unlikely]]++ i_;
+    while (i_ < text_.size() && is_json_whitespace(text_[i_])) [[unlikely]]++ i_;
 }
 
 bool PrettyLinePrinter::at_line() {

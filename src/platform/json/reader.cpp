@@ -670,3 +670,6 @@ Error Reader::invalid_type(std::string_view expected) {
 }
 
 }  // namespace platform::json
+
+#undef JSON_FAIL
+#undef JSON_PEEK_FAIL

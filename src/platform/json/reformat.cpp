@@ -20,7 +20,7 @@ namespace platform::json {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_json_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // A newline and two spaces per level, copied as one block for the usual depths.
 constexpr std::size_t kIndentBlock = 64;
@@ -95,7 +95,7 @@ private:
     }
 
     void skip_space() {
-        while (i_ < text_.size() && is_space(text_[i_])) ++i_;
+        while (i_ < text_.size() && is_json_space(text_[i_])) ++i_;
     }
 
     // The whole block is copied, a fixed size that compiles to a few moves,

@@ -10,7 +10,7 @@ namespace platform::json::well_formed {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
 
 int hex4(std::string_view text, std::size_t& i) {
     int const v = hex4_at(text, i);
@@ -66,12 +66,13 @@ bool scan_number(std::string_view text, std::size_t& i, Number& out, bool conver
     bool overflow = false;
     if (text[i] == '0') {
         ++i;
-        if (i < n && is_digit(text[i])) return false;
-    } else if (is_digit(text[i])) {
+        if (i < n && is_digit_char(text[i])) return false;
+    } else if (is_digit_char(text[i])) {
         // Nineteen digits always fit; only longer runs need the check.
         std::size_t const safe_end = std::min(n, i + 19);
-        while (i < safe_end && is_digit(text[i])) sig = sig * 10 + static_cast<unsigned>(text[i++] - '0');
-        while (i < n && is_digit(text[i])) {
+        while (i < safe_end && is_digit_char(text[i]))
+            sig = sig * 10 + static_cast<unsigned>(text[i++] - '0');
+        while (i < n && is_digit_char(text[i])) {
             auto d = static_cast<std::uint64_t>(text[i++] - '0');
             if (!overflow && sig > (UINT64_MAX - d) / 10) overflow = true;
             if (!overflow) sig = sig * 10 + d;
@@ -84,7 +85,7 @@ bool scan_number(std::string_view text, std::size_t& i, Number& out, bool conver
     if (i < n && text[i] == '.') {
         is_float = true;
         std::size_t frac = ++i;
-        while (i < n && is_digit(text[i])) ++i;
+        while (i < n && is_digit_char(text[i])) ++i;
         if (i == frac) return false;
     }
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
@@ -92,7 +93,7 @@ bool scan_number(std::string_view text, std::size_t& i, Number& out, bool conver
         ++i;
         if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
         std::size_t digits = i;
-        while (i < n && is_digit(text[i])) ++i;
+        while (i < n && is_digit_char(text[i])) ++i;
         // Long exponents are left to the reader's range rules.
         if (i == digits || i - digits > 9) return false;
     }
@@ -125,11 +126,11 @@ bool float_value(std::string_view number, double& out) {
 std::size_t printed_size(std::string_view number) {
     std::size_t const n = number.size();
     std::size_t k = number[0] == '-' ? 1 : 0;
-    while (k < n && is_digit(number[k])) ++k;
+    while (k < n && is_digit_char(number[k])) ++k;
     std::size_t const whole_end = k;
     if (k < n && number[k] == '.') {
         ++k;
-        while (k < n && is_digit(number[k])) ++k;
+        while (k < n && is_digit_char(number[k])) ++k;
     }
     return printed_size(number, whole_end, k);
 }
@@ -164,7 +165,7 @@ std::size_t printed_size(std::string_view number, std::size_t whole_end, std::si
     if (k == n || number[k] == '0' || n - k > 3) return 0;
     int exponent = 0;
     for (; k < n; ++k) {
-        if (!is_digit(number[k])) return 0;
+        if (!is_digit_char(number[k])) return 0;
         exponent = exponent * 10 + (number[k] - '0');
     }
     if (negative) exponent = -exponent;

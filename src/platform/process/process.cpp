@@ -19,7 +19,7 @@ extern char** environ;
 namespace platform::process {
 namespace {
 
-std::string errno_text(int e) { return std::strerror(e); }
+std::string process_error_text(int e) { return std::strerror(e); }
 
 struct Fd {
     int fd = -1;
@@ -40,7 +40,7 @@ struct Pipe {
 
 Result<void> make_pipe(Pipe& p) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(errno_text(errno));
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(process_error_text(errno));
     p.read.fd = fds[0];
     p.write.fd = fds[1];
     return {};
@@ -91,7 +91,7 @@ Result<pid_t> spawn(Command const& command, SpawnActions& fa, SpawnAttr& sa) {
     envp.push_back(nullptr);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, command.program.c_str(), &fa.actions, &sa.attr, argv.data(), envp.data());
-    if (rc != 0) return fail(errno_text(rc));
+    if (rc != 0) return fail(process_error_text(rc));
     return pid;
 }
 
@@ -206,7 +206,7 @@ Result<Output> run(Command const& command) {
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return fail(errno_text(errno));
+        if (errno != EINTR) return fail(process_error_text(errno));
     }
     if (WIFEXITED(status)) {
         result.exit_code = WEXITSTATUS(status);
@@ -225,7 +225,7 @@ Result<void> start_after_exit(std::string const& program) {
     if (waiter < 0) {
         int const e = errno;
         if (watch >= 0) ::close(watch);
-        return fail(errno_text(e));
+        return fail(process_error_text(e));
     }
     if (waiter == 0) {
         ::setsid();
@@ -247,7 +247,7 @@ Result<void> start_after_exit(std::string const& program) {
 Result<std::string> current_executable() {
     std::string path(4096, '\0');
     ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n < 0) return fail(errno_text(errno));
+    if (n < 0) return fail(process_error_text(errno));
     if (static_cast<std::size_t>(n) >= path.size()) return fail("the executable path is too long");
     path.resize(static_cast<std::size_t>(n));
     return path;

@@ -49,14 +49,14 @@ UserKey fresh_key() {
     return key;
 }
 
-std::string errno_text(int code) { return fs::system_error_text(code); }
+std::string protect_error_text(int code) { return fs::system_error_text(code); }
 
 // Each missing folder on the way is made 0700.
 Result<void> make_folders(std::filesystem::path const& folder) {
     std::filesystem::path prefix;
     for (auto const& part : folder) {
         prefix /= part;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return fail(errno_text(errno));
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return fail(protect_error_text(errno));
     }
     return {};
 }
@@ -66,7 +66,7 @@ Result<std::optional<UserKey>> read_key_file(std::filesystem::path const& path, 
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return std::optional<UserKey>();
-        return fail(errno_text(errno));
+        return fail(protect_error_text(errno));
     }
     struct stat st {};
     bool trusted = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == uid &&
@@ -97,7 +97,7 @@ Result<bool> write_key_file(std::filesystem::path const& path, UserKey const& ke
     auto temporary = path;
     temporary += fmt::format(".tmp-{}-{}", ::getpid(), randombytes_random());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(errno_text(errno));
+    if (fd < 0) return fail(protect_error_text(errno));
     std::string text = key_text(key) + "\n";
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     sodium_memzero(text.data(), text.size());
@@ -105,12 +105,12 @@ Result<bool> write_key_file(std::filesystem::path const& path, UserKey const& ke
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(temporary.c_str());
-        return fail(errno_text(write_error ? write_error : EIO));
+        return fail(protect_error_text(write_error ? write_error : EIO));
     }
     bool const linked = ::link(temporary.c_str(), path.c_str()) == 0;
     int const link_error = errno;
     ::unlink(temporary.c_str());
-    if (!linked && link_error != EEXIST) return fail(errno_text(link_error));
+    if (!linked && link_error != EEXIST) return fail(protect_error_text(link_error));
     return linked;
 }
 
@@ -192,7 +192,7 @@ Result<UserKey> file_user_key(std::filesystem::path const& path, unsigned uid) {
     if (TRY(write_key_file(path, key))) return key;
     // Another process wrote its key first; that one is the key.
     auto theirs = TRY(read_key_file(path, uid));
-    if (!theirs) return fail(errno_text(ENOENT));
+    if (!theirs) return fail(protect_error_text(ENOENT));
     return *theirs;
 }
 

@@ -15,7 +15,7 @@ constexpr std::string_view kNullTag = "tag:yaml.org,2002:null";
 using yaml::Event;
 using yaml::EventKind;
 
-[[noreturn]] void no_reader(RecordInfo const& record, FieldInfo const& field) {
+[[noreturn]] void no_text_reader(RecordInfo const& record, FieldInfo const& field) {
     fatal(fmt::format("field `{}` of {} has no YAML reader", field.name(), record.name));
 }
 
@@ -59,7 +59,7 @@ Result<void> read_mapping(YamlReader& r, RecordInfo const& record, Event const& 
         auto const& field = record.fields[*index];
         if (seen[*index]) return unexpected(r.error(messages::duplicate_field(field.name()), start.mark));
         seen[*index] = 1;
-        if (!field.yaml_text) no_reader(record, field);
+        if (!field.yaml_text) no_text_reader(record, field);
         PathScope scope(r, std::move(key));
         TRY(field.yaml_text(r, out));
     }
@@ -67,7 +67,7 @@ Result<void> read_mapping(YamlReader& r, RecordInfo const& record, Event const& 
     return check_missing(r, record, seen, start.mark);
 }
 
-std::optional<std::size_t> match(std::span<std::string_view const> names, std::string_view text) {
+std::optional<std::size_t> text_name_index(std::span<std::string_view const> names, std::string_view text) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == text) return i;
     }
@@ -107,7 +107,7 @@ Result<std::size_t> read_enum(YamlReader& r, std::span<std::string_view const> n
         if (e && is_local_tag(*e)) {
             std::string_view tag = *e->tag;
             std::string_view name = tag == "!" ? tag : tag.substr(1);
-            auto i = match(names, name);
+            auto i = text_name_index(names, name);
             if (!i) return unexpected(r.error(messages::unknown_variant(name, names), e->mark));
             // The tag names the member; the node itself must hold nothing.
             if (!is_plain_scalar(e) || !(e->value.empty() || yaml::is_null_spelling(e->value)))
@@ -118,7 +118,7 @@ Result<std::size_t> read_enum(YamlReader& r, std::span<std::string_view const> n
         }
         if (e && e->kind != EventKind::Scalar) return unexpected(r.invalid_type(e, messages::yaml_tag));
         std::string_view text = e ? std::string_view(e->value) : std::string_view();
-        auto i = match(names, text);
+        auto i = text_name_index(names, text);
         if (!i)
             return unexpected(r.error(messages::unknown_variant(text, names), e ? e->mark : yaml::Mark{}));
         if (e) r.advance();

@@ -10,11 +10,11 @@ namespace platform::records::yaml_value_detail {
 
 namespace {
 
-[[noreturn]] void no_reader(RecordInfo const& record, FieldInfo const& field) {
+[[noreturn]] void no_value_reader(RecordInfo const& record, FieldInfo const& field) {
     fatal(fmt::format("field `{}` of {} has no YAML value reader", field.name(), record.name));
 }
 
-std::optional<std::size_t> match(std::span<std::string_view const> names, std::string_view text) {
+std::optional<std::size_t> value_name_index(std::span<std::string_view const> names, std::string_view text) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == text) return i;
     }
@@ -36,7 +36,7 @@ Result<void> read_record(yaml::Value const& value, RecordInfo const& record, voi
             auto const& field = record.fields[*index];
             if (seen[*index]) return fail(messages::duplicate_field(field.name()));
             seen[*index] = 1;
-            if (!field.yaml_value) no_reader(record, field);
+            if (!field.yaml_value) no_value_reader(record, field);
             TRY(field.yaml_value(entry.value, out));
         }
     } else if (!v.is_null()) {
@@ -56,14 +56,14 @@ Result<std::size_t> read_enum(yaml::Value const& v, std::span<std::string_view c
         auto const& tagged = v.as_tagged();
         std::string_view tag = tagged.tag;
         std::string_view name = tag == "!" ? tag : tag.substr(1);
-        auto i = match(names, name);
+        auto i = value_name_index(names, name);
         if (!i) return fail(messages::unknown_variant(name, names));
         if (!tagged.value->is_null())
             return fail(messages::invalid_type(yaml::describe(*tagged.value), messages::unit));
         return *i;
     }
     if (!v.is_string()) return fail(messages::invalid_type(yaml::describe(v), messages::yaml_tag));
-    auto i = match(names, v.as_string());
+    auto i = value_name_index(names, v.as_string());
     if (!i) return fail(messages::unknown_variant(v.as_string(), names));
     return *i;
 }

@@ -6,7 +6,7 @@ namespace platform::rhai {
 
 namespace {
 
-struct Node {
+struct CycleNode {
     Kind kind;
     int64_t internal = 0;
     bool reachable = false;
@@ -39,11 +39,11 @@ void each_child(Value const& v, F&& f) {
 
 void release_cell_cycles(std::vector<Value>& cells) {
     if (cells.empty()) return;
-    std::unordered_map<Object*, Node> graph;
+    std::unordered_map<Object*, CycleNode> graph;
     std::unordered_map<Object*, Value const*> values;
     std::vector<Value const*> todo;
     for (auto const& c : cells) {
-        if (graph.emplace(c.object(), Node{c.kind()}).second) {
+        if (graph.emplace(c.object(), CycleNode{c.kind()}).second) {
             values[c.object()] = &c;
             todo.push_back(&c);
         }
@@ -52,7 +52,7 @@ void release_cell_cycles(std::vector<Value>& cells) {
         Value const* v = todo.back();
         todo.pop_back();
         each_child(*v, [&](Value const& child) {
-            if (graph.emplace(child.object(), Node{child.kind()}).second) {
+            if (graph.emplace(child.object(), CycleNode{child.kind()}).second) {
                 values[child.object()] = &child;
                 todo.push_back(&child);
             }
@@ -70,7 +70,7 @@ void release_cell_cycles(std::vector<Value>& cells) {
                 Value const* v = todo.back();
                 todo.pop_back();
                 each_child(*v, [&](Value const& child) {
-                    Node& cn = graph[child.object()];
+                    CycleNode& cn = graph[child.object()];
                     if (!cn.reachable) {
                         cn.reachable = true;
                         todo.push_back(values[child.object()]);

@@ -457,3 +457,5 @@ bool Interp::eval_cold(Node const* n, Value& out) {
 }
 
 }  // namespace platform::rhai
+
+#undef RHAI_TICK

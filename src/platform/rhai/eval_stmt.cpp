@@ -339,3 +339,5 @@ void Interp::keep_top_level(Scope& s) {
 }
 
 }  // namespace platform::rhai
+
+#undef RHAI_TICK

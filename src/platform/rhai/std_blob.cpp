@@ -33,13 +33,13 @@ Value copy_slice(Bytes const& b, Slice s) {
     return Value::blob(Bytes(at(b, s.start), at(b, s.start + s.len)));
 }
 
-Value drain_slice(Bytes& b, Slice s) {
+Value drain_bytes(Bytes& b, Slice s) {
     Value out = copy_slice(b, s);
     b.erase(at(b, s.start), at(b, s.start + s.len));
     return out;
 }
 
-Value retain_slice(Bytes& b, Slice s) {
+Value retain_bytes(Bytes& b, Slice s) {
     Bytes out(b.begin(), at(b, s.start));
     out.insert(out.end(), at(b, s.start + s.len), b.end());
     b.erase(at(b, s.start + s.len), b.end());
@@ -47,7 +47,7 @@ Value retain_slice(Bytes& b, Slice s) {
     return Value::blob(std::move(out));
 }
 
-void splice_at(Bytes& b, Slice s, Bytes const& with) {
+void splice_bytes(Bytes& b, Slice s, Bytes const& with) {
     if (b.empty()) {
         b = with;
         return;
@@ -71,7 +71,7 @@ NativeResult splice_checked(CallContext& c, Args a, Slice s, Value const& with) 
     size_t kept = bytes_of(a).size() - s.len;
     if (auto e = grow_check(c, static_cast<int64_t>(kept + with.bytes().size()), 1))
         return fail(std::move(*e));
-    splice_at(own_bytes(a), s, with.bytes());
+    splice_bytes(own_bytes(a), s, with.bytes());
     return Value();
 }
 
@@ -313,13 +313,13 @@ void register_blob_package(Engine& e) {
     r.mut("split", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         if (bytes_of(a).empty()) return Value::blob();
         Bytes& b = own_bytes(a);
-        return drain_slice(b, offset_len(b.size(), int_arg(a, 1), INT64_MAX));
+        return drain_bytes(b, offset_len(b.size(), int_arg(a, 1), INT64_MAX));
     });
     with_span(e, "drain", {}, true, [](CallContext&, Args a, std::optional<Slice> s, Args) -> NativeResult {
-        return s ? drain_slice(own_bytes(a), *s) : Value::blob();
+        return s ? drain_bytes(own_bytes(a), *s) : Value::blob();
     });
     with_span(e, "retain", {}, true, [](CallContext&, Args a, std::optional<Slice> s, Args) -> NativeResult {
-        return s ? retain_slice(own_bytes(a), *s) : Value::blob();
+        return s ? retain_bytes(own_bytes(a), *s) : Value::blob();
     });
     // Splicing also applies to an empty slice: it inserts there.
     e.register_fn(

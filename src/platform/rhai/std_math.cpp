@@ -20,10 +20,10 @@ using reg::add;
 using reg::add_with_property;
 using reg::params;
 
-constexpr Kind kInt = Kind::Int;
+constexpr Kind kInteger = Kind::Int;
 constexpr Kind kFloat = Kind::Float;
 
-int64_t int_arg(Args a, size_t i) { return a[i]->deref().as_int(); }
+int64_t math_int_arg(Args a, size_t i) { return a[i]->deref().as_int(); }
 double float_arg(Args a, size_t i) { return a[i]->deref().as_float(); }
 // An int or float argument as a float.
 double number_arg(Args a, size_t i) {
@@ -36,26 +36,26 @@ NativeResult arithmetic_error(std::string text) {
 }
 
 void register_integer(Engine& e) {
-    add(e, "abs", {kInt}, [](CallContext&, Args a) -> NativeResult {
-        int64_t x = int_arg(a, 0);
+    add(e, "abs", {kInteger}, [](CallContext&, Args a) -> NativeResult {
+        int64_t x = math_int_arg(a, 0);
         if (x == INT64_MIN) return arithmetic_error("Negation overflow: -" + std::to_string(x));
         return Value::integer(x < 0 ? -x : x);
     });
-    add(e, "sign", {kInt}, [](CallContext&, Args a) -> NativeResult {
-        int64_t x = int_arg(a, 0);
+    add(e, "sign", {kInteger}, [](CallContext&, Args a) -> NativeResult {
+        int64_t x = math_int_arg(a, 0);
         return Value::integer(x < 0 ? -1 : x > 0 ? 1 : 0);
     });
-    add_with_property(e, "is_zero", kInt, [](CallContext&, Args a) -> NativeResult {
-        return Value::boolean(int_arg(a, 0) == 0);
+    add_with_property(e, "is_zero", kInteger, [](CallContext&, Args a) -> NativeResult {
+        return Value::boolean(math_int_arg(a, 0) == 0);
     });
-    add_with_property(e, "is_odd", kInt, [](CallContext&, Args a) -> NativeResult {
-        return Value::boolean(int_arg(a, 0) % 2 != 0);
+    add_with_property(e, "is_odd", kInteger, [](CallContext&, Args a) -> NativeResult {
+        return Value::boolean(math_int_arg(a, 0) % 2 != 0);
     });
-    add_with_property(e, "is_even", kInt, [](CallContext&, Args a) -> NativeResult {
-        return Value::boolean(int_arg(a, 0) % 2 == 0);
+    add_with_property(e, "is_even", kInteger, [](CallContext&, Args a) -> NativeResult {
+        return Value::boolean(math_int_arg(a, 0) % 2 == 0);
     });
-    add(e, "to_int", {kInt},
-        [](CallContext&, Args a) -> NativeResult { return Value::integer(int_arg(a, 0)); });
+    add(e, "to_int", {kInteger},
+        [](CallContext&, Args a) -> NativeResult { return Value::integer(math_int_arg(a, 0)); });
     add(e, "to_int", {Kind::Char}, [](CallContext&, Args a) -> NativeResult {
         return Value::integer(static_cast<int64_t>(a[0]->deref().as_char()));
     });
@@ -65,8 +65,8 @@ void register_integer(Engine& e) {
     };
     for (Radix r : {Radix{"to_hex", 16}, Radix{"to_octal", 8}, Radix{"to_binary", 2}}) {
         unsigned radix = r.radix;
-        add(e, r.name, {kInt}, [radix](CallContext&, Args a) -> NativeResult {
-            return Value::string(math_text::to_radix(int_arg(a, 0), radix));
+        add(e, r.name, {kInteger}, [radix](CallContext&, Args a) -> NativeResult {
+            return Value::string(math_text::to_radix(math_int_arg(a, 0), radix));
         });
     }
 }
@@ -81,8 +81,9 @@ NativeResult parse_int(std::string const& text, int64_t radix) {
 void register_parsing(Engine& e) {
     add(e, "parse_int", {Kind::String},
         [](CallContext&, Args a) -> NativeResult { return parse_int(a[0]->deref().text(), 10); });
-    add(e, "parse_int", {Kind::String, kInt},
-        [](CallContext&, Args a) -> NativeResult { return parse_int(a[0]->deref().text(), int_arg(a, 1)); });
+    add(e, "parse_int", {Kind::String, kInteger}, [](CallContext&, Args a) -> NativeResult {
+        return parse_int(a[0]->deref().text(), math_int_arg(a, 1));
+    });
     add(e, "parse_float", {Kind::String}, [](CallContext&, Args a) -> NativeResult {
         std::string const& text = a[0]->deref().text();
         auto r = math_text::parse_float(text);
@@ -93,13 +94,16 @@ void register_parsing(Engine& e) {
 
 // max/min: ties give the first argument.
 void register_max_min(Engine& e) {
-    add(e, "max", {kInt, kInt}, [](CallContext&, Args a) -> NativeResult {
-        return Value::integer(int_arg(a, 0) >= int_arg(a, 1) ? int_arg(a, 0) : int_arg(a, 1));
+    add(e, "max", {kInteger, kInteger}, [](CallContext&, Args a) -> NativeResult {
+        return Value::integer(math_int_arg(a, 0) >= math_int_arg(a, 1) ? math_int_arg(a, 0)
+                                                                       : math_int_arg(a, 1));
     });
-    add(e, "min", {kInt, kInt}, [](CallContext&, Args a) -> NativeResult {
-        return Value::integer(int_arg(a, 0) <= int_arg(a, 1) ? int_arg(a, 0) : int_arg(a, 1));
+    add(e, "min", {kInteger, kInteger}, [](CallContext&, Args a) -> NativeResult {
+        return Value::integer(math_int_arg(a, 0) <= math_int_arg(a, 1) ? math_int_arg(a, 0)
+                                                                       : math_int_arg(a, 1));
     });
-    for (auto [x, y] : {std::pair{kFloat, kFloat}, std::pair{kInt, kFloat}, std::pair{kFloat, kInt}}) {
+    for (auto [x, y] :
+         {std::pair{kFloat, kFloat}, std::pair{kInteger, kFloat}, std::pair{kFloat, kInteger}}) {
         add(e, "max", {x, y}, [](CallContext&, Args a) -> NativeResult {
             double p = number_arg(a, 0), q = number_arg(a, 1);
             return Value::floating(p >= q ? p : q);

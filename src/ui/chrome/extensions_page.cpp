@@ -67,7 +67,7 @@ AnyElement filter_segment(std::size_t index, ViewContext const& cx, Hsla border)
         .into_any();
 }
 
-AnyElement header(ViewContext const& cx) {
+AnyElement extensions_header(ViewContext const& cx) {
     Hsla border = cx.roles.border;
     border.a = 0.6f;
     auto filter =
@@ -234,7 +234,7 @@ AnyElement render_extensions_page(ViewContext const& cx) {
         .min_h(0.f)
         .flex_col()
         .bg(cx.roles.editor_background)
-        .child(header(cx))
+        .child(extensions_header(cx))
         .child(category_bar(cx))
         .child(std::move(body))
         .into_any();

@@ -176,7 +176,7 @@ AnyElement item_row(MenuItem const& item, std::uint8_t row_option, SubmenuCloser
     return std::move(outer).into_any();
 }
 
-AnyElement header_row(MenuHeader const& h, ViewContext const& cx) {
+AnyElement menu_header_row(MenuHeader const& h, ViewContext const& cx) {
     return pui::div()
         .flex_row()
         .w_full()
@@ -289,7 +289,7 @@ AnyElement render_menu_rows(DropdownMenuEntry const& entry, std::uint8_t row_opt
             if constexpr (std::is_same_v<T, MenuItem>)
                 return item_row(e, row_option, closer, cx);
             else if constexpr (std::is_same_v<T, MenuHeader>)
-                return header_row(e, cx);
+                return menu_header_row(e, cx);
             else if constexpr (std::is_same_v<T, MenuSeparator>)
                 return separator_row(cx);
             else

@@ -47,18 +47,18 @@ constexpr std::array<TabInfo, 5> kTabs = {{{"Body", "response-tab-body"},
                                            {"Visualizer", "response-tab-visualizer"},
                                            {"Examples", "response-tab-examples"}}};
 
-pui::Hsla alpha(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
+pui::Hsla pill_alpha(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
 
 float back_ease(float t) {
     float const c = t - 1;
     return 1 + 3.2f * c * c * c + 2.2f * c * c;
 }
 
-std::pair<pui::Hsla, pui::Hsla> pill_colours(Roles const& r, PillKind kind) {
+std::pair<pui::Hsla, pui::Hsla> status_pill_colours(Roles const& r, PillKind kind) {
     switch (kind) {
-        case PillKind::Success: return {r.success, alpha(r.success, 0.10f)};
-        case PillKind::Warning: return {r.warning, alpha(r.warning, 0.12f)};
-        case PillKind::Error: return {r.error, alpha(r.error, 0.10f)};
+        case PillKind::Success: return {r.success, pill_alpha(r.success, 0.10f)};
+        case PillKind::Warning: return {r.warning, pill_alpha(r.warning, 0.12f)};
+        case PillKind::Error: return {r.error, pill_alpha(r.error, 0.10f)};
         case PillKind::Neutral: break;
     }
     return {r.text_muted, r.elevated_surface};
@@ -333,11 +333,11 @@ pui::AnyElement status_cluster(ViewContext const& cx) {
                               .rounded(12)
                               .text_size(11.5f)
                               .font_weight(pui::FontWeight::Semibold)
-                              .bg(alpha(fg, 0.10f))
+                              .bg(pill_alpha(fg, 0.10f))
                               .text_color(fg)
                               .child(pui::text(s->text).nowrap()));
         }
-        auto [fg, bg] = pill_colours(r, status_pill_kind(resp));
+        auto [fg, bg] = status_pill_colours(r, status_pill_kind(resp));
         auto pill = pill_box(fg, bg).id("response-pill-status");
         if (!fits.time || !fits.size || !fits.tests)
             pill.tooltip(widgets::simple_tooltip_builder(figures_text(resp), r));

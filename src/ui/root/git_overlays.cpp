@@ -25,7 +25,7 @@ using Kind = app::collection_git::GitStashKind;
 
 namespace {
 
-pui::Handler<pui::MouseDownEvent> stop_only() {
+pui::Handler<pui::MouseDownEvent> stop_press_only() {
     return [](pui::MouseDownEvent const&, pui::Window& w, pui::App&) { w.stop_propagation(); };
 }
 
@@ -203,7 +203,7 @@ AnyElement render_git_commit_modal(ViewContext const& cx) {
                     .bg(r.elevated_surface)
                     .shadows(chrome::overlay_shadow(r))
                     .overflow_hidden()
-                    .on_mouse_down(pui::MouseButton::Left, stop_only())
+                    .on_mouse_down(pui::MouseButton::Left, stop_press_only())
                     .child(std::move(box));
     return chrome::window_modal_layer("git-commit-modal", run(cx, rh::dismiss_commit_modal))
         // 15 % of the window above the card.
@@ -335,7 +335,7 @@ AnyElement render_git_prompt_modal(ViewContext const& cx) {
                     .shadows({pui::BoxShadow{pui::Hsla{0, 0, 0, 0.12f}, {0, 2}, 3, 0},
                               pui::BoxShadow{pui::Hsla{0, 0, 0, second_alpha}, {0, 1}, 0, 0}})
                     .occlude()
-                    .on_mouse_down(pui::MouseButton::Left, stop_only())
+                    .on_mouse_down(pui::MouseButton::Left, stop_press_only())
                     .child(std::move(header))
                     .child(std::move(body));
     if (shows_github_hint(prompt->question))

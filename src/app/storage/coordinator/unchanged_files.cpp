@@ -19,7 +19,7 @@ constexpr time_t kSettledSeconds = 2;
 
 constexpr char kRememberThreadName[] = "velmor-known";
 
-bool same_time(timespec const& a, timespec const& b) {
+bool same_timespec(timespec const& a, timespec const& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
@@ -28,8 +28,8 @@ bool same_time(timespec const& a, timespec const& b) {
 bool UnchangedFiles::unchanged(std::filesystem::path const& path, State const& k) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == k.device &&
-           st.st_ino == k.inode && st.st_size == k.size && same_time(st.st_mtim, k.mtime) &&
-           same_time(st.st_ctim, k.ctime);
+           st.st_ino == k.inode && st.st_size == k.size && same_timespec(st.st_mtim, k.mtime) &&
+           same_timespec(st.st_ctim, k.ctime);
 }
 
 bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view bytes) const {
@@ -61,7 +61,7 @@ bool UnchangedFiles::note(std::filesystem::path const& path, std::string_view by
     if (::lstat(path.c_str(), &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
         after.st_ino != before.st_ino || after.st_size != before.st_size ||
         static_cast<std::size_t>(after.st_size) != bytes.size() ||
-        !same_time(after.st_mtim, before.st_mtim) || !same_time(after.st_ctim, before.st_ctim))
+        !same_timespec(after.st_mtim, before.st_mtim) || !same_timespec(after.st_ctim, before.st_ctim))
         return false;
     if (read_at.tv_sec - after.st_mtim.tv_sec < kSettledSeconds) return false;
     files_.insert_or_assign(path.native(), State{digest_of(bytes), std::move(text), after.st_dev,

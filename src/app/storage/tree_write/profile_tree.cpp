@@ -39,7 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = domain::persistence::overlay_keys;
 
-constexpr char kRenderThreadName[] = "velmor-render";
+constexpr char kProfileRenderThreadName[] = "velmor-render";
 namespace persistence = domain::persistence;
 using documents::encode_document;
 using domain::collection::RequestCollection;
@@ -244,20 +244,21 @@ struct TreeWriter {
         for (auto const& e : entries) listed.push_back(&e);
         // Splitting an entry and naming its file depend on the entry alone,
         // so they run on the same threads as the renders.
-        domain::opencollection::files::run_parallel(listed.size(), kRenderThreadName, [&](std::size_t i) {
-            auto const& e = *listed[i];
-            auto& f = files[i];
-            f.path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
-                             : root::favorite_file(data_root, active, e.id);
-            f.split = split_request(e.request);
-            f.name = e.name;
-            f.meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
-                                  : std::string(kFavoriteKind);
-            f.meta.id = e.id;
-            f.meta.time_ms = e.timestamp;
-            if (history) f.meta.request_id = e.id;
-            f.meta.response_id = history ? std::nullopt : e.response_id;
-        });
+        domain::opencollection::files::run_parallel(
+            listed.size(), kProfileRenderThreadName, [&](std::size_t i) {
+                auto const& e = *listed[i];
+                auto& f = files[i];
+                f.path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
+                                 : root::favorite_file(data_root, active, e.id);
+                f.split = split_request(e.request);
+                f.name = e.name;
+                f.meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
+                                      : std::string(kFavoriteKind);
+                f.meta.id = e.id;
+                f.meta.time_ms = e.timestamp;
+                if (history) f.meta.request_id = e.id;
+                f.meta.response_id = history ? std::nullopt : e.response_id;
+            });
         // Two entries of one file: the later one's remember may replace the
         // memo's text the earlier one found, so each takes a copy.
         bool repeated = false;
@@ -291,7 +292,7 @@ struct TreeWriter {
         // A file that holds the memo's text stays as it is; finding so costs
         // a status and a digest, so these run beside the renders.
         domain::opencollection::files::run_parallel(
-            to_render.size() + to_check.size(), kRenderThreadName, [&](std::size_t i) {
+            to_render.size() + to_check.size(), kProfileRenderThreadName, [&](std::size_t i) {
                 if (i < to_render.size()) {
                     auto& f = files[to_render[i]];
                     if (auto bytes =

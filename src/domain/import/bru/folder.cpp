@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace json = platform::json;
 
-std::string lossy(fs::path const& p) { return platform::url::utf8_decode_lossy(p.string()); }
+std::string lossy_path_text(fs::path const& p) { return platform::url::utf8_decode_lossy(p.string()); }
 
 // Present and not a folder (links followed).
 bool is_file_entry(fs::path const& p) {
@@ -52,10 +52,10 @@ json::Value const* meta_member(std::optional<json::Object> const& root, std::str
 std::string fallback_name(fs::path const& folder) {
     std::error_code ec;
     auto canonical = fs::canonical(folder, ec);
-    if (!ec && canonical.has_filename()) return lossy(canonical.filename());
+    if (!ec && canonical.has_filename()) return lossy_path_text(canonical.filename());
     auto name = folder.filename();
     if (name.empty() || name == "." || name == "..") return {};
-    return lossy(name);
+    return lossy_path_text(name);
 }
 
 std::vector<std::string> ignore_list(json::Value const* config) {
@@ -79,7 +79,7 @@ constexpr std::string_view kDotEnvFileName = ".env";
 void anchor_file_paths(std::vector<collection::CollectionItem>& items, fs::path const& folder) {
     auto anchored = [&](std::string& path) {
         if (path.empty() || fs::path(path).is_absolute()) return;
-        path = lossy((folder / fs::path(path)).lexically_normal());
+        path = lossy_path_text((folder / fs::path(path)).lexically_normal());
     };
     for (auto& item : items) {
         if (auto* f = item.folder()) {
@@ -174,7 +174,7 @@ json::Array walk_folder(fs::path const& folder, std::size_t depth, WalkState& st
 
     for (auto const& entry : entries) {
         auto const& p = entry.path();
-        auto name = lossy(p.filename());
+        auto name = lossy_path_text(p.filename());
         std::error_code kind_error;
         if (entry.is_directory(kind_error)) {
             if (always_skipped(name) ||
@@ -208,7 +208,7 @@ json::Array walk_folder(fs::path const& folder, std::size_t depth, WalkState& st
             state.item_path.pop_back();
             continue;
         }
-        items.emplace_back(read_request_file(lossy(p.stem()), *text));
+        items.emplace_back(read_request_file(lossy_path_text(p.stem()), *text));
     }
     return items;
 }

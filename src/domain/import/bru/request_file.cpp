@@ -31,7 +31,7 @@ std::string trimmed_entry(BruDictionary const* d, std::string_view key) {
     return e ? std::string(trim(e->value)) : std::string();
 }
 
-std::string text_or_empty(std::string const* text) { return text ? *text : std::string(); }
+std::string block_text_or_empty(std::string const* text) { return text ? *text : std::string(); }
 
 BruBlock const* method_block(BruBlocks const& blocks) {
     for (auto const& b : blocks)
@@ -116,13 +116,13 @@ Object body_object(BruBlocks const& blocks, std::string const& mode) {
     if (mode == "json") {
         auto const* b = first_block(blocks, "body:json");
         if (!b) b = first_block(blocks, "body");
-        body.set("json", text_or_empty(b ? b->text() : nullptr));
+        body.set("json", block_text_or_empty(b ? b->text() : nullptr));
     } else if (mode == "text" || mode == "xml" || mode == "sparql") {
-        body.set(mode, text_or_empty(first_text(blocks, "body:" + mode)));
+        body.set(mode, block_text_or_empty(first_text(blocks, "body:" + mode)));
     } else if (mode == "graphql") {
         Object g;
-        g.set("query", text_or_empty(first_text(blocks, "body:graphql")));
-        g.set("variables", text_or_empty(first_text(blocks, "body:graphql:vars")));
+        g.set("query", block_text_or_empty(first_text(blocks, "body:graphql")));
+        g.set("variables", block_text_or_empty(first_text(blocks, "body:graphql:vars")));
         body.set("graphql", std::move(g));
     } else if (mode == "formUrlEncoded") {
         body.set("formUrlEncoded", block_entry_objects(blocks, "body:form-urlencoded"));
@@ -181,8 +181,8 @@ Object read_request_file(std::string_view fallback_name, std::string_view text) 
     request.set("script", script_object(blocks));
     request.set("vars", vars_object(blocks));
     request.set("assertions", block_entry_objects(blocks, "assert"));
-    request.set("tests", text_or_empty(first_text(blocks, "tests")));
-    request.set("docs", text_or_empty(first_text(blocks, "docs")));
+    request.set("tests", block_text_or_empty(first_text(blocks, "tests")));
+    request.set("docs", block_text_or_empty(first_text(blocks, "docs")));
     if (auto settings = settings_object(blocks)) request.set("settings", std::move(*settings));
     item.set("request", std::move(request));
 

@@ -42,8 +42,8 @@ RawFormat raw_format_for(std::vector<KeyValue> const& headers, std::string_view 
     return RawFormat::text;
 }
 
-void convert_body(Value const& body, request::RequestState& out, InsomniaTemplateContext& context,
-                  std::vector<std::string> const& path, std::vector<ImportNote>& notes) {
+void convert_insomnia_body(Value const& body, request::RequestState& out, InsomniaTemplateContext& context,
+                           std::vector<std::string> const& path, std::vector<ImportNote>& notes) {
     auto mime_type = text_field(body, "mimeType");
     auto key = media_type_key(mime_type);
     auto text = text_field(body, "text");
@@ -185,7 +185,7 @@ request::RequestState convert_request(Value const& request, InsomniaInherited co
     out.headers = inherited.headers;
     merge_headers(out.headers, rows_of(request, "headers", context));
     if (auto const* body = request.find("body"); body && body->is_object())
-        convert_body(*body, out, context, path, notes);
+        convert_insomnia_body(*body, out, context, path, notes);
 
     out.auth = convert_auth(request.find("authentication"), inherited.auth, context, path, notes);
     if (!out.auth.unsupported_scheme.empty())

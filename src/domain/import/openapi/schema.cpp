@@ -73,9 +73,9 @@ Value const* walk_pointer(std::string_view pointer, Value const& document) {
     }
 }
 
-Value const* member(Value const& value, std::string_view key) { return value.find(key); }
+Value const* schema_member(Value const& value, std::string_view key) { return value.find(key); }
 
-bool non_empty_array(Value const* v) { return v && v->is_array() && !v->as_array().empty(); }
+bool is_non_empty_array(Value const* v) { return v && v->is_array() && !v->as_array().empty(); }
 
 // How many values `value` holds, itself included, counting no further than
 // `limit`.
@@ -113,7 +113,7 @@ Value const& resolve_ref(Value const& value, Value const& document) {
     Value const* current = &value;
     std::unordered_set<std::string_view> met;
     while (true) {
-        auto const* ref = member(*current, "$ref");
+        auto const* ref = schema_member(*current, "$ref");
         if (!ref || !ref->is_string()) break;
         std::string_view text = ref->as_string();
         if (met.size() == kMaxReferenceChain || !met.insert(text).second) break;
@@ -126,7 +126,7 @@ Value const& resolve_ref(Value const& value, Value const& document) {
 }
 
 std::optional<std::string> schema_type(Value const& schema) {
-    auto const* type = member(schema, "type");
+    auto const* type = schema_member(schema, "type");
     if (!type) return std::nullopt;
     if (type->is_string()) return type->as_string();
     if (type->is_array()) {
@@ -152,13 +152,13 @@ Value sample_value(Value const& schema, Value const& document, int depth, Sample
         if (object.contains("$ref")) return nullptr;
         if (auto const* v = object.find("example")) return budgeted_copy(*v, budget);
         if (auto const* v = object.find("default")) return budgeted_copy(*v, budget);
-        if (auto const* v = object.find("enum"); non_empty_array(v))
+        if (auto const* v = object.find("enum"); is_non_empty_array(v))
             return budgeted_copy(v->as_array().front(), budget);
         if (auto const* v = first_listed_example(resolved)) return budgeted_copy(*v, budget);
     }
     auto type = schema_type(resolved);
     if (type == "array") {
-        auto const* items = member(resolved, "items");
+        auto const* items = schema_member(resolved, "items");
         platform::json::Array one;
         one.push_back(sample_value(items ? *items : empty_schema(), document, depth + 1, budget));
         return one;
@@ -167,20 +167,20 @@ Value sample_value(Value const& schema, Value const& document, int depth, Sample
     if (type == "string") return sample_string(resolved);
     if (type == "number" || type == "integer") return Value(0);
     if (type == "boolean") return true;
-    if (member(resolved, "properties")) return sample_object(resolved, document, depth, budget);
+    if (schema_member(resolved, "properties")) return sample_object(resolved, document, depth, budget);
     return nullptr;
 }
 
 Value sample_object(Value const& schema, Value const& document, int depth, SampleBudget& budget) {
     Object sample;
-    auto const* properties = member(schema, "properties");
+    auto const* properties = schema_member(schema, "properties");
     if (!properties || !properties->is_object() || properties->as_object().empty()) return sample;
     // A recursive schema meets the same object at every level: read its
     // required names once.
     auto [entry, fresh] = budget.required_by_schema.try_emplace(&schema);
     auto& required = entry->second;
     if (fresh) {
-        if (auto const* r = member(schema, "required"); r && r->is_array())
+        if (auto const* r = schema_member(schema, "required"); r && r->is_array())
             for (auto const& name : r->as_array())
                 if (name.is_string()) required.insert(name.as_string());
     }
@@ -195,26 +195,26 @@ Value sample_object(Value const& schema, Value const& document, int depth, Sampl
 
 std::unordered_set<std::string> required_names(Value const& schema) {
     std::unordered_set<std::string> names;
-    if (auto const* r = member(schema, "required"); r && r->is_array())
+    if (auto const* r = schema_member(schema, "required"); r && r->is_array())
         for (auto const& n : r->as_array())
             if (n.is_string()) names.insert(n.as_string());
     return names;
 }
 
 Value const* first_listed_example(Value const& schema) {
-    auto const* examples = member(schema, "examples");
-    return non_empty_array(examples) ? &examples->as_array().front() : nullptr;
+    auto const* examples = schema_member(schema, "examples");
+    return is_non_empty_array(examples) ? &examples->as_array().front() : nullptr;
 }
 
 Value const* first_named_example(Value const& holder, Value const& document) {
-    auto const* examples = member(holder, "examples");
+    auto const* examples = schema_member(holder, "examples");
     if (!examples || !examples->is_object() || examples->as_object().empty()) return nullptr;
     // An entry may name a shared example of the document's components.
-    return member(resolve_ref(examples->as_object().begin()->value, document), "value");
+    return schema_member(resolve_ref(examples->as_object().begin()->value, document), "value");
 }
 
 std::string sample_string(Value const& schema) {
-    auto const* format = member(schema, "format");
+    auto const* format = schema_member(schema, "format");
     if (!format || !format->is_string()) return "string";
     auto const& f = format->as_string();
     if (f == "date") return "1970-01-01";

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kMagic = "yA4k3nC";
 constexpr std::size_t kNonceOffset = 8;
 constexpr std::size_t kHeaderSize = kNonceOffset + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-constexpr std::string_view kEncryptedPrefix = "YENC_";
+constexpr std::string_view kEncryptedKeyPrefix = "YENC_";
 
 static_assert(kHeaderSize == 32);
 static_assert(WorkspaceKey::size == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
@@ -75,9 +75,9 @@ bool check_workspace_key(WorkspaceKey const& key, std::optional<std::string_view
 
 platform::Result<std::string> decrypt_secure_value(WorkspaceKey const& key, std::string_view text) {
     auto trimmed = platform::text::trim(text);
-    if (trimmed.size() < kEncryptedPrefix.size() || !trimmed.starts_with(kEncryptedPrefix))
+    if (trimmed.size() < kEncryptedKeyPrefix.size() || !trimmed.starts_with(kEncryptedKeyPrefix))
         return platform::fail(std::string(kNotEncrypted));
-    auto block = platform::encoding::base64_decode(trimmed.substr(kEncryptedPrefix.size()));
+    auto block = platform::encoding::base64_decode(trimmed.substr(kEncryptedKeyPrefix.size()));
     if (!block) return platform::fail(fmt::format("{}{}", kBadBase64, block.error().message));
     auto plain = TRY(decrypt_bytes(key, *block));
     if (!platform::json::valid_utf8(plain)) {

@@ -11,7 +11,7 @@ namespace {
 // The most output one input byte can stand for: a three-byte copy of 64.
 constexpr std::uint64_t kMaxExpansion = 22;
 
-std::uint64_t little_endian(std::string_view bytes, std::size_t at, std::size_t n) {
+std::uint64_t read_little_endian(std::string_view bytes, std::size_t at, std::size_t n) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < n; ++i)
         v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
@@ -43,7 +43,7 @@ std::optional<std::string> snappy_decompress(std::string_view input) {
                 if (code >= 60) {
                     std::size_t bytes = code - 59;
                     if (n - pos < bytes) return std::nullopt;
-                    code = little_endian(input, pos, bytes);
+                    code = read_little_endian(input, pos, bytes);
                     pos += bytes;
                 }
                 length = code + 1;
@@ -62,13 +62,13 @@ std::optional<std::string> snappy_decompress(std::string_view input) {
             case 2:
                 if (n - pos < 2) return std::nullopt;
                 length = (tag >> 2) + 1;
-                offset = little_endian(input, pos, 2);
+                offset = read_little_endian(input, pos, 2);
                 pos += 2;
                 break;
             default:
                 if (n - pos < 4) return std::nullopt;
                 length = (tag >> 2) + 1;
-                offset = little_endian(input, pos, 4);
+                offset = read_little_endian(input, pos, 4);
                 pos += 4;
                 break;
         }

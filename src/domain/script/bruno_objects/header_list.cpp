@@ -162,14 +162,14 @@ bool has(std::vector<Entry> const& entries, Value const& item, Value const* valu
 
 JsHeaderList const* list_of(Value const& receiver) { return held<JsHeaderList>(receiver); }
 
-ParamType self() { return ParamType::custom_type(kHeaderListTypeName); }
-ParamType any() { return ParamType::any_value(); }
+ParamType header_list_self() { return ParamType::custom_type(kHeaderListTypeName); }
+ParamType any_list_arg() { return ParamType::any_value(); }
 ParamType function() { return ParamType::of(rhai::Kind::Fn); }
 
 using ListFn = std::function<rhai::NativeResult(rhai::CallContext&, JsHeaderList const&, Args)>;
 
-void method(rhai::Engine& e, std::string name, std::vector<ParamType> extra, ListFn fn) {
-    extra.insert(extra.begin(), self());
+void list_method(rhai::Engine& e, std::string name, std::vector<ParamType> extra, ListFn fn) {
+    extra.insert(extra.begin(), header_list_self());
     e.register_fn(
         std::move(name), std::move(extra),
         [fn = std::move(fn)](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
@@ -414,29 +414,29 @@ void register_header_list_fns(rhai::Engine& e) {
             if (header_names_match(it->key, wanted)) return *it;
         return std::nullopt;
     };
-    method(e, "get", {any()}, [last_match](Ctx&, L& l, Args a) -> rhai::NativeResult {
+    list_method(e, "get", {any_list_arg()}, [last_match](Ctx&, L& l, Args a) -> rhai::NativeResult {
         auto found = last_match(l, *a[1]);
         return found ? found->value : Value();
     });
-    method(e, "one", {any()}, [last_match](Ctx&, L& l, Args a) -> rhai::NativeResult {
+    list_method(e, "one", {any_list_arg()}, [last_match](Ctx&, L& l, Args a) -> rhai::NativeResult {
         auto found = last_match(l, *a[1]);
         return found ? entry_value(*found) : Value();
     });
     auto all = [](Ctx&, L& l, Args) -> rhai::NativeResult {
         return Value::array(entry_values(entries_of(l)));
     };
-    method(e, "all", {}, all);
-    method(e, "count", {}, [](Ctx&, L& l, Args) -> rhai::NativeResult {
+    list_method(e, "all", {}, all);
+    list_method(e, "count", {}, [](Ctx&, L& l, Args) -> rhai::NativeResult {
         return Value::integer(std::int64_t(entries_of(l).size()));
     });
-    method(e, "toJSON", {}, all);
-    method(e, "has", {any()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
+    list_method(e, "toJSON", {}, all);
+    list_method(e, "has", {any_list_arg()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
         return Value::boolean(has(entries_of(l), *a[1], nullptr));
     });
-    method(e, "has", {any(), any()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
+    list_method(e, "has", {any_list_arg(), any_list_arg()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
         return Value::boolean(has(entries_of(l), *a[1], a[2]));
     });
-    method(e, "indexOf", {any()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
+    list_method(e, "indexOf", {any_list_arg()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
         auto entries = entries_of(l);
         Value const* t = text_of(*a[1]);
         bool object = object_of(*a[1]) != nullptr;
@@ -450,67 +450,70 @@ void register_header_list_fns(rhai::Engine& e) {
         }
         return Value::integer(-1);
     });
-    method(e, "toString", {}, [](Ctx&, L& l, Args) -> rhai::NativeResult {
+    list_method(e, "toString", {}, [](Ctx&, L& l, Args) -> rhai::NativeResult {
         std::string out;
         for (auto const& entry : entries_of(l))
             if (!entry.disabled) out += entry.key + ": " + head_value_text(entry.value) + "\n";
         return Value::string(std::move(out));
     });
     auto object = [](Ctx&, L& l, Args a) -> rhai::NativeResult { return to_object(l, a); };
-    for (std::size_t n = 0; n <= 4; ++n) method(e, "toObject", std::vector<ParamType>(n, any()), object);
-    method(e, "each_ctx", {function(), any()}, [](Ctx& ctx, L& l, Args a) -> rhai::NativeResult {
-        Value context = *a[2];
-        auto entries = entries_of(l);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto r = js::call_js_function_with_this(
-                ctx, *a[1], &context, {entry_value(entries[i]), Value::integer(std::int64_t(i))});
-            if (!r) return r;
-        }
-        return context;
-    });
-    method(e, "each", {function()}, each);
-    method(e, "each", {function(), any()}, each);
-    method(e, "filter", {function()}, filter);
-    method(e, "filter", {function(), any()}, filter);
-    method(e, "find", {function()}, find);
-    method(e, "find", {function(), any()}, find);
-    method(e, "map", {function()}, map);
-    method(e, "map", {function(), any()}, map);
-    method(e, "reduce", {function()}, reduce);
-    method(e, "reduce", {function(), any()}, reduce);
-    method(e, "reduce", {function(), any(), any()}, reduce);
+    for (std::size_t n = 0; n <= 4; ++n)
+        list_method(e, "toObject", std::vector<ParamType>(n, any_list_arg()), object);
+    list_method(e, "each_ctx", {function(), any_list_arg()},
+                [](Ctx& ctx, L& l, Args a) -> rhai::NativeResult {
+                    Value context = *a[2];
+                    auto entries = entries_of(l);
+                    for (std::size_t i = 0; i < entries.size(); ++i) {
+                        auto r = js::call_js_function_with_this(
+                            ctx, *a[1], &context, {entry_value(entries[i]), Value::integer(std::int64_t(i))});
+                        if (!r) return r;
+                    }
+                    return context;
+                });
+    list_method(e, "each", {function()}, each);
+    list_method(e, "each", {function(), any_list_arg()}, each);
+    list_method(e, "filter", {function()}, filter);
+    list_method(e, "filter", {function(), any_list_arg()}, filter);
+    list_method(e, "find", {function()}, find);
+    list_method(e, "find", {function(), any_list_arg()}, find);
+    list_method(e, "map", {function()}, map);
+    list_method(e, "map", {function(), any_list_arg()}, map);
+    list_method(e, "reduce", {function()}, reduce);
+    list_method(e, "reduce", {function(), any_list_arg()}, reduce);
+    list_method(e, "reduce", {function(), any_list_arg(), any_list_arg()}, reduce);
     auto add_one = [](Ctx&, L& l, Args a) -> rhai::NativeResult {
         return done(apply_entry(l, *a[1], nullptr));
     };
-    method(e, "add", {any()}, add_one);
-    method(e, "add", {any(), any()},
-           [](Ctx&, L& l, Args a) -> rhai::NativeResult { return done(apply_entry(l, *a[1], a[2])); });
-    method(e, "append", {any()}, add_one);
-    method(e, "upsert", {any()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
+    list_method(e, "add", {any_list_arg()}, add_one);
+    list_method(e, "add", {any_list_arg(), any_list_arg()},
+                [](Ctx&, L& l, Args a) -> rhai::NativeResult { return done(apply_entry(l, *a[1], a[2])); });
+    list_method(e, "append", {any_list_arg()}, add_one);
+    list_method(e, "upsert", {any_list_arg()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
         if (Value const* t = text_of(*a[1])) return upsert_header(l, t->text(), Value());
         return upsert_entry(l, *a[1]);
     });
-    method(e, "upsert", {any(), any()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
+    list_method(e, "upsert", {any_list_arg(), any_list_arg()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
         if (Value const* t = text_of(*a[1])) return upsert_header(l, t->text(), *a[2]);
         return upsert_entry(l, *a[1]);
     });
-    method(e, "remove", {any()}, remove);
-    method(e, "remove", {any(), any()}, remove);
-    method(e, "clear", {}, [](Ctx&, L& l, Args) -> rhai::NativeResult { return clear(l); });
-    method(e, "populate", {any()},
-           [](Ctx&, L& l, Args a) -> rhai::NativeResult { return populate(l, *a[1]); });
-    method(e, "repopulate", {any()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
+    list_method(e, "remove", {any_list_arg()}, remove);
+    list_method(e, "remove", {any_list_arg(), any_list_arg()}, remove);
+    list_method(e, "clear", {}, [](Ctx&, L& l, Args) -> rhai::NativeResult { return clear(l); });
+    list_method(e, "populate", {any_list_arg()},
+                [](Ctx&, L& l, Args a) -> rhai::NativeResult { return populate(l, *a[1]); });
+    list_method(e, "repopulate", {any_list_arg()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
         auto cleared = clear(l);
         if (!cleared) return cleared;
         return populate(l, *a[1]);
     });
-    method(e, "assimilate", {any()},
-           [](Ctx&, L& l, Args a) -> rhai::NativeResult { return assimilate(l, *a[1], false); });
-    method(e, "assimilate", {any(), any()}, [](Ctx&, L& l, Args a) -> rhai::NativeResult {
-        return assimilate(l, *a[1], js::is_js_truthy(*a[2]));
-    });
+    list_method(e, "assimilate", {any_list_arg()},
+                [](Ctx&, L& l, Args a) -> rhai::NativeResult { return assimilate(l, *a[1], false); });
+    list_method(e, "assimilate", {any_list_arg(), any_list_arg()},
+                [](Ctx&, L& l, Args a) -> rhai::NativeResult {
+                    return assimilate(l, *a[1], js::is_js_truthy(*a[2]));
+                });
     for (char const* name : {"prepend", "insert", "insertAfter", "idx", "eachParent"})
-        method(e, name, {any()}, [](Ctx&, L&, Args) -> rhai::NativeResult {
+        list_method(e, name, {any_list_arg()}, [](Ctx&, L&, Args) -> rhai::NativeResult {
             return platform::unexpected(js::make_js_error("TypeError", "not a function"));
         });
 }

@@ -24,7 +24,7 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(first, s.find_last_not_of(blank) - first + 1);
 }
 
-std::optional<std::vector<PathStep>> parse(std::string_view path) {
+std::optional<std::vector<PathStep>> parse_body_path(std::string_view path) {
     std::vector<PathStep> steps;
     std::string key;
     auto end_key = [&] {
@@ -69,7 +69,7 @@ std::optional<std::vector<PathStep>> parse(std::string_view path) {
 }  // namespace
 
 std::optional<rhai::Value> resolve_body_path(rhai::Value const& value, std::string_view path) {
-    auto steps = parse(path);
+    auto steps = parse_body_path(path);
     if (!steps) return std::nullopt;
     rhai::Value current = value;
     for (auto const& step : *steps) {

@@ -73,16 +73,16 @@ Keying derived(std::string_view algorithm, Value const& passphrase, std::string_
     return {material.substr(0, sizes.key), material.substr(sizes.key)};
 }
 
-rhai::EvalError type_error(std::string_view text) { return helpers::script_error("TypeError", text); }
+rhai::EvalError js_type_error(std::string_view text) { return helpers::script_error("TypeError", text); }
 
 // crypto-js reads a key's words, and a mode reads the words of the IV: an
 // IV that is no word array is none.
 CryptoResult<Keying> given(Value const& key, rhai::Map const& options) {
     Value const* k = js::read_value(key);
     if (!k || k->is_unit())
-        return platform::unexpected(type_error("Cannot read properties of undefined (reading 'words')"));
+        return platform::unexpected(js_type_error("Cannot read properties of undefined (reading 'words')"));
     if (js::is_js_null(*k))
-        return platform::unexpected(type_error("Cannot read properties of null (reading 'words')"));
+        return platform::unexpected(js_type_error("Cannot read properties of null (reading 'words')"));
     Keying keying;
     if (auto const* w = word_array_of(key)) keying.key = w->bytes;
     if (Value const* iv = option_value(options, "iv"))
@@ -180,10 +180,10 @@ CryptoResult<Value> decrypt(std::string_view algorithm, Value const& ciphertext,
     // crypto-js reads the salt (passphrase) or sets up the key first.
     auto missing = [&](std::string_view property) -> std::optional<rhai::EvalError> {
         if (!c || c->is_unit())
-            return type_error("Cannot read properties of undefined (reading '" + std::string(property) +
-                              "')");
+            return js_type_error("Cannot read properties of undefined (reading '" + std::string(property) +
+                                 "')");
         if (js::is_js_null(*c))
-            return type_error("Cannot read properties of null (reading '" + std::string(property) + "')");
+            return js_type_error("Cannot read properties of null (reading '" + std::string(property) + "')");
         return std::nullopt;
     };
     if (!c) {

@@ -20,7 +20,7 @@ using Args = std::span<Value* const>;
 
 ParamType any() { return ParamType::any_value(); }
 
-bool is_function(Value const& value) {
+bool is_js_function(Value const& value) {
     Value const* v = rhai::readable(value);
     return v && v->kind() == rhai::Kind::Fn;
 }
@@ -67,7 +67,7 @@ rhai::NativeResult send_request(SharedEventLoop const& loop, rhai::CallContext& 
     std::vector<Value> pair =
         sent ? std::vector<Value>{js::js_null(), *sent}
              : std::vector<Value>{error_value_text(sent.error(), loop->postman_sandbox), nothing};
-    if (is_function(callback)) {
+    if (is_js_function(callback)) {
         if (!immediate) {
             loop->arm_timer(callback, std::move(pair), 0, false);
         } else {
@@ -107,7 +107,7 @@ rhai::NativeResult bru_send_request(SharedEventLoop const& loop, rhai::CallConte
         error = error_value_text(sent.error(), loop->postman_sandbox);
     else
         error = status_error(*sent);
-    if (is_function(callback)) {
+    if (is_js_function(callback)) {
         std::vector<Value> pair =
             error ? std::vector<Value>{*error, js::js_null()} : std::vector<Value>{js::js_null(), *sent};
         if (!immediate) {
@@ -167,7 +167,7 @@ void register_shared_loop_fns(rhai::Engine& engine) {
         [](SharedEventLoop const& loop, rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
             auto id = loop->create_promise();
             Value executor = *a[0];
-            if (!is_function(executor))
+            if (!is_js_function(executor))
                 return platform::unexpected(
                     rhai::runtime_error(Value::string(std::string(kPromiseResolverNotFunction))));
             auto ran = js::call_js_function_with_this(
@@ -227,7 +227,7 @@ void register_shared_loop_fns(rhai::Engine& engine) {
             auto derived = loop->create_promise();
             Reaction r;
             r.promise = derived;
-            if (is_function(*a[1])) {
+            if (is_js_function(*a[1])) {
                 r.kind = Reaction::Kind::Finally;
                 r.on_fulfilled = *a[1];
             } else {
@@ -269,7 +269,7 @@ void register_shared_loop_fns(rhai::Engine& engine) {
 
     auto arm = [](SharedEventLoop const& loop, Value const& callback, Value const& arguments,
                   std::uint64_t delay, bool repeating) -> rhai::NativeResult {
-        if (!is_function(callback)) return Value();
+        if (!is_js_function(callback)) return Value();
         auto id = loop->arm_timer(callback, argument_list(arguments), delay, repeating);
         return Value::integer(static_cast<std::int64_t>(id));
     };

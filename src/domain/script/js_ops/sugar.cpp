@@ -43,7 +43,7 @@ std::string hex_text(std::int64_t n) {
     return out;
 }
 
-rhai::NativeResult text_result(std::string s) { return Value::string(std::move(s)); }
+rhai::NativeResult string_result(std::string s) { return Value::string(std::move(s)); }
 
 bool contains_deep_equal(std::vector<Value> const& items, Value const& value) {
     for (auto const& item : items)
@@ -98,7 +98,7 @@ Value once(Value const& f) {
 std::vector<js::Registration> sugar_registrations() {
     using namespace js::param;
     auto floating = [] { return of(rhai::Kind::Float); };
-    auto grouped = [](double x) { return text_result(js_extras::format_number_grouped(x)); };
+    auto grouped = [](double x) { return string_result(js_extras::format_number_grouped(x)); };
     std::vector<js::Registration> rows = {
         {"isEven",
          {integer()},
@@ -119,14 +119,14 @@ std::vector<js::Registration> sugar_registrations() {
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_result(hex_text(js::arg::integer(a, 0)));
+             return string_result(hex_text(js::arg::integer(a, 0)));
          }},
         {"ordinalize",
          {integer()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_result(ordinalize(js::arg::integer(a, 0)));
+             return string_result(ordinalize(js::arg::integer(a, 0)));
          }},
         {"format",
          {integer()},
@@ -145,7 +145,7 @@ std::vector<js::Registration> sugar_registrations() {
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_result(format_time(js::arg::integer(a, 0), js::arg::text(a, 1)));
+             return string_result(format_time(js::arg::integer(a, 0), js::arg::text(a, 1)));
          }},
         {"daysAfter",
          {integer(), any()},
@@ -173,21 +173,21 @@ std::vector<js::Registration> sugar_registrations() {
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_result(shift_text(js::arg::text(a, 0), js::arg::integer(a, 1)));
+             return string_result(shift_text(js::arg::text(a, 0), js::arg::integer(a, 1)));
          }},
         {"camelize",
          {text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_result(js_extras::camelize(js::arg::text(a, 0), true));
+             return string_result(js_extras::camelize(js::arg::text(a, 0), true));
          }},
         {"camelize",
          {text(), boolean()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_result(js_extras::camelize(js::arg::text(a, 0), js::arg::boolean(a, 1)));
+             return string_result(js_extras::camelize(js::arg::text(a, 0), js::arg::boolean(a, 1)));
          }},
         {"spacify",
          {text()},
@@ -197,14 +197,14 @@ std::vector<js::Registration> sugar_registrations() {
              std::string words = js_extras::separate_words(js::arg::text(a, 0));
              for (char& c : words)
                  if (c == '_') c = ' ';
-             return text_result(std::move(words));
+             return string_result(std::move(words));
          }},
         {"underscore",
          {text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_result(js_extras::separate_words(js::arg::text(a, 0)));
+             return string_result(js_extras::separate_words(js::arg::text(a, 0)));
          }},
         {"none",
          {array(), any()},

@@ -31,7 +31,7 @@ std::optional<platform::json::Value> json_at(Value const& object, std::string_vi
     return helpers::json_value_at_path(js::js_value_to_json(object), path);
 }
 
-bool contains_equal(Values const& list, Value const& v) {
+bool list_contains_equal(Values const& list, Value const& v) {
     for (auto const& x : list)
         if (js::js_deep_equal(x, v)) return true;
     return false;
@@ -198,7 +198,7 @@ void register_native_fns(rhai::Engine& engine) {
         Values flat = flatten_one_level(excluded);
         Values out;
         for (auto const& v : array)
-            if (!contains_equal(flat, v)) out.push_back(v);
+            if (!list_contains_equal(flat, v)) out.push_back(v);
         return out;
     });
     register_typed(engine, "intersection", [](Values const& arrays) {
@@ -211,8 +211,8 @@ void register_native_fns(rhai::Engine& engine) {
         }
         for (auto const& x : plain_items(arrays[0])) {
             bool everywhere = true;
-            for (auto const& o : others) everywhere = everywhere && contains_equal(o, x);
-            if (everywhere && !contains_equal(out, x)) out.push_back(x);
+            for (auto const& o : others) everywhere = everywhere && list_contains_equal(o, x);
+            if (everywhere && !list_contains_equal(out, x)) out.push_back(x);
         }
         return out;
     });
@@ -227,7 +227,7 @@ void register_native_fns(rhai::Engine& engine) {
                 platform::json::Value json = js::js_value_to_json(element);
                 if (auto const* entry = json.find(k->text())) criterion = js::json_to_script_value(*entry);
             }
-            if (contains_equal(kept_criteria, criterion)) continue;
+            if (list_contains_equal(kept_criteria, criterion)) continue;
             kept_criteria.push_back(std::move(criterion));
             out.push_back(element);
         }

@@ -139,7 +139,7 @@ struct Matcher {
     }
 };
 
-Chars chars_of(std::string_view text) {
+Chars decoded_chars(std::string_view text) {
     Chars out;
     for (std::size_t i = 0; i < text.size();) out.push_back(rhai::utf8_next(text, i));
     return out;
@@ -182,7 +182,7 @@ bool combining_mark(char32_t c) {
 }  // namespace
 
 std::vector<std::string> split_words(std::string_view text) {
-    Chars s = chars_of(text);
+    Chars s = decoded_chars(text);
     Matcher m{s};
     std::vector<std::string> words;
     for (std::size_t i = 0; i < s.size();) {
@@ -198,7 +198,7 @@ std::vector<std::string> split_words(std::string_view text) {
 
 std::string deburr(std::string_view text) {
     std::string out;
-    for (char32_t c : chars_of(text)) {
+    for (char32_t c : decoded_chars(text)) {
         if (combining_mark(c)) continue;
         auto plain = deburred(c);
         if (plain.empty())

@@ -23,7 +23,7 @@ using rhai::Kind;
 using rhai::Value;
 namespace civil = platform::time;
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
 
 // The time of a checked date-time plus an offset in minutes east of UTC.
 std::optional<TimeValue> compose(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
@@ -47,7 +47,7 @@ struct Cursor {
     std::optional<std::int64_t> digits(std::size_t min, std::size_t max) {
         std::size_t start = i;
         std::int64_t v = 0;
-        while (i < s.size() && i - start < max && digit(s[i])) v = v * 10 + (s[i++] - '0');
+        while (i < s.size() && i - start < max && is_digit_char(s[i])) v = v * 10 + (s[i++] - '0');
         if (i - start < min) return std::nullopt;
         return v;
     }
@@ -77,7 +77,7 @@ std::optional<TimeValue> match_pattern(std::string_view text, std::string_view p
         } else if (spec.starts_with(".f")) {
             if (c.take('.')) {
                 std::size_t start = c.i;
-                while (c.i < text.size() && digit(text[c.i])) ++c.i;
+                while (c.i < text.size() && is_digit_char(text[c.i])) ++c.i;
                 if (c.i == start) return std::nullopt;
                 std::string_view frac = text.substr(start, c.i - start);
                 for (std::size_t k = 0; k < 3; ++k)
@@ -208,10 +208,10 @@ TimeValue to_millis(Value const& value) {
 std::optional<std::int64_t> take_number(std::string_view& cursor, std::size_t max_chars) {
     std::size_t i = 0;
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    while (i < cursor.size() && cursor[i] != '-' && !digit(cursor[i]) && !letter(cursor[i])) ++i;
+    while (i < cursor.size() && cursor[i] != '-' && !is_digit_char(cursor[i]) && !letter(cursor[i])) ++i;
     std::size_t start = i;
     while (i < cursor.size() && i - start < max_chars &&
-           (digit(cursor[i]) || (i == start && cursor[i] == '-')))
+           (is_digit_char(cursor[i]) || (i == start && cursor[i] == '-')))
         ++i;
     if (i == start) return std::nullopt;
     std::string_view taken = cursor.substr(start, i - start);

@@ -17,8 +17,9 @@ namespace civil = platform::time;
 std::int64_t num(std::string const& s) { return s.empty() ? 0 : std::stoll(s.substr(0, 15)); }
 
 // The time of checked fields, 24:00 as the next day's start.
-TimeValue compose(std::int64_t year, std::int64_t month0, std::int64_t day, std::int64_t hour,
-                  std::int64_t minute, std::int64_t second, std::int64_t ms, std::int64_t offset_minutes) {
+TimeValue compose_checked_time(std::int64_t year, std::int64_t month0, std::int64_t day, std::int64_t hour,
+                               std::int64_t minute, std::int64_t second, std::int64_t ms,
+                               std::int64_t offset_minutes) {
     int bad = overflow_field(year, month0, day, hour, minute, second, ms);
     if (bad >= 0) return invalid_at_field(bad);
     auto t = make_time(year, month0, day, hour, minute - offset_minutes, second, ms);
@@ -126,7 +127,7 @@ std::optional<TimeValue> iso_8601_text(std::string_view text) {
         month0 = c.month - 1;
         day = c.day;
     }
-    return compose(year, month0, day, hour, minute, second, ms, offset);
+    return compose_checked_time(year, month0, day, hour, minute, second, ms, offset);
 }
 
 std::optional<TimeValue> rfc_2822_text(std::string_view text) {
@@ -168,8 +169,8 @@ std::optional<TimeValue> rfc_2822_text(std::string_view text) {
     } else if (m[10].matched) {
         offset = offset_of(m[10].str());
     }
-    TimeValue t =
-        compose(year, month0, num(m[2].str()), num(m[5].str()), num(m[6].str()), num(m[7].str()), 0, offset);
+    TimeValue t = compose_checked_time(year, month0, num(m[2].str()), num(m[5].str()), num(m[6].str()),
+                                       num(m[7].str()), 0, offset);
     if (m[1].matched && civil::in_calendar_range(t)) {
         // The weekday named must be the date's own.
         auto local = civil::split_ms(t + offset * 60'000);

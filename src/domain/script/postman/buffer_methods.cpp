@@ -28,7 +28,7 @@ R failed(rhai::EvalError error) { return R(platform::unexpected(std::move(error)
 
 Value arg(std::vector<Value> const& args, std::size_t i) { return i < args.size() ? args[i] : Value(); }
 
-bool is_number(Value const& value) { return js::is_number_kind(js::read_kind(value)); }
+bool is_number_value(Value const& value) { return js::is_number_kind(js::read_kind(value)); }
 
 rhai::EvalError not_a_buffer(std::string_view argument) {
     return js::make_js_error("TypeError", "The \"" + std::string(argument) +
@@ -62,7 +62,7 @@ Bytes pattern_of(Value const& fill, Value const& encoding) {
 // saturates); anything else reads 0.
 R read_uint8(Bytes const& bytes, Value const& offset) {
     Value const* v = js::read_value(offset);
-    double at = v && is_number(offset) ? std::trunc(js::number_of(*v)) : 0;
+    double at = v && is_number_value(offset) ? std::trunc(js::number_of(*v)) : 0;
     if (!(at > 0)) at = 0;
     auto const index = at >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(at);
     if (index < bytes.size()) return R(Value::integer(bytes[index]));
@@ -85,7 +85,7 @@ R concat(Value const& list, Value const& total, std::size_t limit) {
             return failed(js::make_js_error("RangeError", kBufferAllocationFailed));
         out.insert(out.end(), bytes->begin(), bytes->end());
     }
-    if (Value const* t = js::read_value(total); t && is_number(total)) {
+    if (Value const* t = js::read_value(total); t && is_number_value(total)) {
         double n = std::trunc(js::number_of(*t));
         if (!(n > 0)) n = 0;
         if (n > static_cast<double>(limit))

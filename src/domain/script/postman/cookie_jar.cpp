@@ -71,15 +71,15 @@ rhai::NativeResult deliver(PmSandboxState& state, Value const& callback, Outcome
 }
 
 template <class F>
-auto under_lock(cookies::SharedCookieJar const& jar, F f) {
+auto with_jar_locked(cookies::SharedCookieJar const& jar, F f) {
     std::lock_guard lock(jar->cookie_jar_lock);
     return f(jar->jar);
 }
 
 Outcome_ jar_set(cookies::SharedCookieJar const& jar, std::string const& url, Value const& second,
                  Value const& third) {
-    auto snapshot = under_lock(jar, [](cookies::CookieJar const& j) { return j.cookies; });
-    bool stored = under_lock(jar, [&](cookies::CookieJar& j) {
+    auto snapshot = with_jar_locked(jar, [](cookies::CookieJar const& j) { return j.cookies; });
+    bool stored = with_jar_locked(jar, [&](cookies::CookieJar& j) {
         if (js::is_js_truthy(second) && js::is_js_truthy(third)) {
             script_cookies::set_cookie(j, url, js::to_js_string(second), third);
         } else if (is_text(second)) {
@@ -92,7 +92,7 @@ Outcome_ jar_set(cookies::SharedCookieJar const& jar, std::string const& url, Va
         return true;
     });
     if (!stored) return platform::unexpected(jar_error("set", "a valid set cookie arguments"));
-    return under_lock(jar, [&](cookies::CookieJar const& j) -> Value {
+    return with_jar_locked(jar, [&](cookies::CookieJar const& j) -> Value {
         for (auto const& cookie : j.cookies)
             if (std::find(snapshot.begin(), snapshot.end(), cookie) == snapshot.end())
                 return cookie_to_script_object(cookie);
@@ -123,7 +123,7 @@ std::shared_ptr<PmPropertyList> cookie_list_for_url(cookies::SharedCookieJar con
                                                     std::string_view url) {
     auto list = std::make_shared<PmPropertyList>(PmListKind::cookie);
     if (!jar) return list;
-    list->members = under_lock(jar, [&](cookies::CookieJar const& j) {
+    list->members = with_jar_locked(jar, [&](cookies::CookieJar const& j) {
         std::vector<Value> out;
         if (platform::text::trim(url).empty()) {
             for (auto const& cookie : j.cookies) out.push_back(cookie_to_script_object(cookie));
@@ -204,7 +204,7 @@ std::optional<rhai::NativeResult> PmCookieJar::call_method(rhai::CallContext&, H
                            platform::unexpected(jar_error("get", "cookie name to be a string")));
         std::string const wanted = js::to_plain_string(args[1]);
         Value found =
-            jar ? under_lock(
+            jar ? with_jar_locked(
                       jar,
                       [&](cookies::CookieJar const& j) -> Value {
                           for (auto const* cookie : j.matching(*url, cookies::system_now_ms()))
@@ -231,7 +231,7 @@ std::optional<rhai::NativeResult> PmCookieJar::call_method(rhai::CallContext&, H
     if (jar) {
         std::optional<std::string> cookie_name;
         if (name == "unset") cookie_name = js::to_plain_string(args[1]);
-        under_lock(jar, [&](cookies::CookieJar& j) { return j.remove_for_url(*url, cookie_name); });
+        with_jar_locked(jar, [&](cookies::CookieJar& j) { return j.remove_for_url(*url, cookie_name); });
     }
     return deliver(*state, callback, Value());
 }

@@ -145,7 +145,7 @@ std::vector<ParamType> object_then_any(std::size_t extra) {
     return params;
 }
 
-std::string key_text(Value const& key, bool integers) {
+std::string host_key_text(Value const& key, bool integers) {
     Value const* v = js::read_value(key);
     if (integers && v && v->kind() == rhai::Kind::Int) return std::to_string(v->as_int());
     return js::to_plain_string(key);
@@ -162,14 +162,14 @@ void register_dispatch(rhai::Engine& engine) {
                        [](rhai::CallContext&, Args a) -> rhai::NativeResult {
                            auto host = receiver(*a[0]);
                            if (!host) return platform::unexpected(std::move(host.error()));
-                           return (*host)->get(*host, key_text(*a[1], true));
+                           return (*host)->get(*host, host_key_text(*a[1], true));
                        });
     engine.register_fn("index$set$", {object_param(), ParamType::any_value(), ParamType::any_value()},
                        [](rhai::CallContext&, Args a) -> rhai::NativeResult {
                            auto host = receiver(*a[0]);
                            if (!host) return platform::unexpected(std::move(host.error()));
                            Value value = a[2]->deref();
-                           auto done = (*host)->set(*host, key_text(*a[1], false), std::move(value));
+                           auto done = (*host)->set(*host, host_key_text(*a[1], false), std::move(value));
                            if (!done) return platform::unexpected(std::move(done.error()));
                            return Value();
                        });
@@ -188,7 +188,7 @@ void register_dispatch(rhai::Engine& engine) {
                        [](rhai::CallContext&, Args a) -> rhai::NativeResult {
                            auto host = receiver(*a[0]);
                            if (!host) return platform::unexpected(std::move(host.error()));
-                           auto const key = key_text(*a[1], true);
+                           auto const key = host_key_text(*a[1], true);
                            auto keys = (*host)->keys();
                            if (std::find(keys.begin(), keys.end(), key) != keys.end())
                                return Value::boolean(true);

@@ -46,7 +46,7 @@ std::vector<request::KeyValue> rows_of(Value const& list_value) {
     return rows;
 }
 
-Value property_or_undefined(Value const& value, std::string_view name) {
+Value send_property_or_undefined(Value const& value, std::string_view name) {
     return js_get_property(value, name).value_or(Value());
 }
 
@@ -81,7 +81,7 @@ request::RequestState request_state_of(PmRequest const& request) {
         out.body_mode = request::BodyMode::raw;
         out.body = body->sent_text();
         Value const language =
-            property_or_undefined(property_or_undefined(body->entry("options"), "raw"), "language");
+            send_property_or_undefined(send_property_or_undefined(body->entry("options"), "raw"), "language");
         if (!language.is_unit() && js::to_plain_string(language) == "json")
             out.raw_format = request::RawFormat::json;
     }

@@ -54,7 +54,7 @@ json::Object one_param(char const* key, json::Value const& value) {
     return o;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string double_quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 ValidationError branch_copy(ValidationError e) {
     e.branch = true;
@@ -243,8 +243,9 @@ void Walker::node(json::Value const& instance, json::Value const& schema) {
         if (auto const* f = s.find("format");
             f && f->is_string() && !check_format(instance, f->as_string())) {
             auto const& name = f->as_string();
-            push_error("format", "format", params_of({{"format", name}}), "must match format " + quoted(name),
-                       0, "Format validation failed (" + name + ")");
+            push_error("format", "format", params_of({{"format", name}}),
+                       "must match format " + double_quoted(name), 0,
+                       "Format validation failed (" + name + ")");
         }
     }
     if (instance.is_array()) arrays(instance, s);
@@ -346,7 +347,7 @@ void Walker::strings(json::Value const& instance, json::Object const& s) {
         auto re = compile_pattern(p->as_string());
         if (re && !re->is_match(text)) {
             push_error("pattern", "pattern", params_of({{"pattern", p->as_string()}}),
-                       "must match pattern " + quoted(p->as_string()), 202,
+                       "must match pattern " + double_quoted(p->as_string()), 202,
                        "String does not match pattern: " + p->as_string());
             tv4_params(params_of({{"pattern", p->as_string()}}));
         }
@@ -511,7 +512,8 @@ void Walker::combinators(json::Value const& instance, json::Object const& s) {
         push_error("const", "const", one_param("allowedValue", *c), "must be equal to constant", 1,
                    "No enum match for: " + compact(instance));
     if (auto const* n = s.find("not"); n && passes(instance, *n))
-        push_error("not", "not", {}, "must NOT be valid", 13, "Data matches schema from " + quoted("not"));
+        push_error("not", "not", {}, "must NOT be valid", 13,
+                   "Data matches schema from " + double_quoted("not"));
     // The branches' own failures come before the anyOf or oneOf one (as
     // ajv lists them) and are its tv4 subErrors.
     if (auto const* any = s.find("anyOf"); any && any->is_array()) {
@@ -528,7 +530,7 @@ void Walker::combinators(json::Value const& instance, json::Object const& s) {
             if (!tv4())
                 for (auto const& b : branches) errors_.push_back(branch_copy(b));
             push_error("anyOf", "anyOf", {}, "must match a schema in anyOf", 10,
-                       "Data does not match any schemas from " + quoted("anyOf"));
+                       "Data does not match any schemas from " + double_quoted("anyOf"));
             errors_.back().sub_errors = std::move(branches);
         }
     }
@@ -551,11 +553,11 @@ void Walker::combinators(json::Value const& instance, json::Object const& s) {
                 tv4_indices = params_of({{"index1", first}, {"index2", second}});
             }
             json::Value passing_value = none ? json::Value(nullptr) : json::Value(std::move(passing));
-            push_error(
-                "oneOf", "oneOf", params_of({{"passingSchemas", passing_value}}),
-                "must match exactly one schema in oneOf", none ? 11 : 12,
-                (none ? "Data does not match any schemas from " + quoted("oneOf")
-                      : "Data is valid against more than one schema from " + quoted("oneOf") + indices));
+            push_error("oneOf", "oneOf", params_of({{"passingSchemas", passing_value}}),
+                       "must match exactly one schema in oneOf", none ? 11 : 12,
+                       (none ? "Data does not match any schemas from " + double_quoted("oneOf")
+                             : "Data is valid against more than one schema from " + double_quoted("oneOf") +
+                                   indices));
             tv4_params(std::move(tv4_indices));
             // tv4 keeps the branch failures only when none passed.
             if (none || !tv4()) errors_.back().sub_errors = std::move(branches);

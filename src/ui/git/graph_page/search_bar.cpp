@@ -16,7 +16,7 @@ using Tag = app::model::InputFieldTag;
 
 namespace {
 
-pui::Hsla with_alpha(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
+pui::Hsla with_alpha_hsla(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
 
 pui::Div square_button(std::string id) {
     return pui::div()
@@ -33,7 +33,7 @@ pui::AnyElement step_button(std::string id, char const* icon, char const* tip, b
                             chrome::ViewContext const& cx) {
     auto const& r = cx.roles;
     auto b = square_button(std::move(id)).tooltip(widgets::simple_tooltip_builder(tip, r));
-    b.child(chrome::icon(icon, 14, live ? r.text_placeholder : with_alpha(r.text_placeholder, 0.5f)));
+    b.child(chrome::icon(icon, 14, live ? r.text_placeholder : with_alpha_hsla(r.text_placeholder, 0.5f)));
     if (live)
         b.cursor_pointer()
             .hover([bg = r.element_hover](pui::StyleRefinement& s) { s.bg(bg); })
@@ -111,7 +111,7 @@ chrome::AnyElement render_graph_search_bar(chrome::ViewContext const& cx, GraphS
                        .id("git-graph-search-count")
                        .flex_none()
                        .text_size(12)
-                       .text_color(total > 0 ? r.text : with_alpha(r.text_placeholder, 0.6f))
+                       .text_color(total > 0 ? r.text : with_alpha_hsla(r.text_placeholder, 0.6f))
                        .child(pui::text(std::to_string(search.position) + "/" + std::to_string(total))));
     if (search.pending)
         nav.child(pui::div()

@@ -31,8 +31,8 @@ using Cx = pui::Context<VelmorApp>;
 
 namespace {
 
-pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak,
-                                        std::function<void(VelmorApp&, Cx&)> fn) {
+pui::Handler<pui::MouseDownEvent> page_press(pui::WeakEntity<VelmorApp> weak,
+                                             std::function<void(VelmorApp&, Cx&)> fn) {
     return row_press(std::move(weak),
                      [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); });
 }
@@ -184,10 +184,11 @@ pui::AnyElement commit_header(chrome::ViewContext const& cx, cg::CommitHeader co
                 return slots->text_tooltip(
                     roles, open ? "Fold Commit Description" : "Expand Commit Description", {});
             })
-            .on_mouse_down(
-                pui::MouseButton::Left,
-                press(cx.entity, [](VelmorApp& v,
-                                    Cx&) { v.git.commit_description_open = !v.git.commit_description_open; }))
+            .on_mouse_down(pui::MouseButton::Left, page_press(cx.entity,
+                                                              [](VelmorApp& v, Cx&) {
+                                                                  v.git.commit_description_open =
+                                                                      !v.git.commit_description_open;
+                                                              }))
             .child(pui::svg()
                        .path(open ? "icons/zed/fold_vertical.svg" : "icons/zed/expand_vertical.svg")
                        .size(14)
@@ -319,9 +320,9 @@ pui::AnyElement stash_bar(chrome::ViewContext const& cx) {
             .cursor_pointer()
             .text_size(12)
             .text_color(r.text)
-            .on_mouse_down(
-                pui::MouseButton::Left,
-                press(cx.entity, [kind](VelmorApp& v, Cx& c) { git_panel::stash_page_action(v, kind, c); }))
+            .on_mouse_down(pui::MouseButton::Left,
+                           page_press(cx.entity, [kind](VelmorApp& v,
+                                                        Cx& c) { git_panel::stash_page_action(v, kind, c); }))
             .child(pui::text(std::move(label)));
     };
     return pui::div()
@@ -364,7 +365,7 @@ pui::AnyElement empty_state(chrome::ViewContext const& cx, ProjectDiffViews cons
             .cursor_pointer()
             .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .on_mouse_down(pui::MouseButton::Left,
-                           press(cx.entity, [](VelmorApp& v, Cx&) { git_panel::close_project_diff(v); }))
+                           page_press(cx.entity, [](VelmorApp& v, Cx&) { git_panel::close_project_diff(v); }))
             .child(pui::div().text_size(14).text_color(r.text).child(pui::text("Close")))
             .child(pui::div().text_size(12).text_color(r.text_placeholder).child(pui::text("Ctrl+W"))));
     return pui::div()

@@ -19,7 +19,7 @@ namespace {
 
 using GitCx = pui::Context<app::VelmorApp>;
 
-DropdownMenuEntry item(std::string id, std::string label, MenuHandler fn) {
+DropdownMenuEntry history_item(std::string id, std::string label, MenuHandler fn) {
     return {MenuItem{std::move(id),
                      std::move(label),
                      {},
@@ -44,14 +44,14 @@ std::string history_menu_title(cg::HistoryMenu const& m) {
 std::vector<DropdownMenuEntry> history_menu_entries(cg::HistoryMenu const& m, bool graph_showing) {
     std::vector<DropdownMenuEntry> out;
     out.push_back({menus::MenuHeader{history_menu_title(m)}});
-    out.push_back(item("git-history-menu-view", "View Diff",
-                       [sha = m.sha, subject = m.subject](app::VelmorApp& v, pui::Window&, GitCx& c) {
-                           app::collection_git::panel::open_commit_diff(v, sha, subject, c);
-                       }));
-    out.push_back(item("git-history-menu-copy", "Copy SHA", copy(m.sha)));
-    if (m.ref) out.push_back(item("git-history-menu-copy-ref", "Copy Ref Name", copy(*m.ref)));
+    out.push_back(history_item("git-history-menu-view", "View Diff",
+                               [sha = m.sha, subject = m.subject](app::VelmorApp& v, pui::Window&, GitCx& c) {
+                                   app::collection_git::panel::open_commit_diff(v, sha, subject, c);
+                               }));
+    out.push_back(history_item("git-history-menu-copy", "Copy SHA", copy(m.sha)));
+    if (m.ref) out.push_back(history_item("git-history-menu-copy-ref", "Copy Ref Name", copy(*m.ref)));
     if (m.tags.size() == 1) {
-        out.push_back(item("git-history-menu-copy-tag", "Copy Tag: " + m.tags[0], copy(m.tags[0])));
+        out.push_back(history_item("git-history-menu-copy-tag", "Copy Tag: " + m.tags[0], copy(m.tags[0])));
     } else if (m.tags.size() > 1) {
         menus::MenuSubmenu sub;
         sub.id = "git-history-menu-copy-tag";
@@ -63,17 +63,17 @@ std::vector<DropdownMenuEntry> history_menu_entries(cg::HistoryMenu const& m, bo
         });
         for (std::size_t i = 0; i < m.tags.size(); ++i)
             sub.entries.push_back(
-                item("git-history-menu-copy-tag-" + std::to_string(i), m.tags[i], copy(m.tags[i])));
+                history_item("git-history-menu-copy-tag-" + std::to_string(i), m.tags[i], copy(m.tags[i])));
         out.push_back({std::move(sub)});
     }
     if (!graph_showing)
-        out.push_back(item("git-history-menu-graph", "Show in Git Graph",
-                           [sha = m.sha](app::VelmorApp& v, pui::Window&, GitCx&) {
-                               app::collection_git::panel::show_commit_in_graph(v, sha);
-                           }));
+        out.push_back(history_item("git-history-menu-graph", "Show in Git Graph",
+                                   [sha = m.sha](app::VelmorApp& v, pui::Window&, GitCx&) {
+                                       app::collection_git::panel::show_commit_in_graph(v, sha);
+                                   }));
     out.push_back({menus::MenuSeparator{}});
     out.push_back({menus::MenuHeader{"Custom Commands"}});
-    out.push_back(item(
+    out.push_back(history_item(
         "git-history-menu-custom-commands", "Learn More",
         [](app::VelmorApp&, pui::Window&, GitCx& c) { c.app().platform().open_url(kCustomCommandsDocs); }));
     return out;
