@@ -383,7 +383,10 @@ void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, ro
         if (auto record = platform::records::read_json<StoredResponse>(file.bytes); record && record->body)
             live_digests.insert(record->body->sha256);
     }
-    std::set<fs::path> removed(plan.removals.begin(), plan.removals.end());
+    // Built only when there are records to look at: a large save removes
+    // many files, and seldom any record.
+    std::set<fs::path> removed;
+    if (!record_folders.empty()) removed.insert(plan.removals.begin(), plan.removals.end());
     bool spare_blobs = spare_records;
     for (auto const& folder : record_folders) {
         for (auto const& e : list_entries(folder.path)) {
