@@ -276,11 +276,13 @@ bool PlannedPaths::contains(std::string_view path) const {
     if (exact_.contains(path)) return true;
     // The same file written another way ("a//b", "a/./b").
     std::call_once(normal_made_, [&] {
+        normal_.reserve(exact_.size());
         for (auto const& p : exact_)
-            normal_.insert(root::is_lexically_normal(p) ? std::string(p)
-                                                        : fs::path(p).lexically_normal().native());
+            normal_.insert(root::is_lexically_normal(p) ? p
+                                                        : std::string_view(normalised_.emplace_back(
+                                                              fs::path(p).lexically_normal().native())));
     });
-    if (root::is_lexically_normal(path)) return normal_.contains(std::string(path));
+    if (root::is_lexically_normal(path)) return normal_.contains(path);
     return normal_.contains(fs::path(path).lexically_normal().native());
 }
 
