@@ -54,11 +54,11 @@ struct OverlayAccumulator {
         for (auto const& part : parts) part->for_each_entry(f);
         for (auto const& [key, value] : entries) f(key, value);
     }
-    // Every owner with its file, parts first.
+    // Every owner with its file's text, parts first.
     template <class F>
     void for_each_owner(F&& f) const {
         for (auto const& part : parts) part->for_each_owner(f);
-        for (auto const& [owner, file] : owners) f(owner, std::filesystem::path(*file));
+        for (auto const& [owner, file] : owners) f(owner, *file);
     }
     bool has_owner(std::string_view owner) const;
     // The plain file of an owner the save wrote; none for another owner.

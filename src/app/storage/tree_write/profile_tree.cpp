@@ -499,8 +499,8 @@ struct TreeWriter {
             return;
         for (auto const* accumulator :
              {&overlays.request_secrets, &overlays.device_paths, &overlays.environment_secrets})
-            accumulator->for_each_owner([&](std::string const& owner, fs::path const& file) {
-                if (!file.empty()) plan.owners.emplace_back(owner, file);
+            accumulator->for_each_owner([&](std::string const& owner, std::string const& file) {
+                if (!file.empty()) plan.owners.emplace_back(owner, fs::path(file));
             });
         for (auto const& copy : new_copies) plan.owners.push_back(copy);
     }
