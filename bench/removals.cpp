@@ -7,7 +7,10 @@
 // save also prints the process's peak memory while it ran, beside what the
 // collections themselves hold: a save needs a small multiple of them. A
 // folder a save removes whole is emptied after it, on a thread of its own:
-// that time is printed beside the save's.
+// that time is printed beside the save's, and so is the CPU time of the
+// save's own thread, which the rest of its work waits on.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -73,6 +76,14 @@ app::storage::ProfileSnapshot snapshot_of(std::vector<RequestCollection> collect
     return s;
 }
 
+// User and system CPU time of the calling thread, in ms.
+double thread_cpu_ms() {
+    rusage use{};
+    ::getrusage(RUSAGE_THREAD, &use);
+    auto ms = [](timeval const& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
 double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -100,6 +111,8 @@ struct Timed {
     double peak = 0;
     // The process's memory as the save began.
     double before = 0;
+    // CPU time of the save's own thread, which the other work waits on.
+    double own_cpu_ms = 0;
 };
 
 bool saved(fs::path const& root, app::storage::ProfileSnapshot const& s, char const* what,
@@ -107,10 +120,12 @@ bool saved(fs::path const& root, app::storage::ProfileSnapshot const& s, char co
     bench_memory::reset_peak();
     double const before = bench_memory::rss_mb();
     auto const start = std::chrono::steady_clock::now();
+    double const cpu_start = thread_cpu_ms();
     auto done = app::storage::coordinator::save_profile(root, s);
     double const ms = ms_since(start);
+    double const own_cpu = thread_cpu_ms() - cpu_start;
     app::storage::root::wait_for_trash();
-    if (timed) *timed = {ms, ms_since(start), bench_memory::peak_mb(), before};
+    if (timed) *timed = {ms, ms_since(start), bench_memory::peak_mb(), before, own_cpu};
     if (!done) {
         std::fprintf(stderr, "%s failed: %s\n", what, done.error().message.c_str());
         return false;
@@ -157,14 +172,17 @@ int main(int argc, char** argv) {
             c.items.front().folder()->children.front().request()->request.url += "/edited";
             if (!saved(root, snapshot_of(list), "the move", &moved)) return 1;
             std::printf("  the collection holds %.0f MB\n", held);
-            std::printf("  write the profile copy fresh:        %9.1f ms  peak %6.0f MB (from %.0f)\n",
-                        fresh.ms, fresh.peak, fresh.before);
+            std::printf(
+                "  write the profile copy fresh:        %9.1f ms  peak %6.0f MB (from %.0f); its own "
+                "thread's "
+                "CPU %.1f ms\n",
+                fresh.ms, fresh.peak, fresh.before, fresh.own_cpu_ms);
             std::printf(
                 "  first save moves it (%zu files in the new folder, %zu left in the profile copy): %.1f "
-                "ms  peak %.0f MB (from %.0f); old files gone at %.1f ms\n",
+                "ms  peak %.0f MB (from %.0f); old files gone at %.1f ms; its own thread's CPU %.1f ms\n",
                 files_below(root / "linked-collections"),
                 files_below(root / "profile/workspaces/work--w1/collections"), moved.ms, moved.peak,
-                moved.before, moved.emptied_ms);
+                moved.before, moved.emptied_ms, moved.own_cpu_ms);
             std::error_code ec;
             fs::remove_all(root, ec);
         }

@@ -175,6 +175,49 @@ TEST(OverlaySave, KeepForeignEntriesFollowsTheWorkspaceAndTheOwnersWritten) {
     for (auto const& [key, note] : old) EXPECT_EQ(kept.contains(key), note.starts_with("keep")) << key;
 }
 
+// The owners by their text give every owner and file the accumulator's own
+// lookups give, over shared parts, parts of parts and owners written twice.
+TEST(OverlaySave, OwnerFilesAgreeWithTheOwnerLookups) {
+    auto part_of = [](std::vector<std::pair<char const*, char const*>> const& owners,
+                      std::shared_ptr<tree_write::OverlayAccumulator const> inner = nullptr) {
+        auto part = std::make_shared<tree_write::OverlayAccumulator>();
+        part->add(std::move(inner));
+        for (auto const& [owner, file] : owners) part->add_fields(owner, {{"auth.token", "t"}}, file);
+        return std::shared_ptr<tree_write::OverlayAccumulator const>(std::move(part));
+    };
+    auto const inner = part_of({{"request/a", "/d/inner-a.yml"}, {"request/b", "/d/inner-b.yml"}});
+    auto const first = part_of({{"request/b", "/d/first-b.yml"}, {"request/c", "/d/first-c.yml"}}, inner);
+    auto const second = part_of({{"request/c", "/d/second-c.yml"}, {"request.d", ""}});
+    tree_write::OverlayAccumulator shared_only;
+    shared_only.add(first);
+    shared_only.add(second);
+    tree_write::OverlayAccumulator own_after;
+    own_after.add(first);
+    own_after.add(second);
+    own_after.add_fields("request/a", {}, "/d/own-a.yml");
+    tree_write::OverlayAccumulator own_first;
+    own_first.add_fields("request/e", {}, "/d/own-e.yml");
+    own_first.add(inner);
+    own_first.add(second);
+    tree_write::OverlayAccumulator empty;
+    std::vector<std::string> const asked = {"request/a", "request/b", "request/c", "request.d",
+                                            "request/e", "request",   "",          "request/a.x"};
+    for (auto const* written : {&shared_only, &own_after, &own_first, &empty}) {
+        auto const files = written->owner_files();
+        std::size_t known = 0;
+        for (auto const& owner : asked) {
+            auto const found = files.find(owner);
+            ASSERT_EQ(found != files.end(), written->has_owner(owner)) << owner;
+            if (found == files.end()) continue;
+            ++known;
+            EXPECT_EQ(*found->second, written->file_of(owner)->native()) << owner;
+        }
+        EXPECT_EQ(files.size(), known);
+    }
+    EXPECT_EQ(*own_after.owner_files().at("request/a"), "/d/own-a.yml");
+    EXPECT_EQ(*shared_only.owner_files().at("request/c"), "/d/second-c.yml");
+}
+
 TEST(OverlayKeys, EntriesUnderAnOwnerStopAtItsDot) {
     FieldMap const overlay = {{"session/w/tab/t1.auth.token", "a"},
                               {"session/w/tab/t1.headers[0].value", "b"},

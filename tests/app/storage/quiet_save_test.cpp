@@ -187,6 +187,21 @@ TEST(QuietSave, ARestampedStampIsTheFreshOneUnlessSomethingElseChanged) {
              plan.write(folder / "sub/e.yml", "e\n");
          },
          nothing, true},
+        {"many files added to one new folder, one folder after another",
+         [](auto& plan, auto const& folder) {
+             for (auto const* name :
+                  {"new/f1.yml", "new/f2.yml", "new/f3.yml", "new/g/h1.yml", "new/g/h2.yml", "new/f4.yml"})
+                 plan.write(folder / name, "x\n");
+         },
+         nothing, true},
+        {"files added outside the folder and below it",
+         [](auto& plan, auto const& folder) {
+             plan.write(folder.parent_path() / "beside/o1.yml", "o\n");
+             plan.write(folder.parent_path() / "beside/o2.yml", "o\n");
+             plan.write(folder / "in/i1.yml", "i\n");
+             plan.write(folder / "in/i2.yml", "i\n");
+         },
+         nothing, true},
         {"another file edited beside the plan",
          [](auto& plan, auto const& folder) { plan.write(folder / "a.yml", "new a\n"); },
          [](fs::path const& folder) { put(folder / "b.yml", "edited b, longer\n"); }, false},

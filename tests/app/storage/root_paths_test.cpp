@@ -257,6 +257,9 @@ TEST(Plan, RemovingAListAtOnceIsRemovingEachInTurn) {
         plan.write(Path("/r/z"), "5");
         plan.stage("/r/z", "staged");
         plan.after_staged.insert("/r/z");
+        plan.after_staged.insert("/r//a");
+        plan.after_staged.insert("/r/./e");
+        plan.after_staged.insert("/r/kept");
         plan.remove("/r/old");
         return plan;
     };
@@ -273,6 +276,8 @@ TEST(Plan, RemovingAListAtOnceIsRemovingEachInTurn) {
     EXPECT_EQ(at_once.after_staged, one_by_one.after_staged);
     // "/r/./e" is another path than "/r/e", part by part.
     EXPECT_TRUE(at_once.writes.contains("/r/./e"));
+    EXPECT_TRUE(at_once.after_staged.contains("/r/./e"));
+    EXPECT_FALSE(at_once.after_staged.contains("/r/a"));
 }
 
 TEST(Plan, KeysCompareByComponent) {

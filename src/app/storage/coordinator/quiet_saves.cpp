@@ -215,6 +215,19 @@ TextDigest stamp_digest(std::span<InputStamp const> stamps) {
     return hasher.finish();
 }
 
+namespace {
+
+// The folder's text of an absolute, lexically normal file path; empty for
+// any other path, whose folder only `parent_path` tells.
+std::string_view plain_parent_text(std::string const& file) {
+    if (file.size() < 2 || file.front() != '/' || file.back() == '/' || !root::is_lexically_normal(file))
+        return {};
+    auto const slash = file.rfind('/');
+    return slash == 0 ? std::string_view() : std::string_view(file).substr(0, slash);
+}
+
+}  // namespace
+
 void restamp_planned_files(std::vector<InputStamp>& stamps, root::TreeWritePlan const& plan) {
     auto const by_path = [](InputStamp const& a, InputStamp const& b) { return a.path < b.path; };
     auto find = [&](std::string_view path) {
@@ -238,6 +251,10 @@ void restamp_planned_files(std::vector<InputStamp>& stamps, root::TreeWritePlan 
     });
     std::vector<InputStamp> added;
     std::unordered_set<std::string> added_folders;
+    // The files of one folder come one after another, and the walk up from
+    // the first tells for the rest: kept while no stamp changed since.
+    std::string_view last_parent;
+    bool last_parent_stamped = false;
     for (std::size_t i = 0; i < written.size(); ++i) {
         auto const& path = *written[i];
         auto const& text = path.native();
@@ -245,13 +262,24 @@ void restamp_planned_files(std::vector<InputStamp>& stamps, root::TreeWritePlan 
         struct stat const& st = statuses[i];
         if (!present[i]) {
             // Gone right after its write: no stamp taken later can match.
-            if (it != stamps.end()) *it = {text, Kind::unlisted};
+            if (it != stamps.end()) {
+                *it = {text, Kind::unlisted};
+                last_parent = {};
+            }
             continue;
         }
         if (it != stamps.end()) {
             *it = stamp_of(text, st);
+            last_parent = {};
             continue;
         }
+        auto const parent = plain_parent_text(text);
+        if (!parent.empty() && parent == last_parent) {
+            if (last_parent_stamped) added.push_back(stamp_of(text, st));
+            continue;
+        }
+        last_parent = parent;
+        last_parent_stamped = false;
         // New below a folder the stamp lists, with the folders the apply
         // made for it; anything else lies outside what is stamped.
         std::vector<fs::path> made;
@@ -264,13 +292,21 @@ void restamp_planned_files(std::vector<InputStamp>& stamps, root::TreeWritePlan 
         auto const listed = find(up.native());
         if (!(listed != stamps.end() && listed->kind == Kind::folder) && !added_folders.contains(up.native()))
             continue;
+        bool all_made = true;
         for (auto const& folder : made) {
             struct stat fst {};
-            if (::stat(folder.c_str(), &fst) != 0) break;
+            if (::stat(folder.c_str(), &fst) != 0) {
+                all_made = false;
+                break;
+            }
             added.push_back(stamp_of(folder.native(), fst));
             added_folders.insert(folder.native());
         }
         added.push_back(stamp_of(text, st));
+        if (all_made)
+            last_parent_stamped = true;
+        else
+            last_parent = {};
     }
     std::unordered_set<std::string_view> removed;
     for (auto const& path : plan.removals) removed.insert(path.native());

@@ -76,6 +76,11 @@ void TreeWritePlan::remove_all(std::vector<std::filesystem::path> const& paths) 
     std::unordered_set<std::string_view> written;
     written.reserve(writes.size());
     for (auto const& [path, file] : writes) written.insert(normal_text(path));
+    // The same for the files written after the staged ones, which a large
+    // save has many of.
+    std::unordered_set<std::string_view> written_after_staged;
+    written_after_staged.reserve(after_staged.size());
+    for (auto const& path : after_staged) written_after_staged.insert(normal_text(path));
     // In order of their text, so that each lands next to the one before in
     // the index; stable, so the first of one path in the list is the one
     // listed.
@@ -84,20 +89,25 @@ void TreeWritePlan::remove_all(std::vector<std::filesystem::path> const& paths) 
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return paths[a].native() < paths[b].native(); });
     std::vector<char> listed(paths.size(), 0);
-    // Erased once the lookups are done: `written` views the map's keys.
-    std::vector<std::filesystem::path const*> unwritten;
+    // Erased once the lookups are done: the sets view the keys.
+    std::vector<std::filesystem::path const*> unwritten, unstaged;
     auto hint = removal_index.end();
     for (auto const i : order) {
         auto const& path = paths[i];
-        if (written.contains(normal_text(path))) unwritten.push_back(&path);
+        if (!written.empty() || !written_after_staged.empty()) {
+            auto const text = normal_text(path);
+            if (written.contains(text)) unwritten.push_back(&path);
+            if (written_after_staged.contains(text)) unstaged.push_back(&path);
+        }
         if (!staged.empty()) staged.erase(path);
-        if (!after_staged.empty()) after_staged.erase(path);
         auto const before = removal_index.size();
         hint = std::next(removal_index.insert(hint, path));
         listed[i] = removal_index.size() != before;
     }
     written.clear();
+    written_after_staged.clear();
     for (auto const* path : unwritten) writes.erase(*path);
+    for (auto const* path : unstaged) after_staged.erase(*path);
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (listed[i]) removals.push_back(paths[i]);
 }

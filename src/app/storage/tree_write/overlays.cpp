@@ -70,6 +70,17 @@ std::optional<std::filesystem::path> OverlayAccumulator::file_of(std::string_vie
     return std::nullopt;
 }
 
+OverlayAccumulator::OwnerFiles OverlayAccumulator::owner_files() const {
+    OwnerFiles out;
+    // In the order `for_each_owner` gives them, so that the last one stands.
+    auto fill = [&out](auto const& self, OverlayAccumulator const& from) -> void {
+        for (auto const& part : from.parts) self(self, *part);
+        for (auto const& [owner, file] : from.owners) out.insert_or_assign(owner, file.get());
+    };
+    fill(fill, *this);
+    return out;
+}
+
 FieldMap OverlayAccumulator::all_entries() const {
     if (parts.empty()) return entries;
     FieldMap out;
@@ -127,30 +138,36 @@ FieldMap merged_overlay(FieldMap const& old, std::string_view workspace_id,
     return out;
 }
 
-PendingOwners pending_owners(
-    FieldMap const& old, FieldMap const& merged, OverlayAccumulator const& written,
-    std::filesystem::path const& data_root,
-    std::function<std::optional<std::string>(std::filesystem::path const&)> const& digest_of) {
+PendingOwners pending_owners(FieldMap const& old, FieldMap const& merged,
+                             OverlayAccumulator::OwnerFiles const& written,
+                             std::filesystem::path const& data_root,
+                             std::function<std::optional<std::string>(std::string const&)> const& digest_of) {
     PendingOwners out;
-    auto owner_of = [&](std::string_view key) -> std::string {
+    auto owner_of = [&](std::string_view key) -> std::string_view {
         // The longest owner wins: ids may hold dots themselves.
-        std::string found;
+        std::string_view found;
         for (std::size_t dot = key.find('.'); dot != std::string_view::npos; dot = key.find('.', dot + 1))
-            if (written.has_owner(key.substr(0, dot))) found = std::string(key.substr(0, dot));
+            if (written.contains(key.substr(0, dot))) found = key.substr(0, dot);
         return found;
     };
+    // Keys in order mostly come one owner after another.
+    std::optional<PendingOwners::iterator> last;
     auto entry_for = [&](std::string_view key) -> domain::persistence::PendingOwner& {
-        auto owner = owner_of(key);
-        auto [it, fresh] = out.try_emplace(owner);
+        auto const owner = owner_of(key);
+        if (last && (*last)->first == owner) return (*last)->second;
+        auto [it, fresh] = out.try_emplace(std::string(owner));
+        last = it;
         if (fresh && !owner.empty()) {
-            if (auto const file = written.file_of(owner); file && !file->empty()) {
+            auto const found = written.find(owner);
+            if (auto const* file = found == written.end() ? nullptr : found->second; file && !file->empty()) {
                 if (auto digest = digest_of(*file)) {
-                    if (auto const part = root::plain_part_below(file->native(), data_root.native())) {
-                        it->second.file = part->empty() ? file->native() : std::string(*part);
+                    if (auto const part = root::plain_part_below(*file, data_root.native())) {
+                        it->second.file = part->empty() ? *file : std::string(*part);
                     } else {
-                        auto const relative = file->lexically_relative(data_root);
+                        std::filesystem::path const path(*file);
+                        auto const relative = path.lexically_relative(data_root);
                         bool const below = !relative.empty() && *relative.begin() != "..";
-                        it->second.file = (below ? relative : *file).string();
+                        it->second.file = (below ? relative : path).string();
                     }
                     it->second.sha256 = std::move(*digest);
                 }

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/storage/tree_read/load_error.h"
@@ -53,15 +54,20 @@ struct OverlayAccumulator {
         for (auto const& part : parts) part->for_each_entry(f);
         for (auto const& [key, value] : entries) f(key, value);
     }
-    // Every owner with its file, parts first.
+    // Every owner with its file's text, parts first.
     template <class F>
     void for_each_owner(F&& f) const {
         for (auto const& part : parts) part->for_each_owner(f);
-        for (auto const& [owner, file] : owners) f(owner, std::filesystem::path(*file));
+        for (auto const& [owner, file] : owners) f(owner, *file);
     }
     bool has_owner(std::string_view owner) const;
     // The plain file of an owner the save wrote; none for another owner.
     std::optional<std::filesystem::path> file_of(std::string_view owner) const;
+    // Every owner with the text of its file as `file_of` gives it, a later
+    // part and the own owners winning; viewing this accumulator's owners,
+    // so valid while it is unchanged.
+    using OwnerFiles = std::unordered_map<std::string_view, std::string const*>;
+    OwnerFiles owner_files() const;
     FieldMap all_entries() const;
 
     // Equal parts (the same shared one or equal content) and equal own ones.
@@ -91,14 +97,15 @@ FieldMap merged_overlay(FieldMap const& old, std::string_view workspace_id,
 using PendingOwners = std::map<std::string, domain::persistence::PendingOwner>;
 
 // The owners whose entries the save changes, with where each one's plain
-// file goes and the digest of what it will hold (`digest_of`: none when the
-// file will not be there), and the changed entries as `old` has them. A
-// changed key under no owner the save wrote belongs to a record that goes
-// away and comes under the owner "", which has no file.
-PendingOwners pending_owners(
-    FieldMap const& old, FieldMap const& merged, OverlayAccumulator const& written,
-    std::filesystem::path const& data_root,
-    std::function<std::optional<std::string>(std::filesystem::path const&)> const& digest_of);
+// file goes and the digest of what it will hold (`digest_of`, given the
+// file's text: none when the file will not be there), and the changed
+// entries as `old` has them. A changed key under no owner the save wrote
+// (`written`, from `OverlayAccumulator::owner_files`) belongs to a record
+// that goes away and comes under the owner "", which has no file.
+PendingOwners pending_owners(FieldMap const& old, FieldMap const& merged,
+                             OverlayAccumulator::OwnerFiles const& written,
+                             std::filesystem::path const& data_root,
+                             std::function<std::optional<std::string>(std::string const&)> const& digest_of);
 
 // The pretty JSON text of a secret overlay ({"values": ...}) or a device
 // path overlay ({"paths": ...}), ending with a line break; pending owners

@@ -31,6 +31,7 @@
 #include "domain/response/stored.h"
 #include "platform/crypto/digest.h"
 #include "platform/records/read.h"
+#include "platform/thread/named_thread.h"
 
 namespace app::storage::tree_write {
 
@@ -40,6 +41,7 @@ namespace fs = std::filesystem;
 namespace keys = domain::persistence::overlay_keys;
 
 constexpr char kProfileRenderThreadName[] = "velmor-render";
+constexpr char kOverlayTextThreadName[] = "velmor-ovl-text";
 namespace persistence = domain::persistence;
 using documents::encode_document;
 using domain::collection::RequestCollection;
@@ -402,16 +404,18 @@ struct TreeWriter {
     // the first call: a path the plan holds written otherwise is looked up
     // part by part.
     std::optional<std::string> planned_digest(
-        fs::path const& file, std::unordered_map<std::string_view, root::PlannedFile const*>& by_text) const {
+        std::string const& file,
+        std::unordered_map<std::string_view, root::PlannedFile const*>& by_text) const {
         if (by_text.empty()) {
             by_text.reserve(plan.writes.size());
             for (auto const& [path, planned] : plan.writes) by_text.emplace(path.native(), &planned);
         }
-        if (auto it = by_text.find(file.native()); it != by_text.end())
+        if (auto it = by_text.find(file); it != by_text.end())
             return platform::crypto::sha256_hex(it->second->bytes);
-        if (auto it = plan.writes.find(file); it != plan.writes.end())
+        fs::path const path(file);
+        if (auto it = plan.writes.find(path); it != plan.writes.end())
             return platform::crypto::sha256_hex(it->second.bytes);
-        if (auto bytes = root::read_profile_file(file)) return platform::crypto::sha256_hex(*bytes);
+        if (auto bytes = root::read_profile_file(path)) return platform::crypto::sha256_hex(*bytes);
         return std::nullopt;
     }
 
@@ -445,26 +449,36 @@ struct TreeWriter {
         }
         auto const& old = *read;
         auto merged = merged_overlay(old, active, collections(), written);
+        // The plain text is rendered beside the pending owners and the
+        // staged text, which need it not.
         std::string bytes;
-        if (last && last->entries == merged)
-            bytes = last->bytes;
-        else
-            bytes = device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged);
+        bool const remembered = last && last->entries == merged;
+        auto render_plain = [&] {
+            bytes = remembered
+                        ? last->bytes
+                        : (device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged));
+        };
+        auto renderer = platform::thread::start_named_thread(kOverlayTextThreadName, render_plain);
+        if (!renderer) render_plain();
         // Until this save's other files are in place, the file holds the old
         // entries of what changes beside the new ones.
         std::unordered_map<std::string_view, root::PlannedFile const*> planned_by_text;
-        if (auto pending =
-                pending_owners(old, merged, written, data_root,
-                               [&](fs::path const& file) { return planned_digest(file, planned_by_text); });
-            !pending.empty()) {
-            for (auto const& [owner, state] : pending)
-                if (auto file = owner.empty() ? std::nullopt : written.file_of(owner))
-                    plan.after_staged.insert(std::move(*file));
-            plan.stage(path,
-                       device_paths ? device_path_overlay_text(merged, pending)
-                                    : secret_overlay_text(merged, pending),
-                       root::FileAccess::owner_only);
+        auto const owner_files = written.owner_files();
+        auto pending = pending_owners(old, merged, owner_files, data_root, [&](std::string const& file) {
+            return planned_digest(file, planned_by_text);
+        });
+        std::optional<std::string> staged;
+        if (!pending.empty()) {
+            for (auto const& [owner, state] : pending) {
+                if (owner.empty()) continue;
+                if (auto const found = owner_files.find(owner); found != owner_files.end())
+                    plan.after_staged.insert(fs::path(*found->second));
+            }
+            staged = device_paths ? device_path_overlay_text(merged, pending)
+                                  : secret_overlay_text(merged, pending);
         }
+        if (renderer) renderer->join();
+        if (staged) plan.stage(path, std::move(*staged), root::FileAccess::owner_only);
         plan.write(path, bytes, root::FileAccess::owner_only);
         if (memo)
             memo->remember_overlay(path,
@@ -486,8 +500,8 @@ struct TreeWriter {
             return;
         for (auto const* accumulator :
              {&overlays.request_secrets, &overlays.device_paths, &overlays.environment_secrets})
-            accumulator->for_each_owner([&](std::string const& owner, fs::path const& file) {
-                if (!file.empty()) plan.owners.emplace_back(owner, file);
+            accumulator->for_each_owner([&](std::string const& owner, std::string const& file) {
+                if (!file.empty()) plan.owners.emplace_back(owner, fs::path(file));
             });
         for (auto const& copy : new_copies) plan.owners.push_back(copy);
     }

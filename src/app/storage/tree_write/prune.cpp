@@ -276,11 +276,13 @@ bool PlannedPaths::contains(std::string_view path) const {
     if (exact_.contains(path)) return true;
     // The same file written another way ("a//b", "a/./b").
     std::call_once(normal_made_, [&] {
+        normal_.reserve(exact_.size());
         for (auto const& p : exact_)
-            normal_.insert(root::is_lexically_normal(p) ? std::string(p)
-                                                        : fs::path(p).lexically_normal().native());
+            normal_.insert(root::is_lexically_normal(p) ? p
+                                                        : std::string_view(normalised_.emplace_back(
+                                                              fs::path(p).lexically_normal().native())));
     });
-    if (root::is_lexically_normal(path)) return normal_.contains(std::string(path));
+    if (root::is_lexically_normal(path)) return normal_.contains(path);
     return normal_.contains(fs::path(path).lexically_normal().native());
 }
 
@@ -383,7 +385,10 @@ void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, ro
         if (auto record = platform::records::read_json<StoredResponse>(file.bytes); record && record->body)
             live_digests.insert(record->body->sha256);
     }
-    std::set<fs::path> removed(plan.removals.begin(), plan.removals.end());
+    // Built only when there are records to look at: a large save removes
+    // many files, and seldom any record.
+    std::set<fs::path> removed;
+    if (!record_folders.empty()) removed.insert(plan.removals.begin(), plan.removals.end());
     bool spare_blobs = spare_records;
     for (auto const& folder : record_folders) {
         for (auto const& e : list_entries(folder.path)) {

@@ -5,6 +5,7 @@
 // file or record cannot be read, every record and blob.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -52,9 +53,11 @@ private:
     std::vector<std::string> written_;
     // Views into written_ and the kept files.
     std::unordered_set<std::string_view> exact_;
-    // Made on the first miss.
+    // Made on the first miss: views into what `exact_` views where that is
+    // normal already, else into `normalised_`.
     mutable std::once_flag normal_made_;
-    mutable std::unordered_set<std::string> normal_;
+    mutable std::deque<std::string> normalised_;
+    mutable std::unordered_set<std::string_view> normal_;
 };
 
 // Every file below the folder that the plan does not write and that reads as
