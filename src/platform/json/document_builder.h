@@ -71,6 +71,9 @@ struct DocumentBuilder {
     char* out_limit = nullptr;
     // Maps the pages of new storage ahead of a large parse, when it runs.
     PageMapper* mapper = nullptr;
+    // The text of the string read last, for the object loop's key checks
+    // without going back through its node.
+    std::string_view last_string;
 
     ~DocumentBuilder() { detach(); }
 
@@ -180,6 +183,7 @@ struct DocumentBuilder {
                                      static_cast<std::uint32_t>(start)));
             else
                 long_plain(start, size);
+            last_string = {text.data() + start, size};
             ++i;
             return !check_utf8 || valid_utf8(text.substr(start, size));
         }
@@ -192,6 +196,7 @@ struct DocumentBuilder {
         char* const d = make_room(out, size);
         std::memcpy(d, text.data() + start, size);
         out = d + size;
+        last_string = {d, size};
         Node& n = doc.nodes_.push(Kind::String);
         n.flag = true;
         place_long(n, static_cast<std::size_t>(d - doc.buffer_.data()), size);
@@ -325,6 +330,7 @@ struct DocumentBuilder {
         ++i;
         out = d;
         auto const decoded = static_cast<std::size_t>(d - doc.buffer_.data()) - first;
+        last_string = {doc.buffer_.data() + first, decoded};
         if (decoded < Node::long_size) [[likely]] {
             doc.nodes_.push(Node(Kind::String, true, static_cast<std::uint32_t>(decoded),
                                  static_cast<std::uint32_t>(first)));
@@ -377,9 +383,15 @@ struct DocumentBuilder {
         return b.data() + pos;
     }
 
-    bool word(std::string_view w) {
-        if (text.size() - i < w.size() || std::memcmp(text.data() + i, w.data(), w.size()) != 0) return false;
-        i += w.size();
+    // Moves past the four bytes `w` at the cursor (one load, no call); false
+    // when they are not there.
+    [[gnu::always_inline]] bool word4(char const* w) {
+        if (text.size() - i < 4) return false;
+        std::uint32_t have, want;
+        std::memcpy(&have, text.data() + i, 4);
+        std::memcpy(&want, w, 4);
+        if (have != want) return false;
+        i += 4;
         return true;
     }
 
@@ -496,9 +508,12 @@ struct DocumentBuilder {
             case '"': ++i; return string();
             case '[': return array();
             case '{': return object();
-            case 'n': push(Kind::Null); return word("null");
-            case 't': doc.nodes_.push(Node(Kind::Bool, false, 0, 1)); return word("true");
-            case 'f': push(Kind::Bool); return word("false");
+            case 'n': push(Kind::Null); return word4("null");
+            case 't': doc.nodes_.push(Node(Kind::Bool, false, 0, 1)); return word4("true");
+            case 'f':
+                push(Kind::Bool);
+                ++i;
+                return word4("alse");
             default: return number();
         }
     }
@@ -506,16 +521,22 @@ struct DocumentBuilder {
     // Ends the container at `at` of `count` elements; large objects, and
     // containers of more elements than a node holds, end with an extra node
     // of their count and their index (`index`, as index() gives it).
-    void close(std::uint32_t at, Kind kind, std::uint32_t count, std::uint32_t index = 0) {
+    [[gnu::always_inline]] void close(std::uint32_t at, Kind kind, std::uint32_t count,
+                                      std::uint32_t index = 0) {
         bool const extended = count > Document::max_inline_count ||
                               (kind == Kind::Object && count >= Document::index_threshold);
-        if (extended) [[unlikely]] {
-            Node& e = doc.nodes_.push(Kind::Null);
-            e.size = index;
-            e.offset = count;
-        }
-        doc.nodes_[at] =
-            Node(kind, extended, extended ? 0 : count, static_cast<std::uint32_t>(doc.nodes_.size() - at));
+        if (extended) [[unlikely]]
+            close_extended(at, kind, count, index);
+        else
+            doc.nodes_[at] = Node(kind, false, count, static_cast<std::uint32_t>(doc.nodes_.size() - at));
+    }
+
+    [[gnu::noinline]] void close_extended(std::uint32_t at, Kind kind, std::uint32_t count,
+                                          std::uint32_t index) {
+        Node& e = doc.nodes_.push(Kind::Null);
+        e.size = index;
+        e.offset = count;
+        doc.nodes_[at] = Node(kind, true, 0, static_cast<std::uint32_t>(doc.nodes_.size() - at));
     }
 
     [[gnu::noinline]] bool array() {
@@ -567,7 +588,7 @@ struct DocumentBuilder {
                 // Small objects are searched as they grow; large ones when
                 // their index is built.
                 if (!repeated && count < Document::index_threshold) {
-                    std::string_view key = doc.text(doc.nodes_[k]);
+                    std::string_view const key = last_string;
                     std::uint64_t const mixed = builder::key_head(key) * 0x9e3779b97f4a7c15ull;
                     std::uint64_t const bit = std::uint64_t{1} << (mixed >> 58);
                     std::uint64_t const bit_too = std::uint64_t{1} << ((mixed >> 52) & 63);
