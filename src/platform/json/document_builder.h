@@ -174,7 +174,7 @@ struct DocumentBuilder {
     // strings stay in the text, escaped ones are decoded into the buffer.
     [[gnu::always_inline]] bool string() {
         std::size_t start = i;
-        i = scan_plain(text, i);
+        i = plain_end(i);
         if (i == text.size()) return false;
         if (text[i] == '"') {
             std::size_t const size = i - start;
@@ -267,7 +267,7 @@ struct DocumentBuilder {
         };
         room(i - start + 16);
         auto const first = static_cast<std::size_t>(d - doc.buffer_.data());
-        std::memcpy(d, text.data() + start, i - start);
+        copy_run(d, start, i - start);
         d += i - start;
         // A failure abandons the parse, which clears the buffer.
         for (;;) {
@@ -342,6 +342,21 @@ struct DocumentBuilder {
         return !check_utf8 || valid_utf8(std::string_view(doc.buffer_.data() + first, decoded));
     }
 
+    // Copies the `len` bytes of text from `from` to `d`, which has room for
+    // sixteen more: in whole blocks of sixteen where the text has them, as
+    // the runs are mostly short.
+    void copy_run(char* d, std::size_t from, std::size_t len) const {
+#if defined(__SSE2__)
+        if (text.size() - from >= len + 15) {
+            for (std::size_t c = 0; c < len; c += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c),
+                                 _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + from + c)));
+            return;
+        }
+#endif
+        std::memcpy(d, text.data() + from, len);
+    }
+
     // Holds the buffer at its capacity for the parse to write (at least
     // `reserve` bytes).
     void open_buffer(std::size_t reserve) {
@@ -395,18 +410,49 @@ struct DocumentBuilder {
         return true;
     }
 
+    // scan_plain, with the first sixteen bytes read here: most strings end
+    // within them, and then cost no call.
+    [[gnu::always_inline]] std::size_t plain_end(std::size_t k) const {
+#if defined(__SSE2__)
+        if (text.size() - k >= 16) {
+            __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + k));
+            if (unsigned const mask = special_bytes16(v))
+                return k + static_cast<std::size_t>(__builtin_ctz(mask));
+            k += 16;
+        }
+#endif
+        return scan_plain(text, k);
+    }
+
+    // Eight bytes from `k` as one word, when they are there: the first word
+    // of a number is read here, longer ones by digits_end.
+    [[gnu::always_inline]] std::size_t short_digits_end(std::size_t k) const {
+        if (text.size() - k >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, text.data() + k, 8);
+            if (std::uint64_t const other = non_digits(v))
+                return k + static_cast<std::size_t>(std::countr_zero(other) / 8);
+            k += 8;
+        }
+        return digits_end(k);
+    }
+
+    // The high bit of each byte of `v` that is not a digit.
+    static std::uint64_t non_digits(std::uint64_t v) {
+        // A byte is a digit when its high half is 3 and its low half plus 6
+        // does not carry: no byte carries into the next.
+        return ((v ^ 0x3030303030303030ull) & 0xf0f0f0f0f0f0f0f0ull) |
+               (((v & 0x0f0f0f0f0f0f0f0full) + 0x0606060606060606ull) & 0x1010101010101010ull);
+    }
+
     // The end of the run of digits from `k`, eight bytes at a time.
-    std::size_t digits_end(std::size_t k) const {
+    [[gnu::noinline]] std::size_t digits_end(std::size_t k) const {
         auto const* p = text.data();
         while (k + 8 <= text.size()) {
             std::uint64_t v;
             std::memcpy(&v, p + k, 8);
-            // A byte is a digit when its high half is 3 and its low half
-            // plus 6 does not carry: no byte carries into the next.
-            std::uint64_t const other =
-                ((v ^ 0x3030303030303030ull) & 0xf0f0f0f0f0f0f0f0ull) |
-                (((v & 0x0f0f0f0f0f0f0f0full) + 0x0606060606060606ull) & 0x1010101010101010ull);
-            if (other) return k + static_cast<std::size_t>(std::countr_zero(other) / 8);
+            if (std::uint64_t const other = non_digits(v))
+                return k + static_cast<std::size_t>(std::countr_zero(other) / 8);
             k += 8;
         }
         while (k < text.size() && builder::is_digit(text[k])) ++k;
@@ -440,7 +486,7 @@ struct DocumentBuilder {
         std::size_t const start = i;
         std::size_t const size = text.size();
         std::size_t const digits = i + (text[i] == '-');
-        std::size_t k = digits_end(digits);
+        std::size_t k = short_digits_end(digits);
         std::size_t const count = k - digits;
         if (count == 0 || (count > 1 && text[digits] == '0')) return false;
         char const next = k < size ? text[k] : 0;
@@ -462,20 +508,27 @@ struct DocumentBuilder {
         std::size_t const whole_end = k;
         if (next == '.') {
             std::size_t const fraction = k + 1;
-            k = digits_end(fraction);
+            k = short_digits_end(fraction);
             if (k == fraction) return false;
         }
         std::size_t const fraction_end = k;
         if (k < size && (text[k] == 'e' || text[k] == 'E')) {
             if (++k < size && (text[k] == '-' || text[k] == '+')) ++k;
             std::size_t const exponent = k;
-            k = digits_end(k);
+            k = short_digits_end(k);
             // Long exponents are left to the reader's range rules.
             if (k == exponent || k - exponent > 9) return false;
         }
-        std::string_view const written = text.substr(start, k - start);
-        std::size_t const printed =
-            well_formed::printed_size(written, whole_end - start, fraction_end - start);
+        std::size_t printed = 0;
+        // The usual float, "ddd.ddd" with no exponent, no trailing zero and
+        // at most fifteen digits (not "0.ddd", which has a rule for its
+        // leading zeros), prints as written.
+        if (fraction_end == k && next == '.' && text[fraction_end - 1] != '0' &&
+            (count > 1 || text[digits] != '0') && count + (fraction_end - whole_end - 1) <= 15)
+            printed = k - start;
+        else
+            printed = well_formed::printed_size(text.substr(start, k - start), whole_end - start,
+                                                fraction_end - start);
         if (!printed || printed >= Node::long_size) return scanned_number();
         doc.nodes_.push(
             Node(Kind::Float, true, static_cast<std::uint32_t>(printed), static_cast<std::uint32_t>(start)));
