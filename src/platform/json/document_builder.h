@@ -36,13 +36,18 @@ inline bool same_key(std::string_view a, std::string_view b) {
            (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
-// The length and the first, middle and last bytes of a key: three loads, no
-// loop.
+// The length and the first and last four bytes of a key (of a shorter key,
+// its first, middle and last bytes): two loads, no loop.
 inline std::uint64_t key_head(std::string_view key) {
+    if (key.size() >= 4) [[likely]] {
+        std::uint32_t head, tail;
+        std::memcpy(&head, key.data(), 4);
+        std::memcpy(&tail, key.data() + key.size() - 4, 4);
+        return (std::uint64_t{head} << 32 | tail) ^ key.size();
+    }
     if (key.empty()) return 0;
     auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
-    return (key.size() & 0xffffffffu) | byte(0) << 32 | byte(key.size() / 2) << 40 |
-           byte(key.size() - 1) << 48;
+    return key.size() | byte(0) << 32 | byte(key.size() / 2) << 40 | byte(key.size() - 1) << 48;
 }
 
 inline bool is_container(Kind k) { return k == Kind::Array || k == Kind::Object; }
@@ -172,6 +177,8 @@ struct DocumentBuilder {
 
     // From just past the opening quote into the string node `at`: plain
     // strings stay in the text, escaped ones are decoded into the buffer.
+    // A key (`key` true) also leaves its text in last_string.
+    template <bool key = false>
     [[gnu::always_inline]] bool string() {
         std::size_t start = i;
         i = plain_end(i);
@@ -183,7 +190,7 @@ struct DocumentBuilder {
                                      static_cast<std::uint32_t>(start)));
             else
                 long_plain(start, size);
-            last_string = {text.data() + start, size};
+            if (key) last_string = {text.data() + start, size};
             ++i;
             return !check_utf8 || valid_utf8(text.substr(start, size));
         }
@@ -637,7 +644,7 @@ struct DocumentBuilder {
                 if (text[i] != '"') return false;
                 ++i;
                 auto const k = static_cast<std::uint32_t>(doc.nodes_.size());
-                if (!string()) return false;
+                if (!string<true>()) return false;
                 // Small objects are searched as they grow; large ones when
                 // their index is built.
                 if (!repeated && count < Document::index_threshold) {
