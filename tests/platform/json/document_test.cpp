@@ -192,6 +192,35 @@ TEST(JsonDocument, ReadsNumbersEscapesAndBlockEndsAsTheTreeParserDoes) {
                 expect_same_reading(text, options, bytes);
 }
 
+// Strings whose end, escape, control byte or broken UTF-8 falls either side
+// of the sixteen bytes read first, inside the text and at its end; keys
+// that share their length and first and last bytes, repeated or not.
+TEST(JsonDocument, ReadsStringsAroundTheFirstBlockAndLookAlikeKeys) {
+    std::vector<std::string> texts = {
+        R"({"abcd":1,"abcd":2})",
+        R"({"abc":1,"abc":2,"ab":3,"a":4,"":5,"":6})",
+        R"({"abcdXefgh":1,"abcdYefgh":2})",
+        R"({"abcdXefgh":1,"abcdYefgh":2,"abcdXefgh":3})",
+        R"({"abcdefgh":{"x":1},"abcd":[2],"efgh":3,"abcdefgh":4})",
+        R"({"abcd":1,"abcd":2})",
+    };
+    for (std::size_t n = 12; n <= 19; ++n) {
+        std::string const run(n, 'a');
+        texts.push_back("\"" + run + "\"");
+        texts.push_back("[\"" + run + "\",\"" + run + "\"]");
+        texts.push_back("{\"" + run + "\":1,\"" + run + "\":2}");
+        texts.push_back("[\"" + run + "\\n\"]");
+        texts.push_back("[\"" + run + "\t\"]");
+        texts.push_back("[\"" + run + "\xc3\"]");
+        texts.push_back("[\"" + run + "\xc3\xa9\"]");
+        texts.push_back("\"" + run);
+        texts.push_back("[" + std::string(n, '7') + "]");
+        texts.push_back("[" + std::string(n % 9 + 1, '4') + "." + std::string(n - 11, '5') + "]");
+    }
+    for (auto const& text : texts)
+        for (bool bytes : {false, true}) expect_same_reading(text, json::strict_options, bytes);
+}
+
 TEST(JsonDocument, ViewsFindIterateAndDescribe) {
     std::string const text =
         wide_document(100, R"(,"k7":"seven","nested":{"list":[1,-2,2.5,"s",null,true]})");
