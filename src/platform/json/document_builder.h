@@ -566,8 +566,8 @@ struct DocumentBuilder {
     [[gnu::always_inline]] bool value() {
         switch (text[i]) {
             case '"': ++i; return string();
-            case '[': return array();
-            case '{': return object();
+            case '[': return empty(']', Kind::Array) || array();
+            case '{': return empty('}', Kind::Object) || object();
             case 'n': push(Kind::Null); return word4("null");
             case 't': doc.nodes_.push(Node(Kind::Bool, false, 0, 1)); return word4("true");
             case 'f':
@@ -576,6 +576,15 @@ struct DocumentBuilder {
                 return word4("alse");
             default: return number();
         }
+    }
+
+    // An empty container written with no space inside, read without the
+    // container loop's call; false for anything else, which the loop reads.
+    [[gnu::always_inline]] bool empty(char close, Kind kind) {
+        if (text.size() - i < 2 || text[i + 1] != close || depth >= max_depth) return false;
+        doc.nodes_.push(Node(kind, false, 0, 1));
+        i += 2;
+        return true;
     }
 
     // Ends the container at `at` of `count` elements; large objects, and

@@ -17,6 +17,13 @@ std::string nested(int depth, char open, char close) {
            std::string(static_cast<std::size_t>(depth), close);
 }
 
+// Objects nested `depth` deep, the innermost empty.
+std::string deep_objects(int depth) {
+    std::string s;
+    for (int d = 1; d < depth; ++d) s += "{\"a\":";
+    return s + "{}" + std::string(static_cast<std::size_t>(depth - 1), '}');
+}
+
 // An object of `n` members "k0".."k<n-1>" with values 0..n-1, followed by
 // `extra` members as written.
 std::string wide_document(int n, std::string const& extra = "") {
@@ -101,6 +108,11 @@ TEST(JsonDocument, ReadsAsTheTreeParserDoes) {
         "[" + wide_document(40, R"(,"k0":[)" + wide_document(25, R"(,"k1":9)") + "]") + "]",
         // Nesting at and past the limit.
         nested(128, '[', ']'),
+        deep_objects(128),
+        deep_objects(129),
+        "[[],{},[ ],{ },[[]],{\"a\":{}},[{}]]",
+        "[[]",
+        "[{]",
         nested(129, '[', ']'),
         nested(127, '[', ']'),
         // Errors and their positions.
