@@ -467,7 +467,7 @@ struct DocumentBuilder {
     }
 
     // The value of the `count` digits (1 to 17) at `k`.
-    std::uint64_t digits_value(std::size_t k, std::size_t count) const {
+    [[gnu::always_inline]] std::uint64_t digits_value(std::size_t k, std::size_t count) const {
         if (count <= 8 && text.size() - k >= 8) {
             std::uint64_t v;
             std::memcpy(&v, text.data() + k, 8);
