@@ -262,8 +262,12 @@ struct DocumentBuilder {
     // time as they are scanned. The cursor and its limit stay in locals,
     // which the byte stores would otherwise make the compiler load again.
     [[gnu::noinline]] bool escaped(std::size_t start) {
-        auto const* p = reinterpret_cast<unsigned char const*>(text.data());
-        std::size_t const size = text.size();
+        // The text and the cursor in locals too: the byte stores could
+        // change the members as far as the compiler knows.
+        std::string_view const t = text;
+        auto const* p = reinterpret_cast<unsigned char const*>(t.data());
+        std::size_t const size = t.size();
+        std::size_t j = i;
         char* d = out;
         char* limit = out_limit;
         auto room = [&](std::size_t k) {
@@ -272,69 +276,69 @@ struct DocumentBuilder {
                 limit = out_limit;
             }
         };
-        room(i - start + 16);
+        room(j - start + 16);
         auto const first = static_cast<std::size_t>(d - doc.buffer_.data());
-        copy_run(d, start, i - start);
-        d += i - start;
+        copy_run(d, start, j - start);
+        d += j - start;
         // A failure abandons the parse, which clears the buffer.
         for (;;) {
-            if (p[i] != '\\' || i + 1 == size) return false;
-            ++i;
+            if (p[j] != '\\' || j + 1 == size) return false;
+            ++j;
             room(16);
-            if (char const c = well_formed::simple_escape(text[i])) {
+            if (char const c = well_formed::simple_escape(t[j])) {
                 *d++ = c;
-                ++i;
+                ++j;
             } else {
-                if (text[i] != 'u') return false;
-                int const cp = hex4_at(text, i + 1);
+                if (t[j] != 'u') return false;
+                int const cp = hex4_at(t, j + 1);
                 if (cp < 0 || (cp >= 0xdc00 && cp <= 0xdfff)) return false;
                 if (cp < 0xd800 || cp > 0xdbff) {
                     d = put_utf8(d, static_cast<std::uint32_t>(cp));
-                    i += 5;
+                    j += 5;
                 } else {
                     // A surrogate pair: "\\uD8xx\\uDCxx".
-                    if (size - i < 11 || text[i + 5] != '\\' || text[i + 6] != 'u') return false;
-                    int const low = hex4_at(text, i + 7);
+                    if (size - j < 11 || t[j + 5] != '\\' || t[j + 6] != 'u') return false;
+                    int const low = hex4_at(t, j + 7);
                     if (low < 0xdc00 || low > 0xdfff) return false;
                     auto const high = static_cast<std::uint32_t>(cp - 0xd800);
                     d = put_utf8(d, ((high << 10) | static_cast<std::uint32_t>(low - 0xdc00)) + 0x10000u);
-                    i += 11;
+                    j += 11;
                 }
             }
 #if defined(__SSE2__)
             for (;;) {
-                if (i + 16 > size) {
-                    std::size_t const end = scan_plain(text, i);
-                    room(end - i);
-                    std::memcpy(d, p + i, end - i);
-                    d += end - i;
-                    i = end;
+                if (j + 16 > size) {
+                    std::size_t const end = scan_plain(t, j);
+                    room(end - j);
+                    std::memcpy(d, p + j, end - j);
+                    d += end - j;
+                    j = end;
                     break;
                 }
                 room(16);
-                __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+                __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + j));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
                 unsigned mask = special_bytes16(v);
                 if (mask) {
                     auto k = static_cast<std::size_t>(__builtin_ctz(mask));
-                    i += k;
+                    j += k;
                     d += k;
                     break;
                 }
-                i += 16;
+                j += 16;
                 d += 16;
             }
 #else
-            std::size_t const end = scan_plain(text, i);
-            room(end - i);
-            std::memcpy(d, p + i, end - i);
-            d += end - i;
-            i = end;
+            std::size_t const end = scan_plain(t, j);
+            room(end - j);
+            std::memcpy(d, p + j, end - j);
+            d += end - j;
+            j = end;
 #endif
-            if (i == size) return false;
-            if (text[i] == '"') break;
+            if (j == size) return false;
+            if (t[j] == '"') break;
         }
-        ++i;
+        i = j + 1;
         out = d;
         auto const decoded = static_cast<std::size_t>(d - doc.buffer_.data()) - first;
         last_string = {doc.buffer_.data() + first, decoded};
