@@ -111,13 +111,11 @@ inline int hex4_at(std::string_view text, std::size_t k) {
         return t;
     }();
     if (text.size() < 4 || k > text.size() - 4) return -1;
-    int v = 0;
-    for (std::size_t e = k + 4; k < e; ++k) {
-        int const h = digits.v[static_cast<unsigned char>(text[k])];
-        if (h < 0) return -1;
-        v = v * 16 + h;
-    }
-    return v;
+    // All four looked up at once: a bad digit is negative, and so is the or.
+    auto const* p = reinterpret_cast<unsigned char const*>(text.data() + k);
+    int const a = digits.v[p[0]], b = digits.v[p[1]], c = digits.v[p[2]], d = digits.v[p[3]];
+    if ((a | b | c | d) < 0) return -1;
+    return a << 12 | b << 8 | c << 4 | d;
 }
 
 // Writes the UTF-8 form of a code point below U+110000 at `d`; returns the
