@@ -584,7 +584,7 @@ struct Sizer {
 // A document of this many nodes or more is written by several threads: the
 // writing is a third of a parse and print, and its runs are independent.
 constexpr std::uint32_t parallel_nodes = 1u << 18;
-constexpr std::size_t max_write_threads = 4;
+constexpr std::size_t max_write_threads = 8;
 
 // Children `first` to `first + count` of a container, from its node `node`.
 struct Run {
