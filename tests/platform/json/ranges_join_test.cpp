@@ -9,6 +9,7 @@
 
 #include "platform/json/document.h"
 #include "platform/json/document_parallel.h"
+#include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
 namespace json = platform::json;
@@ -95,6 +96,38 @@ TEST(JsonRangesJoin, ManyRangesJoinAsTheParseInOneGo) {
             ASSERT_TRUE(json::detail::parse_in_ranges(ranged, c.text, {}, false, ranges));
             expect_join_matches(ranged, *whole);
         }
+    }
+}
+
+// Large roots written on several threads as runs of their children print as
+// the tree's writers do, whether the children are fewer than the runs, all
+// scalars, or the members of an object.
+TEST(JsonRangesJoin, LargeRootsWriteAsTheTreeDoes) {
+    auto numbers = [](int count, int seed) {
+        std::string s = "[";
+        for (int i = 0; i < count; ++i)
+            s += (i ? "," : "") + std::to_string(i * 37 + seed) + (i % 5 ? "" : ".5");
+        return s + "]";
+    };
+    std::string few = "[";
+    for (int i = 0; i < 5; ++i) few += (i ? "," : "") + numbers(60000 + i * 1000, i);
+    few += "]";
+    std::string members = "{";
+    for (int i = 0; i < 3; ++i)
+        members += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":{\"v\":" + numbers(100000, i) +
+                   ",\"t\":\"a\\nb\"}";
+    members += "}";
+    std::vector<std::string> const texts = {few, numbers(300000, 7), members};
+    for (auto const& text : texts) {
+        auto doc = json::Document::parse(text);
+        ASSERT_TRUE(doc) << doc.error().message;
+        auto tree = json::parse(text);
+        ASSERT_TRUE(tree) << tree.error().message;
+        std::string pretty, compact;
+        json::write_pretty(doc->root(), pretty);
+        json::write_compact(doc->root(), compact);
+        EXPECT_TRUE(pretty == json::write_pretty(*tree));
+        EXPECT_TRUE(compact == json::write_compact(*tree));
     }
 }
 
