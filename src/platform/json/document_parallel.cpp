@@ -22,7 +22,7 @@ std::atomic<std::size_t> parse_in_ranges_from{std::size_t{4} << 20};
 
 namespace {
 
-constexpr std::size_t max_ranges = 4;
+constexpr std::size_t max_ranges = 8;
 // Starts a range tries before it gives up: a wrong guess inside an element
 // fails where its container closes, usually a few bytes on.
 constexpr int max_guesses = 32;
@@ -174,11 +174,42 @@ double nodes_per_byte(std::string_view text, std::size_t first, std::size_t byte
     return static_cast<double>(b.nodes().size()) / static_cast<double>(b.i - first);
 }
 
+// A node of a range but the first, mended to where the range's strings,
+// numbers and indexes land in the document. An object's extra node, further
+// on in the range, is mended through it; before that it reads as a null.
+[[gnu::always_inline]] inline Node mended_node(Node* at, std::size_t j, std::vector<std::uint64_t>& numbers,
+                                               std::uint32_t buffer_base, std::uint32_t slot_base,
+                                               std::uint32_t number_base) {
+    Node node = at[j];
+    switch (node.kind) {
+        case Kind::String:
+            if (node.size == Node::long_size) {
+                if (node.in_buffer()) numbers[node.offset] += buffer_base;
+                node.offset += number_base;
+            } else if (node.in_buffer()) {
+                node.offset += buffer_base;
+            }
+            break;
+        case Kind::UInt:
+        case Kind::Int:
+            if (node.boxed()) node.offset += number_base;
+            break;
+        case Kind::Float:
+            if (!node.as_written()) node.offset += number_base;
+            break;
+        case Kind::Object:
+            if (node.extended() && at[j + node.span - 1].size != 0) at[j + node.span - 1].size += slot_base;
+            break;
+        default: break;
+    }
+    return node;
+}
+
 // Joins the ranges' nodes, strings and indexes into the document, whose
 // block holds the nodes in the ranges' rooms: string offsets and index
 // starts are moved by what comes before them and the nodes moved down to
 // follow each other, on a thread per range.
-bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
+bool join(Document& doc, std::string_view text, std::vector<Range>& parts, std::size_t threads) {
     std::size_t const n = parts.size();
     std::vector<std::size_t> node_at(n), buffer_at(n), slot_at(n), number_at(n);
     std::size_t nodes = 0, buffer = 0, slots = 0, numbers = 0, count = 0;
@@ -208,28 +239,34 @@ bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
     std::uint64_t* const to_numbers = b.numbers().data();
     Node* const block = b.nodes().data();
     // Each range but the first moves down to follow the one before, on its
-    // thread: all but its first nodes at once, as they land past where the
-    // range before is read; those first ones, which land on the end of the
-    // range before, are held aside and put in place once all have moved.
-    // The strings are copied in pieces taken by whichever thread is free, as
-    // the later ranges' moves are longer.
+    // thread, mending its nodes as it goes: all but its first nodes at once,
+    // as they land past where the range before is read; those first ones,
+    // which land on the end of the range before, are held aside and put in
+    // place once all have moved. The strings are copied in pieces taken by
+    // whichever thread is free, as the later ranges' moves are longer; the
+    // last piece of a range frees its strings.
     struct Piece {
         std::size_t part, from, size;
     };
     std::vector<Piece> pieces;
+    std::vector<std::atomic<std::size_t>> pieces_left(n);
     for (std::size_t k = 0; k < n; ++k) {
         std::size_t const size = DocumentBuilder{*parts[k].own, text}.buffer().size();
-        for (std::size_t from = 0; from < size; from += string_piece_bytes)
+        std::size_t made = 0;
+        for (std::size_t from = 0; from < size; from += string_piece_bytes, ++made)
             pieces.push_back({k, from, std::min(string_piece_bytes, size - from)});
+        pieces_left[k].store(made, std::memory_order_relaxed);
     }
     std::vector<std::unique_ptr<std::byte[]>> held(n);
     std::vector<std::size_t> held_size(n, 0);
     auto moved = thread::run_scoped_tasks<bool>(
-        n + pieces.size(), n, thread_name, thread::start_worker_thread, [&](std::size_t task) {
+        n + pieces.size(), threads, thread_name, thread::start_worker_thread, [&](std::size_t task) {
             if (task >= n) {
                 Piece const& p = pieces[task - n];
-                DocumentBuilder part{*parts[p.part].own, text};
-                std::memcpy(to_buffer + buffer_at[p.part] + p.from, part.buffer().data() + p.from, p.size);
+                std::string& own = DocumentBuilder{*parts[p.part].own, text}.buffer();
+                std::memcpy(to_buffer + buffer_at[p.part] + p.from, own.data() + p.from, p.size);
+                // The last of a range's pieces to be copied frees them.
+                if (pieces_left[p.part].fetch_sub(1, std::memory_order_acq_rel) == 1) std::string().swap(own);
                 return true;
             }
             std::size_t const k = task;
@@ -246,35 +283,16 @@ bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
                     held[k] = std::make_unique_for_overwrite<std::byte[]>(head * sizeof(Node));
                     held_size[k] = head;
                 }
-                // Extra nodes read as nulls here; their containers mend them.
-                for (std::size_t j = 0; j < size; ++j) {
-                    Node& node = at[j];
-                    switch (node.kind) {
-                        case Kind::String:
-                            if (node.size == Node::long_size) {
-                                if (node.in_buffer()) own_numbers[node.offset] += buffer_base;
-                                node.offset += number_base;
-                            } else if (node.in_buffer()) {
-                                node.offset += buffer_base;
-                            }
-                            break;
-                        case Kind::UInt:
-                        case Kind::Int:
-                            if (node.boxed()) node.offset += number_base;
-                            break;
-                        case Kind::Float:
-                            if (!node.as_written()) node.offset += number_base;
-                            break;
-                        case Kind::Object:
-                            if (node.extended() && at[j + node.span - 1].size != 0)
-                                at[j + node.span - 1].size += slot_base;
-                            break;
-                        default: break;
-                    }
+                std::byte* const into = held[k].get();
+                for (std::size_t j = 0; j < head; ++j) {
+                    Node const node = mended_node(at, j, own_numbers, buffer_base, slot_base, number_base);
+                    std::memcpy(into + j * sizeof(Node), &node, sizeof(Node));
                 }
-                if (head) std::memcpy(held[k].get(), at, head * sizeof(Node));
-                if (size > head)
-                    std::memmove(block + node_at[k] + head, at + head, (size - head) * sizeof(Node));
+                // Each node lands at or below where it was read, after the
+                // nodes before it were read.
+                Node* const to = block + node_at[k];
+                for (std::size_t j = head; j < size; ++j)
+                    to[j] = mended_node(at, j, own_numbers, buffer_base, slot_base, number_base);
             }
             if (!part.slots().empty())
                 std::memcpy(to_slots + slot_at[k], part.slots().data(),
@@ -286,13 +304,24 @@ bool join(Document& doc, std::string_view text, std::vector<Range>& parts) {
         });
     for (auto const& ok : moved)
         if (!ok || !*ok) return false;
-    for (std::size_t k = 0; k < n; ++k) std::string().swap(DocumentBuilder{*parts[k].own, text}.buffer());
-    for (std::size_t k = 1; k < n; ++k)
-        if (held_size[k])
-            std::memcpy(static_cast<void*>(block + node_at[k]), held[k].get(), held_size[k] * sizeof(Node));
+    // With every range moved, the held nodes go in place, the ranges' own
+    // storage is freed, and the rooms' pages past the nodes are given back.
+    auto placed = thread::run_scoped_tasks<bool>(
+        n + 1, threads, thread_name, thread::start_worker_thread, [&](std::size_t k) {
+            if (k == n) {
+                release_pages(block + nodes, block + parts.back().at + parts.back().room);
+                return true;
+            }
+            if (held_size[k])
+                std::memcpy(static_cast<void*>(block + node_at[k]), held[k].get(),
+                            held_size[k] * sizeof(Node));
+            held[k].reset();
+            parts[k].own.reset();
+            return true;
+        });
+    for (auto const& ok : placed)
+        if (!ok || !*ok) return false;
     b.resize_nodes(nodes);
-    // The rooms' pages past the nodes are not needed any more.
-    release_pages(block + nodes, block + parts.back().at + parts.back().room);
     b.close(0, Kind::Array, static_cast<std::uint32_t>(count));
     b.source();
     return true;
@@ -358,7 +387,7 @@ bool parse_in_ranges(Document& doc, std::string_view text, Options options, bool
     bool lined_up = true;
     for (std::size_t k = 0; k < ranges && lined_up; ++k)
         lined_up = read[k] && *read[k] && (k == 0 || parts[k - 1].end == parts[k].start);
-    if (lined_up && join(doc, text, parts)) return true;
+    if (lined_up && join(doc, text, parts, ranges)) return true;
     doc.clear();
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -584,7 +585,11 @@ struct Sizer {
 // A document of this many nodes or more is written by several threads: the
 // writing is a third of a parse and print, and its runs are independent.
 constexpr std::uint32_t parallel_nodes = 1u << 18;
-constexpr std::size_t max_write_threads = 4;
+constexpr std::size_t max_write_threads = 8;
+
+// Runs of a container's children per thread: more than one, so that a
+// thread slowed by others' work leaves some of its share to them.
+constexpr std::size_t runs_per_thread = 4;
 
 // Children `first` to `first + count` of a container, from its node `node`.
 struct Run {
@@ -593,27 +598,50 @@ struct Run {
     std::uint32_t count;
 };
 
-// The children of the container at `root` in `parts` runs of about as many
-// nodes each (fewer where it has fewer children).
-std::vector<Run> split_children(Document const& doc, std::uint32_t root, std::size_t parts) {
-    Node const& n = doc.nodes()[root];
-    bool const object = n.kind == Kind::Object;
-    std::uint64_t const per = n.span / parts + 1;
+// The runs of a container's children as a walk along them finds them, for
+// threads that size each run as soon as it is found.
+struct RunWalk {
+    // Room for every run the walk can make.
     std::vector<Run> runs;
-    std::uint32_t i = root + 1;
-    Run run{i, 0, 0};
-    std::uint32_t const count = doc.count(root);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        if (run.count && i - (root + 1) >= per * (runs.size() + 1)) {
-            runs.push_back(run);
-            run = Run{i, k, 0};
+    // Runs found so far, with `walked` once the walk has ended.
+    std::atomic<std::uint32_t> found{0};
+    static constexpr std::uint32_t walked = 1u << 31;
+
+    // Waits for run `r`; false where the walk ended with fewer runs.
+    bool wait_for(std::uint32_t r) const {
+        for (std::uint32_t v = found.load(std::memory_order_acquire);;
+             v = found.load(std::memory_order_acquire)) {
+            if (r < (v & ~walked)) return true;
+            if (v & walked) return false;
+            found.wait(v, std::memory_order_acquire);
         }
-        ++run.count;
-        i += object ? 1 + doc.span(i + 1) : doc.span(i);
     }
-    runs.push_back(run);
-    return runs;
-}
+
+    // Cuts the children of the container at `root` into runs of about as
+    // many nodes each, at most as many as there is room for.
+    void walk(Document const& doc, std::uint32_t root) {
+        Node const& n = doc.nodes()[root];
+        bool const object = n.kind == Kind::Object;
+        std::uint64_t const per = n.span / runs.size() + 1;
+        std::uint32_t i = root + 1;
+        Run run{i, 0, 0};
+        std::uint32_t made = 0;
+        std::uint32_t const count = doc.count(root);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            if (run.count && i - (root + 1) >= per * (made + 1) && made + 1 < runs.size()) {
+                runs[made] = run;
+                found.store(++made, std::memory_order_release);
+                found.notify_all();
+                run = Run{i, k, 0};
+            }
+            ++run.count;
+            i += object ? 1 + doc.span(i + 1) : doc.span(i);
+        }
+        runs[made] = run;
+        found.store((made + 1) | walked, std::memory_order_release);
+        found.notify_all();
+    }
+};
 
 // Writes a large container at `root` as runs of its children on worker
 // threads, each straight into its place in `out`, which the runs' sizes
@@ -627,19 +655,32 @@ bool write_parallel(Document const& doc, std::uint32_t root, std::string& out) {
     std::size_t const threads = std::min<std::size_t>(thread::usable_cores(), max_write_threads);
     if (threads < 2) return false;
     bool const object = n.kind == Kind::Object;
-    std::vector<Run> const runs = split_children(doc, root, threads);
-    if (runs.size() < 2) return false;
-    auto sizes = thread::run_scoped_tasks<std::size_t>(
-        runs.size(), threads, "json-write", thread::start_worker_thread, [&](std::size_t r) {
-            std::uint32_t i = runs[r].node;
-            return Sizer<Pretty>{doc}.children(i, runs[r].first, runs[r].count, object, 1);
+    // One thread walks the children into runs while the others size the
+    // runs it has found, and then it sizes too.
+    RunWalk runs_found;
+    runs_found.runs.resize(threads * runs_per_thread);
+    std::vector<std::size_t> run_sizes(runs_found.runs.size());
+    std::atomic<std::uint32_t> next_run{0};
+    auto sized = thread::run_scoped_tasks<bool>(
+        threads, threads, "json-write", thread::start_worker_thread, [&](std::size_t t) {
+            if (t == 0) runs_found.walk(doc, root);
+            for (std::uint32_t r = next_run.fetch_add(1); runs_found.wait_for(r); r = next_run.fetch_add(1)) {
+                Run const& run = runs_found.runs[r];
+                std::uint32_t i = run.node;
+                run_sizes[r] = Sizer<Pretty>{doc}.children(i, run.first, run.count, object, 1);
+            }
+            return true;
         });
+    for (auto const& ok : sized)
+        if (!ok || !*ok) return false;
+    std::size_t const made = runs_found.found.load(std::memory_order_acquire) & ~RunWalk::walked;
+    if (made < 2) return false;
+    std::vector<Run> const& runs = runs_found.runs;
     std::vector<std::size_t> at;
     std::size_t total = 0;
-    for (auto const& size : sizes) {
-        if (!size) return false;
+    for (std::size_t r = 0; r < made; ++r) {
         at.push_back(total);
-        total += *size;
+        total += run_sizes[r];
     }
     std::size_t const start = out.size();
     Writer<Pretty> w{&out, out.data() + start};
@@ -649,8 +690,8 @@ bool write_parallel(Document const& doc, std::uint32_t root, std::string& out) {
     // A run that meets its end early or late fails the whole, which is
     // then written in one go.
     auto written = thread::run_scoped_tasks<bool>(
-        runs.size(), threads, "json-write", thread::start_worker_thread, [&](std::size_t r) {
-            char* const region_end = base + at[r] + *sizes[r];
+        made, threads, "json-write", thread::start_worker_thread, [&](std::size_t r) {
+            char* const region_end = base + at[r] + run_sizes[r];
             std::string tail;
             Writer<Pretty> rw{&out, region_end};
             rw.sink = Writer<Pretty>::Sink::region;
