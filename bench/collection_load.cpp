@@ -15,6 +15,7 @@
 
 #include "app/startup/collection_load.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/tree_read/overlay_files.h"
 #include "profile_fixture.h"
 
 namespace fs = std::filesystem;
@@ -54,23 +55,31 @@ int main(int argc, char** argv) {
         }
     }
     int const runs = std::getenv("VELMOR_BENCH_RUNS") ? std::atoi(std::getenv("VELMOR_BENCH_RUNS")) : kRuns;
-    std::vector<double> ms;
+    std::vector<double> ms, given_ms;
     std::size_t requests = 0, errors = 0, collections = 0;
-    for (int i = 0; i < runs; ++i) {
+    auto timed = [&](std::vector<double>& into, app::storage::tree_read::OverlayFiles const* overlays) {
         auto start = std::chrono::steady_clock::now();
-        auto load = app::startup::load_collections(root, workspace);
-        ms.push_back(
+        auto load = app::startup::load_collections(root, workspace, overlays);
+        into.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         collections = load.collections.size();
         requests = 0;
         for (auto const& c : load.collections) requests += count_requests(c.items);
         errors = load.errors.size();
+    };
+    for (int i = 0; i < runs; ++i) timed(ms, nullptr);
+    for (int i = 0; i < runs; ++i) {
+        auto const overlays = app::storage::tree_read::read_overlay_files(root);
+        timed(given_ms, &overlays);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(given_ms.begin(), given_ms.end());
     std::printf("collection_load: %zu collections, %zu requests, %zu errors\n", collections, requests,
                 errors);
     std::printf("  load_collections best %.1f ms, median %.1f ms (%d runs)\n", ms.front(), ms[ms.size() / 2],
                 runs);
+    std::printf("  with the overlays read before: best %.1f ms, median %.1f ms\n", given_ms.front(),
+                given_ms[given_ms.size() / 2]);
     if (!made.empty()) fs::remove_all(made);
     return 0;
 }

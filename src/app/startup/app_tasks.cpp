@@ -23,14 +23,21 @@ using platform::ui::Duration;
 using platform::ui::Task;
 using platform::ui::TaskHandle;
 
+void install_loaded_headers(VelmorApp& v, CollectionLoad& headers) {
+    v.install_collection_headers(std::move(headers.collections));
+    startup_trace(kHeadersInstalledMark);
+}
+
+// What the installing task awaits for headers installed before it started.
+Task<SharedLoad> headers_installed_already() { co_return nullptr; }
+
 }  // namespace
 
 Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<SharedLoad> full,
                                     AppHandle app, App& ui) {
     if (auto got = co_await headers; got && *got) {
         (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-            v.install_collection_headers(std::move((*got)->collections));
-            startup_trace(kHeadersInstalledMark);
+            install_loaded_headers(v, **got);
             cx.notify();
         });
     }
@@ -187,11 +194,17 @@ void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx, std::shared_ptr<Col
         // thread, which would otherwise wait for them.
         if (prefetch && prefetch->workspace() != workspace)
             ui.foreground().run_in_background([dropped = std::move(prefetch)] {});
+        // Headers already read go into the first frame; the frame waits for
+        // nothing that is still being read.
+        auto const early = prefetch ? prefetch->headers_if_done() : nullptr;
+        if (early) install_loaded_headers(app, *early);
         // On the pool before the first frame is drawn, not after it.
-        auto headers = ui.spawn(await_early_job(start_early_job(ui, [root, workspace, prefetch] {
-            if (prefetch) return prefetch->take_headers();
-            return std::make_shared<CollectionLoad>(load_collection_headers(root, workspace));
-        })));
+        auto headers =
+            early ? ui.spawn(headers_installed_already())
+                  : ui.spawn(await_early_job(start_early_job(ui, [root, workspace, prefetch] {
+                        if (prefetch) return prefetch->take_headers();
+                        return std::make_shared<CollectionLoad>(load_collection_headers(root, workspace));
+                    })));
         auto full = ui.spawn(await_early_job(start_early_job(ui, [root, workspace, prefetch] {
             if (prefetch) return prefetch->take_full();
             return std::make_shared<CollectionLoad>(load_collections(root, workspace));

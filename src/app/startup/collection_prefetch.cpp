@@ -1,5 +1,6 @@
 #include "app/startup/collection_prefetch.h"
 
+#include <chrono>
 #include <optional>
 
 #include "platform/thread/named_thread.h"
@@ -27,6 +28,16 @@ std::optional<std::thread> start_load(char const* name, std::promise<Load> promi
 }
 
 }  // namespace
+
+std::shared_ptr<CollectionLoad> CollectionPrefetch::headers_if_done() const {
+    if (!headers_.valid() || headers_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return nullptr;
+    try {
+        return headers_.get();
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 CollectionPrefetch::~CollectionPrefetch() {
     if (headers_thread_.joinable()) headers_thread_.join();

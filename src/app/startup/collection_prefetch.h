@@ -2,8 +2,8 @@
 // `load_collections`) started by the loader's thread as soon as the profile
 // is read (`start_collection_prefetch`), while the display and the GL driver
 // still start, instead of once the window is built. Each load runs on a
-// named thread of its own; `take_headers` and `take_full` wait for theirs.
-// Joined when dropped.
+// named thread of its own; `take_headers` and `take_full` wait for theirs,
+// `headers_if_done` does not. Joined when dropped.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +26,9 @@ public:
     std::string const& workspace() const { return workspace_; }
     std::shared_ptr<CollectionLoad> take_headers() { return headers_.get(); }
     std::shared_ptr<CollectionLoad> take_full() { return full_.get(); }
+    // The headers when their load has ended, else nothing (also when it
+    // failed: `take_headers` then tells it as before).
+    std::shared_ptr<CollectionLoad> headers_if_done() const;
 
 private:
     friend std::shared_ptr<CollectionPrefetch> start_collection_prefetch(

@@ -104,12 +104,16 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
         if (ec) break;
         auto const& entry = *it;
         std::error_code type_ec;
-        auto status = entry.symlink_status(type_ec);
+        // The type the listing gives, where the file system gives one: a
+        // folder of many files then takes no status call for each.
+        bool const link = entry.is_symlink(type_ec);
+        bool const folder = !type_ec && !link && entry.is_directory(type_ec);
+        bool const file = !type_ec && !link && !folder && entry.is_regular_file(type_ec);
         if (type_ec)
             return platform::fail(fmt::format("Can't read entry: {}", files::system_error_text(type_ec)));
-        if (fs::is_symlink(status)) continue;
+        if (link) continue;
         auto name = entry.path().filename();
-        if (fs::is_directory(status)) {
+        if (folder) {
             if (is_skipped_folder_name(name.string())) continue;
             if (is_request_candidate(name) && !fs::exists(entry.path() / kFolderFileName, type_ec)) {
                 plan.items.push_back({WalkItem::Kind::folder_in_place, at, name.string()});
@@ -117,7 +121,7 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
             }
             if (!visited.enter(entry.path())) continue;
             TRY(plan_walk(entry.path(), child_key(key, name), false, visited, plan));
-        } else if (fs::is_regular_file(status) && is_request_candidate(name)) {
+        } else if (file && is_request_candidate(name)) {
             plan.items.push_back({WalkItem::Kind::request_file, at, name.string()});
         }
     }

@@ -144,7 +144,12 @@ struct JsonText<std::map<std::string, X>> {
             std::string key(TRY(r.read_key(scratch)));
             X x{};
             TRY(JsonText<X>::read(r, x));
-            out.insert_or_assign(std::move(key), std::move(x));
+            // The files written from a map list their keys in order: each
+            // goes at the end without a search.
+            if (out.empty() || out.rbegin()->first < key)
+                out.emplace_hint(out.end(), std::move(key), std::move(x));
+            else
+                out.insert_or_assign(std::move(key), std::move(x));
         }
         return r.end_object();
     }

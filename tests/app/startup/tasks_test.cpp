@@ -4,7 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/startup/app_tasks.h"
 #include "app/startup/reload_tasks.h"
@@ -153,6 +156,48 @@ TEST(startup_tasks, HeadersAfterTheLoadAreDropped) {
     Fixture f(StartupState{});
     f.update([](VelmorApp& v) { v.install_collection_headers({named("late")}); });
     EXPECT_TRUE(f.get().profile.collection_list().empty());
+}
+
+// Headers the loader's prefetch already holds when the app is built are in
+// its list before the UI thread's first turn, so the first frame shows them;
+// without them the list waits for the loads. Either way the full load
+// replaces them and clears the loading flag.
+TEST(startup_tasks, HeadersAlreadyReadAreInBeforeTheFirstTurn) {
+    for (bool const read_before : {true, false}) {
+        SCOPED_TRACE(read_before ? "headers read before" : "no prefetch");
+        TempDir root;
+        put_profile(root.path(), true);
+        put_profile_collection(root.path(), "w1", "a", "c1", 1, "info:\n  name: First\n");
+        put_profile_collection(root.path(), "w1", "b", "c2", 0, "info:\n  name: Second\n");
+        auto state = load_state(root.path());
+        ASSERT_TRUE(state.collections_loading);
+        std::shared_ptr<CollectionPrefetch> prefetch;
+        if (read_before) {
+            prefetch = start_collection_prefetch(root.path(), "w1");
+            ASSERT_TRUE(prefetch);
+            ASSERT_TRUE(prefetch->take_headers());
+        }
+        platform::ui::TestApp ui;
+        CountingWriter writer;
+        auto app = ui.app->create<VelmorApp>([&](Context<VelmorApp>& cx) {
+            auto v = build_app(std::move(state), environment(root.path(), *writer.writer), cx, fixed_unix_ms);
+            spawn_app_tasks(v, cx, prefetch);
+            return v;
+        });
+        prefetch.reset();
+        auto names = [&] {
+            std::vector<std::string> out;
+            for (auto const& c : app.read(*ui.app).profile.collection_list()) out.push_back(c.name);
+            return out;
+        };
+        EXPECT_EQ(names(),
+                  read_before ? (std::vector<std::string>{"Second", "First"}) : std::vector<std::string>{});
+        EXPECT_TRUE(app.read(*ui.app).saves.collections_loading);
+        ui.run_until_parked();
+        EXPECT_EQ(names(), (std::vector<std::string>{"Second", "First", "Velmor Playground"}));
+        EXPECT_FALSE(app.read(*ui.app).saves.collections_loading);
+        EXPECT_FALSE(app.read(*ui.app).status.is_error);
+    }
 }
 
 TEST(startup_tasks, ScheduledPush) {

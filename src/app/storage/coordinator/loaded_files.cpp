@@ -46,7 +46,10 @@ std::vector<LoadedFile> LoadedFiles::take(fs::path const& from, fs::path const& 
 namespace {
 
 struct Noted {
-    std::mutex noted_loads_mutex;  // guards by_root, to_pack, packing and packer
+    std::mutex noted_loads_mutex;  // guards arriving, by_root, to_pack, packing and packer
+    // Loads noted but not filed by path yet, oldest first, by the root's
+    // key: the load hands its files over without waiting for the filing.
+    std::deque<std::pair<fs::path, std::vector<LoadedFile>>> arriving;
     std::map<fs::path, std::unordered_map<std::string, LoadedFile>> by_root;
     // What was noted unpacked, by the root's key and the file's.
     std::deque<std::pair<fs::path, std::string>> to_pack;
@@ -66,10 +69,25 @@ void pack(LoadedFile& f) {
     std::string().swap(f.unpacked);
 }
 
+// Under the state's lock; a file loaded again replaces its entry.
+void file_arrived_loads(Noted& state) {
+    while (!state.arriving.empty()) {
+        auto [root_key, files] = std::move(state.arriving.front());
+        state.arriving.pop_front();
+        auto& by_path = state.by_root[root_key];
+        for (auto& f : files) {
+            // The key alone keeps the path until the save takes it.
+            auto key = std::exchange(f.path, {});
+            if (!f.unpacked.empty()) state.to_pack.emplace_back(root_key, key);
+            by_path.insert_or_assign(std::move(key), std::move(f));
+        }
+    }
+}
+
 void pack_noted() {
     auto& state = noted();
     std::unique_lock lock(state.noted_loads_mutex);
-    while (!state.to_pack.empty()) {
+    for (file_arrived_loads(state); !state.to_pack.empty(); file_arrived_loads(state)) {
         auto [root, key] = std::move(state.to_pack.front());
         state.to_pack.pop_front();
         if (auto r = state.by_root.find(root); r != state.by_root.end())
@@ -85,17 +103,11 @@ void pack_noted() {
 
 void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
     if (files.empty()) return;
+    auto root_key = path_key(root);
     auto& state = noted();
     std::lock_guard lock(state.noted_loads_mutex);
-    auto const root_key = path_key(root);
-    auto& by_path = state.by_root[root_key];
-    for (auto& f : files) {
-        // The key alone keeps the path until the save takes it.
-        auto key = std::exchange(f.path, {});
-        if (!f.unpacked.empty()) state.to_pack.emplace_back(root_key, key);
-        by_path.insert_or_assign(std::move(key), std::move(f));
-    }
-    if (state.packing || state.to_pack.empty()) return;
+    state.arriving.emplace_back(std::move(root_key), std::move(files));
+    if (state.packing) return;
     // Not packing any more, so the last thread has left its loop.
     if (state.packer.joinable()) state.packer.join();
     auto thread = platform::thread::start_named_thread(kLoadedFilesPackThreadName, pack_noted);
@@ -104,7 +116,8 @@ void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
         state.packing = true;
         return;
     }
-    // No thread: packed here.
+    // No thread: filed and packed here.
+    file_arrived_loads(state);
     for (auto& [r, key] : state.to_pack)
         if (auto f = state.by_root[r].find(key); f != state.by_root[r].end()) pack(f->second);
     state.to_pack.clear();
@@ -115,6 +128,7 @@ std::vector<LoadedFile> take_loaded_files(fs::path const& root) {
     {
         auto& state = noted();
         std::lock_guard lock(state.noted_loads_mutex);
+        file_arrived_loads(state);
         auto it = state.by_root.find(path_key(root));
         if (it == state.by_root.end()) return {};
         taken = std::move(it->second);

@@ -301,6 +301,11 @@ std::vector<RequestCollection> load_linked_collections(fs::path const& workspace
 
     std::vector<RequestCollection> out;
     out.reserve(entries.size());
+    if (read_files) {
+        std::size_t files = read_files->size();
+        for (auto const& read : taken) files += read->read.size();
+        read_files->reserve(files);
+    }
     for (auto& read : taken) {
         std::move(read->errors.begin(), read->errors.end(), std::back_inserter(errors));
         if (read_files) std::move(read->read.begin(), read->read.end(), std::back_inserter(*read_files));
