@@ -292,6 +292,12 @@ public:
     // the buffer, or of a Float node as written, starts: its size or more,
     // so that a short text can be copied as one block.
     std::size_t readable(Node const& n) const { return source_.size() - n.offset; }
+    // The same for a string node in the buffer: the strings after it, and
+    // the terminating zero, can be read past its end (a long string, placed
+    // elsewhere, counts as its size alone).
+    std::size_t buffer_readable(Node const& n) const {
+        return n.size == Node::long_size ? 0 : buffer_.size() + 1 - n.offset;
+    }
     // The values of number nodes.
     std::uint64_t uint_of(Node const& n) const { return n.boxed() ? numbers_[n.offset] : n.payload(); }
     std::int64_t int_of(Node const& n) const {

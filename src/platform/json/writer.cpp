@@ -132,20 +132,26 @@ char* escape_byte(char* dst, unsigned char c) {
 
 // Writes `text` quoted and escaped at `dst`, which has room for 6 bytes per
 // input byte plus 2; returns the end. Sixteen-byte blocks are stored whole
-// while they are scanned: the room above always covers the block.
-char* escape_into(char* dst, std::string_view text) {
+// while they are scanned: the room above always covers the block. Where
+// `readable` bytes from the text's start can be read (its size or more) and
+// `dst` has 16 bytes more room, the last bytes go as a block too, with the
+// bytes past the end left out of the scan.
+char* escape_into(char* dst, std::string_view text, std::size_t readable) {
     *dst++ = '"';
     auto const* p = reinterpret_cast<unsigned char const*>(text.data());
     std::size_t const n = text.size();
     std::size_t i = 0;
 #if defined(__SSE2__)
-    while (i + 16 <= n) {
+    while (i < n && i + 16 <= readable) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
         unsigned mask = special_bytes16(v);
+        std::size_t const left = n - i;
+        if (left < 16) mask &= (1u << left) - 1;
         if (!mask) {
-            i += 16;
-            dst += 16;
+            std::size_t const step = std::min<std::size_t>(left, 16);
+            i += step;
+            dst += step;
             continue;
         }
         auto k = static_cast<std::size_t>(__builtin_ctz(mask));
@@ -162,6 +168,59 @@ char* escape_into(char* dst, std::string_view text) {
     }
     *dst++ = '"';
     return dst;
+}
+
+char* escape_into(char* dst, std::string_view text) { return escape_into(dst, text, text.size()); }
+
+// Decimal digits of `u`, from its bit length without a loop.
+std::size_t decimal_digits(std::uint64_t u) {
+    static constexpr auto powers = [] {
+        std::array<std::uint64_t, 20> p{};
+        p[0] = 1;
+        for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+        return p;
+    }();
+    u |= 1;
+    auto const bits = static_cast<std::size_t>(64 - std::countl_zero(u));
+    std::size_t const d = (bits * 1233) >> 12;
+    return d + (u >= powers[d] ? 1 : 0);
+}
+
+// "00".."99", for printing two digits at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> t{};
+    for (std::size_t k = 0; k < 100; ++k) {
+        t[2 * k] = static_cast<char>('0' + k / 10);
+        t[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+    return t;
+}();
+
+// Writes `u` in decimal at `d`, which has room for 20 bytes; returns the
+// end. The length is known first, so the digits go straight to their place
+// rather than through the library's search for it.
+[[gnu::always_inline]] inline char* decimal_into(char* d, std::uint64_t u) {
+    char* const end = d + decimal_digits(u);
+    char* p = end;
+    while (u >= 100) {
+        std::uint64_t const r = u % 100;
+        u /= 100;
+        p -= 2;
+        std::memcpy(p, digit_pairs.data() + 2 * r, 2);
+    }
+    if (u >= 10)
+        std::memcpy(p - 2, digit_pairs.data() + 2 * u, 2);
+    else
+        p[-1] = static_cast<char>('0' + u);
+    return end;
+}
+
+// The same for a signed value, 21 bytes at most.
+[[gnu::always_inline]] inline char* signed_decimal_into(char* d, std::int64_t v) {
+    auto const u = static_cast<std::uint64_t>(v);
+    if (v >= 0) return decimal_into(d, u);
+    *d = '-';
+    return decimal_into(d + 1, 0 - u);
 }
 
 // A newline and two spaces per level, copied as one block for the usual
@@ -236,8 +295,11 @@ struct Writer {
     char* newline(char* d) { return newline_into(need(d, newline_room() + 8)); }
 
     // A line break at `d`, which has its room.
-    char* newline_into(char* d) {
-        auto n = 1 + static_cast<std::size_t>(indent) * 2;
+    char* newline_into(char* d) { return line_into(d, 1 + static_cast<std::size_t>(indent) * 2); }
+
+    // A line break and its indent, `n` bytes in all, at `d`, which has room
+    // for `n` plus a block.
+    static char* line_into(char* d, std::size_t n) {
         // Most lines are less than sixteen levels deep.
         if (n <= indent_block / 2) {
             std::memcpy(d, indent_text.data(), indent_block / 2);
@@ -251,6 +313,12 @@ struct Writer {
     }
 
     char* string(char* d, std::string_view v) { return escape_into(need(d, v.size() * 6 + 2), v); }
+
+    // A string node of the buffer, whose last bytes can often go as a block.
+    char* buffered(char* d, Document const& doc, Node const& n) {
+        std::string_view const text = doc.text(n);
+        return escape_into(need(d, text.size() * 6 + 18), text, doc.buffer_readable(n));
+    }
 
     // Copies a text of the source at `d`, which has room for 16 bytes more
     // than it: a text of up to 16 bytes with 16 bytes readable from its
@@ -328,41 +396,78 @@ struct Writer {
         return d;
     }
 
-    // The value at node `i` of a document, moving `i` past its subtree: the
-    // nodes are in document order, so this is one walk along the array.
+    // A scalar node. With `Room`, `d` already has room for the short ones
+    // (24 bytes), which then make no check of their own.
+    template <bool Room>
     [[gnu::always_inline]] char* scalar(char* d, Document const& doc, Node const& n) {
+        if constexpr (!Room) {
+            if (n.kind == Kind::Null || n.kind == Kind::Bool || n.kind == Kind::UInt || n.kind == Kind::Int)
+                d = need(d, short_scalar_room);
+        }
         switch (n.kind) {
-            case Kind::Null: return null(d);
-            case Kind::Bool: return boolean(d, n.offset != 0);
-            case Kind::UInt: return number(d, doc.uint_of(n));
-            case Kind::Int: return number(d, doc.int_of(n));
+            case Kind::Null: std::memcpy(d, "null", 4); return d + 4;
+            case Kind::Bool:
+                if (n.offset != 0) {
+                    std::memcpy(d, "true", 4);
+                    return d + 4;
+                }
+                std::memcpy(d, "false", 5);
+                return d + 5;
+            case Kind::UInt: return decimal_into(d, doc.uint_of(n));
+            case Kind::Int: return signed_decimal_into(d, doc.int_of(n));
             case Kind::Float: return n.as_written() ? written(d, doc, n) : number(d, doc.float_of(n));
             case Kind::String:
                 if (!n.in_buffer()) return quoted(d, doc, n);
-                return string(d, doc.text(n));
+                return buffered(d, doc, n);
             case Kind::Array:
             case Kind::Object: break;
         }
         return d;
     }
 
+    // A scalar outside a container (children write their own): out of line,
+    // so that this function stays small enough to go into the loop.
+    [[gnu::noinline]] char* lone_scalar(char* d, Document const& doc, Node const& n) {
+        return scalar<false>(d, doc, n);
+    }
+
+    // Room for any integer or literal.
+    static constexpr std::size_t short_scalar_room = 24;
+
+    // The value at node `i` of a document, moving `i` past its subtree: the
+    // nodes are in document order, so this is one walk along the array.
     char* write(char* d, Document const& doc, std::uint32_t& i) {
+        Spot const s = value_at(d, doc, i);
+        i = s.node;
+        return s.out;
+    }
+
+    // Where the writing and the walk along the nodes have got to: passed
+    // back as values, so that the node index stays in a register rather
+    // than being read again after every byte stored.
+    struct Spot {
+        char* out;
+        std::uint32_t node;
+    };
+
+    Spot value_at(char* d, Document const& doc, std::uint32_t i) {
         Node const& n = doc.nodes()[i++];
-        if (n.kind != Kind::Array && n.kind != Kind::Object) return scalar(d, doc, n);
+        if (n.kind != Kind::Array && n.kind != Kind::Object) return {lone_scalar(d, doc, n), i};
         bool const object = n.kind == Kind::Object;
         std::uint32_t const count = doc.count(i - 1);
         d = need(d, 8);
         if (count == 0) {
             std::memcpy(d, object ? "{}" : "[]", 2);
-            return d + 2;
+            return {d + 2, i};
         }
         *d++ = object ? '{' : '[';
         ++indent;
-        d = children(d, doc, i, 0, count, object);
+        Spot const s = children_at(d, doc, i, 0, count, object);
+        i = s.node;
         // Past the extra node that ends a large container.
         if (n.extended()) ++i;
         --indent;
-        return close(d, object);
+        return {close(s.out, object), i};
     }
 
     // The line break and the bracket that end a container.
@@ -380,22 +485,36 @@ struct Writer {
     // on, moving `i` past them.
     char* children(char* d, Document const& doc, std::uint32_t& i, std::uint32_t first, std::uint32_t count,
                    bool object) {
+        Spot const s = children_at(d, doc, i, first, count, object);
+        i = s.node;
+        return s.out;
+    }
+
+    Spot children_at(char* d, Document const& doc, std::uint32_t i, std::uint32_t first, std::uint32_t count,
+                     bool object) {
+        // The line break and indent of every child: the writes through `d`
+        // would otherwise have `indent` read again for each.
+        std::size_t const line = 1 + static_cast<std::size_t>(indent) * 2;
+        // Kept in a register for the same reason.
+        Node const* const nodes = doc.nodes().data();
         for (std::uint32_t k = first; k < first + count; ++k) {
-            // One check makes room for the comma, the line break and the key.
-            std::size_t room = 8;
-            if constexpr (Pretty) room += newline_room();
+            // One check makes room for the comma, the line break, the key
+            // and a short scalar.
+            std::size_t room = 8 + short_scalar_room;
+            if constexpr (Pretty) room += line + indent_block;
             std::string_view key_text;
             if (object) {
-                Node const& key = doc.nodes()[i];
+                Node const& key = nodes[i];
                 key_text = key.in_buffer() ? doc.text(key) : doc.plain_text(key);
-                room += key_text.size() * 6 + 20;
+                room += key_text.size() * 6 + 36;
             }
             d = need(d, room);
             if (k) *d++ = ',';
-            if constexpr (Pretty) d = newline_into(d);
+            if constexpr (Pretty) d = line_into(d, line);
             if (object) {
-                Node const& key = doc.nodes()[i++];
-                d = key.in_buffer() ? escape_into(d, key_text) : quoted_into(d, doc, key, key_text);
+                Node const& key = nodes[i++];
+                d = key.in_buffer() ? escape_into(d, key_text, doc.buffer_readable(key))
+                                    : quoted_into(d, doc, key, key_text);
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
                     d += 2;
@@ -405,15 +524,17 @@ struct Writer {
             }
             // Scalars, most of the nodes, are written here rather than
             // through another call.
-            Node const& v = doc.nodes()[i];
+            Node const& v = nodes[i];
             if (v.kind == Kind::Array || v.kind == Kind::Object) {
-                d = write(d, doc, i);
+                Spot const s = value_at(d, doc, i);
+                d = s.out;
+                i = s.node;
             } else {
                 ++i;
-                d = scalar(d, doc, v);
+                d = scalar<true>(d, doc, v);
             }
         }
-        return d;
+        return {d, i};
     }
 
     char* write_array(char* d, Array const& a) {
@@ -497,19 +618,7 @@ template <bool Pretty>
 struct Sizer {
     Document const& doc;
 
-    // Decimal digits of `u`, from its bit length without a loop.
-    static std::size_t digits(std::uint64_t u) {
-        static constexpr auto powers = [] {
-            std::array<std::uint64_t, 20> p{};
-            p[0] = 1;
-            for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
-            return p;
-        }();
-        u |= 1;
-        auto const bits = static_cast<std::size_t>(64 - std::countl_zero(u));
-        std::size_t const d = (bits * 1233) >> 12;
-        return d + (u >= powers[d] ? 1 : 0);
-    }
+    static std::size_t digits(std::uint64_t u) { return decimal_digits(u); }
 
     // A text quoted and escaped as escape_into writes it.
     static std::size_t escaped(std::string_view text) {

@@ -233,6 +233,44 @@ TEST(JsonDocument, ReadsStringsAroundTheFirstBlockAndLookAlikeKeys) {
         for (bool bytes : {false, true}) expect_same_reading(text, json::strict_options, bytes);
 }
 
+// Strings held decoded, whose bytes to escape on writing fall at the last
+// bytes, at block edges and past sixteen, as values and keys, with other
+// decoded strings after them and as the last one decoded.
+TEST(JsonDocument, WritesDecodedStringsWithEscapesAtTheirLastBytes) {
+    std::vector<std::string> texts;
+    std::vector<std::string> const escapes = {"\\n", "\\u0001", "\\\"", "\\\\", "\\u00e9", "\\u007f"};
+    for (std::size_t n = 1; n <= 40; ++n) {
+        for (auto const& e : escapes) {
+            for (std::size_t at : {std::size_t{0}, n / 2, n - 1, n}) {
+                std::string const str = std::string(at, 'x') + e + std::string(n - at, 'y');
+                texts.push_back("\"" + str + "\"");
+                texts.push_back("[\"" + str + "\",\"" + str + "\"]");
+                texts.push_back("{\"" + str + "\":\"" + str + "\",\"k\":{\"" + str + "\":1}}");
+                texts.push_back("[{\"a\":[\"" + str + "\"]},\"z\\t\"]");
+            }
+        }
+    }
+    for (auto const& text : texts) expect_same_reading(text, json::strict_options, false);
+}
+
+// Integers either side of every power of ten, of both signs and at the
+// ends of their ranges, held in their nodes or beside them.
+TEST(JsonDocument, WritesIntegersOfEveryLengthAsTheTreeDoes) {
+    std::string list = "[0,-1,18446744073709551615,-9223372036854775808,9223372036854775807";
+    std::uint64_t power = 1;
+    for (int k = 1; k < 20; ++k) {
+        power *= 10;
+        for (std::uint64_t v : {power - 1, power, power + 1}) {
+            list += "," + std::to_string(v);
+            if (v <= 9223372036854775808ull) list += ",-" + std::to_string(v);
+        }
+    }
+    list += "]";
+    for (auto const& text : {list, "{\"a\":" + list + ",\"b\":-42,\"c\":7}", std::string("-5"),
+                             std::string("18446744073709551615")})
+        expect_same_reading(text, json::strict_options, false);
+}
+
 TEST(JsonDocument, ViewsFindIterateAndDescribe) {
     std::string const text =
         wide_document(100, R"(,"k7":"seven","nested":{"list":[1,-2,2.5,"s",null,true]})");
