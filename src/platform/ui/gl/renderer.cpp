@@ -125,6 +125,19 @@ void disable_attribs(int count) {
     }
 }
 
+// Writes `data` into the bound buffer `vbo`. A buffer given new storage
+// each frame costs a software driver an allocation and fresh pages for it;
+// its room grows by halves again, so that it settles.
+void fill_buffer(unsigned vbo, std::size_t& room, std::vector<float> const& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    std::size_t const bytes = data.size() * sizeof(float);
+    if (bytes > room) {
+        room = std::max(bytes + bytes / 2, room + room / 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(room), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
 // Where an instance may put pixels, for the reordering below: its drawn
 // rectangle within its clip, with the edge antialiasing.
 Bounds reach(Bounds b, Bounds clip, float grow) {
@@ -468,6 +481,17 @@ private:
 
 Renderer::Renderer(TextSystem& text, AssetSource const& assets) : text_(text), assets_(assets) {}
 
+std::size_t Renderer::GlyphKeyHash::operator()(GlyphKey const& k) const {
+    auto const& [font, glyph, size_key, variant] = k;
+    std::uint64_t h = (static_cast<std::uint64_t>(font) << 32) ^ glyph;
+    h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(size_key)) << 8 ^
+          static_cast<std::uint32_t>(variant)) *
+         0x9e3779b97f4a7c15ull;
+    h ^= h >> 31;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 Result<std::unique_ptr<Renderer>> Renderer::create(TextSystem& text, AssetSource const& assets) {
     std::unique_ptr<Renderer> r(new Renderer(text, assets));
     auto ok = r->init();
@@ -742,15 +766,9 @@ void Renderer::submit(Build const& b, Size logical, float scale, bool whole) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.draw_quads.size() * sizeof(float)),
-                 b.draw_quads.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.draw_sprites.size() * sizeof(float)),
-                 b.draw_sprites.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, path_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.draw_paths.size() * sizeof(float)),
-                 b.draw_paths.data(), GL_STREAM_DRAW);
+    fill_buffer(quad_vbo_, quad_room_, b.draw_quads);
+    fill_buffer(sprite_vbo_, sprite_room_, b.draw_sprites);
+    fill_buffer(path_vbo_, path_room_, b.draw_paths);
     for (unsigned prog :
          {quad_program_, rect_program_, solid_program_, sprite_program_, glyph_program_, path_program_}) {
         glUseProgram(prog);

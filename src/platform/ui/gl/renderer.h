@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/result.h"
@@ -110,6 +111,10 @@ private:
     void clear_atlases();
 
     using GlyphKey = std::tuple<std::uint32_t, std::uint32_t, int, int>;
+    // Every glyph drawn is looked up each frame, in a table of thousands.
+    struct GlyphKeyHash {
+        std::size_t operator()(GlyphKey const& k) const;
+    };
     struct OwedVariant {
         GlyphKey key;
         float size_px;
@@ -138,8 +143,11 @@ private:
     unsigned quad_program_ = 0, rect_program_ = 0, solid_program_ = 0, sprite_program_ = 0,
              glyph_program_ = 0, path_program_ = 0;
     unsigned vao_ = 0, quad_vbo_ = 0, sprite_vbo_ = 0, path_vbo_ = 0;
+    // The bytes each buffer holds room for: a frame's numbers are written
+    // into that room, which is made anew only when they outgrow it.
+    std::size_t quad_room_ = 0, sprite_room_ = 0, path_room_ = 0;
     std::unique_ptr<Atlas> mono_, color_;
-    std::map<GlyphKey, GlyphEntry> glyphs_;
+    std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyphs_;
     std::vector<OwedVariant> owed_variants_;
     std::map<std::tuple<std::string, int, int>, std::optional<AtlasRect>> icons_;
     std::map<std::string, ImageEntry> images_;

@@ -446,6 +446,49 @@ TEST_F(Render, FramesDrawnOntoTheLastOneMatchWholeFrames) {
     glDeleteTextures(1, &tex);
 }
 
+// One renderer draws frames of many boxes, a few, none and more than at
+// first: each shows its own boxes and nothing that an earlier, larger
+// frame left in the renderer's buffers.
+TEST_F(Render, EachFrameShowsOnlyItsOwnBoxesWhateverTheFramesBeforeHeld) {
+    struct Grid {
+        int count = 0;
+        std::uint32_t hex = 0;
+    } grid;
+    constexpr int kColumns = 40, kStep = 5, kBox = 4;
+    Size const size{kColumns * kStep, 24 * kStep};
+    Window& w = open(size, [&grid](Window&, App&) {
+        auto root = div().size_full().bg(kWhite);
+        for (int i = 0; i < grid.count; ++i)
+            root.child(
+                render_box(static_cast<float>(i % kColumns * kStep), static_cast<float>(i / kColumns * kStep))
+                    .w(static_cast<float>(kBox))
+                    .h(static_cast<float>(kBox))
+                    .bg(rgb(grid.hex)));
+        return root.into_any();
+    });
+    settle();
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    for (Grid const step : {Grid{900, 0xff0000}, {3, 0x0000ff}, {0, 0}, {960, 0x00ff00}, {41, 0xff00ff}}) {
+        grid = step;
+        w.refresh();
+        w.draw();
+        auto shot = r->render_to_image(w.scene(), size, 1, kWhite);
+        ASSERT_TRUE(shot) << step.count;
+        EXPECT_EQ(differing(*shot,
+                            [&](int x, int y) {
+                                bool const in = x % kStep < kBox && y % kStep < kBox &&
+                                                y / kStep * kColumns + x / kStep < step.count;
+                                if (!in) return std::array<int, 3>{255, 255, 255};
+                                return std::array<int, 3>{static_cast<int>(step.hex >> 16 & 0xff),
+                                                          static_cast<int>(step.hex >> 8 & 0xff),
+                                                          static_cast<int>(step.hex & 0xff)};
+                            }),
+                  0)
+            << step.count << " boxes";
+    }
+}
+
 // The window itself, as the display shows it, after each change drawn by
 // the loop: the same as a screenshot of the frame drawn whole.
 TEST_F(Render, TheWindowShowsEachFrameWhole) {
