@@ -300,8 +300,11 @@ struct Writer {
     // A line break and its indent, `n` bytes in all, at `d`, which has room
     // for `n` plus a block.
     static char* line_into(char* d, std::size_t n) {
-        // Most lines are less than sixteen levels deep.
-        if (n <= indent_block / 2) {
+        // Most lines are less than eight levels deep, nearly all less than
+        // sixteen.
+        if (n <= indent_block / 4) {
+            std::memcpy(d, indent_text.data(), indent_block / 4);
+        } else if (n <= indent_block / 2) {
             std::memcpy(d, indent_text.data(), indent_block / 2);
         } else if (n <= indent_block) {
             std::memcpy(d, indent_text.data(), indent_block);
@@ -320,39 +323,50 @@ struct Writer {
         return escape_into(need(d, text.size() * 6 + 18), text, doc.buffer_readable(n));
     }
 
-    // Copies a text of the source at `d`, which has room for 16 bytes more
-    // than it: a text of up to 16 bytes with 16 bytes readable from its
-    // start goes as one block rather than through a call.
-    static char* copy_run(char* d, Document const& doc, Node const& n, std::string_view text) {
+    // The document's source, held in registers by the walk rather than read
+    // through the document after every store.
+    struct Source {
+        char const* data;
+        std::size_t size;
+        explicit Source(Document const& doc) : data(doc.source().data()), size(doc.source().size()) {}
+    };
+
+    // Copies `n` bytes of the source from `at` to `d`, which has room for 16
+    // bytes more than that: up to 16 bytes go as one block, up to 32 as two,
+    // where as many can be read.
+    static char* copy_source(char* d, Source src, std::size_t at, std::size_t n) {
+        char const* const from = src.data + at;
+        std::size_t const readable = src.size - at;
 #if defined(__SSE2__)
-        if (text.size() <= 16 && doc.readable(n) >= 16) {
+        if (n <= 16 && readable >= 16) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data())));
-            return d + text.size();
+                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(from)));
+            return d + n;
+        }
+        if (n <= 32 && readable >= 32) {
+            __m128i const a = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from));
+            __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), b);
+            return d + n;
         }
 #endif
-        std::memcpy(d, text.data(), text.size());
-        return d + text.size();
+        std::memcpy(d, from, n);
+        return d + n;
     }
 
     // A Float node's text as written.
-    char* written(char* d, Document const& doc, Node const& n) {
-        std::string_view const text = doc.written(n);
-        return copy_run(need(d, text.size() + 16), doc, n, text);
+    char* written(char* d, Source src, Node const& n) {
+        return copy_source(need(d, n.size + 16), src, n.offset, n.size);
     }
 
     // A string node read without escapes, which has nothing to escape.
-    char* quoted(char* d, Document const& doc, Node const& n) {
-        std::string_view const text = doc.plain_text(n);
-        return quoted_into(need(d, text.size() + 18), doc, n, text);
-    }
+    char* quoted(char* d, Source src, Node const& n) { return quoted_into(need(d, n.size + 18), src, n); }
 
-    // The same at `d`, which has room for its size plus 18 bytes.
-    static char* quoted_into(char* d, Document const& doc, Node const& n, std::string_view text) {
-        *d++ = '"';
-        d = copy_run(d, doc, n, text);
-        *d++ = '"';
-        return d;
+    // The same at `d`, which has room for its size plus 18 bytes: its text in
+    // the source with the quotes around it.
+    static char* quoted_into(char* d, Source src, Node const& n) {
+        return copy_source(d, src, n.offset - 1, std::size_t{n.size} + 2);
     }
 
     char* null(char* d) {
@@ -399,7 +413,7 @@ struct Writer {
     // A scalar node. With `Room`, `d` already has room for the short ones
     // (24 bytes), which then make no check of their own.
     template <bool Room>
-    [[gnu::always_inline]] char* scalar(char* d, Document const& doc, Node const& n) {
+    [[gnu::always_inline]] char* scalar(char* d, Document const& doc, Source src, Node const& n) {
         if constexpr (!Room) {
             if (n.kind == Kind::Null || n.kind == Kind::Bool || n.kind == Kind::UInt || n.kind == Kind::Int)
                 d = need(d, short_scalar_room);
@@ -415,9 +429,9 @@ struct Writer {
                 return d + 5;
             case Kind::UInt: return decimal_into(d, doc.uint_of(n));
             case Kind::Int: return signed_decimal_into(d, doc.int_of(n));
-            case Kind::Float: return n.as_written() ? written(d, doc, n) : number(d, doc.float_of(n));
+            case Kind::Float: return n.as_written() ? written(d, src, n) : number(d, doc.float_of(n));
             case Kind::String:
-                if (!n.in_buffer()) return quoted(d, doc, n);
+                if (!n.in_buffer()) return quoted(d, src, n);
                 return buffered(d, doc, n);
             case Kind::Array:
             case Kind::Object: break;
@@ -428,7 +442,7 @@ struct Writer {
     // A scalar outside a container (children write their own): out of line,
     // so that this function stays small enough to go into the loop.
     [[gnu::noinline]] char* lone_scalar(char* d, Document const& doc, Node const& n) {
-        return scalar<false>(d, doc, n);
+        return scalar<false>(d, doc, Source(doc), n);
     }
 
     // Room for any integer or literal.
@@ -490,31 +504,59 @@ struct Writer {
         return s.out;
     }
 
+    // A container opened inside the walk below: what is left of the one
+    // around it.
+    struct Frame {
+        std::uint32_t left;
+        bool object;
+        bool extended;
+    };
+    // Containers nested deeper than this within one walk go through a call
+    // of their own.
+    static constexpr std::size_t max_frames = 64;
+
+    // The children's walk: one loop along the nodes, containers inside
+    // opened and closed through a stack of frames rather than calls, whose
+    // entry and exit cost as much as writing a short container.
     Spot children_at(char* d, Document const& doc, std::uint32_t i, std::uint32_t first, std::uint32_t count,
                      bool object) {
-        // The line break and indent of every child: the writes through `d`
-        // would otherwise have `indent` read again for each.
-        std::size_t const line = 1 + static_cast<std::size_t>(indent) * 2;
-        // Kept in a register for the same reason.
+        if (count == 0) return {d, i};
+        Frame stack[max_frames];
+        std::size_t depth = 0;
+        // Kept in registers: the writes through `d` would otherwise have
+        // them read again for each child.
         Node const* const nodes = doc.nodes().data();
-        for (std::uint32_t k = first; k < first + count; ++k) {
+        Node const* p = nodes + i;
+        Source const src(doc);
+        // The line break and indent of the current container's children.
+        std::size_t line = 1 + static_cast<std::size_t>(indent) * 2;
+        std::uint32_t left = count;
+        bool obj = object;
+        bool ext = false;
+        // No comma before the first child of a container.
+        std::size_t skip = first == 0 ? 1 : 0;
+        for (;;) {
             // One check makes room for the comma, the line break, the key
-            // and a short scalar.
+            // and a short scalar or an opening bracket.
             std::size_t room = 8 + short_scalar_room;
             if constexpr (Pretty) room += line + indent_block;
             std::string_view key_text;
-            if (object) {
-                Node const& key = nodes[i];
-                key_text = key.in_buffer() ? doc.text(key) : doc.plain_text(key);
+            if (obj) {
+                Node const& key = *p;
+                key_text =
+                    key.in_buffer() ? doc.text(key) : std::string_view(src.data + key.offset, key.size);
                 room += key_text.size() * 6 + 36;
             }
             d = need(d, room);
-            if (k) *d++ = ',';
+            // The comma is stored either way and kept only after a child.
+            *d = ',';
+            d += 1 - skip;
+            skip = 0;
             if constexpr (Pretty) d = line_into(d, line);
-            if (object) {
-                Node const& key = nodes[i++];
+            if (obj) {
+                Node const& key = *p++;
                 d = key.in_buffer() ? escape_into(d, key_text, doc.buffer_readable(key))
-                                    : quoted_into(d, doc, key, key_text);
+                                    : quoted_into(d, src, key);
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
                     d += 2;
@@ -522,19 +564,53 @@ struct Writer {
                     *d++ = ':';
                 }
             }
-            // Scalars, most of the nodes, are written here rather than
-            // through another call.
-            Node const& v = nodes[i];
+            Node const& v = *p++;
             if (v.kind == Kind::Array || v.kind == Kind::Object) {
-                Spot const s = value_at(d, doc, i);
-                d = s.out;
-                i = s.node;
+                bool const inner = v.kind == Kind::Object;
+                std::uint32_t const c = Document::count_of(v);
+                if (c != 0 && depth < max_frames) {
+                    *d++ = inner ? '{' : '[';
+                    stack[depth++] = Frame{left, obj, ext};
+                    left = c;
+                    obj = inner;
+                    ext = v.extended();
+                    line += 2;
+                    skip = 1;
+                    continue;
+                }
+                if (c == 0) {
+                    std::memcpy(d, inner ? "{}" : "[]", 2);
+                    d += 2;
+                } else {
+                    int const outer = indent;
+                    indent = static_cast<int>(line / 2);
+                    Spot const s = value_at(d, doc, static_cast<std::uint32_t>(&v - nodes));
+                    indent = outer;
+                    d = s.out;
+                    p = nodes + s.node;
+                }
             } else {
-                ++i;
-                d = scalar<true>(d, doc, v);
+                // Scalars, most of the nodes, are written here rather than
+                // through another call.
+                d = scalar<true>(d, doc, src, v);
+            }
+            // The containers this value ends.
+            while (--left == 0) {
+                if (depth == 0) return {d, static_cast<std::uint32_t>(p - nodes)};
+                line -= 2;
+                if constexpr (Pretty)
+                    d = line_into(need(d, line + indent_block + 8), line);
+                else
+                    d = need(d, 8);
+                *d++ = obj ? '}' : ']';
+                // Past the extra node that ends a large container.
+                if (ext) ++p;
+                Frame const f = stack[--depth];
+                left = f.left;
+                obj = f.object;
+                ext = f.extended;
             }
         }
-        return {d, i};
     }
 
     char* write_array(char* d, Array const& a) {
