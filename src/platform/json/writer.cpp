@@ -10,12 +10,16 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/json/escape_blocks.h"
 #include "platform/json/scan.h"
 #include "platform/thread/scoped_workers.h"
 #include "platform/thread/usable_cores.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace platform::json {
@@ -130,31 +134,37 @@ char* escape_byte(char* dst, unsigned char c) {
     return dst;
 }
 
-// Writes `text` quoted and escaped at `dst`, which has room for 6 bytes per
-// input byte plus 2; returns the end. Sixteen-byte blocks are stored whole
-// while they are scanned: the room above always covers the block. Where
-// `readable` bytes from the text's start can be read (its size or more) and
-// `dst` has 16 bytes more room, the last bytes go as a block too, with the
-// bytes past the end left out of the scan.
-char* escape_into(char* dst, std::string_view text, std::size_t readable) {
-    *dst++ = '"';
-    auto const* p = reinterpret_cast<unsigned char const*>(text.data());
-    std::size_t const n = text.size();
-    std::size_t i = 0;
+// Writes the rest of `p`'s `n` bytes from `i` on, escaped, and the closing
+// quote at `dst`, as escape_blocks::quote16 does. Sixteen-byte blocks are
+// stored whole while they are scanned: the room always covers the block.
+[[gnu::always_inline]] inline char* finish16(char* dst, unsigned char const* p, std::size_t i, std::size_t n,
+                                             std::size_t readable) {
 #if defined(__SSE2__)
-    while (i < n && i + 16 <= readable) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+    while (i + 16 <= n) {
+        __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-        unsigned mask = special_bytes16(v);
-        std::size_t const left = n - i;
-        if (left < 16) mask &= (1u << left) - 1;
+        unsigned const mask = special_bytes16(v);
         if (!mask) {
-            std::size_t const step = std::min<std::size_t>(left, 16);
-            i += step;
-            dst += step;
+            i += 16;
+            dst += 16;
             continue;
         }
-        auto k = static_cast<std::size_t>(__builtin_ctz(mask));
+        auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
+        dst = escape_byte(dst + k, p[i + k]);
+        i += k + 1;
+    }
+    // The last bytes as a block where it can be read, with the bytes past
+    // the end left out of the scan.
+    while (i < n && i + 16 <= readable) {
+        __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+        unsigned const mask = special_bytes16(v) & ((1u << (n - i)) - 1);
+        if (!mask) {
+            dst += n - i;
+            i = n;
+            break;
+        }
+        auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
         dst = escape_byte(dst + k, p[i + k]);
         i += k + 1;
     }
@@ -170,6 +180,68 @@ char* escape_into(char* dst, std::string_view text, std::size_t readable) {
     return dst;
 }
 
+}  // namespace
+
+namespace escape_blocks {
+
+char* quote16(char* dst, std::string_view text, std::size_t readable) {
+    *dst++ = '"';
+    return finish16(dst, reinterpret_cast<unsigned char const*>(text.data()), 0, text.size(), readable);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] char* quote32(char* dst, std::string_view text, std::size_t readable) {
+    *dst++ = '"';
+    auto const* p = reinterpret_cast<unsigned char const*>(text.data());
+    std::size_t const n = text.size();
+    std::size_t i = 0;
+    __m256i const quote = _mm256_set1_epi8('"');
+    __m256i const slash = _mm256_set1_epi8('\\');
+    __m256i const space = _mm256_set1_epi8(0x1f);
+    while (i + 32 <= n) {
+        __m256i const v = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
+        __m256i const hit =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, slash)),
+                            _mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space));
+        auto const mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+        if (!mask) {
+            i += 32;
+            dst += 32;
+            continue;
+        }
+        auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
+        dst = escape_byte(dst + k, p[i + k]);
+        i += k + 1;
+    }
+    return finish16(dst, p, i, n, readable);
+}
+
+bool wide() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#else
+char* quote32(char* dst, std::string_view text, std::size_t readable) { return quote16(dst, text, readable); }
+
+bool wide() { return false; }
+#endif
+
+}  // namespace escape_blocks
+
+namespace {
+
+// Chosen once; false, the narrow blocks, until then.
+bool const escape_wide = escape_blocks::wide();
+
+// Writes `text` quoted and escaped at `dst`, as escape_blocks::quote16.
+char* escape_into(char* dst, std::string_view text, std::size_t readable) {
+    return escape_wide ? escape_blocks::quote32(dst, text, readable)
+                       : escape_blocks::quote16(dst, text, readable);
+}
+
+// The same where nothing past the text can be read; `dst` needs no room
+// past 6 bytes per input byte plus 2.
 char* escape_into(char* dst, std::string_view text) { return escape_into(dst, text, text.size()); }
 
 // Decimal digits of `u`, from its bit length without a loop.
