@@ -374,7 +374,7 @@ struct Writer {
     static char* line_into(char* d, std::size_t n) {
         // Most lines are less than eight levels deep, nearly all less than
         // sixteen.
-        if (n <= indent_block / 4) {
+        if (n <= indent_block / 4) [[likely]] {
             std::memcpy(d, indent_text.data(), indent_block / 4);
         } else if (n <= indent_block / 2) {
             std::memcpy(d, indent_text.data(), indent_block / 2);
@@ -491,24 +491,36 @@ struct Writer {
                 d = need(d, short_scalar_room);
         }
         switch (n.kind) {
-            case Kind::Null: std::memcpy(d, "null", 4); return d + 4;
-            case Kind::Bool:
-                if (n.offset != 0) {
-                    std::memcpy(d, "true", 4);
-                    return d + 4;
-                }
-                std::memcpy(d, "false", 5);
-                return d + 5;
+            case Kind::Null: return null_into(d);
+            case Kind::Bool: return bool_into(d, n);
             case Kind::UInt: return decimal_into(d, doc.uint_of(n));
             case Kind::Int: return signed_decimal_into(d, doc.int_of(n));
-            case Kind::Float: return n.as_written() ? written(d, src, n) : number(d, doc.float_of(n));
-            case Kind::String:
-                if (!n.in_buffer()) return quoted(d, src, n);
-                return buffered(d, doc, n);
+            case Kind::Float: return float_into(d, doc, src, n);
+            case Kind::String: return string_into(d, doc, src, n);
             case Kind::Array:
             case Kind::Object: break;
         }
         return d;
+    }
+
+    // The scalars' texts, at `d`, which has room for the short ones.
+    static char* null_into(char* d) {
+        std::memcpy(d, "null", 4);
+        return d + 4;
+    }
+    static char* bool_into(char* d, Node const& n) {
+        if (n.offset != 0) {
+            std::memcpy(d, "true", 4);
+            return d + 4;
+        }
+        std::memcpy(d, "false", 5);
+        return d + 5;
+    }
+    char* float_into(char* d, Document const& doc, Source src, Node const& n) {
+        return n.as_written() ? written(d, src, n) : number(d, doc.float_of(n));
+    }
+    char* string_into(char* d, Document const& doc, Source src, Node const& n) {
+        return n.in_buffer() ? buffered(d, doc, n) : quoted(d, src, n);
     }
 
     // A scalar outside a container (children write their own): out of line,
@@ -637,34 +649,42 @@ struct Writer {
                 }
             }
             Node const& v = *p++;
-            if (v.kind == Kind::Array || v.kind == Kind::Object) {
-                bool const inner = v.kind == Kind::Object;
-                std::uint32_t const c = Document::count_of(v);
-                if (c != 0 && depth < max_frames) {
-                    *d++ = inner ? '{' : '[';
-                    stack[depth++] = Frame{left, obj, ext};
-                    left = c;
-                    obj = inner;
-                    ext = v.extended();
-                    line += 2;
-                    skip = 1;
-                    continue;
+            // Scalars, most of the nodes, are written here rather than
+            // through another call, in one switch with the containers.
+            switch (v.kind) {
+                case Kind::Null: d = null_into(d); break;
+                case Kind::Bool: d = bool_into(d, v); break;
+                case Kind::UInt: d = decimal_into(d, doc.uint_of(v)); break;
+                case Kind::Int: d = signed_decimal_into(d, doc.int_of(v)); break;
+                case Kind::Float: d = float_into(d, doc, src, v); break;
+                case Kind::String: d = string_into(d, doc, src, v); break;
+                case Kind::Array:
+                case Kind::Object: {
+                    bool const inner = v.kind == Kind::Object;
+                    std::uint32_t const c = Document::count_of(v);
+                    if (c != 0 && depth < max_frames) {
+                        *d++ = inner ? '{' : '[';
+                        stack[depth++] = Frame{left, obj, ext};
+                        left = c;
+                        obj = inner;
+                        ext = v.extended();
+                        line += 2;
+                        skip = 1;
+                        continue;
+                    }
+                    if (c == 0) {
+                        std::memcpy(d, inner ? "{}" : "[]", 2);
+                        d += 2;
+                    } else {
+                        int const outer = indent;
+                        indent = static_cast<int>(line / 2);
+                        Spot const s = value_at(d, doc, static_cast<std::uint32_t>(&v - nodes));
+                        indent = outer;
+                        d = s.out;
+                        p = nodes + s.node;
+                    }
+                    break;
                 }
-                if (c == 0) {
-                    std::memcpy(d, inner ? "{}" : "[]", 2);
-                    d += 2;
-                } else {
-                    int const outer = indent;
-                    indent = static_cast<int>(line / 2);
-                    Spot const s = value_at(d, doc, static_cast<std::uint32_t>(&v - nodes));
-                    indent = outer;
-                    d = s.out;
-                    p = nodes + s.node;
-                }
-            } else {
-                // Scalars, most of the nodes, are written here rather than
-                // through another call.
-                d = scalar<true>(d, doc, src, v);
             }
             // The containers this value ends.
             while (--left == 0) {
