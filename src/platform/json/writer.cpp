@@ -400,26 +400,28 @@ struct Writer {
     struct Source {
         char const* data;
         std::size_t size;
-        explicit Source(Document const& doc) : data(doc.source().data()), size(doc.source().size()) {}
+        // Offsets below this have 32 bytes readable from them.
+        std::size_t blocks_end;
+        explicit Source(Document const& doc)
+            : data(doc.source().data()), size(doc.source().size()), blocks_end(size >= 32 ? size - 31 : 0) {}
     };
 
-    // Copies `n` bytes of the source from `at` to `d`, which has room for 16
-    // bytes more than that: up to 16 bytes go as one block, up to 32 as two,
-    // where as many can be read.
+    // Copies `n` bytes of the source from `at` to `d`, which has room for 32
+    // bytes more than that: up to 32 bytes go as two blocks where as many
+    // can be read, up to 16 as one.
     static char* copy_source(char* d, Source src, std::size_t at, std::size_t n) {
         char const* const from = src.data + at;
-        std::size_t const readable = src.size - at;
 #if defined(__SSE2__)
-        if (n <= 16 && readable >= 16) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(from)));
-            return d + n;
-        }
-        if (n <= 32 && readable >= 32) {
+        if (n <= 32 && at < src.blocks_end) [[likely]] {
             __m128i const a = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from));
             __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + 16));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), b);
+            return d + n;
+        }
+        if (n <= 16 && src.size - at >= 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(from)));
             return d + n;
         }
 #endif
@@ -429,13 +431,13 @@ struct Writer {
 
     // A Float node's text as written.
     char* written(char* d, Source src, Node const& n) {
-        return copy_source(need(d, n.size + 16), src, n.offset, n.size);
+        return copy_source(need(d, n.size + 32), src, n.offset, n.size);
     }
 
     // A string node read without escapes, which has nothing to escape.
-    char* quoted(char* d, Source src, Node const& n) { return quoted_into(need(d, n.size + 18), src, n); }
+    char* quoted(char* d, Source src, Node const& n) { return quoted_into(need(d, n.size + 34), src, n); }
 
-    // The same at `d`, which has room for its size plus 18 bytes: its text in
+    // The same at `d`, which has room for its size plus 34 bytes: its text in
     // the source with the quotes around it.
     static char* quoted_into(char* d, Source src, Node const& n) {
         return copy_source(d, src, n.offset - 1, std::size_t{n.size} + 2);
@@ -617,8 +619,11 @@ struct Writer {
         std::uint32_t left = count;
         bool obj = object;
         bool ext = false;
-        // No comma before the first child of a container.
-        std::size_t skip = first == 0 ? 1 : 0;
+        // The byte before each child's line: a comma, or the opening
+        // bracket before the first child, which the caller has written
+        // already where the walk starts with it (and is written again).
+        char sep = ',';
+        if (first == 0) sep = *--d;
         for (;;) {
             // One check makes room for the comma, the line break, the key
             // and a short scalar or an opening bracket.
@@ -632,10 +637,8 @@ struct Writer {
                 room += key_text.size() * 6 + 36;
             }
             d = need(d, room);
-            // The comma is stored either way and kept only after a child.
-            *d = ',';
-            d += 1 - skip;
-            skip = 0;
+            *d++ = sep;
+            sep = ',';
             if constexpr (Pretty) d = line_into(d, line);
             if (obj) {
                 Node const& key = *p++;
@@ -663,13 +666,12 @@ struct Writer {
                     bool const inner = v.kind == Kind::Object;
                     std::uint32_t const c = Document::count_of(v);
                     if (c != 0 && depth < max_frames) {
-                        *d++ = inner ? '{' : '[';
+                        sep = inner ? '{' : '[';
                         stack[depth++] = Frame{left, obj, ext};
                         left = c;
                         obj = inner;
                         ext = v.extended();
                         line += 2;
-                        skip = 1;
                         continue;
                     }
                     if (c == 0) {
