@@ -510,13 +510,12 @@ struct Writer {
         std::memcpy(d, "null", 4);
         return d + 4;
     }
+    // Without a branch: true and false come in no order a predictor learns.
     static char* bool_into(char* d, Node const& n) {
-        if (n.offset != 0) {
-            std::memcpy(d, "true", 4);
-            return d + 4;
-        }
-        std::memcpy(d, "false", 5);
-        return d + 5;
+        static constexpr char texts[] = "false\0\0\0true\0\0\0";
+        bool const b = n.offset != 0;
+        std::memcpy(d, texts + (b ? 8 : 0), 8);
+        return d + (b ? 4 : 5);
     }
     char* float_into(char* d, Document const& doc, Source src, Node const& n) {
         return n.as_written() ? written(d, src, n) : number(d, doc.float_of(n));
@@ -629,12 +628,12 @@ struct Writer {
             // and a short scalar or an opening bracket.
             std::size_t room = 8 + short_scalar_room;
             if constexpr (Pretty) room += line + indent_block;
-            std::string_view key_text;
             if (obj) {
-                Node const& key = *p;
-                key_text =
-                    key.in_buffer() ? doc.text(key) : std::string_view(src.data + key.offset, key.size);
-                room += key_text.size() * 6 + 36;
+                // Only a string of the buffer can be long.
+                std::size_t key_size = p->size;
+                if (key_size == Node::long_size) [[unlikely]]
+                    key_size = doc.text(*p).size();
+                room += key_size * 6 + 36;
             }
             d = need(d, room);
             *d++ = sep;
@@ -642,7 +641,7 @@ struct Writer {
             if constexpr (Pretty) d = line_into(d, line);
             if (obj) {
                 Node const& key = *p++;
-                d = key.in_buffer() ? escape_into(d, key_text, doc.buffer_readable(key))
+                d = key.in_buffer() ? escape_into(d, doc.text(key), doc.buffer_readable(key))
                                     : quoted_into(d, src, key);
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
