@@ -134,6 +134,21 @@ char* escape_byte(char* dst, unsigned char c) {
     return dst;
 }
 
+// Moves past a block stored whole at `dst` from `p + i`: all `width` bytes
+// where `mask` marks none to escape, else up to the first marked one, which
+// is written escaped.
+[[gnu::always_inline]] inline void past_block(char*& dst, unsigned char const* p, std::size_t& i,
+                                              unsigned mask, std::size_t width) {
+    if (!mask) {
+        i += width;
+        dst += width;
+        return;
+    }
+    auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
+    dst = escape_byte(dst + k, p[i + k]);
+    i += k + 1;
+}
+
 // Writes the rest of `p`'s `n` bytes from `i` on, escaped, and the closing
 // quote at `dst`, as escape_blocks::quote16 does. Sixteen-byte blocks are
 // stored whole while they are scanned: the room always covers the block.
@@ -143,30 +158,14 @@ char* escape_byte(char* dst, unsigned char c) {
     while (i + 16 <= n) {
         __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-        unsigned const mask = special_bytes16(v);
-        if (!mask) {
-            i += 16;
-            dst += 16;
-            continue;
-        }
-        auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
-        dst = escape_byte(dst + k, p[i + k]);
-        i += k + 1;
+        past_block(dst, p, i, special_bytes16(v), 16);
     }
     // The last bytes as a block where it can be read, with the bytes past
     // the end left out of the scan.
     while (i < n && i + 16 <= readable) {
         __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-        unsigned const mask = special_bytes16(v) & ((1u << (n - i)) - 1);
-        if (!mask) {
-            dst += n - i;
-            i = n;
-            break;
-        }
-        auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
-        dst = escape_byte(dst + k, p[i + k]);
-        i += k + 1;
+        past_block(dst, p, i, special_bytes16(v) & ((1u << (n - i)) - 1), n - i);
     }
 #endif
     for (; i < n; ++i) {
@@ -204,15 +203,7 @@ char* quote16(char* dst, std::string_view text, std::size_t readable) {
         __m256i const hit =
             _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, slash)),
                             _mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space));
-        auto const mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
-        if (!mask) {
-            i += 32;
-            dst += 32;
-            continue;
-        }
-        auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
-        dst = escape_byte(dst + k, p[i + k]);
-        i += k + 1;
+        past_block(dst, p, i, static_cast<unsigned>(_mm256_movemask_epi8(hit)), 32);
     }
     return finish16(dst, p, i, n, readable);
 }
