@@ -14,7 +14,8 @@ namespace platform::json::escape_blocks {
 // bytes start, they go as one block with the bytes past the end left out,
 // and `dst` needs 16 bytes more room.
 char* quote16(char* dst, std::string_view text, std::size_t readable);
-// The same 32 bytes at a time, for a processor where wide() holds.
+// The same 32 bytes at a time, for a processor where wide() holds; `dst`
+// needs 32 bytes more room where bytes past the end can be read.
 char* quote32(char* dst, std::string_view text, std::size_t readable);
 bool wide();
 

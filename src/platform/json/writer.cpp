@@ -189,21 +189,33 @@ char* quote16(char* dst, std::string_view text, std::size_t readable) {
 }
 
 #if defined(__x86_64__)
+// A mask of the bytes of `v` that a string cannot hold as is.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned special_bytes32(__m256i v) {
+    __m256i const quote = _mm256_set1_epi8('"');
+    __m256i const slash = _mm256_set1_epi8('\\');
+    __m256i const space = _mm256_set1_epi8(0x1f);
+    __m256i const hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, slash)),
+                        _mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space));
+    return static_cast<unsigned>(_mm256_movemask_epi8(hit));
+}
+
 [[gnu::target("avx2")]] char* quote32(char* dst, std::string_view text, std::size_t readable) {
     *dst++ = '"';
     auto const* p = reinterpret_cast<unsigned char const*>(text.data());
     std::size_t const n = text.size();
     std::size_t i = 0;
-    __m256i const quote = _mm256_set1_epi8('"');
-    __m256i const slash = _mm256_set1_epi8('\\');
-    __m256i const space = _mm256_set1_epi8(0x1f);
     while (i + 32 <= n) {
         __m256i const v = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(p + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
-        __m256i const hit =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, slash)),
-                            _mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space));
-        past_block(dst, p, i, static_cast<unsigned>(_mm256_movemask_epi8(hit)), 32);
+        past_block(dst, p, i, special_bytes32(v), 32);
+    }
+    // The last bytes as one block where it can be read, rather than in
+    // blocks of 16.
+    while (i < n && i + 32 <= readable) {
+        __m256i const v = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
+        past_block(dst, p, i, special_bytes32(v) & ((1u << (n - i)) - 1), n - i);
     }
     return finish16(dst, p, i, n, readable);
 }
@@ -383,7 +395,7 @@ struct Writer {
     // A string node of the buffer, whose last bytes can often go as a block.
     char* buffered(char* d, Document const& doc, Node const& n) {
         std::string_view const text = doc.text(n);
-        return escape_into(need(d, text.size() * 6 + 18), text, doc.buffer_readable(n));
+        return escape_into(need(d, text.size() * 6 + 34), text, doc.buffer_readable(n));
     }
 
     // The document's source, held in registers by the walk rather than read

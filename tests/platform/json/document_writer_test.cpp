@@ -2,9 +2,6 @@
 // nesting deeper than the walk's frames, lines either side of each indent
 // copy, containers with an extra node closing inside the walk, and plain
 // strings and floats whose text ends where the source does.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "platform/json/document.h"
+#include "platform/json/guarded_text.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
@@ -85,35 +83,6 @@ TEST(JsonDocumentWriter, WritesNestingOfEveryDepthAsTheTreeDoes) {
     for (auto const& text : texts) expect_tree_texts(text, deep);
 }
 
-// A copy of a text whose last byte is the last readable one: the page after
-// it cannot be read, so a block read past the text's end faults.
-class TextBeforeAGuardPage {
-public:
-    explicit TextBeforeAGuardPage(std::string_view text) {
-        auto const page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        size_ = (text.size() / page + 2) * page;
-        void* map = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map == MAP_FAILED) return;
-        base_ = static_cast<char*>(map);
-        mprotect(base_ + size_ - page, page, PROT_NONE);
-        char* const start = base_ + size_ - page - text.size();
-        std::memcpy(start, text.data(), text.size());
-        text_ = {start, text.size()};
-    }
-    ~TextBeforeAGuardPage() {
-        if (base_) munmap(base_, size_);
-    }
-    TextBeforeAGuardPage(TextBeforeAGuardPage const&) = delete;
-    TextBeforeAGuardPage& operator=(TextBeforeAGuardPage const&) = delete;
-    bool ok() const { return base_ != nullptr; }
-    std::string_view text() const { return text_; }
-
-private:
-    char* base_ = nullptr;
-    std::size_t size_ = 0;
-    std::string_view text_;
-};
-
 // Plain strings and floats are copied from the source in blocks of 16 and
 // 32 bytes with their quotes: each size either side of both widths, as the
 // last text of the source and a few bytes before its end.
@@ -144,7 +113,7 @@ TEST(JsonDocumentWriter, WritesTextsEndingAtTheSourcesEndAsTheTreeDoes) {
         }
     }
     for (auto const& text : texts) {
-        TextBeforeAGuardPage const guarded(text);
+        json::testing::TextBeforeAGuardPage const guarded(text);
         ASSERT_TRUE(guarded.ok());
         expect_tree_texts(guarded.text(), json::strict_options);
     }

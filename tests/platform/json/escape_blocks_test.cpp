@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/json/guarded_text.h"
+
 namespace blocks = platform::json::escape_blocks;
 
 namespace {
@@ -38,16 +40,18 @@ std::string quoted_bytewise(std::string_view text) {
 
 using QuoteFn = char* (*)(char*, std::string_view, std::size_t);
 
-// Quotes `text` with `quote`, the bytes after it in its buffer being ones
-// that need escaping, into exactly the room promised, followed by bytes that
-// must stay as they were.
-std::string quoted_with(QuoteFn quote, std::string const& text, std::size_t readable_past) {
-    std::string source = text + std::string(readable_past + 32, '"');
+// Quotes `text` with `quote`, the `readable_past` bytes after it being ones
+// that need escaping and the page after them unreadable, into exactly the
+// room promised, followed by bytes that must stay as they were.
+std::string quoted_with(QuoteFn quote, std::size_t block_room, std::string const& text,
+                        std::size_t readable_past) {
+    std::string source = text + std::string(readable_past, '"');
     for (std::size_t k = text.size(); k < source.size(); k += 3) source[k] = '\x01';
-    std::size_t const room = text.size() * 6 + 2 + (readable_past ? 16 : 0);
+    platform::json::testing::TextBeforeAGuardPage const guarded(source);
+    EXPECT_TRUE(guarded.ok());
+    std::size_t const room = text.size() * 6 + 2 + (readable_past ? block_room : 0);
     std::string out(room + 64, '#');
-    char* const end =
-        quote(out.data(), std::string_view(source.data(), text.size()), text.size() + readable_past);
+    char* const end = quote(out.data(), guarded.text().substr(0, text.size()), text.size() + readable_past);
     EXPECT_LE(static_cast<std::size_t>(end - out.data()), room);
     EXPECT_EQ(out.substr(room), std::string(64, '#')) << "written past the room";
     return out.substr(0, static_cast<std::size_t>(end - out.data()));
@@ -57,29 +61,36 @@ std::string quoted_with(QuoteFn quote, std::string const& text, std::size_t read
 // not, at every place of texts either side of each block width, alone and
 // in pairs, with the bytes past the text's end readable or not.
 TEST(JsonEscapeBlocks, BothWidthsQuoteAsByteByByteAtEveryPlace) {
-    std::vector<std::pair<char const*, QuoteFn>> widths = {{"16", blocks::quote16}};
-    if (blocks::wide()) widths.emplace_back("32", blocks::quote32);
+    // Each width with the room it needs past 6 bytes a byte plus 2 where
+    // bytes past the end can be read.
+    struct Width {
+        char const* name;
+        QuoteFn quote;
+        std::size_t room;
+    };
+    std::vector<Width> widths = {{"16", blocks::quote16, 16}};
+    if (blocks::wide()) widths.push_back({"32", blocks::quote32, 32});
     std::string const bytes = std::string("\"\\\n\x01\x1f\x00 \x7f\x80\xc3\xff/", 12);
-    for (auto const& [name, quote] : widths) {
+    for (auto const& [name, quote, room] : widths) {
         for (std::size_t n = 0; n <= 80; n = n < 40 ? n + 1 : n + 7) {
             std::string plain;
             for (std::size_t k = 0; k < n; ++k) plain += static_cast<char>('a' + k % 26);
-            for (std::size_t past : {std::size_t{0}, std::size_t{16}, std::size_t{40}}) {
-                ASSERT_EQ(quoted_with(quote, plain, past), quoted_bytewise(plain)) << name << " " << n;
+            for (std::size_t past : {0u, 15u, 16u, 31u, 32u, 40u}) {
+                ASSERT_EQ(quoted_with(quote, room, plain, past), quoted_bytewise(plain)) << name << " " << n;
                 for (char b : bytes) {
                     for (std::size_t at = 0; at < n; ++at) {
                         std::string text = plain;
                         text[at] = b;
-                        ASSERT_EQ(quoted_with(quote, text, past), quoted_bytewise(text))
+                        ASSERT_EQ(quoted_with(quote, room, text, past), quoted_bytewise(text))
                             << name << " n=" << n << " at=" << at << " byte=" << int(b) << " past=" << past;
                         if (at + 1 < n) text[at + 1] = b == '"' ? '\n' : '"';
-                        ASSERT_EQ(quoted_with(quote, text, past), quoted_bytewise(text))
+                        ASSERT_EQ(quoted_with(quote, room, text, past), quoted_bytewise(text))
                             << name << " pair n=" << n << " at=" << at << " byte=" << int(b);
                     }
                 }
                 // Nothing but bytes to escape.
                 std::string const all(n, '\x02');
-                ASSERT_EQ(quoted_with(quote, all, past), quoted_bytewise(all)) << name << " " << n;
+                ASSERT_EQ(quoted_with(quote, room, all, past), quoted_bytewise(all)) << name << " " << n;
             }
         }
     }
