@@ -626,12 +626,15 @@ struct Writer {
         // already where the walk starts with it (and is written again).
         char sep = ',';
         if (first == 0) sep = *--d;
-        for (;;) {
+        // One child of the current container, with the container's kind
+        // known, so that it is tested once a child; true where the child
+        // opens a container whose children come next.
+        auto const child = [&]<bool Obj>() __attribute__((always_inline))->bool {
             // One check makes room for the comma, the line break, the key
             // and a short scalar or an opening bracket.
             std::size_t room = 8 + short_scalar_room;
             if constexpr (Pretty) room += line + indent_block;
-            if (obj) {
+            if constexpr (Obj) {
                 // Only a string of the buffer can be long.
                 std::size_t key_size = p->size;
                 if (key_size == Node::long_size) [[unlikely]]
@@ -642,7 +645,7 @@ struct Writer {
             *d++ = sep;
             sep = ',';
             if constexpr (Pretty) d = line_into(d, line);
-            if (obj) {
+            if constexpr (Obj) {
                 Node const& key = *p++;
                 d = key.in_buffer() ? escape_into(d, doc.text(key), doc.buffer_readable(key))
                                     : quoted_into(d, src, key);
@@ -674,7 +677,7 @@ struct Writer {
                         obj = inner;
                         ext = v.extended();
                         line += 2;
-                        continue;
+                        return true;
                     }
                     if (c == 0) {
                         std::memcpy(d, inner ? "{}" : "[]", 2);
@@ -690,6 +693,10 @@ struct Writer {
                     break;
                 }
             }
+            return false;
+        };
+        for (;;) {
+            if (obj ? child.template operator()<true>() : child.template operator()<false>()) continue;
             // The containers this value ends.
             while (--left == 0) {
                 if (depth == 0) return {d, static_cast<std::uint32_t>(p - nodes)};
