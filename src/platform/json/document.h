@@ -286,15 +286,15 @@ public:
             return long_text(n);
         return {(n.in_buffer() ? buffer_.data() : source_.data()) + n.offset, n.size};
     }
+    // The text the plain strings and the floats as written are read from:
+    // a plain string's text there is between its quotes.
+    std::string_view source() const { return source_; }
     // The text of a string node not in the buffer, which is never long.
     std::string_view plain_text(Node const& n) const { return {source_.data() + n.offset, n.size}; }
-    // Bytes that can be read from where the text of a string node outside
-    // the buffer, or of a Float node as written, starts: its size or more,
-    // so that a short text can be copied as one block.
-    std::size_t readable(Node const& n) const { return source_.size() - n.offset; }
-    // The same for a string node in the buffer: the strings after it, and
-    // the terminating zero, can be read past its end (a long string, placed
-    // elsewhere, counts as its size alone).
+    // Bytes that can be read from where the text of a string node in the
+    // buffer starts: the strings after it, and the terminating zero, can be
+    // read past its end (a long string, placed elsewhere, counts as its size
+    // alone), so that its last bytes can go as a block.
     std::size_t buffer_readable(Node const& n) const {
         return n.size == Node::long_size ? 0 : buffer_.size() + 1 - n.offset;
     }
@@ -315,10 +315,9 @@ public:
         return n.kind == Kind::Array || n.kind == Kind::Object ? n.span : 1;
     }
     // Elements or members of the container at `i`.
-    std::uint32_t count(std::uint32_t i) const {
-        Node const& n = nodes_[i];
-        return n.extended() ? nodes_[i + n.span - 1].offset : n.size;
-    }
+    std::uint32_t count(std::uint32_t i) const { return count_of(nodes_[i]); }
+    // The same for a container node of the array, by reference.
+    static std::uint32_t count_of(Node const& n) { return n.extended() ? (&n)[n.span - 1].offset : n.size; }
 
 private:
     friend class View;

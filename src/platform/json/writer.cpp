@@ -10,12 +10,16 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/json/escape_blocks.h"
 #include "platform/json/scan.h"
 #include "platform/thread/scoped_workers.h"
 #include "platform/thread/usable_cores.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace platform::json {
@@ -130,33 +134,38 @@ char* escape_byte(char* dst, unsigned char c) {
     return dst;
 }
 
-// Writes `text` quoted and escaped at `dst`, which has room for 6 bytes per
-// input byte plus 2; returns the end. Sixteen-byte blocks are stored whole
-// while they are scanned: the room above always covers the block. Where
-// `readable` bytes from the text's start can be read (its size or more) and
-// `dst` has 16 bytes more room, the last bytes go as a block too, with the
-// bytes past the end left out of the scan.
-char* escape_into(char* dst, std::string_view text, std::size_t readable) {
-    *dst++ = '"';
-    auto const* p = reinterpret_cast<unsigned char const*>(text.data());
-    std::size_t const n = text.size();
-    std::size_t i = 0;
+// Moves past a block stored whole at `dst` from `p + i`: all `width` bytes
+// where `mask` marks none to escape, else up to the first marked one, which
+// is written escaped.
+[[gnu::always_inline]] inline void past_block(char*& dst, unsigned char const* p, std::size_t& i,
+                                              unsigned mask, std::size_t width) {
+    if (!mask) {
+        i += width;
+        dst += width;
+        return;
+    }
+    auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
+    dst = escape_byte(dst + k, p[i + k]);
+    i += k + 1;
+}
+
+// Writes the rest of `p`'s `n` bytes from `i` on, escaped, and the closing
+// quote at `dst`, as escape_blocks::quote16 does. Sixteen-byte blocks are
+// stored whole while they are scanned: the room always covers the block.
+[[gnu::always_inline]] inline char* finish16(char* dst, unsigned char const* p, std::size_t i, std::size_t n,
+                                             std::size_t readable) {
 #if defined(__SSE2__)
-    while (i < n && i + 16 <= readable) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+    while (i + 16 <= n) {
+        __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-        unsigned mask = special_bytes16(v);
-        std::size_t const left = n - i;
-        if (left < 16) mask &= (1u << left) - 1;
-        if (!mask) {
-            std::size_t const step = std::min<std::size_t>(left, 16);
-            i += step;
-            dst += step;
-            continue;
-        }
-        auto k = static_cast<std::size_t>(__builtin_ctz(mask));
-        dst = escape_byte(dst + k, p[i + k]);
-        i += k + 1;
+        past_block(dst, p, i, special_bytes16(v), 16);
+    }
+    // The last bytes as a block where it can be read, with the bytes past
+    // the end left out of the scan.
+    while (i < n && i + 16 <= readable) {
+        __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+        past_block(dst, p, i, special_bytes16(v) & ((1u << (n - i)) - 1), n - i);
     }
 #endif
     for (; i < n; ++i) {
@@ -170,6 +179,72 @@ char* escape_into(char* dst, std::string_view text, std::size_t readable) {
     return dst;
 }
 
+}  // namespace
+
+namespace escape_blocks {
+
+char* quote16(char* dst, std::string_view text, std::size_t readable) {
+    *dst++ = '"';
+    return finish16(dst, reinterpret_cast<unsigned char const*>(text.data()), 0, text.size(), readable);
+}
+
+#if defined(__x86_64__)
+// A mask of the bytes of `v` that a string cannot hold as is.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned special_bytes32(__m256i v) {
+    __m256i const quote = _mm256_set1_epi8('"');
+    __m256i const slash = _mm256_set1_epi8('\\');
+    __m256i const space = _mm256_set1_epi8(0x1f);
+    __m256i const hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, slash)),
+                        _mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space));
+    return static_cast<unsigned>(_mm256_movemask_epi8(hit));
+}
+
+[[gnu::target("avx2")]] char* quote32(char* dst, std::string_view text, std::size_t readable) {
+    *dst++ = '"';
+    auto const* p = reinterpret_cast<unsigned char const*>(text.data());
+    std::size_t const n = text.size();
+    std::size_t i = 0;
+    while (i + 32 <= n) {
+        __m256i const v = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
+        past_block(dst, p, i, special_bytes32(v), 32);
+    }
+    // The last bytes as one block where it can be read, rather than in
+    // blocks of 16.
+    while (i < n && i + 32 <= readable) {
+        __m256i const v = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
+        past_block(dst, p, i, special_bytes32(v) & ((1u << (n - i)) - 1), n - i);
+    }
+    return finish16(dst, p, i, n, readable);
+}
+
+bool wide() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#else
+char* quote32(char* dst, std::string_view text, std::size_t readable) { return quote16(dst, text, readable); }
+
+bool wide() { return false; }
+#endif
+
+}  // namespace escape_blocks
+
+namespace {
+
+// Chosen once; false, the narrow blocks, until then.
+bool const escape_wide = escape_blocks::wide();
+
+// Writes `text` quoted and escaped at `dst`, as escape_blocks::quote16.
+char* escape_into(char* dst, std::string_view text, std::size_t readable) {
+    return escape_wide ? escape_blocks::quote32(dst, text, readable)
+                       : escape_blocks::quote16(dst, text, readable);
+}
+
+// The same where nothing past the text can be read; `dst` needs no room
+// past 6 bytes per input byte plus 2.
 char* escape_into(char* dst, std::string_view text) { return escape_into(dst, text, text.size()); }
 
 // Decimal digits of `u`, from its bit length without a loop.
@@ -300,8 +375,11 @@ struct Writer {
     // A line break and its indent, `n` bytes in all, at `d`, which has room
     // for `n` plus a block.
     static char* line_into(char* d, std::size_t n) {
-        // Most lines are less than sixteen levels deep.
-        if (n <= indent_block / 2) {
+        // Most lines are less than eight levels deep, nearly all less than
+        // sixteen.
+        if (n <= indent_block / 4) [[likely]] {
+            std::memcpy(d, indent_text.data(), indent_block / 4);
+        } else if (n <= indent_block / 2) {
             std::memcpy(d, indent_text.data(), indent_block / 2);
         } else if (n <= indent_block) {
             std::memcpy(d, indent_text.data(), indent_block);
@@ -317,42 +395,55 @@ struct Writer {
     // A string node of the buffer, whose last bytes can often go as a block.
     char* buffered(char* d, Document const& doc, Node const& n) {
         std::string_view const text = doc.text(n);
-        return escape_into(need(d, text.size() * 6 + 18), text, doc.buffer_readable(n));
+        return escape_into(need(d, text.size() * 6 + 34), text, doc.buffer_readable(n));
     }
 
-    // Copies a text of the source at `d`, which has room for 16 bytes more
-    // than it: a text of up to 16 bytes with 16 bytes readable from its
-    // start goes as one block rather than through a call.
-    static char* copy_run(char* d, Document const& doc, Node const& n, std::string_view text) {
+    // The document's source, held in registers by the walk rather than read
+    // through the document after every store.
+    struct Source {
+        char const* data;
+        std::size_t size;
+        // Offsets below this have 32 bytes readable from them.
+        std::size_t blocks_end;
+        explicit Source(Document const& doc)
+            : data(doc.source().data()), size(doc.source().size()), blocks_end(size >= 32 ? size - 31 : 0) {}
+    };
+
+    // Copies `n` bytes of the source from `at` to `d`, which has room for 32
+    // bytes more than that: up to 32 bytes go as two blocks where as many
+    // can be read, up to 16 as one.
+    static char* copy_source(char* d, Source src, std::size_t at, std::size_t n) {
+        char const* const from = src.data + at;
 #if defined(__SSE2__)
-        if (text.size() <= 16 && doc.readable(n) >= 16) {
+        if (n <= 32 && at < src.blocks_end) [[likely]] {
+            __m128i const a = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from));
+            __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), b);
+            return d + n;
+        }
+        if (n <= 16 && src.size - at >= 16) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data())));
-            return d + text.size();
+                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(from)));
+            return d + n;
         }
 #endif
-        std::memcpy(d, text.data(), text.size());
-        return d + text.size();
+        std::memcpy(d, from, n);
+        return d + n;
     }
 
     // A Float node's text as written.
-    char* written(char* d, Document const& doc, Node const& n) {
-        std::string_view const text = doc.written(n);
-        return copy_run(need(d, text.size() + 16), doc, n, text);
+    char* written(char* d, Source src, Node const& n) {
+        return copy_source(need(d, n.size + 32), src, n.offset, n.size);
     }
 
     // A string node read without escapes, which has nothing to escape.
-    char* quoted(char* d, Document const& doc, Node const& n) {
-        std::string_view const text = doc.plain_text(n);
-        return quoted_into(need(d, text.size() + 18), doc, n, text);
-    }
+    char* quoted(char* d, Source src, Node const& n) { return quoted_into(need(d, n.size + 34), src, n); }
 
-    // The same at `d`, which has room for its size plus 18 bytes.
-    static char* quoted_into(char* d, Document const& doc, Node const& n, std::string_view text) {
-        *d++ = '"';
-        d = copy_run(d, doc, n, text);
-        *d++ = '"';
-        return d;
+    // The same at `d`, which has room for its size plus 34 bytes: its text in
+    // the source with the quotes around it.
+    static char* quoted_into(char* d, Source src, Node const& n) {
+        return copy_source(d, src, n.offset - 1, std::size_t{n.size} + 2);
     }
 
     char* null(char* d) {
@@ -399,36 +490,47 @@ struct Writer {
     // A scalar node. With `Room`, `d` already has room for the short ones
     // (24 bytes), which then make no check of their own.
     template <bool Room>
-    [[gnu::always_inline]] char* scalar(char* d, Document const& doc, Node const& n) {
+    [[gnu::always_inline]] char* scalar(char* d, Document const& doc, Source src, Node const& n) {
         if constexpr (!Room) {
             if (n.kind == Kind::Null || n.kind == Kind::Bool || n.kind == Kind::UInt || n.kind == Kind::Int)
                 d = need(d, short_scalar_room);
         }
         switch (n.kind) {
-            case Kind::Null: std::memcpy(d, "null", 4); return d + 4;
-            case Kind::Bool:
-                if (n.offset != 0) {
-                    std::memcpy(d, "true", 4);
-                    return d + 4;
-                }
-                std::memcpy(d, "false", 5);
-                return d + 5;
+            case Kind::Null: return null_into(d);
+            case Kind::Bool: return bool_into(d, n);
             case Kind::UInt: return decimal_into(d, doc.uint_of(n));
             case Kind::Int: return signed_decimal_into(d, doc.int_of(n));
-            case Kind::Float: return n.as_written() ? written(d, doc, n) : number(d, doc.float_of(n));
-            case Kind::String:
-                if (!n.in_buffer()) return quoted(d, doc, n);
-                return buffered(d, doc, n);
+            case Kind::Float: return float_into(d, doc, src, n);
+            case Kind::String: return string_into(d, doc, src, n);
             case Kind::Array:
             case Kind::Object: break;
         }
         return d;
     }
 
+    // The scalars' texts, at `d`, which has room for the short ones.
+    static char* null_into(char* d) {
+        std::memcpy(d, "null", 4);
+        return d + 4;
+    }
+    // Without a branch: true and false come in no order a predictor learns.
+    static char* bool_into(char* d, Node const& n) {
+        static constexpr char texts[] = "false\0\0\0true\0\0\0";
+        bool const b = n.offset != 0;
+        std::memcpy(d, texts + (b ? 8 : 0), 8);
+        return d + (b ? 4 : 5);
+    }
+    char* float_into(char* d, Document const& doc, Source src, Node const& n) {
+        return n.as_written() ? written(d, src, n) : number(d, doc.float_of(n));
+    }
+    char* string_into(char* d, Document const& doc, Source src, Node const& n) {
+        return n.in_buffer() ? buffered(d, doc, n) : quoted(d, src, n);
+    }
+
     // A scalar outside a container (children write their own): out of line,
     // so that this function stays small enough to go into the loop.
     [[gnu::noinline]] char* lone_scalar(char* d, Document const& doc, Node const& n) {
-        return scalar<false>(d, doc, n);
+        return scalar<false>(d, doc, Source(doc), n);
     }
 
     // Room for any integer or literal.
@@ -490,31 +592,63 @@ struct Writer {
         return s.out;
     }
 
+    // A container opened inside the walk below: what is left of the one
+    // around it.
+    struct Frame {
+        std::uint32_t left;
+        bool object;
+        bool extended;
+    };
+    // Containers nested deeper than this within one walk go through a call
+    // of their own.
+    static constexpr std::size_t max_frames = 64;
+
+    // The children's walk: one loop along the nodes, containers inside
+    // opened and closed through a stack of frames rather than calls, whose
+    // entry and exit cost as much as writing a short container.
     Spot children_at(char* d, Document const& doc, std::uint32_t i, std::uint32_t first, std::uint32_t count,
                      bool object) {
-        // The line break and indent of every child: the writes through `d`
-        // would otherwise have `indent` read again for each.
-        std::size_t const line = 1 + static_cast<std::size_t>(indent) * 2;
-        // Kept in a register for the same reason.
+        if (count == 0) return {d, i};
+        Frame stack[max_frames];
+        std::size_t depth = 0;
+        // Kept in registers: the writes through `d` would otherwise have
+        // them read again for each child.
         Node const* const nodes = doc.nodes().data();
-        for (std::uint32_t k = first; k < first + count; ++k) {
+        Node const* p = nodes + i;
+        Source const src(doc);
+        // The line break and indent of the current container's children.
+        std::size_t line = 1 + static_cast<std::size_t>(indent) * 2;
+        std::uint32_t left = count;
+        bool obj = object;
+        bool ext = false;
+        // The byte before each child's line: a comma, or the opening
+        // bracket before the first child, which the caller has written
+        // already where the walk starts with it (and is written again).
+        char sep = ',';
+        if (first == 0) sep = *--d;
+        // One child of the current container, with the container's kind
+        // known, so that it is tested once a child; true where the child
+        // opens a container whose children come next.
+        auto const child = [&]<bool Obj>() __attribute__((always_inline))->bool {
             // One check makes room for the comma, the line break, the key
-            // and a short scalar.
+            // and a short scalar or an opening bracket.
             std::size_t room = 8 + short_scalar_room;
             if constexpr (Pretty) room += line + indent_block;
-            std::string_view key_text;
-            if (object) {
-                Node const& key = nodes[i];
-                key_text = key.in_buffer() ? doc.text(key) : doc.plain_text(key);
-                room += key_text.size() * 6 + 36;
+            if constexpr (Obj) {
+                // Only a string of the buffer can be long.
+                std::size_t key_size = p->size;
+                if (key_size == Node::long_size) [[unlikely]]
+                    key_size = doc.text(*p).size();
+                room += key_size * 6 + 36;
             }
             d = need(d, room);
-            if (k) *d++ = ',';
+            *d++ = sep;
+            sep = ',';
             if constexpr (Pretty) d = line_into(d, line);
-            if (object) {
-                Node const& key = nodes[i++];
-                d = key.in_buffer() ? escape_into(d, key_text, doc.buffer_readable(key))
-                                    : quoted_into(d, doc, key, key_text);
+            if constexpr (Obj) {
+                Node const& key = *p++;
+                d = key.in_buffer() ? escape_into(d, doc.text(key), doc.buffer_readable(key))
+                                    : quoted_into(d, src, key);
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
                     d += 2;
@@ -522,19 +656,64 @@ struct Writer {
                     *d++ = ':';
                 }
             }
+            Node const& v = *p++;
             // Scalars, most of the nodes, are written here rather than
-            // through another call.
-            Node const& v = nodes[i];
-            if (v.kind == Kind::Array || v.kind == Kind::Object) {
-                Spot const s = value_at(d, doc, i);
-                d = s.out;
-                i = s.node;
-            } else {
-                ++i;
-                d = scalar<true>(d, doc, v);
+            // through another call, in one switch with the containers.
+            switch (v.kind) {
+                case Kind::Null: d = null_into(d); break;
+                case Kind::Bool: d = bool_into(d, v); break;
+                case Kind::UInt: d = decimal_into(d, doc.uint_of(v)); break;
+                case Kind::Int: d = signed_decimal_into(d, doc.int_of(v)); break;
+                case Kind::Float: d = float_into(d, doc, src, v); break;
+                case Kind::String: d = string_into(d, doc, src, v); break;
+                case Kind::Array:
+                case Kind::Object: {
+                    bool const inner = v.kind == Kind::Object;
+                    std::uint32_t const c = Document::count_of(v);
+                    if (c != 0 && depth < max_frames) {
+                        sep = inner ? '{' : '[';
+                        stack[depth++] = Frame{left, obj, ext};
+                        left = c;
+                        obj = inner;
+                        ext = v.extended();
+                        line += 2;
+                        return true;
+                    }
+                    if (c == 0) {
+                        std::memcpy(d, inner ? "{}" : "[]", 2);
+                        d += 2;
+                    } else {
+                        int const outer = indent;
+                        indent = static_cast<int>(line / 2);
+                        Spot const s = value_at(d, doc, static_cast<std::uint32_t>(&v - nodes));
+                        indent = outer;
+                        d = s.out;
+                        p = nodes + s.node;
+                    }
+                    break;
+                }
+            }
+            return false;
+        };
+        for (;;) {
+            if (obj ? child.template operator()<true>() : child.template operator()<false>()) continue;
+            // The containers this value ends.
+            while (--left == 0) {
+                if (depth == 0) return {d, static_cast<std::uint32_t>(p - nodes)};
+                line -= 2;
+                if constexpr (Pretty)
+                    d = line_into(need(d, line + indent_block + 8), line);
+                else
+                    d = need(d, 8);
+                *d++ = obj ? '}' : ']';
+                // Past the extra node that ends a large container.
+                if (ext) ++p;
+                Frame const f = stack[--depth];
+                left = f.left;
+                obj = f.object;
+                ext = f.extended;
             }
         }
-        return {d, i};
     }
 
     char* write_array(char* d, Array const& a) {
