@@ -523,9 +523,10 @@ struct DocumentBuilder {
             if (k == fraction) return false;
         }
         std::size_t const fraction_end = k;
+        std::size_t exponent = k;
         if (k < size && (text[k] == 'e' || text[k] == 'E')) {
             if (++k < size && (text[k] == '-' || text[k] == '+')) ++k;
-            std::size_t const exponent = k;
+            exponent = k;
             k = short_digits_end(k);
             // Long exponents are left to the reader's range rules.
             if (k == exponent || k - exponent > 9) return false;
@@ -537,6 +538,8 @@ struct DocumentBuilder {
         if (fraction_end == k && next == '.' && text[fraction_end - 1] != '0' &&
             (count > 1 || text[digits] != '0') && count + (fraction_end - whole_end - 1) <= 15)
             printed = k - start;
+        else if (fraction_end != k && plain_exponent(digits, count, whole_end, fraction_end, exponent, k))
+            printed = k - start;
         else
             printed = well_formed::printed_size(text.substr(start, k - start), whole_end - start,
                                                 fraction_end - start);
@@ -545,6 +548,24 @@ struct DocumentBuilder {
             Node(Kind::Float, true, static_cast<std::uint32_t>(printed), static_cast<std::uint32_t>(start)));
         i = k;
         return true;
+    }
+
+    // True for "d[.ddd]e[-]x" that prints as written: one leading digit not
+    // 0, at most fourteen fraction digits with no trailing zero, and an
+    // exponent of -300 to -6 or 16 to 300 with no leading zero, as the
+    // writer lays exponents out. Anything else is left to printed_size.
+    [[gnu::always_inline]] bool plain_exponent(std::size_t digits, std::size_t count, std::size_t whole_end,
+                                               std::size_t fraction_end, std::size_t exponent,
+                                               std::size_t end) const {
+        if (count != 1 || text[digits] == '0' || text[fraction_end] != 'e') return false;
+        if (fraction_end != whole_end && (text[fraction_end - 1] == '0' || fraction_end - whole_end > 15))
+            return false;
+        std::size_t const width = end - exponent;
+        bool const negative = text[exponent - 1] == '-';
+        if (width > 3 || text[exponent] == '0' || (!negative && exponent - fraction_end != 1)) return false;
+        int e = 0;
+        for (std::size_t k = exponent; k < end; ++k) e = e * 10 + (text[k] - '0');
+        return negative ? e >= 6 && e <= 300 : e >= 16 && e <= 300;
     }
 
     bool scanned_number() {
