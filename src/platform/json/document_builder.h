@@ -52,6 +52,31 @@ inline std::uint64_t key_head(std::string_view key) {
 
 inline bool is_container(Kind k) { return k == Kind::Array || k == Kind::Object; }
 
+#if defined(__SSE2__)
+// A block of a string's plain run: copied to the buffer as it is scanned,
+// giving one bit for each byte a string cannot hold as is.
+struct Blocks16 {
+    static constexpr std::size_t width = 16;
+    [[gnu::always_inline]] static unsigned copy(unsigned char const* from, char* to) {
+        __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+        return special_bytes16(v);
+    }
+};
+#endif
+
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+// Blocks16 with AVX2, for code built for it.
+struct Blocks32 {
+    static constexpr std::size_t width = 32;
+    [[gnu::target("avx2")]] static unsigned copy(unsigned char const* from, char* to) {
+        __m256i const v = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(from));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
+        return special_bytes32(v);
+    }
+};
+#endif
+
 // Most documents have a node every ten bytes or so; reserving for more costs
 // only address space, while growing copies the nodes and faults in new pages.
 inline constexpr std::size_t bytes_per_node_guess = 6;
@@ -79,6 +104,8 @@ struct DocumentBuilder {
     // The text of the string read last, for the object loop's key checks
     // without going back through its node.
     std::string_view last_string;
+    // Strings are scanned thirty-two bytes at a time.
+    bool wide = wide_blocks();
 
     ~DocumentBuilder() { detach(); }
 
@@ -194,6 +221,9 @@ struct DocumentBuilder {
             ++i;
             return !check_utf8 || valid_utf8(text.substr(start, size));
         }
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+        if (wide) return escaped_wide(start);
+#endif
         return escaped(start);
     }
 
@@ -262,6 +292,21 @@ struct DocumentBuilder {
     // time as they are scanned. The cursor and its limit stay in locals,
     // which the byte stores would otherwise make the compiler load again.
     [[gnu::noinline]] bool escaped(std::size_t start) {
+#if defined(__SSE2__)
+        return escaped_in<builder::Blocks16>(start);
+#else
+        return escaped_in<void>(start);
+#endif
+    }
+
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+    [[gnu::noinline, gnu::target("avx2")]] bool escaped_wide(std::size_t start) {
+        return escaped_in<builder::Blocks32>(start);
+    }
+#endif
+
+    template <class Blocks>
+    [[gnu::always_inline]] bool escaped_in(std::size_t start) {
         // The text and the cursor in locals too: the byte stores could
         // change the members as far as the compiler knows.
         std::string_view const t = text;
@@ -307,7 +352,7 @@ struct DocumentBuilder {
             }
 #if defined(__SSE2__)
             for (;;) {
-                if (j + 16 > size) {
+                if (j + Blocks::width > size) {
                     std::size_t const end = scan_plain(t, j);
                     room(end - j);
                     std::memcpy(d, p + j, end - j);
@@ -315,18 +360,15 @@ struct DocumentBuilder {
                     j = end;
                     break;
                 }
-                room(16);
-                __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + j));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
-                unsigned mask = special_bytes16(v);
-                if (mask) {
-                    auto k = static_cast<std::size_t>(__builtin_ctz(mask));
+                room(Blocks::width);
+                if (unsigned const mask = Blocks::copy(p + j, d)) {
+                    auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
                     j += k;
                     d += k;
                     break;
                 }
-                j += 16;
-                d += 16;
+                j += Blocks::width;
+                d += Blocks::width;
             }
 #else
             std::size_t const end = scan_plain(t, j);
@@ -432,7 +474,7 @@ struct DocumentBuilder {
             k += 16;
         }
 #endif
-        return scan_plain(text, k);
+        return wide ? scan_plain_wide(text, k) : scan_plain(text, k);
     }
 
     // Eight bytes from `k` as one word, when they are there: the first word

@@ -5,6 +5,7 @@
 
 #include "platform/json/document.h"
 #include "platform/json/parse.h"
+#include "platform/json/scan.h"
 #include "platform/json/writer.h"
 
 namespace json = platform::json;
@@ -74,4 +75,59 @@ TEST(JsonDocumentBlocks, ReadsExponentFloatsAsTheTreeParserDoes) {
     for (auto const& m : mantissas)
         for (auto const& e : exponents) bodies.push_back(m + e);
     expect_each_read_as_tree(bodies);
+}
+
+namespace {
+
+// Sets the scans' block width for one scope, and back to the widest after.
+struct BlockWidth {
+    explicit BlockWidth(bool wide) { json::use_wide_blocks(wide); }
+    ~BlockWidth() { json::use_wide_blocks(true); }
+    BlockWidth(BlockWidth const&) = delete;
+    BlockWidth& operator=(BlockWidth const&) = delete;
+};
+
+// Plain runs of `n` bytes, not all alike, so that a block read from the
+// wrong place reads other bytes.
+std::string plain_run(std::size_t n) {
+    std::string s;
+    for (std::size_t k = 0; k < n; ++k) s += static_cast<char>('a' + k % 23);
+    return s;
+}
+
+}  // namespace
+
+// Strings whose escape, control byte, cut or whole UTF-8 sequence, or
+// closing quote falls at each place of the first, second and third block of
+// sixteen and thirty-two bytes, before the first escape and after one;
+// strings and texts that end at each of those places. Both with the wide
+// scans and with the sixteen-byte ones.
+TEST(JsonDocumentBlocks, ReadsStringsWhoseSpecialBytesFallAtEachPlaceOfABlock) {
+    std::vector<std::string> const specials = {"\\n",      "\\u00e9", "\\ud83d\\ude00", "\\\"", "\\",
+                                               "\\x",      "\t",      "\x1f",           "\x7f", "\xc3\xa9",
+                                               "\xe2\x82", "\xc3",    "\xff",           "\""};
+    std::vector<std::string> bodies;
+    for (std::size_t n = 0; n <= 100; ++n) {
+        std::string const run = plain_run(n);
+        for (auto const& s : specials) {
+            bodies.push_back("\"" + run + s + "xyz\"");
+            bodies.push_back("\"\\t" + run + s + "xyz\"");
+            bodies.push_back("\"" + run + "\\n" + run + s + "\"");
+        }
+        bodies.push_back("\"" + run + "\"");
+        bodies.push_back("\"\\n" + run + "\"");
+        bodies.push_back("\"" + run);
+        bodies.push_back("\"\\u00e9" + run);
+        bodies.push_back("\"" + run + "\\");
+    }
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide blocks" : "sixteen-byte blocks");
+        BlockWidth const width(wide);
+        for (auto const& b : bodies) {
+            expect_read_as_tree(b);
+            expect_read_as_tree("[0," + b + "," + b + "]");
+            expect_read_as_tree("{" + b + ": [" + b + "], \"k\": 1, " + b + ": 2}");
+            expect_read_as_tree("[true,\n  " + b);
+        }
+    }
 }
