@@ -197,7 +197,23 @@ struct DocumentBuilder {
         return i != n;
     }
 
+    // Newlines with their indentation, sixteen bytes at a time.
     [[gnu::noinline]] void skip_space_run() {
+#if defined(__SSE2__)
+        while (text.size() - i >= 16) {
+            __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + i));
+            __m128i const space =
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+            __m128i const other =
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+            auto const spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(space, other)));
+            if (spaces != 0xffff) {
+                i += static_cast<std::size_t>(__builtin_ctz(~spaces));
+                return;
+            }
+            i += 16;
+        }
+#endif
         while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && builder::is_space(text[i]))
             ++i;
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json/document.h"
@@ -31,6 +33,19 @@ void expect_read_as_tree(std::string const& text) {
         EXPECT_EQ(pretty, json::write_pretty(*tree));
         EXPECT_EQ(compact, json::write_compact(*tree));
     }
+}
+
+// `text`, an array ending in a plain string, is read in one pass, as only
+// the reader's way round keeps that string in the text rather than a copy.
+void expect_read_in_one_pass(std::string const& text) {
+    SCOPED_TRACE(text);
+    auto doc = json::Document::parse(text);
+    ASSERT_TRUE(doc);
+    std::optional<json::View> last;
+    for (json::View e : doc->root().elements()) last = e;
+    ASSERT_TRUE(last && last->is_string());
+    std::string_view const s = last->as_string();
+    EXPECT_TRUE(s.data() > text.data() && s.data() + s.size() < text.data() + text.size());
 }
 
 // Every text of `bodies` alone, in an array after other values, as a
@@ -128,6 +143,34 @@ TEST(JsonDocumentBlocks, ReadsStringsWhoseSpecialBytesFallAtEachPlaceOfABlock) {
             expect_read_as_tree("[0," + b + "," + b + "]");
             expect_read_as_tree("{" + b + ": [" + b + "], \"k\": 1, " + b + ": 2}");
             expect_read_as_tree("[true,\n  " + b);
+            if (json::parse(b)) expect_read_in_one_pass("[" + b + ",\"s\"]");
         }
+    }
+}
+
+// Runs of space between tokens of every length around a block of sixteen,
+// mixed of the four kinds, ended by a token, by a byte that is not JSON
+// space, or by the end of the text.
+TEST(JsonDocumentBlocks, SkipsSpaceRunsOfEveryLengthAsTheTreeParserDoes) {
+    std::string const kinds = " \n\t\r";
+    std::vector<std::string> const enders = {"", "\f", "\v", std::string(1, '\0'), "\xc2\xa0", "/"};
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string run;
+        for (std::size_t k = 0; k < n; ++k) run += kinds[(k * 7 + n) % 4];
+        std::string const ind = "\n" + std::string(n, ' ');
+        for (auto const& end : enders) {
+            expect_read_as_tree(run + end + "[1]");
+            expect_read_as_tree("[1," + run + end + "2]");
+            expect_read_as_tree("{\"a\"" + run + ":" + run + end + "1" + run + "}");
+        }
+        expect_read_as_tree("[" + run + "1" + run + "," + run + "{" + run + "}" + run + "]" + run);
+        expect_read_as_tree("[" + ind + "1," + ind + "[" + ind + "]," + ind + "{" + ind + "\"k\": 2" + ind +
+                            "}" + ind + "]" + ind);
+        expect_read_in_one_pass("[" + run + "1" + run + "," + run + "[" + run + "]" + run + "," + run +
+                                "\"s\"" + run + "]" + run);
+        expect_read_in_one_pass("[" + ind + "{" + ind + "\"k\":" + ind + "2" + ind + "}," + ind + "\"s\"" +
+                                ind + "]");
+        expect_read_as_tree("[1," + run);
+        expect_read_as_tree(run);
     }
 }
