@@ -175,8 +175,9 @@ struct DocumentBuilder {
     }
 
     // Moves past `sep` with the space before and after it, to the next byte,
-    // which is there; false when `sep` is not next. The usual forms, no
-    // space before and at most one after, are read without the space loops.
+    // which is there; false when `sep` is not next, with the cursor past the
+    // space before it. The usual forms, no space before and at most one
+    // after, are read without the space loops.
     [[gnu::always_inline]] bool past(char sep) {
         std::size_t const n = text.size();
         if (n - i > 2 && text[i] == sep) {
@@ -700,13 +701,16 @@ struct DocumentBuilder {
         std::uint32_t const at = push(Kind::Array);
         std::uint32_t count = 0;
         if (text[i] != ']') {
+            // past() leaves the cursor at the first byte after the space
+            // when no comma follows, which must then close the container.
             for (;;) {
                 if (!value()) return false;
                 ++count;
-                skip_space();
-                if (i == text.size()) return false;
-                if (text[i] == ']') break;
-                if (!past(',') || text[i] == ']') return false;
+                if (!past(',')) {
+                    if (i == text.size() || text[i] != ']') return false;
+                    break;
+                }
+                if (text[i] == ']') return false;
             }
         }
         ++i;
@@ -750,10 +754,10 @@ struct DocumentBuilder {
                 }
                 ++count;
                 if (!past(':') || !value()) return false;
-                skip_space();
-                if (i == text.size()) return false;
-                if (text[i] == '}') break;
-                if (!past(',')) return false;
+                if (!past(',')) {
+                    if (i == text.size() || text[i] != '}') return false;
+                    break;
+                }
             }
         }
         ++i;
