@@ -648,8 +648,13 @@ struct DocumentBuilder {
     // At the first byte of a value. Inlined into the containers' loops, so
     // that a scalar, most of the values, costs no call.
     [[gnu::always_inline]] bool value() {
-        switch (text[i]) {
-            case '"': ++i; return string();
+        // Strings, the most common values, before the jump table.
+        char const c = text[i];
+        if (c == '"') {
+            ++i;
+            return string();
+        }
+        switch (c) {
             case '[': return empty(']', Kind::Array) || array();
             case '{': return empty('}', Kind::Object) || object();
             case 'n': push(Kind::Null); return word4("null");
