@@ -484,11 +484,18 @@ struct DocumentBuilder {
     // within them, and then cost no call.
     [[gnu::always_inline]] std::size_t plain_end(std::size_t k) const {
 #if defined(__SSE2__)
+        // The first two blocks here: most strings end within them.
         if (text.size() - k >= 16) {
             __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + k));
             if (unsigned const mask = special_bytes16(v))
                 return k + static_cast<std::size_t>(__builtin_ctz(mask));
             k += 16;
+            if (text.size() - k >= 16) {
+                __m128i const w = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + k));
+                if (unsigned const mask = special_bytes16(w))
+                    return k + static_cast<std::size_t>(__builtin_ctz(mask));
+                k += 16;
+            }
         }
 #endif
         return wide ? scan_plain_wide(text, k) : scan_plain(text, k);
