@@ -338,6 +338,12 @@ struct DocumentBuilder {
                 limit = out_limit;
             }
         };
+        // Room for an escape's bytes (four at most) and the block after.
+#if defined(__SSE2__)
+        constexpr std::size_t escape_room = Blocks::width + 4;
+#else
+        constexpr std::size_t escape_room = 16;
+#endif
         room(j - start + 16);
         auto const first = static_cast<std::size_t>(d - doc.buffer_.data());
         copy_run(d, start, j - start);
@@ -346,7 +352,7 @@ struct DocumentBuilder {
         for (;;) {
             if (p[j] != '\\' || j + 1 == size) return false;
             ++j;
-            room(16);
+            room(escape_room);
             if (char const c = well_formed::simple_escape(t[j])) {
                 *d++ = c;
                 ++j;
@@ -377,7 +383,6 @@ struct DocumentBuilder {
                     j = end;
                     break;
                 }
-                room(Blocks::width);
                 if (unsigned const mask = Blocks::copy(p + j, d)) {
                     auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
                     j += k;
@@ -386,6 +391,7 @@ struct DocumentBuilder {
                 }
                 j += Blocks::width;
                 d += Blocks::width;
+                room(Blocks::width);
             }
 #else
             std::size_t const end = scan_plain(t, j);
@@ -480,11 +486,10 @@ struct DocumentBuilder {
         return true;
     }
 
-    // scan_plain, with the first sixteen bytes read here: most strings end
-    // within them, and then cost no call.
+    // scan_plain, with the first thirty-two bytes read here: most strings
+    // end within them, and then cost no call.
     [[gnu::always_inline]] std::size_t plain_end(std::size_t k) const {
 #if defined(__SSE2__)
-        // The first two blocks here: most strings end within them.
         if (text.size() - k >= 16) {
             __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + k));
             if (unsigned const mask = special_bytes16(v))
