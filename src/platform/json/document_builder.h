@@ -37,7 +37,7 @@ inline bool same_key(std::string_view a, std::string_view b) {
 }
 
 // The length and the first and last four bytes of a key (of a shorter key,
-// its first, middle and last bytes): two loads, no loop.
+// all its bytes): two loads, no loop.
 inline std::uint64_t key_head(std::string_view key) {
     if (key.size() >= 4) [[likely]] {
         std::uint32_t head, tail;
@@ -46,8 +46,11 @@ inline std::uint64_t key_head(std::string_view key) {
         return (std::uint64_t{head} << 32 | tail) ^ key.size();
     }
     if (key.empty()) return 0;
-    auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
-    return key.size() | byte(0) << 32 | byte(key.size() / 2) << 40 | byte(key.size() - 1) << 48;
+    auto const last = std::uint64_t{static_cast<unsigned char>(key.back())};
+    if (key.size() == 1) return 1 | last << 32;
+    std::uint16_t two;
+    std::memcpy(&two, key.data(), 2);
+    return key.size() | std::uint64_t{two} << 32 | last << 48;
 }
 
 inline bool is_container(Kind k) { return k == Kind::Array || k == Kind::Object; }

@@ -174,3 +174,22 @@ TEST(JsonDocumentBlocks, SkipsSpaceRunsOfEveryLengthAsTheTreeParserDoes) {
         expect_read_as_tree(run);
     }
 }
+
+// Objects whose keys of one to five bytes differ in a single byte at each
+// place, or repeat, so that the repeated-key check sees every byte.
+TEST(JsonDocumentBlocks, FindsRepeatedShortKeysByEveryByte) {
+    for (std::size_t n = 1; n <= 5; ++n) {
+        std::string const key(n, 'k');
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string other = key;
+            other[at] = 'q';
+            expect_read_as_tree("{\"" + key + "\":1,\"" + other + "\":2}");
+            expect_read_as_tree("{\"" + key + "\":1,\"" + other + "\":2,\"" + key + "\":3}");
+            expect_read_as_tree("{\"" + other + "\":1,\"" + key + "\":2,\"x\":0,\"" + other + "\":[3]}");
+        }
+        expect_read_as_tree("{\"" + key + "\":1,\"" + key + "k\":2,\"" + key + "\":3}");
+        // The same key written with an escape, held decoded elsewhere.
+        expect_read_as_tree("{\"" + key + "\":1,\"\\u006b" + key.substr(1) + "\":2}");
+        expect_read_as_tree("{\"" + key.substr(1) + "\\u006b\":1,\"y\":0,\"" + key + "\":2}");
+    }
+}
