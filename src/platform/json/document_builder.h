@@ -80,6 +80,17 @@ struct Blocks32 {
 };
 #endif
 
+// The one-letter escapes of well_formed::simple_escape as a table: one
+// load in place of the switch's compares.
+inline constexpr struct EscapeTable {
+    char byte[256];
+    constexpr EscapeTable() : byte{} {
+        constexpr char pairs[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+        for (std::size_t k = 0; k + 1 < sizeof pairs; k += 2)
+            byte[static_cast<unsigned char>(pairs[k])] = pairs[k + 1];
+    }
+} escapes;
+
 // Most documents have a node every ten bytes or so; reserving for more costs
 // only address space, while growing copies the nodes and faults in new pages.
 inline constexpr std::size_t bytes_per_node_guess = 6;
@@ -356,7 +367,7 @@ struct DocumentBuilder {
             if (p[j] != '\\' || j + 1 == size) return false;
             ++j;
             room(escape_room);
-            if (char const c = well_formed::simple_escape(t[j])) {
+            if (char const c = builder::escapes.byte[p[j]]) {
                 *d++ = c;
                 ++j;
             } else {

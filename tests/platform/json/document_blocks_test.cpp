@@ -193,3 +193,14 @@ TEST(JsonDocumentBlocks, FindsRepeatedShortKeysByEveryByte) {
         expect_read_as_tree("{\"" + key.substr(1) + "\\u006b\":1,\"y\":0,\"" + key + "\":2}");
     }
 }
+
+// A backslash followed by every byte, in strings held in place before it
+// and decoded after: only the JSON escapes are read, each as its byte.
+TEST(JsonDocumentBlocks, ReadsEveryByteAfterABackslashAsTheTreeParserDoes) {
+    for (int c = 0; c < 256; ++c) {
+        std::string const escape = "\\" + std::string(1, static_cast<char>(c));
+        std::string const text = "[\"" + plain_run(20) + escape + plain_run(3) + "\", \"\\n" + escape + "\"]";
+        expect_read_as_tree(text);
+        if (json::parse(text)) expect_read_in_one_pass(text.substr(0, text.size() - 1) + ",\"s\"]");
+    }
+}
