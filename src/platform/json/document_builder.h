@@ -37,7 +37,7 @@ inline bool same_key(std::string_view a, std::string_view b) {
 }
 
 // The length and the first and last four bytes of a key (of a shorter key,
-// its first, middle and last bytes): two loads, no loop.
+// all its bytes): two loads, no loop.
 inline std::uint64_t key_head(std::string_view key) {
     if (key.size() >= 4) [[likely]] {
         std::uint32_t head, tail;
@@ -46,11 +46,50 @@ inline std::uint64_t key_head(std::string_view key) {
         return (std::uint64_t{head} << 32 | tail) ^ key.size();
     }
     if (key.empty()) return 0;
-    auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
-    return key.size() | byte(0) << 32 | byte(key.size() / 2) << 40 | byte(key.size() - 1) << 48;
+    auto const last = std::uint64_t{static_cast<unsigned char>(key.back())};
+    if (key.size() == 1) return 1 | last << 32;
+    std::uint16_t two;
+    std::memcpy(&two, key.data(), 2);
+    return key.size() | std::uint64_t{two} << 32 | last << 48;
 }
 
 inline bool is_container(Kind k) { return k == Kind::Array || k == Kind::Object; }
+
+#if defined(__SSE2__)
+// A block of a string's plain run: copied to the buffer as it is scanned,
+// giving one bit for each byte a string cannot hold as is.
+struct Blocks16 {
+    static constexpr std::size_t width = 16;
+    [[gnu::always_inline]] static unsigned copy(unsigned char const* from, char* to) {
+        __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+        return special_bytes16(v);
+    }
+};
+#endif
+
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+// Blocks16 with AVX2, for code built for it.
+struct Blocks32 {
+    static constexpr std::size_t width = 32;
+    [[gnu::target("avx2")]] static unsigned copy(unsigned char const* from, char* to) {
+        __m256i const v = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(from));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
+        return special_bytes32(v);
+    }
+};
+#endif
+
+// The one-letter escapes of well_formed::simple_escape as a table: one
+// load in place of the switch's compares.
+inline constexpr struct EscapeTable {
+    char byte[256];
+    constexpr EscapeTable() : byte{} {
+        constexpr char pairs[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+        for (std::size_t k = 0; k + 1 < sizeof pairs; k += 2)
+            byte[static_cast<unsigned char>(pairs[k])] = pairs[k + 1];
+    }
+} escapes;
 
 // Most documents have a node every ten bytes or so; reserving for more costs
 // only address space, while growing copies the nodes and faults in new pages.
@@ -79,6 +118,8 @@ struct DocumentBuilder {
     // The text of the string read last, for the object loop's key checks
     // without going back through its node.
     std::string_view last_string;
+    // Strings are scanned thirty-two bytes at a time.
+    bool wide = wide_blocks();
 
     ~DocumentBuilder() { detach(); }
 
@@ -148,8 +189,9 @@ struct DocumentBuilder {
     }
 
     // Moves past `sep` with the space before and after it, to the next byte,
-    // which is there; false when `sep` is not next. The usual forms, no
-    // space before and at most one after, are read without the space loops.
+    // which is there; false when `sep` is not next, with the cursor past the
+    // space before it. The usual forms, no space before and at most one
+    // after, are read without the space loops.
     [[gnu::always_inline]] bool past(char sep) {
         std::size_t const n = text.size();
         if (n - i > 2 && text[i] == sep) {
@@ -170,7 +212,23 @@ struct DocumentBuilder {
         return i != n;
     }
 
+    // Newlines with their indentation, sixteen bytes at a time.
     [[gnu::noinline]] void skip_space_run() {
+#if defined(__SSE2__)
+        while (text.size() - i >= 16) {
+            __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + i));
+            __m128i const space =
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+            __m128i const other =
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+            auto const spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(space, other)));
+            if (spaces != 0xffff) {
+                i += static_cast<std::size_t>(__builtin_ctz(~spaces));
+                return;
+            }
+            i += 16;
+        }
+#endif
         while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && builder::is_space(text[i]))
             ++i;
     }
@@ -194,6 +252,9 @@ struct DocumentBuilder {
             ++i;
             return !check_utf8 || valid_utf8(text.substr(start, size));
         }
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+        if (wide) return escaped_wide(start);
+#endif
         return escaped(start);
     }
 
@@ -262,6 +323,21 @@ struct DocumentBuilder {
     // time as they are scanned. The cursor and its limit stay in locals,
     // which the byte stores would otherwise make the compiler load again.
     [[gnu::noinline]] bool escaped(std::size_t start) {
+#if defined(__SSE2__)
+        return escaped_in<builder::Blocks16>(start);
+#else
+        return escaped_in<void>(start);
+#endif
+    }
+
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+    [[gnu::noinline, gnu::target("avx2")]] bool escaped_wide(std::size_t start) {
+        return escaped_in<builder::Blocks32>(start);
+    }
+#endif
+
+    template <class Blocks>
+    [[gnu::always_inline]] bool escaped_in(std::size_t start) {
         // The text and the cursor in locals too: the byte stores could
         // change the members as far as the compiler knows.
         std::string_view const t = text;
@@ -276,6 +352,12 @@ struct DocumentBuilder {
                 limit = out_limit;
             }
         };
+        // Room for an escape's bytes (four at most) and the block after.
+#if defined(__SSE2__)
+        constexpr std::size_t escape_room = Blocks::width + 4;
+#else
+        constexpr std::size_t escape_room = 16;
+#endif
         room(j - start + 16);
         auto const first = static_cast<std::size_t>(d - doc.buffer_.data());
         copy_run(d, start, j - start);
@@ -284,8 +366,8 @@ struct DocumentBuilder {
         for (;;) {
             if (p[j] != '\\' || j + 1 == size) return false;
             ++j;
-            room(16);
-            if (char const c = well_formed::simple_escape(t[j])) {
+            room(escape_room);
+            if (char const c = builder::escapes.byte[p[j]]) {
                 *d++ = c;
                 ++j;
             } else {
@@ -307,7 +389,7 @@ struct DocumentBuilder {
             }
 #if defined(__SSE2__)
             for (;;) {
-                if (j + 16 > size) {
+                if (j + Blocks::width > size) {
                     std::size_t const end = scan_plain(t, j);
                     room(end - j);
                     std::memcpy(d, p + j, end - j);
@@ -315,18 +397,15 @@ struct DocumentBuilder {
                     j = end;
                     break;
                 }
-                room(16);
-                __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + j));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
-                unsigned mask = special_bytes16(v);
-                if (mask) {
-                    auto k = static_cast<std::size_t>(__builtin_ctz(mask));
+                if (unsigned const mask = Blocks::copy(p + j, d)) {
+                    auto const k = static_cast<std::size_t>(__builtin_ctz(mask));
                     j += k;
                     d += k;
                     break;
                 }
-                j += 16;
-                d += 16;
+                j += Blocks::width;
+                d += Blocks::width;
+                room(Blocks::width);
             }
 #else
             std::size_t const end = scan_plain(t, j);
@@ -421,8 +500,8 @@ struct DocumentBuilder {
         return true;
     }
 
-    // scan_plain, with the first sixteen bytes read here: most strings end
-    // within them, and then cost no call.
+    // scan_plain, with the first thirty-two bytes read here: most strings
+    // end within them, and then cost no call.
     [[gnu::always_inline]] std::size_t plain_end(std::size_t k) const {
 #if defined(__SSE2__)
         if (text.size() - k >= 16) {
@@ -430,9 +509,15 @@ struct DocumentBuilder {
             if (unsigned const mask = special_bytes16(v))
                 return k + static_cast<std::size_t>(__builtin_ctz(mask));
             k += 16;
+            if (text.size() - k >= 16) {
+                __m128i const w = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + k));
+                if (unsigned const mask = special_bytes16(w))
+                    return k + static_cast<std::size_t>(__builtin_ctz(mask));
+                k += 16;
+            }
         }
 #endif
-        return scan_plain(text, k);
+        return wide ? scan_plain_wide(text, k) : scan_plain(text, k);
     }
 
     // Eight bytes from `k` as one word, when they are there: the first word
@@ -523,9 +608,10 @@ struct DocumentBuilder {
             if (k == fraction) return false;
         }
         std::size_t const fraction_end = k;
+        std::size_t exponent = k;
         if (k < size && (text[k] == 'e' || text[k] == 'E')) {
             if (++k < size && (text[k] == '-' || text[k] == '+')) ++k;
-            std::size_t const exponent = k;
+            exponent = k;
             k = short_digits_end(k);
             // Long exponents are left to the reader's range rules.
             if (k == exponent || k - exponent > 9) return false;
@@ -537,6 +623,8 @@ struct DocumentBuilder {
         if (fraction_end == k && next == '.' && text[fraction_end - 1] != '0' &&
             (count > 1 || text[digits] != '0') && count + (fraction_end - whole_end - 1) <= 15)
             printed = k - start;
+        else if (fraction_end != k && plain_exponent(digits, count, whole_end, fraction_end, exponent, k))
+            printed = k - start;
         else
             printed = well_formed::printed_size(text.substr(start, k - start), whole_end - start,
                                                 fraction_end - start);
@@ -545,6 +633,24 @@ struct DocumentBuilder {
             Node(Kind::Float, true, static_cast<std::uint32_t>(printed), static_cast<std::uint32_t>(start)));
         i = k;
         return true;
+    }
+
+    // True for "d[.ddd]e[-]x" that prints as written: one leading digit not
+    // 0, at most fourteen fraction digits with no trailing zero, and an
+    // exponent of -300 to -6 or 16 to 300 with no leading zero, as the
+    // writer lays exponents out. Anything else is left to printed_size.
+    [[gnu::always_inline]] bool plain_exponent(std::size_t digits, std::size_t count, std::size_t whole_end,
+                                               std::size_t fraction_end, std::size_t exponent,
+                                               std::size_t end) const {
+        if (count != 1 || text[digits] == '0' || text[fraction_end] != 'e') return false;
+        if (fraction_end != whole_end && (text[fraction_end - 1] == '0' || fraction_end - whole_end > 15))
+            return false;
+        std::size_t const width = end - exponent;
+        bool const negative = text[exponent - 1] == '-';
+        if (width > 3 || text[exponent] == '0' || (!negative && exponent - fraction_end != 1)) return false;
+        int e = 0;
+        for (std::size_t k = exponent; k < end; ++k) e = e * 10 + (text[k] - '0');
+        return negative ? e >= 6 && e <= 300 : e >= 16 && e <= 300;
     }
 
     bool scanned_number() {
@@ -568,8 +674,13 @@ struct DocumentBuilder {
     // At the first byte of a value. Inlined into the containers' loops, so
     // that a scalar, most of the values, costs no call.
     [[gnu::always_inline]] bool value() {
-        switch (text[i]) {
-            case '"': ++i; return string();
+        // Strings, the most common values, before the jump table.
+        char const c = text[i];
+        if (c == '"') {
+            ++i;
+            return string();
+        }
+        switch (c) {
             case '[': return empty(']', Kind::Array) || array();
             case '{': return empty('}', Kind::Object) || object();
             case 'n': push(Kind::Null); return word4("null");
@@ -621,13 +732,16 @@ struct DocumentBuilder {
         std::uint32_t const at = push(Kind::Array);
         std::uint32_t count = 0;
         if (text[i] != ']') {
+            // past() leaves the cursor at the first byte after the space
+            // when no comma follows, which must then close the container.
             for (;;) {
                 if (!value()) return false;
                 ++count;
-                skip_space();
-                if (i == text.size()) return false;
-                if (text[i] == ']') break;
-                if (!past(',') || text[i] == ']') return false;
+                if (!past(',')) {
+                    if (i == text.size() || text[i] != ']') return false;
+                    break;
+                }
+                if (text[i] == ']') return false;
             }
         }
         ++i;
@@ -671,10 +785,10 @@ struct DocumentBuilder {
                 }
                 ++count;
                 if (!past(':') || !value()) return false;
-                skip_space();
-                if (i == text.size()) return false;
-                if (text[i] == '}') break;
-                if (!past(',')) return false;
+                if (!past(',')) {
+                    if (i == text.size() || text[i] != '}') return false;
+                    break;
+                }
             }
         }
         ++i;

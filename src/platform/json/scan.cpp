@@ -3,7 +3,48 @@
 #include <cstdint>
 #include <cstring>
 
+#include <atomic>
+
 namespace platform::json {
+
+namespace {
+
+bool processor_has_avx2() {
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::atomic<bool>& wide_blocks_on() {
+    static std::atomic<bool> on{processor_has_avx2()};
+    return on;
+}
+
+}  // namespace
+
+bool wide_blocks() { return wide_blocks_on().load(std::memory_order_relaxed); }
+
+void use_wide_blocks(bool on) {
+    wide_blocks_on().store(on && processor_has_avx2(), std::memory_order_relaxed);
+}
+
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+[[gnu::target("avx2")]] std::size_t scan_plain_wide(std::string_view s, std::size_t i) {
+    auto const* p = reinterpret_cast<unsigned char const*>(s.data());
+    std::size_t const n = s.size();
+    while (i + 32 <= n) {
+        unsigned const mask = special_bytes32(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(p + i)));
+        if (mask) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        i += 32;
+    }
+    return scan_plain(s, i);
+}
+#else
+std::size_t scan_plain_wide(std::string_view s, std::size_t i) { return scan_plain(s, i); }
+#endif
 
 bool valid_utf8(std::string_view bytes) {
     auto const* p = reinterpret_cast<unsigned char const*>(bytes.data());

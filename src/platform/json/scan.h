@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <immintrin.h>
+#define VELMOR_JSON_WIDE_BLOCKS 1
+#endif
 
 namespace platform::json {
 
@@ -59,6 +63,29 @@ inline unsigned special_bytes16(__m128i v) {
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
 }
 #endif
+
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+// special_bytes16 for thirty-two bytes, where the processor has AVX2 (only
+// called from code built for it).
+[[gnu::target("avx2")]] inline unsigned special_bytes32(__m256i v) {
+    __m256i const quote = _mm256_set1_epi8('"');
+    __m256i const slash = _mm256_set1_epi8('\\');
+    __m256i const space = _mm256_set1_epi8(0x1f);
+    __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, slash)),
+                                  _mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space));
+    return static_cast<unsigned>(_mm256_movemask_epi8(hit));
+}
+#endif
+
+// Whether strings are scanned thirty-two bytes at a time: the processor has
+// AVX2 and nothing turned it off. Read once per parse.
+bool wide_blocks();
+// Turns the wide scans off (false) or back on where the processor has them;
+// lets the sixteen-byte scans be checked on any processor.
+void use_wide_blocks(bool on);
+
+// scan_plain, thirty-two bytes at a time; only where wide_blocks() is true.
+std::size_t scan_plain_wide(std::string_view s, std::size_t i);
 
 // Index of the first byte at or after `i` that a string cannot hold as is:
 // '"', '\\' or a control character. Sixteen bytes at a time where SSE2 is
