@@ -201,6 +201,15 @@ DocFigures document_figures(std::string const& doc, std::string const* pretty) {
     });
     out.simdjson_mb_s = mb / simd_s;
     std::printf("simdjson:     %8.1f MB/s\n", mb / simd_s);
+    // simdjson's parser above keeps its storage, as a reused document does;
+    // a new parser each run pays for fresh pages as a fresh document does.
+    std::vector<simdjson::dom::parser> fresh_parsers(3);
+    std::size_t next_parser = 0;
+    double simd_fresh_s = best_seconds(3, [&] {
+        if (fresh_parsers[next_parser++].parse(padded).error()) std::exit(1);
+    });
+    std::printf("simdjson (new parser each run): %.1f MB/s; doc parse+pretty fresh / this: %.2f\n",
+                mb / simd_fresh_s, doc_both / (mb / simd_fresh_s));
     std::printf("doc parse+pretty / simdjson: %.2f (warm: %.2f, reused: %.2f; target: at least %.1f)\n",
                 doc_both / out.simdjson_mb_s, doc_both_warm / out.simdjson_mb_s,
                 doc_both_reused / out.simdjson_mb_s, usable_processors() > 1 ? 1.0 : 0.5);
