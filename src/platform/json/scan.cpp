@@ -9,26 +9,29 @@ namespace platform::json {
 
 namespace {
 
-bool processor_has_avx2() {
-#if defined(VELMOR_JSON_WIDE_BLOCKS)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 std::atomic<bool>& wide_blocks_on() {
-    static std::atomic<bool> on{processor_has_avx2()};
+    static std::atomic<bool> on{processor_has_wide_blocks()};
     return on;
 }
 
 }  // namespace
 
+bool processor_has_wide_blocks() {
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
+    static bool const has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 bool wide_blocks() { return wide_blocks_on().load(std::memory_order_relaxed); }
 
 void use_wide_blocks(bool on) {
-    wide_blocks_on().store(on && processor_has_avx2(), std::memory_order_relaxed);
+    wide_blocks_on().store(on && processor_has_wide_blocks(), std::memory_order_relaxed);
 }
 
 #if defined(VELMOR_JSON_WIDE_BLOCKS)

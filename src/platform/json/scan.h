@@ -77,6 +77,9 @@ inline unsigned special_bytes16(__m128i v) {
 }
 #endif
 
+// Whether the processor can take the thirty-two byte scans (AVX2); asked of
+// it once.
+bool processor_has_wide_blocks();
 // Whether strings are scanned thirty-two bytes at a time: the processor has
 // AVX2 and nothing turned it off. Read once per parse.
 bool wide_blocks();

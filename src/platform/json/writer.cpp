@@ -188,18 +188,7 @@ char* quote16(char* dst, std::string_view text, std::size_t readable) {
     return finish16(dst, reinterpret_cast<unsigned char const*>(text.data()), 0, text.size(), readable);
 }
 
-#if defined(__x86_64__)
-// A mask of the bytes of `v` that a string cannot hold as is.
-[[gnu::target("avx2"), gnu::always_inline]] inline unsigned special_bytes32(__m256i v) {
-    __m256i const quote = _mm256_set1_epi8('"');
-    __m256i const slash = _mm256_set1_epi8('\\');
-    __m256i const space = _mm256_set1_epi8(0x1f);
-    __m256i const hit =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, slash)),
-                        _mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space));
-    return static_cast<unsigned>(_mm256_movemask_epi8(hit));
-}
-
+#if defined(VELMOR_JSON_WIDE_BLOCKS)
 [[gnu::target("avx2")]] char* quote32(char* dst, std::string_view text, std::size_t readable) {
     *dst++ = '"';
     auto const* p = reinterpret_cast<unsigned char const*>(text.data());
@@ -220,10 +209,7 @@ char* quote16(char* dst, std::string_view text, std::size_t readable) {
     return finish16(dst, p, i, n, readable);
 }
 
-bool wide() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
+bool wide() { return processor_has_wide_blocks(); }
 #else
 char* quote32(char* dst, std::string_view text, std::size_t readable) { return quote16(dst, text, readable); }
 
