@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/cookies/app_cookies.h"
+#include "app/oauth2/keep_token.h"
 #include "app/run_request/request_run.h"
 #include "app/runner/runner_ops.h"
 #include "app/spill/runner_spill_dir.h"
@@ -146,7 +147,9 @@ StepOutcome run_request_in_background(domain::request::RequestState const& reque
                                       std::optional<std::filesystem::path> const& spill_dir,
                                       std::optional<std::string> const& written_url) {
     StepOutcome out;
-    out.record = transport::execute_request(request, cookie_lines, run, {}, written_url);
+    transport::ExecuteOptions options;
+    options.obtained_token = &out.token;
+    out.record = transport::execute_request(request, cookie_lines, run, std::move(options), written_url);
     if (!out.record.skipped) {
         out.body = resp::compact_body_cached(out.record, cache, spill_dir);
         // The result keeps the record; its body lives once in the cache.
@@ -188,6 +191,19 @@ NextStep decide_next(RunJob const& job, std::size_t current, resp::ResponseRecor
     }
     return {current + 1,
             fmt::format("setNextRequest(\"{}\"{}", choice.name, elsewhere ? kNotPartOfRun : kNamesNoRequest)};
+}
+
+void keep_step_token(VelmorApp& app, RunJob& job, std::size_t index, domain::auth::OAuth2Token const& token) {
+    auto const replaced = std::as_const(job.entries[index].request.request).auth.oauth2->token;
+    std::string const id = job.entries[index].request.id;
+    oauth2::keep_obtained_token(app, {std::nullopt, job.collection_id, id}, replaced, token);
+    for (auto& e : job.entries)
+        oauth2::take_obtained_token(e.request.request, e.request.id == id, replaced, token);
+    // Scripts that run other requests of the collection read them from the
+    // snapshot.
+    for (auto const& c : app.profile.collection_list())
+        if (c.id == job.collection_id)
+            set_job_collection(job, std::make_shared<coll::RequestCollection const>(c));
 }
 
 namespace {
@@ -252,6 +268,9 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
         NextStep next = decide_next(*job, index, outcome.record);
 
         auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            // The refresh token it replaced may be spent: kept even when the
+            // outcome is dropped.
+            if (outcome.token) keep_step_token(v, *job, index, *outcome.token);
             if (!live_run(v, job->run_id)) return false;
             auto& record = outcome.record;
             runner::store_response_cookies(v, step->texts.url, record, handed.handed_over);

@@ -98,6 +98,9 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry);
 struct StepOutcome {
     domain::response::ResponseRecord record;
     std::optional<domain::response::CompactBody> body;
+    // What the execution's token step obtained, to be kept whatever became
+    // of the run meanwhile.
+    std::optional<domain::auth::OAuth2Token> token;
 };
 
 StepOutcome run_request_in_background(domain::request::RequestState const& request,
@@ -113,6 +116,11 @@ struct NextStep {
     std::optional<std::string> note;
 };
 NextStep decide_next(RunJob const& job, std::size_t current, domain::response::ResponseRecord const& record);
+
+// A token obtained for the entry at `index`, kept by the application for
+// the saved requests and tabs that held the token it replaces, and by the
+// job for its later steps.
+void keep_step_token(VelmorApp& app, RunJob& job, std::size_t index, domain::auth::OAuth2Token const& token);
 
 platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, platform::ui::App& ui,
                                      std::shared_ptr<RunJob> job);

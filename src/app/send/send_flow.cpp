@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
+#include "app/oauth2/keep_token.h"
 #include "app/run_request/request_run.h"
 #include "app/transport/execute.h"
 #include "app/transport/execute_filled.h"
@@ -61,8 +64,12 @@ struct TokenJob {
 };
 
 struct TokenRun {
-    std::string tab_id;
+    // The tab, and the saved request it showed, when the step began: a
+    // refresh spent the old token even when the tab is closed meanwhile.
+    oauth2::TokenHolder holder;
     TokenJob job;
+    // The tab's token then, as stored.
+    domain::auth::OAuth2Token replaced;
 };
 
 // Background steps are awaited through named awaiters: g++ 12 destroys the
@@ -71,22 +78,18 @@ Task<void> send_token_task(WeakEntity<VelmorApp> app, App& ui, std::shared_ptr<T
     auto step = ui.background(run->job);
     platform::Result<domain::auth::OAuth2Token> token = co_await step;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.send_flow.waiting_for_token.erase(run->tab_id);
+        auto const& tab_id = *run->holder.tab_id;
+        v.send_flow.waiting_for_token.erase(tab_id);
         std::optional<std::string> failure;
         if (!token) {
             failure = std::string(oauth2::kSendTokenFailed) + token.error().message;
             v.set_status(*failure, true);
         } else {
-            for (auto& tab : v.tabs.tabs)
-                if (tab.id == run->tab_id) {
-                    tab.request.auth.oauth2->token = std::move(*token);
-                    v.save();
-                    break;
-                }
+            oauth2::keep_obtained_token(v, run->holder, run->replaced, *token);
         }
         // The request goes out after a failed step too, with the token it
         // has; the response then says why there was no new one.
-        if (v.active_tab().id == run->tab_id) v.send_active_request(cx, true, std::move(failure));
+        if (v.active_tab().id == tab_id) v.send_active_request(cx, true, std::move(failure));
         cx.notify();
     });
 }
@@ -143,8 +146,11 @@ bool VelmorApp::start_send_token_step(Context<VelmorApp>& cx) {
     bool const refresh = step == oauth2::SendTokenStep::refresh;
     set_status(std::string(refresh ? oauth2::kRefreshingBeforeSend : oauth2::kFetchingBeforeSend));
     send_flow.waiting_for_token.insert(active_tab().id);
+    auto const& tab = active_tab();
     auto run = std::make_shared<send::TokenRun const>(
-        send::TokenRun{active_tab().id, {std::move(auth), refresh, oauth2.token_time_limit}});
+        send::TokenRun{{tab.id, tab.collection_id, tab.saved_request_id},
+                       {std::move(auth), refresh, oauth2.token_time_limit},
+                       request.auth.oauth2->token});
     cx.app().spawn(send::send_token_task(cx.weak_entity(), cx.app(), std::move(run))).detach();
     return true;
 }

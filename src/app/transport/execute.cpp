@@ -61,18 +61,21 @@ std::optional<std::string> sent_cookie_header(RequestState const& request, Cooki
         url, static_cast<std::uint64_t>(std::max<std::int64_t>(0, platform::time::unix_millis_now())));
 }
 
-// Why the request cannot go out when its URL names no host, with the
-// variables that left it so when the written URL filled in gives it.
+// Why the request cannot go out when its URL names no host, or a host that
+// is still a placeholder nothing fills, with the variables that left it so
+// (the empty ones when the written URL filled in gives it).
 std::optional<std::string> no_host_error(RequestState const& sending, std::string const& written_url,
                                          domain::templates::DateTime const& now,
                                          domain::variables::VariableContext const& context) {
-    if (!domain::request_url::names_no_host(domain::auth::outgoing_url(sending))) return std::nullopt;
+    auto const undefined = domain::templates::undefined_host_variables(sending.url);
+    if (undefined.empty() && !domain::request_url::names_no_host(domain::auth::outgoing_url(sending)))
+        return std::nullopt;
     auto const url = domain::request_url::full_url(sending.url, sending.params, sending.path_params,
                                                    sending.settings.encode_url);
     std::vector<std::string> empty;
     if (domain::templates::interpolate(written_url, now, context) == sending.url)
         empty = domain::templates::empty_host_variables(written_url, now, context);
-    return domain::request_url::no_host_message(url, empty);
+    return domain::request_url::no_host_message(url, empty, undefined);
 }
 
 }  // namespace
@@ -107,16 +110,16 @@ platform::Result<ScriptChainOutcome> pre_request_stage(RequestState& request, Sc
                                                  script_send_callback(state.stop));
 }
 
-std::optional<std::string> oauth2_token_step(RequestState& request, platform::http::StopFlag const& stop) {
-    if (request.auth.kind != domain::auth::AuthKind::oauth2) return std::nullopt;
+TokenStep oauth2_token_step(RequestState& request, platform::http::StopFlag const& stop) {
+    if (request.auth.kind != domain::auth::AuthKind::oauth2) return {};
     auto step = oauth2::oauth2_send_step(request.auth, platform::time::unix_seconds_now());
-    if (step == oauth2::SendTokenStep::none) return std::nullopt;
+    if (step == oauth2::SendTokenStep::none) return {};
     auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh, stop);
     // A failed token request is not this send's failure: it goes out with
     // the token it has, and the record keeps why there was no new one.
-    if (!token) return std::string(oauth2::kSendTokenFailed) + token.error().message;
-    request.auth.oauth2->token = std::move(*token);
-    return std::nullopt;
+    if (!token) return {std::string(oauth2::kSendTokenFailed) + token.error().message, std::nullopt};
+    request.auth.oauth2->token = *token;
+    return {std::nullopt, std::move(*token)};
 }
 
 std::optional<CookieLines> ReadyExchange::exchange_lines() const {
@@ -210,8 +213,13 @@ BeforeExchange before_exchange(RequestState const& request, std::optional<Cookie
         refused.token_error = std::move(options.token_error);
         return refused;
     }
-    ready.token_error =
-        options.token_step_done ? std::move(options.token_error) : oauth2_token_step(ready.sending, stop);
+    if (options.token_step_done) {
+        ready.token_error = std::move(options.token_error);
+    } else {
+        auto token = oauth2_token_step(ready.sending, stop);
+        ready.token_error = std::move(token.error);
+        if (options.obtained_token && token.obtained) *options.obtained_token = std::move(token.obtained);
+    }
     if (is_set(stop)) return cancelled_record(start);
     // Test scripts read the request as it went out, with what the transfer adds.
     ready.state.sent_extra_headers = added_request_headers(ready.sending);

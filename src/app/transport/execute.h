@@ -16,6 +16,7 @@
 
 #include "app/transport/transfer.h"
 #include "app/transport/transfer_cookies.h"
+#include "domain/auth/oauth2.h"
 #include "domain/request/request_state.h"
 #include "domain/response/record.h"
 #include "domain/script/run_state.h"
@@ -44,11 +45,17 @@ platform::Result<domain::script::ScriptChainOutcome> pre_request_stage(
 std::vector<domain::response::TestResult> pre_request_results(
     domain::script::ScriptChainOutcome const& outcome);
 
+struct TokenStep {
+    // Why the token request brought none ("OAuth token: " and the reason).
+    std::optional<std::string> error;
+    // The token the request now carries, for the caller to keep.
+    std::optional<domain::auth::OAuth2Token> obtained;
+};
+
 // Replaces an oauth2 request's token for this send when it needs a refresh
-// or a fetch; a failed or stopped token request leaves the request as it was
-// and gives its message ("OAuth token: " and the reason).
-std::optional<std::string> oauth2_token_step(domain::request::RequestState& request,
-                                             platform::http::StopFlag const& stop = {});
+// or a fetch; a failed or stopped token request leaves the request as it was.
+TokenStep oauth2_token_step(domain::request::RequestState& request,
+                            platform::http::StopFlag const& stop = {});
 
 struct ExecuteOptions {
     // The window's send asked for the token itself before it started; one
@@ -56,6 +63,10 @@ struct ExecuteOptions {
     bool token_step_done = false;
     // Why that request brought no token, for the record.
     std::optional<std::string> token_error;
+    // Takes the token the execution's own token step obtained, also when
+    // the execution then ends early: the caller keeps it for the request's
+    // later sends, since a provider takes each refresh token once.
+    std::optional<domain::auth::OAuth2Token>* obtained_token = nullptr;
 };
 
 // An execution up to its exchange: the run state prepared, the

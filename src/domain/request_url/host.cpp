@@ -1,6 +1,7 @@
 #include "domain/request_url/host.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "domain/request_url/split.h"
 #include "domain/request_url/trim.h"
@@ -38,16 +39,24 @@ bool names_no_host(std::string_view url) {
     return authority.substr(0, authority.find(':')).empty();
 }
 
-std::string no_host_message(std::string_view url, std::span<std::string const> empty_variables) {
+std::string no_host_message(std::string_view url, std::span<std::string const> empty_variables,
+                            std::span<std::string const> undefined_variables) {
     auto const text = trim(url);
     std::string out = text.empty() ? "The URL is empty" : "No host in the URL \"" + std::string(text) + "\"";
-    if (empty_variables.empty()) return out;
-    out += empty_variables.size() == 1 ? ": the variable " : ": the variables ";
-    for (std::size_t i = 0; i < empty_variables.size(); ++i) {
-        if (i > 0) out += i + 1 == empty_variables.size() ? " and " : ", ";
-        out += '"' + empty_variables[i] + '"';
-    }
-    out += empty_variables.size() == 1 ? " is empty" : " are empty";
+    char const* separator = ": ";
+    // "the variable "a" is empty", "the variables "a", "b" and "c" are not defined"
+    auto clause = [&](std::span<std::string const> names, std::string_view one, std::string_view many) {
+        if (names.empty()) return;
+        out += std::exchange(separator, "; ");
+        out += names.size() == 1 ? "the variable " : "the variables ";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+            out += '"' + names[i] + '"';
+        }
+        out += names.size() == 1 ? one : many;
+    };
+    clause(empty_variables, " is empty", " are empty");
+    clause(undefined_variables, " is not defined", " are not defined");
     return out;
 }
 

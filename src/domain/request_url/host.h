@@ -17,7 +17,9 @@ bool names_no_host(std::string_view url);
 
 // "No host in the URL "/x"", or "The URL is empty" for an empty one, then
 // ": the variable "host" is empty" (or ": the variables "a" and "b" are
-// empty") when variables left it so.
-std::string no_host_message(std::string_view url, std::span<std::string const> empty_variables);
+// empty") when variables left it so, and "the variable "host" is not
+// defined" for those nothing defines, after "; " when both are named.
+std::string no_host_message(std::string_view url, std::span<std::string const> empty_variables,
+                            std::span<std::string const> undefined_variables = {});
 
 }  // namespace domain::request_url

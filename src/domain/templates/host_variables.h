@@ -1,6 +1,6 @@
 // The variables that leave a URL without a host: those written in its host
-// part (before the path) that fill in as empty text. The send path names
-// them when it refuses such a URL.
+// part (before the path) that fill in as empty text, or that nothing
+// defines. The send path names them when it refuses such a URL.
 #pragma once
 
 #include <string>
@@ -16,5 +16,9 @@ namespace domain::templates {
 // placeholder that does not resolve is not empty, it stays as written.
 std::vector<std::string> empty_host_variables(std::string_view written_url, DateTime const& now,
                                               variables::VariableContext const& context);
+
+// Those whose placeholders are still in the host part of a URL whose
+// placeholders were filled in: no scope defines them. User info is left out.
+std::vector<std::string> undefined_host_variables(std::string_view url);
 
 }  // namespace domain::templates

@@ -234,6 +234,22 @@ inline std::vector<ScriptCase> send_cases() {
                      no_host});
     pm_case("Postman: an empty variable leaves no host", "", R"(pm.test("sent", () => {});)", {}, no_host);
     cases.back().error_starts = kNoHost;
+    // A host variable that nothing defines stays a placeholder the HTTP client
+    // cannot read: the error names the variable instead.
+    auto undefined_host = [](RequestState& r) { r.url = "{{base}}/activities"; };
+    char const* const kUndefinedHost =
+        "No host in the URL \"{{base}}/activities\": the variable \"base\" is not defined";
+    cases.push_back({"Rhai: an undefined variable as the host",
+                     {},
+                     {},
+                     {rhai(kTests, R"(test("sent", true);)")},
+                     {},
+                     {},
+                     kUndefinedHost,
+                     undefined_host});
+    pm_case("Postman: an undefined variable as the host", "", R"(pm.test("sent", () => {});)", {},
+            undefined_host);
+    cases.back().error_starts = kUndefinedHost;
     pm_case("Postman: a script that fills the host first sends",
             R"(pm.variables.set("base", pm.variables.get("host"));)",
             R"(pm.test("sent", () => pm.response.to.have.status(200));)", {"sent"},

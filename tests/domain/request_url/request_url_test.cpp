@@ -379,6 +379,33 @@ TEST(Host, RefusalNamesTheEmptyVariables) {
               "The URL is empty: the variables \"a\" and \"b\" are empty");
 }
 
+TEST(Host, RefusalNamesTheUndefinedVariables) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        char const* name;
+        Names empty;
+        Names undefined;
+        char const* expected;
+    } const cases[] = {
+        {"one undefined",
+         {},
+         {"base"},
+         "No host in the URL \"{{base}}/x\": the variable \"base\" is not defined"},
+        {"two undefined",
+         {},
+         {"a", "b"},
+         "No host in the URL \"{{base}}/x\": the variables \"a\" and \"b\" are not defined"},
+        {"empty and undefined",
+         {"a"},
+         {"b", "c", "d"},
+         "No host in the URL \"{{base}}/x\": the variable \"a\" is empty; the variables \"b\", \"c\" and "
+         "\"d\" "
+         "are not defined"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(no_host_message("{{base}}/x", c.empty, c.undefined), c.expected) << c.name;
+}
+
 TEST(Sample, FirstStartRequest) {
     auto sample = sample_request();
     EXPECT_TRUE(sample.url.starts_with("https://"));

@@ -1,0 +1,152 @@
+// An expired OAuth 2.0 token refreshed by the collection runner or by the
+// window's Send against a provider that takes each refresh token once: one
+// refresh in all, every later run and send goes out with the new token, and
+// the requests read back from disk after a restart hold it. The requests
+// carry their own auth, or inherit it from their folder or their collection.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../startup/restart_support.h"
+#include "app/library/library_actions.h"
+#include "app/runner/runner_ops.h"
+#include "app/send/send_flow.h"
+#include "oauth2_refresh_peer.h"
+#include "platform/time/unix_now.h"
+
+namespace app::runner {
+namespace {
+
+using namespace oauth2_refresh_peer;
+using startup::testing::Start;
+using startup::testing::TempDir;
+
+// The folder linked as the collection of a profile's one workspace.
+void put_linked_secured(fs::path const& root, OneUseRefreshProvider const& provider, AuthLives lives) {
+    auto const folder = put_secured(root, provider, lives);
+    startup::testing::put_profile(root, true, R"({"id": "secured", "path": ")" + folder.string() + R"("})");
+}
+
+domain::collection::RequestCollection const* secured(VelmorApp const& app) {
+    for (auto const& c : app.profile.collection_list())
+        if (c.name == "Secured") return &c;
+    return nullptr;
+}
+
+std::vector<domain::collection::SavedRequest const*> secured_requests(VelmorApp const& app) {
+    auto const* c = secured(app);
+    return c ? domain::collection::collect_requests(c->items)
+             : std::vector<domain::collection::SavedRequest const*>{};
+}
+
+void give_every_request(std::vector<domain::collection::CollectionItem>& items,
+                        domain::auth::OAuth2Token const& token) {
+    for (auto& item : items) {
+        if (auto* folder = item.folder()) {
+            give_every_request(folder->children, token);
+        } else {
+            item.request()->request.auth.oauth2->token = token;
+            item.request()->refresh_derived();
+        }
+    }
+}
+
+template <class F>
+void with_cx(Start& start, F&& f) {
+    start.app.update(*start.ui.app, [&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { f(v, cx); });
+}
+
+// Send in the active tab, waited for until it ends; its status.
+std::optional<std::uint16_t> send_in_window(Start& start) {
+    with_cx(start, [](VelmorApp& v, auto& cx) { v.send_active_request(cx, false); });
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A send that refreshes first waits for the token before it is in flight.
+    auto const busy = [&] {
+        auto const& v = start.get();
+        return v.active_tab_sending() || v.send_flow.waiting_for_token.contains(v.active_tab().id);
+    };
+    while (busy() && std::chrono::steady_clock::now() < deadline) {
+        start.ui.run_until_parked();
+        start.ui.advance_clock(send::kStreamTick);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    start.ui.run_until_parked();
+    auto const& response = start.get().active_tab().response;
+    return response ? response->status : std::nullopt;
+}
+
+TEST(RunnerToken, ARefreshTokenIsSpentOnceAndItsSuccessorServesEveryLaterRunAndSend) {
+    struct Case {
+        char const* name;
+        AuthLives lives;
+        bool window_first;
+        bool streamed;
+    };
+    Case const cases[] = {
+        {"own auth, the runner refreshes", AuthLives::request, false, false},
+        {"own auth, the window refreshes first", AuthLives::request, true, true},
+        {"inherited from the folder, the runner refreshes", AuthLives::folder, false, true},
+        {"inherited from the collection, the window refreshes first", AuthLives::collection, true, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneUseRefreshProvider provider;
+        TempDir root;
+        put_linked_secured(root.path(), provider, c.lives);
+        {
+            Start start(root.path());
+            auto const requests = secured_requests(start.get());
+            ASSERT_FALSE(requests.empty());
+            for (auto const* r : requests)
+                ASSERT_EQ(r->request.auth.kind, domain::auth::AuthKind::oauth2) << r->name;
+            std::string const collection_id = secured(start.get())->id;
+            std::string const first_id = requests.front()->id;
+            // The token the requests were given an hour ago, now expired.
+            start.update([&](VelmorApp& v) {
+                domain::auth::OAuth2Token expired{
+                    "A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60, "", ""};
+                for (auto& col : v.profile.collections_mut())
+                    if (col.id == collection_id) give_every_request(col.items, expired);
+                v.save();
+                v.settings.stream_responses = c.streamed;
+                if (v.tabs.tabs.empty()) v.open_request_tab();
+                library::load_request_into_active_tab(v, collection_id, first_id);
+            });
+
+            if (c.window_first) {
+                EXPECT_EQ(send_in_window(start), 200);
+            }
+            start.update([&](VelmorApp& v) { runner::open_runner_tab(v, collection_id, std::nullopt); });
+            for (int run = 1; run <= 3; ++run) {
+                SCOPED_TRACE(run);
+                with_cx(start, [](VelmorApp& v, auto& cx) { runner::run_collection(v, cx); });
+                start.ui.run_until_parked();
+                auto const* tab = runner::active_runner_tab(start.get());
+                ASSERT_TRUE(tab && tab->run && !tab->run->in_progress());
+                ASSERT_EQ(tab->run->results.size(), requests.size());
+                for (auto const& result : tab->run->results) {
+                    ASSERT_TRUE(result.outcome) << result.request_name;
+                    EXPECT_EQ(result.outcome->status, 200) << result.request_name;
+                    EXPECT_FALSE(result.outcome->token_error) << *result.outcome->token_error;
+                }
+            }
+            if (!c.window_first) {
+                EXPECT_EQ(send_in_window(start), 200);
+            }
+            EXPECT_EQ(provider.requests(), 1);
+            start.writer->flush();
+        }
+        // Read back from disk by the next start.
+        Start again(root.path());
+        auto const requests = secured_requests(again.get());
+        ASSERT_FALSE(requests.empty());
+        for (auto const* r : requests) {
+            EXPECT_EQ(r->request.auth.oauth2->token.access_token, "A1") << r->name;
+            EXPECT_EQ(r->request.auth.oauth2->token.refresh_token, "R1") << r->name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace app::runner
