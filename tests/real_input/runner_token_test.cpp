@@ -1,0 +1,113 @@
+// A folder whose two requests inherit its OAuth 2.0 auth, their token
+// expired, run three times from the runner page by the pointer against a
+// provider that takes each refresh token once: one refresh in all, every
+// result 200, Send in the request's tab afterwards 200 too, and the new
+// token read back from disk once the window has quit.
+#include "app/runner/oauth2_refresh_peer.h"
+#include "app/runner/run_state.h"
+#include "app/startup/collection_load.h"
+#include "domain/collection/tree.h"
+#include "platform/time/unix_now.h"
+#include "send_steps.h"
+
+namespace real_input {
+namespace {
+
+using oauth2_refresh_peer::AuthLives;
+using oauth2_refresh_peer::OneUseRefreshProvider;
+
+void expire_every_request(std::vector<domain::collection::CollectionItem>& items,
+                          domain::auth::OAuth2Token const& token) {
+    for (auto& item : items) {
+        if (auto* folder = item.folder()) {
+            expire_every_request(folder->children, token);
+        } else {
+            item.request()->request.auth.oauth2->token = token;
+            item.request()->refresh_derived();
+        }
+    }
+}
+
+app::runner::RunState const* finished_run(RealWindow& w) {
+    for (auto const& t : w.model().runners.tabs)
+        if (t.run && !t.run->in_progress()) return &*t.run;
+    return nullptr;
+}
+
+TEST(RealInputRunnerToken, ThreeRunsRefreshOnceAndTheTabsSendUsesTheNewToken) {
+    OneUseRefreshProvider provider;
+    TempDir root;
+    auto const folder = oauth2_refresh_peer::put_secured(root.path(), provider, AuthLives::folder);
+    journeys::put_profile(root.path(), folder);
+    {
+        SEND_WINDOW(w, root.path());
+        std::string collection_id;
+        for (auto const& c : w.model().profile.collection_list())
+            if (c.name == "Secured") collection_id = c.id;
+        ASSERT_FALSE(collection_id.empty());
+        // The token the requests were given an hour ago, expired since.
+        auto app = w.app.outcome->app.upgrade();
+        app->update(*w.app.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
+            domain::auth::OAuth2Token const expired{
+                "A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60, "", ""};
+            for (auto& c : v.profile.collections_mut())
+                if (c.id == collection_id) expire_every_request(c.items, expired);
+            v.save();
+        });
+        // The folder opened in the sidebar, then its first request.
+        std::string folder_id;
+        for (auto const& c : w.model().profile.collection_list())
+            if (c.id == collection_id) folder_id = c.items.at(0).id();
+        ASSERT_TRUE(w.click("segment-1"));
+        if (!w.centre("folder-header-" + folder_id)) {
+            ASSERT_TRUE(w.click("collection-header-" + collection_id));
+        }
+        ASSERT_TRUE(w.click("folder-header-" + folder_id));
+        ASSERT_TRUE(open_request(w, "One"));
+        std::string const request_tab = w.model().active_tab().id;
+
+        w.hover(*w.centre("collection-header-" + collection_id));
+        ASSERT_TRUE(w.click("run-collection-" + collection_id));
+        ASSERT_TRUE(w.wait_for([&] { return w.bounds("runner-start").has_value(); })) << "no runner page";
+        for (auto const* button : {"runner-start", "runner-run-again", "runner-run-again"}) {
+            SCOPED_TRACE(button);
+            auto const before = w.model().runners.run_counter;
+            ASSERT_TRUE(w.wait_for([&] { return w.bounds(button).has_value(); })) << "no " << button;
+            ASSERT_TRUE(w.click(button));
+            ASSERT_TRUE(w.wait_for(
+                [&] { return w.model().runners.run_counter > before && finished_run(w) != nullptr; }, 60s))
+                << "the run did not end; status: " << w.model().status.text;
+            auto const* run = finished_run(w);
+            ASSERT_EQ(run->results.size(), 2u);
+            for (auto const& result : run->results) {
+                ASSERT_TRUE(result.outcome) << result.request_name;
+                EXPECT_EQ(result.outcome->status, 200) << result.request_name;
+            }
+            EXPECT_TRUE(w.wait_for([&] { return drawn(w, "2/2 passed"); }, 5s)) << w.model().status.text;
+        }
+        EXPECT_TRUE(on_screen(w, "real-input-runner-token-runs"));
+
+        ASSERT_TRUE(w.click("page-tab-" + request_tab));
+        ASSERT_TRUE(w.wait_for([&] { return w.bounds("send-button").has_value(); })) << "no request page";
+        ASSERT_TRUE(send_by(w, {"pointer, whole", false, true}));
+        ASSERT_TRUE(send_done(w));
+        EXPECT_EQ(w.model().active_tab().response->status, 200);
+        EXPECT_EQ(provider.requests(), 1);
+        EXPECT_TRUE(on_screen(w, "real-input-runner-token-send"));
+        ASSERT_TRUE(w.x->tap("ctrl+q"));
+        ASSERT_TRUE(w.wait_for([&] { return w.app.ui->has_quit(); }, 30s));
+    }
+    auto const load = app::startup::load_collections(root.path(), "w1");
+    std::size_t seen = 0;
+    for (auto const& c : load.collections)
+        for (auto const* r : domain::collection::collect_requests(c.items)) {
+            if (c.name != "Secured") continue;
+            ++seen;
+            EXPECT_EQ(r->request.auth.oauth2->token.access_token, "A1") << r->name;
+            EXPECT_EQ(r->request.auth.oauth2->token.refresh_token, "R1") << r->name;
+        }
+    EXPECT_EQ(seen, 2u);
+}
+
+}  // namespace
+}  // namespace real_input
