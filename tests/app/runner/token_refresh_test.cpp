@@ -8,14 +8,16 @@
 #include <chrono>
 #include <thread>
 
+#include "../shell/shell_support.h"
 #include "../startup/restart_support.h"
+#include "../transport/execute_phases_double.h"
 #include "app/library/library_actions.h"
 #include "app/runner/runner_ops.h"
 #include "app/send/send_flow.h"
 #include "oauth2_refresh_peer.h"
 #include "platform/time/unix_now.h"
 
-namespace app::runner {
+namespace app::runner::token_refresh {
 namespace {
 
 using namespace oauth2_refresh_peer;
@@ -28,14 +30,16 @@ void put_linked_secured(fs::path const& root, OneUseRefreshProvider const& provi
     startup::testing::put_profile(root, true, R"({"id": "secured", "path": ")" + folder.string() + R"("})");
 }
 
-domain::collection::RequestCollection const* secured(VelmorApp const& app) {
+domain::collection::RequestCollection const* secured(VelmorApp const& app,
+                                                     std::string_view name = "Secured") {
     for (auto const& c : app.profile.collection_list())
-        if (c.name == "Secured") return &c;
+        if (c.name == name) return &c;
     return nullptr;
 }
 
-std::vector<domain::collection::SavedRequest const*> secured_requests(VelmorApp const& app) {
-    auto const* c = secured(app);
+std::vector<domain::collection::SavedRequest const*> secured_requests(VelmorApp const& app,
+                                                                      std::string_view name = "Secured") {
+    auto const* c = secured(app, name);
     return c ? domain::collection::collect_requests(c->items)
              : std::vector<domain::collection::SavedRequest const*>{};
 }
@@ -148,5 +152,64 @@ TEST(RunnerToken, ARefreshTokenIsSpentOnceAndItsSuccessorServesEveryLaterRunAndS
     }
 }
 
+// A run stopped while the refresh and the exchange of its first request are
+// out drops that outcome, but not the token: the refresh token it replaced
+// is spent. The resumed run needs no second refresh.
+TEST(RunnerToken, AStoppedRunKeepsTheTokenItsRefreshBrought) {
+    OneUseRefreshProvider provider;
+    app::shell::testing::Shell shell;
+    app::transport::testing::InstalledPhases phases;
+    auto request = [&](std::string id) {
+        auto r = app::shell::testing::saved(id);
+        r.request.url = provider.url("/api");
+        r.request.runtime = app::transport::testing::with_before_request_script();
+        auto& auth = r.request.auth;
+        auth.kind = domain::auth::AuthKind::oauth2;
+        auth.oauth2->access_token_url = provider.url("/token");
+        auth.oauth2->client_id = "velmor-app";
+        auth.oauth2->auto_refresh = true;
+        auth.oauth2->token = {"A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60, "", ""};
+        r.refresh_derived();
+        return r;
+    };
+    shell.with([&](VelmorApp& v) {
+        domain::collection::RequestCollection c;
+        c.id = "c1";
+        c.name = "Coll";
+        c.items.emplace_back(request("A"));
+        c.items.emplace_back(request("B"));
+        app::shell::testing::set_collections(v, {std::move(c)});
+        runner::open_runner_tab(v, "c1", std::nullopt);
+    });
+    phases->pre = [&](domain::request::RequestState r, domain::script::ScriptRunState const&, auto const&) {
+        shell.with([](VelmorApp& v, auto& cx) { runner::stop_runner(v, cx.app().dispatcher().now()); });
+        app::transport::testing::PreRequestOutcome o;
+        o.request = std::move(r);
+        return platform::Result<app::transport::testing::PreRequestOutcome>(std::move(o));
+    };
+    auto const run = [&] {
+        shell.with([](VelmorApp& v, auto& cx) { runner::run_collection(v, cx); });
+        shell.ui.run_until_parked();
+        return *runner::active_runner_tab(shell.get())->run;
+    };
+    auto const stopped = run();
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.results.empty());
+    EXPECT_EQ(provider.requests(), 1);
+    for (auto const* r : secured_requests(shell.get(), "Coll")) {
+        EXPECT_EQ(r->request.auth.oauth2->token.access_token, "A1") << r->name;
+        EXPECT_EQ(r->request.auth.oauth2->token.refresh_token, "R1") << r->name;
+    }
+
+    phases->pre = {};
+    auto const resumed = run();
+    ASSERT_EQ(resumed.results.size(), 2u);
+    for (auto const& result : resumed.results) {
+        ASSERT_TRUE(result.outcome) << result.request_name;
+        EXPECT_EQ(result.outcome->status, 200) << result.request_name;
+    }
+    EXPECT_EQ(provider.requests(), 1);
+}
+
 }  // namespace
-}  // namespace app::runner
+}  // namespace app::runner::token_refresh
