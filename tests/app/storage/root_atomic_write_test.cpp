@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,49 @@ TEST(AtomicWrite, AFileWrittenOverKeepsItsOwnerAndGroupWhereTheWriterMayGiveThem
     EXPECT_EQ(st.st_uid, want_uid);
     EXPECT_EQ(st.st_gid, want_gid);
     EXPECT_EQ(file_text(target), "new\n");
+}
+
+// A removal in a folder other programs write into takes only the bytes the
+// application read; whatever else is at the path then stays as it is, and
+// no hidden file is left behind either way.
+TEST(GuardedRemovalTest, TakesOnlyWhatWasRead) {
+    struct Case {
+        char const* what;
+        std::function<void(std::filesystem::path const&)> put;
+        GuardedRemoval outcome;
+        bool stays;
+    };
+    std::vector<Case> const cases = {
+        {"the file as read", [](auto const& p) { put_file(p, "read"); }, GuardedRemoval::removed, false},
+        {"the file rewritten", [](auto const& p) { put_file(p, "rewritten"); }, GuardedRemoval::kept, true},
+        {"nothing there", [](auto const&) {}, GuardedRemoval::absent, false},
+        {"a link to a file as read",
+         [](auto const& p) {
+             put_file(p.parent_path() / "elsewhere", "read");
+             std::filesystem::create_symlink("elsewhere", p);
+         },
+         GuardedRemoval::kept, true},
+        {"a folder", [](auto const& p) { std::filesystem::create_directories(p / "inner"); },
+         GuardedRemoval::kept, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto const target = dir.path() / "get-user.yml";
+        c.put(target);
+        auto const before = names_in(dir.path());
+        auto const done =
+            remove_if_still_as_read(target, [](std::string_view bytes) { return bytes == "read"; });
+        ASSERT_TRUE(done) << done.error().message;
+        EXPECT_EQ(*done, c.outcome);
+        EXPECT_EQ(std::filesystem::symlink_status(target).type() != std::filesystem::file_type::not_found,
+                  c.stays);
+        auto after = names_in(dir.path());
+        if (!c.stays) std::erase(after, std::string("get-user.yml"));
+        auto expected = before;
+        if (!c.stays) std::erase(expected, std::string("get-user.yml"));
+        EXPECT_EQ(after, expected);
+    }
 }
 
 TEST(ApplyTreeWrites, GoesOnPastFailuresAndReportsTheFirst) {

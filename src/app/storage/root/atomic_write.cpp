@@ -689,9 +689,9 @@ bool same_state(struct stat const& a, struct stat const& b) {
 
 // Whether the file holds what the application read. A program that had it
 // open and writes into it while it is read shows in its times.
-bool file_still_as_read(std::filesystem::path const& aside,
+bool file_still_as_read(std::filesystem::path const& path,
                         std::function<bool(std::string_view)> const& still_as_read) {
-    int const fd = ::open(aside.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat before {};
     bool ok = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
