@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -293,6 +294,72 @@ TEST(StaleTemporaryFiles, TheFirstSaveRemovesThoseOfWritersThatNoLongerRun) {
         std::make_shared<std::vector<domain::collection::RequestCollection> const>(std::vector{c});
     ASSERT_TRUE(crash_testing::saved_cleanly(root.path(), s));
     for (auto const& c : cases) EXPECT_EQ(fs::exists(c.path), c.stays) << c.path;
+}
+
+// A removal that ended with its process between taking a file aside and
+// removing it left the file under a hidden name: it goes back to its own
+// name when that is free, and stays hidden rather than over a newer file.
+TEST(StaleTemporaryFiles, AFileTakenAsideToBeRemovedGoesBackToItsName) {
+    pid_t const dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    auto const now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    DataRoot linked;
+    struct Case {
+        char const* what;
+        std::string aside;
+        std::string original;
+        bool original_taken;
+        bool put_back;
+    } const cases[] = {
+        {"its writer is gone", root::aside_file_name("a.yml", dead, now, 0), "a.yml", false, true},
+        {"a newer file has the name", root::aside_file_name("b.yml", dead, now, 1), "b.yml", true, false},
+        {"its writer still runs", root::aside_file_name("c.yml", ::getpid(), now, 2), "c.yml", false, false},
+        {"a name too long to carry the original",
+         root::aside_file_name(std::string(250, 'd') + ".yml", dead, now, 3), std::string(250, 'd') + ".yml",
+         false, false},
+    };
+    for (auto const& c : cases) {
+        put(linked.path() / "f" / c.aside, std::string("outside ") + c.what);
+        if (c.original_taken) put(linked.path() / "f" / c.original, "newer");
+    }
+    (void)root::remove_stale_temporary_files(linked.path());
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const original = linked.path() / "f" / c.original;
+        EXPECT_NE(fs::exists(linked.path() / "f" / c.aside), c.put_back);
+        std::string const at_name = c.put_back         ? std::string("outside ") + c.what
+                                    : c.original_taken ? "newer"
+                                                       : "(none)";
+        EXPECT_EQ(fs::exists(original) ? text_of(original) : "(none)", at_name);
+    }
+}
+
+TEST(StaleTemporaryFiles, AsideNamesCarryTheOriginalAndTheWriter) {
+    struct Case {
+        char const* name;
+        std::optional<std::string> original;
+        long pid;
+    } const cases[] = {
+        {".get-user.yml.removing-12-345-6", "get-user.yml", 12},
+        {".a.removing-b.yml.removing-7-8-9", "a.removing-b.yml", 7},
+        {".removing-5-6-7", "", 5},
+        {"get-user.yml.removing-12-345-6", std::nullopt, 0},
+        {".get-user.yml.removing-12-345", std::nullopt, 0},
+        {".get-user.yml.removing-0-345-6", std::nullopt, 0},
+        {"..removing-1-2-3", std::nullopt, 0},
+        {".get-user.yml.tmp-12-345-6", std::nullopt, 0},
+    };
+    for (auto const& c : cases) {
+        auto const got = root::parse_aside_file_name(c.name);
+        EXPECT_EQ(got.has_value(), c.original.has_value()) << c.name;
+        if (!got || !c.original) continue;
+        EXPECT_EQ(got->original, *c.original) << c.name;
+        EXPECT_EQ(got->pid, c.pid) << c.name;
+    }
+    EXPECT_EQ(root::parse_aside_file_name(root::aside_file_name("x.yml", 3, 4, 5))->original, "x.yml");
 }
 
 TEST(StaleTemporaryFiles, OnlyTheWritersOwnNamesAreRead) {

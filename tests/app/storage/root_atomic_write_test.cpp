@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,132 @@ TEST(AtomicWrite, OwnerOnlyFilesAndTheirNewFolders) {
     auto const shared = dir.path() / "profile" / "settings.json";
     ASSERT_TRUE(write_managed_file(shared, "{}\n"));
     EXPECT_NE(mode_of(shared) & 0044, 0u);
+}
+
+// A file written over keeps who may read and run it, from before the rename
+// on: the temporary is never open wider than the file it replaces. A secret
+// written over an older, wider file is narrowed to its owner.
+TEST(AtomicWrite, AFileWrittenOverKeepsItsMode) {
+    struct Case {
+        mode_t before;
+        FileAccess access;
+        mode_t after;
+    } const cases[] = {
+        {0600, FileAccess::shared, 0600},     {0664, FileAccess::shared, 0664},
+        {0755, FileAccess::shared, 0755},     {0640, FileAccess::shared, 0640},
+        {0200, FileAccess::shared, 0200},     {0640, FileAccess::owner_only, 0600},
+        {0755, FileAccess::owner_only, 0700}, {0600, FileAccess::owner_only, 0600},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << c.before << " to " << c.after);
+        TempDir dir;
+        auto const target = dir.path() / "get-user.yml";
+        put_file(target, "old\n");
+        ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
+        WriteSteps steps;
+        steps.before_rename = [&](std::filesystem::path const& temporary) -> IoResult<void> {
+            EXPECT_EQ(mode_of(temporary), c.after);
+            return {};
+        };
+        ASSERT_TRUE(write_managed_file(target, "new\n", c.access, steps));
+        EXPECT_EQ(file_text(target), "new\n");
+        EXPECT_EQ(mode_of(target), c.after);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"get-user.yml"});
+    }
+}
+
+// A file nobody may write (even when this process could) is not written
+// over: the write fails naming why, and the file keeps its bytes and mode.
+TEST(AtomicWrite, AReadOnlyFileIsNotWrittenOver) {
+    for (mode_t const mode : {0444, 0400, 0555, 0000}) {
+        SCOPED_TRACE(::testing::Message() << std::oct << mode);
+        TempDir dir;
+        auto const target = dir.path() / "get-user.yml";
+        put_file(target, "old\n");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        auto const written = write_managed_file(target, "new\n");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().message, kReadOnlyFile);
+        ::chmod(target.c_str(), 0600);
+        EXPECT_EQ(file_text(target), "old\n");
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"get-user.yml"});
+        ::chmod(target.c_str(), mode);
+        EXPECT_EQ(mode_of(target), mode);
+        // The same bytes again are no write at all.
+        ::chmod(target.c_str(), mode | 0400);
+        EXPECT_TRUE(write_managed_file(target, "old\n"));
+    }
+}
+
+// The owner and group go with the file where this process may give them:
+// any owner for the superuser, a group of one's own for anyone.
+TEST(AtomicWrite, AFileWrittenOverKeepsItsOwnerAndGroupWhereTheWriterMayGiveThem) {
+    TempDir dir;
+    auto const target = dir.path() / "get-user.yml";
+    put_file(target, "old\n");
+    uid_t want_uid = ::geteuid();
+    gid_t want_gid = ::getegid();
+    if (::geteuid() == 0) {
+        want_uid = 4242;
+        want_gid = 4243;
+    } else {
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+        if (!groups.empty())
+            groups.resize(
+                static_cast<std::size_t>(::getgroups(static_cast<int>(groups.size()), groups.data())));
+        for (auto g : groups)
+            if (g != want_gid) want_gid = g;
+    }
+    ASSERT_EQ(::chown(target.c_str(), want_uid, want_gid), 0);
+    ASSERT_TRUE(write_managed_file(target, "new\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, want_uid);
+    EXPECT_EQ(st.st_gid, want_gid);
+    EXPECT_EQ(file_text(target), "new\n");
+}
+
+// A removal in a folder other programs write into takes only the bytes the
+// application read; whatever else is at the path then stays as it is, and
+// no hidden file is left behind either way.
+TEST(GuardedRemovalTest, TakesOnlyWhatWasRead) {
+    struct Case {
+        char const* what;
+        std::function<void(std::filesystem::path const&)> put;
+        GuardedRemoval outcome;
+        bool stays;
+    };
+    std::vector<Case> const cases = {
+        {"the file as read", [](auto const& p) { put_file(p, "read"); }, GuardedRemoval::removed, false},
+        {"the file rewritten", [](auto const& p) { put_file(p, "rewritten"); }, GuardedRemoval::kept, true},
+        {"nothing there", [](auto const&) {}, GuardedRemoval::absent, false},
+        {"a link to a file as read",
+         [](auto const& p) {
+             put_file(p.parent_path() / "elsewhere", "read");
+             std::filesystem::create_symlink("elsewhere", p);
+         },
+         GuardedRemoval::kept, true},
+        {"a folder", [](auto const& p) { std::filesystem::create_directories(p / "inner"); },
+         GuardedRemoval::kept, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto const target = dir.path() / "get-user.yml";
+        c.put(target);
+        auto const before = names_in(dir.path());
+        auto const done =
+            remove_if_still_as_read(target, [](std::string_view bytes) { return bytes == "read"; });
+        ASSERT_TRUE(done) << done.error().message;
+        EXPECT_EQ(*done, c.outcome);
+        EXPECT_EQ(std::filesystem::symlink_status(target).type() != std::filesystem::file_type::not_found,
+                  c.stays);
+        auto after = names_in(dir.path());
+        if (!c.stays) std::erase(after, std::string("get-user.yml"));
+        auto expected = before;
+        if (!c.stays) std::erase(expected, std::string("get-user.yml"));
+        EXPECT_EQ(after, expected);
+    }
 }
 
 TEST(ApplyTreeWrites, GoesOnPastFailuresAndReportsTheFirst) {

@@ -49,6 +49,14 @@ void note_save_outcome(std::filesystem::path const& root, std::optional<std::str
     of_root.unseen = SaveNotice{std::string(kSaveFailedNotice) + *error + std::string(kSaveFailedKept), true};
 }
 
+void note_save_kept(std::filesystem::path const& root, std::string text) {
+    auto& all = notices();
+    std::lock_guard lock(all.save_notices_mutex);
+    auto& of_root = all.by_root[path_key(root)];
+    if (of_root.unseen && of_root.unseen->failed) return;
+    of_root.unseen = SaveNotice{std::move(text), false};
+}
+
 std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root) {
     auto& all = notices();
     std::lock_guard lock(all.save_notices_mutex);

@@ -17,6 +17,9 @@ namespace app::storage::coordinator {
 inline constexpr std::string_view kSaveFailedNotice = "Could not save: ";
 inline constexpr std::string_view kSaveFailedKept = " — no file was removed; the next change saves again";
 inline constexpr std::string_view kSavedAgainNotice = "Saved again: every change is on disk";
+// After "Kept <n>", then the files.
+inline constexpr std::string_view kKeptFileNotice = " file that another program changed during the save:";
+inline constexpr std::string_view kKeptFilesNotice = " files that another program changed during the save:";
 
 struct SaveNotice {
     std::string text;
@@ -26,6 +29,10 @@ struct SaveNotice {
 
 // `error`: the failed save's message, or none for a save that went through.
 void note_save_outcome(std::filesystem::path const& root, std::optional<std::string> error);
+
+// A save that went through but left alone files another program changed
+// while it ran; it does not take the place of a failure not yet shown.
+void note_save_kept(std::filesystem::path const& root, std::string text);
 
 // The notice not yet shown for the root, at most one; a failure replaces an
 // earlier one.

@@ -11,6 +11,7 @@
 
 #include "app/storage/coordinator/pending_saves.h"
 #include "domain/opencollection/folder_files.h"
+#include "platform/json/scan.h"
 
 namespace app::storage::coordinator {
 
@@ -121,7 +122,30 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
     return held;
 }
 
-void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path const> folders, bool applied) {
+bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) const {
+    auto const found = files_.find(path_fingerprint(path));
+    if (found == files_.end()) return false;
+    Now now;
+    now.exists = true;
+    now.size = bytes.size();
+    now.text =
+        bytes.size() <= domain::opencollection::files::kMaxFileBytes && platform::json::valid_utf8(bytes);
+    if (now.text) now.fingerprint = text_fingerprint(bytes);
+    return same(found->second, now);
+}
+
+HeldBackFiles SeenFiles::kept_at_removal(std::span<fs::path const> kept) {
+    HeldBackFiles held;
+    for (auto const& path : kept) {
+        auto const found = files_.find(path_fingerprint(path));
+        if (!told(path, look(path, found == files_.end() ? nullptr : &found->second)))
+            held.told.push_back(path);
+    }
+    return held;
+}
+
+void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path const> folders, bool applied,
+                         std::span<fs::path const> not_removed) {
     for (auto const& [path, file] : plan.writes) {
         if (!below_any(path, folders)) continue;
         auto const fingerprint = text_fingerprint(file.bytes);
@@ -138,8 +162,9 @@ void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path con
         seen.tried_size = size;
     }
     if (!applied) return;
+    std::set<fs::path> const stayed(not_removed.begin(), not_removed.end());
     for (auto const& path : plan.removals)
-        if (below_any(path, folders)) {
+        if (below_any(path, folders) && !stayed.contains(path)) {
             files_.erase(path_fingerprint(path));
             told_.erase(path_fingerprint(path));
         }

@@ -49,11 +49,19 @@ public:
     // before or not.
     bool held_any() const { return held_any_; }
 
+    // Whether the file, which holds `bytes` now, holds what the application
+    // last saw there. Safe to call from several threads while nothing else
+    // changes this record.
+    bool still_as_seen(std::filesystem::path const& path, std::string_view bytes) const;
+
     // After an apply: what the plan wrote below the folders is what the
-    // files hold, and what it removed is gone. After a failed one either the
-    // old or the planned text may be there.
+    // files hold, and what it removed is gone but for `not_removed`. After a
+    // failed one either the old or the planned text may be there.
     void remember(root::TreeWritePlan const& plan, std::span<std::filesystem::path const> folders,
-                  bool applied);
+                  bool applied, std::span<std::filesystem::path const> not_removed = {});
+    // The files a removal found changed at the moment it acted and left
+    // alone, as `hold_back` tells them: each once while it stays as it is.
+    HeldBackFiles kept_at_removal(std::span<std::filesystem::path const> kept);
 
 private:
     struct Seen {

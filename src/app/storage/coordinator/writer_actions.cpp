@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "app/storage/coordinator/known_workspaces.h"
@@ -99,6 +101,25 @@ bool quiet_save_holds(QuietSave const& last, ProfileSnapshot const& snapshot, Te
            holds_saved_state(last.state, snapshot);
 }
 
+// "Kept 2 files that another program changed during the save: api/f/a.yml,
+// api/f/b.yml", naming at most three, each from its linked folder on.
+std::string kept_files_notice(std::vector<std::filesystem::path> const& kept,
+                              std::span<std::filesystem::path const> folders) {
+    constexpr std::size_t kNamed = 3;
+    std::string out = "Kept " + std::to_string(kept.size()) +
+                      std::string(kept.size() == 1 ? kKeptFileNotice : kKeptFilesNotice);
+    for (std::size_t i = 0; i < kept.size() && i < kNamed; ++i) {
+        auto shown = kept[i];
+        for (auto const& folder : folders)
+            if (below_any_folder(kept[i].native(), std::span(&folder, 1)))
+                shown = kept[i].lexically_relative(folder.parent_path());
+        out += i == 0 ? " " : ", ";
+        out += shown.string();
+    }
+    if (kept.size() > kNamed) out += " and " + std::to_string(kept.size() - kNamed) + " more";
+    return out;
+}
+
 struct SaveMemories {
     std::mutex save_memories_mutex;  // held for a whole save
     std::map<std::filesystem::path, SaveMemory> by_root;
@@ -144,7 +165,13 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     // anything is written over it.
     auto const linked = merged_folders(snapshot);
     note_held_back(root, memory.seen.hold_back(plan, linked));
-    bool const whole = !memory.seen.held_any();
+    bool whole = !memory.seen.held_any();
+    // Another program may write there while this save runs: each removal
+    // looks again at the moment it acts.
+    plan.shared_folders = linked;
+    plan.still_as_read = [&seen = memory.seen](std::filesystem::path const& path, std::string_view bytes) {
+        return seen.still_as_seen(path, bytes);
+    };
     // What the loads read serves this save alone.
     memory.files.drop_loaded();
     memory.files.drop_unchanged(plan);
@@ -165,13 +192,22 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
             return root::io_fail(listed.error().kind, journal_file.string() + ": " + listed.error().message);
         return {};
     };
-    auto applied = root::apply_tree_writes(plan, write_journal);
+    root::TreeApplyReport report;
+    auto applied = root::apply_tree_writes(plan, write_journal, &report);
+    plan.still_as_read = nullptr;
     // What this save wrote is this process's own from now on.
     std::vector<std::string> ids;
     for (auto const& w : snapshot.workspaces) ids.push_back(w.id);
     if (ids.empty()) ids.emplace_back(tree_write::kLegacyWorkspaceId);
     note_known_workspaces(root, ids);
-    memory.seen.remember(plan, linked, applied.has_value());
+    auto not_removed = report.kept;
+    not_removed.insert(not_removed.end(), report.left.begin(), report.left.end());
+    memory.seen.remember(plan, linked, applied.has_value(), not_removed);
+    if (!report.kept.empty()) {
+        whole = false;
+        note_held_back(root, memory.seen.kept_at_removal(report.kept));
+        note_save_kept(root, kept_files_notice(report.kept, linked));
+    }
     if (!applied) {
         memory.files.forget();
         memory.quiet.clear();

@@ -51,12 +51,28 @@ std::function<void()>& file_operation_hook() {
     return hook;
 }
 
-// Removals run on a few threads: a test's hook sees one call at a time.
+std::function<void(std::filesystem::path const&)>& before_removal_hook() {
+    static std::function<void(std::filesystem::path const&)> hook;
+    return hook;
+}
+
+// Removals run on a few threads: a test's hooks see one call at a time.
+std::mutex& file_operation_hook_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 void file_operation_done() {
     if (auto const& hook = file_operation_hook()) {
-        static std::mutex file_operation_hook_mutex;
-        std::lock_guard lock(file_operation_hook_mutex);
+        std::lock_guard lock(file_operation_hook_mutex());
         hook();
+    }
+}
+
+void removal_about_to_act(std::filesystem::path const& path) {
+    if (auto const& hook = before_removal_hook()) {
+        std::lock_guard lock(file_operation_hook_mutex());
+        hook(path);
     }
 }
 
@@ -256,6 +272,25 @@ bool holds_exactly(int folder_fd, std::string const& name, std::string_view byte
     return same;
 }
 
+// Nobody may write it (root may, but a file without write bits is one its
+// owner keeps as it is), or this process may not.
+bool read_only(int folder_fd, std::string const& name, struct stat const& st) {
+    if ((st.st_mode & 0222) == 0) return true;
+    return ::faccessat(folder_fd, name.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// The replaced file's permission bits (an owner-only file's narrowed to the
+// owner's) and, where this process may give them, its owner and group.
+void take_over_access(int fd, struct stat const& replaced, bool owner_only) {
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && (made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid)) {
+        // Giving a file away takes the right to; a group of one's own does not.
+        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && made.st_gid != replaced.st_gid)
+            (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    }
+    (void)::fchmod(fd, replaced.st_mode & (owner_only ? 0700u : 0777u));
+}
+
 // One write up to its temporary file: nothing to do (`fd` < 0 and no
 // temporary), or the temporary written and still open.
 struct PreparedWrite {
@@ -288,6 +323,14 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
         if (owner_only) narrow_access(target);
         return PreparedWrite{};
     }
+    // A file written over keeps who may read it; one nobody may write is
+    // not written over at all.
+    struct stat replaced {};
+    bool const replaces = !folder.made && !folder.arrives_at &&
+                          ::fstatat(folder.fd, out.name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(replaced.st_mode);
+    if (replaces && read_only(folder.fd, out.name, replaced))
+        return io_fail(IoErrorKind::other, std::string(kReadOnlyFile));
     // In a folder that arrives whole the file takes its own name at once.
     if (folder.arrives_at) {
         out.temporary = out.name;
@@ -299,9 +342,12 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
     out.fd = injected_fault(FileStep::create, target)
                  ? -1
                  : ::openat(folder.fd, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                            owner_only ? kOwnerOnlyFile : kSharedFile);
+                            owner_only || replaces ? kOwnerOnlyFile : kSharedFile);
     // Exclusive creation failing means the name is someone else's file.
     if (out.fd < 0) return errno_fail();
+    // Before any byte is in it, so it is never open wider than the file it
+    // replaces.
+    if (replaces) take_over_access(out.fd, replaced, owner_only);
     auto written = write_all(out.fd, bytes, target);
     if (!written) {
         ::close(out.fd);
@@ -613,6 +659,144 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
 
 namespace {
 
+constexpr std::string_view kAsideMark = ".removing-";
+// The longest file name most file systems take.
+constexpr std::size_t kNameMax = 255;
+
+// "<pid>-<nanoseconds>-<counter>", which ends a temporary or aside name.
+std::optional<TemporaryName> parse_writer_stamp(std::string_view rest) {
+    std::uint64_t parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        auto const end = i < 2 ? rest.find('-') : rest.size();
+        if (end == 0 || end == std::string_view::npos || end > 20) return std::nullopt;
+        std::uint64_t value = 0;
+        for (char c : rest.substr(0, end)) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        parts[i] = value;
+        rest.remove_prefix(i < 2 ? end + 1 : end);
+    }
+    if (parts[0] == 0 || parts[0] > std::uint64_t{std::numeric_limits<long>::max()}) return std::nullopt;
+    return TemporaryName{static_cast<long>(parts[0]), parts[1]};
+}
+
+bool same_state(struct stat const& a, struct stat const& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whether the file holds what the application read. A program that had it
+// open and writes into it while it is read shows in its times.
+bool file_still_as_read(std::filesystem::path const& path,
+                        std::function<bool(std::string_view)> const& still_as_read) {
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat before {};
+    bool ok = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
+              static_cast<std::uint64_t>(before.st_size) <= domain::opencollection::files::kMaxFileBytes;
+    std::string bytes;
+    if (ok) bytes.reserve(static_cast<std::size_t>(before.st_size));
+    char buffer[16384];
+    while (ok) {
+        auto const n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        ok = bytes.size() <= domain::opencollection::files::kMaxFileBytes;
+    }
+    struct stat after {};
+    ok = ok && ::fstat(fd, &after) == 0 && same_state(before, after);
+    ::close(fd);
+    return ok && still_as_read(bytes);
+}
+
+}  // namespace
+
+std::string aside_file_name(std::string_view name, long pid, std::uint64_t nanoseconds,
+                            std::uint64_t counter) {
+    std::string tail(kAsideMark);
+    tail += std::to_string(pid);
+    tail += '-';
+    tail += std::to_string(nanoseconds);
+    tail += '-';
+    tail += std::to_string(counter);
+    if (1 + name.size() + tail.size() > kNameMax || name.find('/') != std::string_view::npos) return tail;
+    std::string out = ".";
+    out += name;
+    return out + tail;
+}
+
+std::optional<AsideName> parse_aside_file_name(std::string_view name) {
+    if (!name.starts_with('.')) return std::nullopt;
+    auto const mark = name.rfind(kAsideMark);
+    if (mark == std::string_view::npos) return std::nullopt;
+    AsideName out;
+    // ".removing-..." alone carries no original; ".<name>.removing-..." does.
+    if (mark > 0) {
+        if (mark < 2) return std::nullopt;
+        out.original = std::string(name.substr(1, mark - 1));
+    }
+    auto const stamp = parse_writer_stamp(name.substr(mark + kAsideMark.size()));
+    if (!stamp || out.original == "." || out.original == "..") return std::nullopt;
+    out.pid = stamp->pid;
+    out.nanoseconds = stamp->nanoseconds;
+    return out;
+}
+
+bool rename_without_replacing(std::filesystem::path const& from, std::filesystem::path const& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a second name fails when one is there.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        (void)::unlink(from.c_str());
+        return true;
+    }
+    return false;
+}
+
+IoResult<GuardedRemoval> remove_if_still_as_read(std::filesystem::path const& path,
+                                                 std::function<bool(std::string_view)> const& still_as_read) {
+    static std::atomic<std::uint64_t> counter{0};
+    auto folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    auto const aside = folder / aside_file_name(path.filename().native(), static_cast<long>(::getpid()),
+                                                now_nanoseconds(), counter.fetch_add(1));
+    if (!rename_without_replacing(path, aside)) {
+        if (errno == ENOENT) return GuardedRemoval::absent;
+        return platform::unexpected(io_error_from_errno(errno ? errno : EIO));
+    }
+    if (file_still_as_read(aside, still_as_read)) {
+        if (::unlink(aside.c_str()) == 0 || errno == ENOENT) return GuardedRemoval::removed;
+        auto const error = io_error_from_errno(errno);
+        (void)rename_without_replacing(aside, path);
+        return platform::unexpected(error);
+    }
+    // Back where it was. When a newer file took the name meanwhile, both
+    // stay: that one at the name, this one under the hidden name.
+    (void)rename_without_replacing(aside, path);
+    return GuardedRemoval::kept;
+}
+
+namespace {
+
+// Whether the folder, or one inside it, still holds a collection file other
+// than `own` (its folder file): one that a removal kept, or that another
+// program added. Without its folder file that folder would lose its name.
+bool folder_holds_a_file(std::filesystem::path const& folder, std::filesystem::path const& own) {
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        auto const status = it->symlink_status(kind_ec);
+        if (kind_ec || !std::filesystem::is_regular_file(status)) continue;
+        if (it->path() != own && domain::opencollection::files::has_yml_extension(it->path())) return true;
+    }
+    return false;
+}
+
 // What a failed save wrote into the folders it made for moved collections,
 // and those folders once empty, deepest first.
 void remove_new_folders(TreeWritePlan const& plan) {
@@ -654,6 +838,7 @@ std::vector<char> take_whole_folders_aside(TreeWritePlan const& plan) {
         // One inside another that goes goes with it.
         if (!last.empty() && folder.starts_with(last + "/")) continue;
         std::filesystem::path const path(folder);
+        if (plan.in_shared_folder(path)) continue;
         auto const write = plan.writes.lower_bound(path);
         if (write != plan.writes.end() && write->first.native().starts_with(folder + "/")) continue;
         auto const inside = removed_files_below(path, index);
@@ -669,7 +854,8 @@ std::vector<char> take_whole_folders_aside(TreeWritePlan const& plan) {
 }  // namespace
 
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
-                                 std::function<IoResult<void>()> const& before_tree) {
+                                 std::function<IoResult<void>()> const& before_tree,
+                                 TreeApplyReport* report) {
     std::optional<IoError> first;
     auto remember = [&](std::filesystem::path const& path, IoError const& error) {
         if (!first) first = IoError{error.kind, path.string() + ": " + error.message};
@@ -740,8 +926,26 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     std::vector<std::size_t> containers, others;
     for (std::size_t i = 0; i < removals.size(); ++i)
         if (!gone[i]) (is_container_file(removals[i]) ? containers : others).push_back(i);
+    // Of the removals in shared folders, those that found another
+    // program's file, and the folder files kept for what their folder
+    // still holds; each slot written by one thread.
+    std::vector<char> kept(removals.size(), 0), left(removals.size(), 0);
     auto remove_one = [&](std::size_t i) -> std::optional<IoError> {
         auto const& path = removals[i];
+        removal_about_to_act(path);
+        if (plan.still_as_read && plan.in_shared_folder(path)) {
+            if (injected_fault(FileStep::remove, path)) return io_error_from_errno(errno);
+            auto const as_read = [&](std::string_view bytes) { return plan.still_as_read(path, bytes); };
+            if (is_container_file(path) && folder_holds_a_file(folder_of(path), path)) {
+                (file_still_as_read(path, as_read) ? left : kept)[i] = 1;
+                return std::nullopt;
+            }
+            auto const done = remove_if_still_as_read(path, as_read);
+            if (!done) return done.error();
+            if (*done == GuardedRemoval::kept) kept[i] = 1;
+            if (*done == GuardedRemoval::removed) file_operation_done();
+            return std::nullopt;
+        }
         if (!injected_fault(FileStep::remove, path) && ::unlink(path.c_str()) == 0) {
             file_operation_done();
             return std::nullopt;
@@ -762,6 +966,13 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     for (auto const i : containers) {
         if (first) break;
         if (auto failed = remove_one(i)) remember(removals[i], *failed);
+    }
+    if (report) {
+        for (std::size_t i = 0; i < removals.size(); ++i) {
+            if (kept[i]) report->kept.push_back(removals[i]);
+            if (left[i]) report->left.push_back(removals[i]);
+        }
+        std::ranges::sort(report->kept);
     }
     // A failure above leaves the staged files as they are, so a load still
     // finds both saves' values for what did not land.
@@ -795,26 +1006,16 @@ IoResult<void> check_folder_can_be_made(std::filesystem::path const& folder) {
 
 void set_file_operation_hook(std::function<void()> hook) { file_operation_hook() = std::move(hook); }
 
+void set_before_removal_hook(std::function<void(std::filesystem::path const&)> hook) {
+    before_removal_hook() = std::move(hook);
+}
+
 std::optional<TemporaryName> parse_temporary_file_name(std::string_view name) {
     constexpr std::string_view kMark = ".tmp-";
     if (!name.starts_with('.')) return std::nullopt;
     auto const mark = name.rfind(kMark);
     if (mark == std::string_view::npos || mark == 0) return std::nullopt;
-    std::string_view rest = name.substr(mark + kMark.size());
-    std::uint64_t parts[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        auto const end = i < 2 ? rest.find('-') : rest.size();
-        if (end == 0 || end == std::string_view::npos || end > 20) return std::nullopt;
-        std::uint64_t value = 0;
-        for (char c : rest.substr(0, end)) {
-            if (c < '0' || c > '9') return std::nullopt;
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        parts[i] = value;
-        rest.remove_prefix(i < 2 ? end + 1 : end);
-    }
-    if (parts[0] == 0 || parts[0] > std::uint64_t{std::numeric_limits<long>::max()}) return std::nullopt;
-    return TemporaryName{static_cast<long>(parts[0]), parts[1]};
+    return parse_writer_stamp(name.substr(mark + kMark.size()));
 }
 
 namespace {
@@ -869,7 +1070,14 @@ void sweep(std::filesystem::path const& folder, std::set<std::pair<dev_t, ino_t>
             continue;
         }
         if (!std::filesystem::is_regular_file(status)) continue;
-        auto const name = parse_temporary_file_name(it->path().filename().native());
+        auto const file_name = it->path().filename().native();
+        // A file a removal had taken aside when its writer ended goes back.
+        if (auto const aside = parse_aside_file_name(file_name)) {
+            if (!aside->original.empty() && writer_gone({aside->pid, aside->nanoseconds}))
+                (void)rename_without_replacing(it->path(), folder / aside->original);
+            continue;
+        }
+        auto const name = parse_temporary_file_name(file_name);
         if (name && writer_gone(*name) && ::unlink(it->path().c_str()) == 0) ++removed;
     }
 }

@@ -20,6 +20,7 @@
 namespace app::storage::root {
 
 inline constexpr std::string_view kNoParent = "managed path has no parent: ";
+inline constexpr std::string_view kReadOnlyFile = "the file is read-only and was left as it is";
 
 // Points between the steps of one write, for tests that need a step to fail
 // where the file system cannot be made to.
@@ -30,7 +31,10 @@ struct WriteSteps {
 };
 
 // Success when the target already holds exactly `bytes` or now does. An
-// owner-only file is created 0600 and the folders made for it 0700.
+// owner-only file is created 0600 and the folders made for it 0700. A file
+// written over keeps its permission bits (narrowed to the owner's for an
+// owner-only one) and, where this process may give them, its owner and
+// group; one without write permission is refused with `kReadOnlyFile`.
 IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
                                   FileAccess access = FileAccess::shared);
 IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
@@ -82,14 +86,68 @@ std::optional<TemporaryName> parse_temporary_file_name(std::string_view name);
 
 // Removes, below the folder (links not followed), the temporary files and
 // folders (with all they hold) whose writer no longer runs: its process is gone, or the process with its id
-// started after the file was named. A live writer's files stay. Returns how
-// many went.
+// started after the file was named. A live writer's files stay. A file such
+// a writer had taken aside to remove goes back to its name when that is
+// free. Returns how many went.
 std::size_t remove_stale_temporary_files(std::filesystem::path const& folder);
+
+// Removing a file that another program may write at any moment (a linked
+// folder that git checks a branch out into). Whatever check ran before the
+// removal, the other program's write may land after it; so the file is
+// first renamed aside in one step, under a hidden name in its own folder,
+// and from then on what is at the path is no longer what this removal
+// takes. The bytes taken aside are compared with what the application last
+// read there: only those are removed, anything else goes back. A crash in
+// between leaves the hidden file, which the next start's sweep puts back.
+enum class GuardedRemoval {
+    removed,
+    // Nothing was there.
+    absent,
+    // The file held something else, and stays.
+    kept,
+};
+
+// `still_as_read` is asked, on the calling thread, of the bytes the file
+// held when it was taken aside; a file that is not a regular one, or is
+// larger than any text a load reads, is kept without asking.
+IoResult<GuardedRemoval> remove_if_still_as_read(
+    std::filesystem::path const& path, std::function<bool(std::string_view bytes)> const& still_as_read);
+
+// ".<name>.removing-<pid>-<nanoseconds>-<counter>"; a name too long to
+// carry the original leaves it out (".removing-..."), and then the sweep
+// cannot put the file back and leaves it be.
+std::string aside_file_name(std::string_view name, long pid, std::uint64_t nanoseconds,
+                            std::uint64_t counter);
+
+struct AsideName {
+    // Empty when the name could not carry it.
+    std::string original;
+    long pid = 0;
+    std::uint64_t nanoseconds = 0;
+};
+std::optional<AsideName> parse_aside_file_name(std::string_view name);
+
+// Renames `from` to `to` unless something is at `to` already; false then,
+// or when the rename fails.
+bool rename_without_replacing(std::filesystem::path const& from, std::filesystem::path const& to);
 
 // Called after each file operation of a write or a plan (a temporary file
 // written and flushed, a rename, a removal). For tests that stop a save at
 // a chosen point; set it before any write, empty puts it away.
 void set_file_operation_hook(std::function<void()> hook);
+
+// Called just before each removal of a plan acts on its file, with the
+// path, one call at a time: for tests that change the file at the last
+// moment. Empty puts it away.
+void set_before_removal_hook(std::function<void(std::filesystem::path const&)> hook);
+
+// What the removals of a plan left in place in its shared folders.
+struct TreeApplyReport {
+    // Files another program changed since the application read them.
+    std::vector<std::filesystem::path> kept;
+    // Folder files whose folder still holds a file, kept for it.
+    std::vector<std::filesystem::path> left;
+};
 
 // The staged writes first, then every other write in path order (collection
 // and folder files before the rest, outer ones first), never stopping early;
@@ -106,8 +164,11 @@ void set_file_operation_hook(std::function<void()> hook);
 // file the plan refused counts as a write that failed before all the
 // others. The first failure comes back as "<path>: <message>" with its
 // kind. `before_tree`, when given, runs once the staged writes are done and
-// before anything else; when it fails, nothing more is written.
+// before anything else; when it fails, nothing more is written. A removal
+// in a shared folder that finds another program's file there keeps it,
+// which is no failure: `report` learns of it.
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
-                                 std::function<IoResult<void>()> const& before_tree = {});
+                                 std::function<IoResult<void>()> const& before_tree = {},
+                                 TreeApplyReport* report = nullptr);
 
 }  // namespace app::storage::root

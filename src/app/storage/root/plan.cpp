@@ -123,4 +123,14 @@ void TreeWritePlan::stage(std::filesystem::path const& path, std::string bytes, 
     staged.insert_or_assign(path, PlannedFile{std::move(bytes), access});
 }
 
+bool TreeWritePlan::in_shared_folder(std::filesystem::path const& path) const {
+    std::string_view const text = path.native();
+    for (auto const& folder : shared_folders) {
+        std::string_view f = folder.native();
+        while (f.size() > 1 && f.ends_with('/')) f.remove_suffix(1);
+        if (text.size() > f.size() && text.starts_with(f) && (text[f.size()] == '/' || f == "/")) return true;
+    }
+    return false;
+}
+
 }  // namespace app::storage::root

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,16 @@ struct TreeWritePlan {
     // may go whole, to be emptied after the save; empty for none.
     std::filesystem::path trash_folder;
     std::filesystem::path trash_scope;
+    // Folders other programs write into too (the linked ones): a removal
+    // below one takes the file only while it holds what the application
+    // last read there, asked of `still_as_read` at the moment it acts
+    // (see guarded_removal.h); another file stays. Called from a few
+    // threads at once.
+    std::vector<std::filesystem::path> shared_folders;
+    std::function<bool(std::filesystem::path const&, std::string_view bytes)> still_as_read;
+
+    // Whether the path lies below one of `shared_folders`.
+    bool in_shared_folder(std::filesystem::path const& path) const;
 
     void write(std::filesystem::path&& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);

@@ -1,0 +1,185 @@
+// A linked collection kept in git, under a real pointer and keyboard: a
+// folder renamed in the sidebar while git checks out a branch that changes
+// every file of it, the checkout landing in the instant before the save
+// removes the old files; and request files whose permissions git keeps (an
+// executable one, a read-only one) edited and saved with Ctrl+S.
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "app/library/app_state.h"
+#include "app/storage/root/atomic_write.h"
+#include "real_steps.h"
+#include "support/git_fixture_repo.h"
+
+namespace real_input {
+namespace {
+
+constexpr char kListUrl[] = "http://127.0.0.1:9/orders";
+constexpr char kGetUrl[] = "http://127.0.0.1:9/orders/1";
+
+std::string user_url(char c, std::string const& tail = "") {
+    return std::string("http://127.0.0.1:9/users/") + c + tail;
+}
+
+class RealInputLateActs : public RealInput {
+protected:
+    void SetUp() override {
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
+    }
+    void TearDown() override { app::storage::root::set_before_removal_hook({}); }
+    fs::path folder() { return root.path() / "user" / "orders-api"; }
+    std::string dir() { return folder().string(); }
+    std::string file(std::string const& name) { return journeys::file_text(folder() / name); }
+    mode_t mode_of(std::string const& name) {
+        struct stat st {};
+        ::stat((folder() / name).c_str(), &st);
+        return st.st_mode & 07777;
+    }
+    // "Orders API" with the folder "Users" of three requests, committed on
+    // main, and a branch "other" that changes every file of the folder.
+    void put_committed_with_users() {
+        put_orders_collection(root.path());
+        put_file(folder() / "users" / "folder.yml", "info:\n  name: Users\n");
+        int seq = 1;
+        for (char c : {'a', 'b', 'c'})
+            put_request(folder() / "users", std::string(1, c) + ".yml", std::string("User ") + c, user_url(c),
+                        seq++);
+        ASSERT_TRUE(git_fixture::git(dir(), {"init", "-q", "-b", "main"}));
+        ASSERT_TRUE(git_fixture::git(dir(), {"add", "-A"}));
+        ASSERT_TRUE(git_fixture::git(dir(), {"commit", "-q", "-m", "Orders"}));
+        ASSERT_TRUE(git_fixture::git(dir(), {"checkout", "-q", "-b", "other"}));
+        seq = 1;
+        put_file(folder() / "users" / "folder.yml", "info:\n  name: Users\n  seq: 1\n");
+        for (char c : {'a', 'b', 'c'})
+            put_request(folder() / "users", std::string(1, c) + ".yml", std::string("User ") + c,
+                        user_url(c, "?branch=other"), seq++);
+        ASSERT_TRUE(git_fixture::git(dir(), {"commit", "-q", "-am", "Users elsewhere"}));
+        ASSERT_TRUE(git_fixture::git(dir(), {"checkout", "-q", "main"}));
+    }
+    std::string url_of(std::string const& name) {
+        auto const* r = find_request(w->app, name);
+        return r ? r->request.url : "";
+    }
+};
+
+// The rename writes the folder under its new name and removes the old
+// files; git's checkout lands after the save looked at them and before the
+// first of them goes. Every file git wrote stays as git wrote it, the
+// status line says so, and the window reads them again.
+TEST_F(RealInputLateActs, AFolderRenamedWhileGitChecksOutKeepsEveryFileGitWrote) {
+    put_committed_with_users();
+    if (HasFatalFailure()) return;
+    start();
+    std::once_flag checked_out;
+    bool checkout_ok = false;
+    app::storage::root::set_before_removal_hook([&](fs::path const& path) {
+        if (path.parent_path() != folder() / "users") return;
+        std::call_once(checked_out, [&] {
+            checkout_ok = git_fixture::git(dir(), {"checkout", "-q", "other"});
+        });
+    });
+    ASSERT_FALSE(request_row(*w, "List orders").empty()) << "the collection is not open";
+    std::string const users_id = "oc-folder-users";
+    ASSERT_TRUE(w->click("folder-header-" + users_id, 3)) << "no Users folder in the sidebar";
+    ASSERT_TRUE(w->click("folder-menu-rename")) << "no Rename in the folder menu";
+    w->type("People");
+    w->tap("Return");
+
+    std::string kept_notice;
+    EXPECT_TRUE(w->wait_for(
+        [&] {
+            if (w->model().status.text.starts_with("Kept ")) kept_notice = w->model().status.text;
+            return fs::exists(folder() / "people" / "c.yml") && !kept_notice.empty();
+        },
+        30s))
+        << "status: " << w->model().status.text;
+    EXPECT_TRUE(checkout_ok) << "git could not check the branch out";
+    EXPECT_NE(kept_notice.find("orders-api/users/a.yml"), std::string::npos) << kept_notice;
+    for (char c : {'a', 'b', 'c'}) {
+        auto const name = std::string("users/") + c + ".yml";
+        EXPECT_TRUE(file_has_url(folder() / name, user_url(c, "?branch=other"))) << name << ":\n"
+                                                                                 << file(name);
+        EXPECT_TRUE(file_has_url(folder() / "people" / (std::string(1, c) + ".yml"), user_url(c)));
+    }
+    // git finds the branch's files where it wrote them: nothing deleted.
+    auto const status = git_fixture::git_output(dir(), {"status", "--porcelain"}).value_or("?");
+    EXPECT_EQ(status.find(" D "), std::string::npos) << status;
+    EXPECT_EQ(status.find("users/"), std::string::npos) << status;
+    EXPECT_EQ(status.find(".removing-"), std::string::npos) << status;
+    // The window shows what git wrote as the outside change it is.
+    EXPECT_TRUE(w->wait_for(
+        [&] {
+            auto const& c = w->model().profile.collection_list().at(0);
+            for (auto const& item : c.items)
+                if (auto const* f = item.folder(); f && f->id == users_id)
+                    for (auto const& child : f->children)
+                        if (auto const* r = child.request();
+                            r && r->request.url == user_url('b', "?branch=other"))
+                            return true;
+            return false;
+        },
+        30s))
+        << "the window never read the files git wrote";
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-rename-during-checkout", *img);
+}
+
+// An executable request file (as git keeps it, 100755) stays executable
+// through a save of an edit; a read-only one is not written over: the
+// status line names it, the tab keeps the edit, and once the file may be
+// written the next Ctrl+S writes it.
+TEST_F(RealInputLateActs, ASavedFileKeepsItsModeAndAReadOnlyOneIsNotWrittenOver) {
+    put_orders_collection(root.path());
+    ASSERT_EQ(::chmod((folder() / "get-order.yml").c_str(), 0755), 0);
+    ASSERT_TRUE(git_fixture::git(dir(), {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(git_fixture::git(dir(), {"add", "-A"}));
+    ASSERT_TRUE(git_fixture::git(dir(), {"commit", "-q", "-m", "Orders"}));
+    autosave_off();
+
+    auto const get_row = request_row(*w, "Get order");
+    ASSERT_FALSE(get_row.empty());
+    ASSERT_TRUE(w->click(get_row));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == kGetUrl; }));
+    auto const edited = std::string(kGetUrl) + "?mode=kept";
+    ASSERT_TRUE(retype_url(*w, edited));
+    w->tap("ctrl+s");
+    ASSERT_TRUE(w->wait_for([&] { return file_has_url(folder() / "get-order.yml", edited); }, 30s))
+        << file("get-order.yml");
+    EXPECT_EQ(mode_of("get-order.yml"), 0755u);
+    auto const summary = git_fixture::git_output(dir(), {"diff", "--summary"}).value_or("?");
+    EXPECT_EQ(summary.find("mode change"), std::string::npos) << summary;
+    EXPECT_NE(git_fixture::git_output(dir(), {"diff", "--stat"}).value_or("").find("get-order.yml"),
+              std::string::npos);
+
+    // Made read-only beside the window.
+    ASSERT_EQ(::chmod((folder() / "list-orders.yml").c_str(), 0444), 0);
+    auto const before = file("list-orders.yml");
+    ASSERT_TRUE(click_list_orders(*w));
+    auto const typed = std::string(kListUrl) + "?read=only";
+    ASSERT_TRUE(retype_url(*w, typed));
+    w->tap("ctrl+s");
+    EXPECT_TRUE(w->wait_for(
+        [&] {
+            auto const& text = w->model().status.text;
+            return text.starts_with("Could not save: ") &&
+                   text.find("list-orders.yml") != std::string::npos &&
+                   text.find(app::storage::root::kReadOnlyFile) != std::string::npos;
+        },
+        10s))
+        << "status: " << w->model().status.text;
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-save-read-only", *img);
+    EXPECT_EQ(file("list-orders.yml"), before);
+    EXPECT_EQ(mode_of("list-orders.yml"), 0444u);
+    EXPECT_EQ(w->model().active_tab().request.url, typed);
+    // The edit waits in the collection for the next save.
+    EXPECT_EQ(url_of("List orders"), typed);
+
+    ASSERT_EQ(::chmod((folder() / "list-orders.yml").c_str(), 0644), 0);
+    w->tap("ctrl+s");
+    EXPECT_TRUE(w->wait_for([&] { return file_has_url(folder() / "list-orders.yml", typed); }, 10s))
+        << file("list-orders.yml");
+    EXPECT_EQ(mode_of("list-orders.yml"), 0644u);
+}
+
+}  // namespace
+}  // namespace real_input
