@@ -41,13 +41,18 @@ void update_http(yaml::Mapping& http, RequestState const& r, RequestState const*
         http.set(yaml::Value("method"), yaml::Value(method));
         changed("method");
     }
-    if (!old || old->url != r.url) {
-        http.set(yaml::Value("url"), yaml::Value(r.url));
+    // The query stays where the file keeps it; compared as written.
+    auto const place = opencollection::query_place(http);
+    auto const query = opencollection::query_for_file(r.url, r.params, place);
+    auto const old_query =
+        old ? opencollection::query_for_file(old->url, old->params, place) : opencollection::FileQuery{};
+    if (!old || old_query.url != query.url) {
+        http.set(yaml::Value("url"), yaml::Value(query.url));
         changed("url");
     }
-    if (!old || !key_value_rows_equal(old->params, r.params) ||
+    if (!old || !key_value_rows_equal(old_query.params, query.params) ||
         !key_value_rows_equal(old->path_params, r.path_params)) {
-        set_or_remove(http, "params", params_value(r.params, r.path_params));
+        set_or_remove(http, "params", params_value(query.params, r.path_params));
         changed("params");
     }
     if (!old || !key_value_rows_equal(old->headers, r.headers)) {

@@ -8,6 +8,7 @@
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/persistence/overlay.h"
+#include "domain/request_url/query.h"
 #include "support/test_data.h"
 
 namespace domain::opencollection_write {
@@ -136,6 +137,8 @@ TEST(RequestWriter, NewRequestWithEverySectionGolden) {
         "201\n");
     auto back = read(s.text);
     r.method = "POST";
+    // Read, the url shows the query its rows give.
+    r.url += "?page=2";
     r.examples[0].request_method = "GET";
     EXPECT_EQ(request::request_pretty_json(back), request::request_pretty_json(r));
     EXPECT_FALSE(*save(s.text, r).result);
@@ -491,7 +494,9 @@ TEST(RequestWriter, DamagedOldTextsNeverGiveABrokenFile) {
         if (!old) continue;  // e.g. a damaged `type`: the file was no request before either
         auto back = parse_request_text(s.text, {}, "fallback");
         ASSERT_TRUE(back) << text << "\n=>\n" << s.text;
-        EXPECT_EQ(back->request.url, r.url);
+        auto shown = r;
+        request_url::show_query_both_ways(shown.url, shown.params);
+        EXPECT_EQ(back->request.url, shown.url);
     }
 }
 
