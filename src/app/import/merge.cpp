@@ -12,7 +12,7 @@
 #include "domain/import/item_names.h"
 #include "domain/import/text_repair.h"
 #include "domain/opencollection/read_collection.h"
-#include "domain/request_url/query.h"
+#include "domain/opencollection/to_request.h"
 #include "domain/script/translate/convert_scripts.h"
 #include "platform/text/white_space.h"
 #include "platform/uuid/unique_id.h"
@@ -321,8 +321,7 @@ void show_query_in_urls(std::vector<CollectionItem>& items) {
                 pending.push_back(&folder->children);
             } else if (auto* request = item.request()) {
                 // As the request reads back from the file the import writes.
-                auto& r = request->request;
-                domain::request_url::show_query_both_ways(r.url, r.params);
+                domain::opencollection::show_query_both_ways(request->request);
             }
         }
     }

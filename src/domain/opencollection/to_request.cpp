@@ -375,9 +375,6 @@ std::optional<RequestState> request_state_from_file(OcRequestFile file, auth::Au
         (path ? path_rows : r.params).push_back(row_from(p));
     }
     for (auto const& p : path_rows) replace_all(r.url, "{" + p.key + "}", ":" + p.key);
-    // A file may keep its query in `params`, in its url or in both; read, it
-    // is in both, as in a request typed in a tab.
-    request_url::show_query_both_ways(r.url, r.params);
     r.path_params = request_url::sync_path_params(r.url, path_rows);
 
     for (auto const& h : http.headers) r.headers.push_back(row_from(h));
@@ -428,25 +425,31 @@ QueryPlace query_place(platform::yaml::Mapping const& http) {
 
 namespace {
 
-bool reads_back(FileQuery file, std::string const& url, std::vector<KeyValue> const& params) {
-    request_url::show_query_both_ways(file.url, file.params);
-    return file.url == url && file.params == params;
+bool reads_back(FileQuery file, RequestState const& r) {
+    request_url::show_query_both_ways(file.url, file.params, r.settings.encode_url);
+    return file.url == r.url && file.params == r.params;
 }
 
 }  // namespace
 
-FileQuery query_for_file(std::string const& url, std::vector<KeyValue> const& params, QueryPlace place) {
+void show_query_both_ways(RequestState& r) {
+    request_url::show_query_both_ways(r.url, r.params, r.settings.encode_url);
+}
+
+FileQuery query_for_file(RequestState const& r, QueryPlace place) {
+    auto const& url = r.url;
+    auto const& params = r.params;
     FileQuery as_is{url, params};
     if (place == QueryPlace::params) {
         FileQuery file{url.substr(0, url.find('?')), params};
-        if (reads_back(file, url, params)) return file;
+        if (reads_back(file, r)) return file;
     } else if (place == QueryPlace::url) {
         // The rows the url's query gives lead the list as read: the rest is
         // what the file's `params` holds.
         auto const own = request_url::split_request_url(platform::text::trim(url)).params;
         if (own.size() <= params.size() && std::equal(own.begin(), own.end(), params.begin())) {
             FileQuery file{url, {params.begin() + static_cast<std::ptrdiff_t>(own.size()), params.end()}};
-            if (reads_back(file, url, params)) return file;
+            if (reads_back(file, r)) return file;
         }
     }
     return as_is;

@@ -33,10 +33,16 @@ std::optional<request::RequestState> request_state_from_file(OcRequestFile file,
 // The same with the default auth as the inherited one.
 std::optional<request::RequestState> request_from_file(OcRequestFile file);
 
+// A collection file may keep a request's query in `params`, in its url or in
+// both; read for editing, the request shows it both ways (in its URL text and
+// in its rows), as one typed in a tab does, without changing what it sends.
+// The folder reader, the profile's collection files and the collection file
+// writer read requests so; history keeps what was sent as it was written.
+void show_query_both_ways(request::RequestState& r);
+
 // Where a request file keeps its query, so that a request written back keeps
-// it there: a request read shows its query both ways (in its URL text and in
-// its rows), and the collection file writer undoes that for the file it
-// updates.
+// it there: the collection file writer undoes `show_query_both_ways` for the
+// file it updates.
 enum class QueryPlace {
     url_and_params,  // as a new file is written
     params,          // a url without '?' and query rows in `params`
@@ -54,8 +60,7 @@ struct FileQuery {
 // The url text and query rows for the file: the query left where the file
 // keeps it, when that reads back as this very url and these rows; else both
 // as they are.
-FileQuery query_for_file(std::string const& url, std::vector<request::KeyValue> const& params,
-                         QueryPlace place);
+FileQuery query_for_file(request::RequestState const& r, QueryPlace place);
 
 // The document's top-level runtime, else the one in its `request` block.
 RequestRuntime folder_runtime(FolderFile const& folder);

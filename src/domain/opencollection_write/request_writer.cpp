@@ -43,9 +43,8 @@ void update_http(yaml::Mapping& http, RequestState const& r, RequestState const*
     }
     // The query stays where the file keeps it; compared as written.
     auto const place = opencollection::query_place(http);
-    auto const query = opencollection::query_for_file(r.url, r.params, place);
-    auto const old_query =
-        old ? opencollection::query_for_file(old->url, old->params, place) : opencollection::FileQuery{};
+    auto const query = opencollection::query_for_file(r, place);
+    auto const old_query = old ? opencollection::query_for_file(*old, place) : opencollection::FileQuery{};
     if (!old || old_query.url != query.url) {
         http.set(yaml::Value("url"), yaml::Value(query.url));
         changed("url");
@@ -84,6 +83,7 @@ std::optional<ReadRequest> parse_request_text(std::string_view text, auth::AuthS
     if (file->info.name && !platform::text::is_blank(*file->info.name)) name = *file->info.name;
     auto state = opencollection::request_state_from_file(std::move(*file), inherited);
     if (!state) return std::nullopt;
+    opencollection::show_query_both_ways(*state);
     return ReadRequest{std::move(name), std::move(*state)};
 }
 

@@ -45,6 +45,18 @@ std::vector<std::pair<std::string, std::string>> shown_pairs(std::vector<UrlRow>
     return out;
 }
 
+// A {{name}} whose name holds '?', '&', '=' or '#': cut into rows, it would
+// name other variables, or none.
+bool placeholder_holds_a_separator(std::string_view url) {
+    for (auto open = url.find("{{"); open != std::string_view::npos; open = url.find("{{", open + 2)) {
+        auto close = url.find("}}", open + 2);
+        if (close == std::string_view::npos) return false;
+        if (url.substr(open + 2, close - open - 2).find_first_of("?&=#") != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> url_text_with_rows(std::string_view url, std::vector<UrlRow> const& params) {
@@ -64,14 +76,19 @@ std::optional<std::string> url_text_with_rows(std::string_view url, std::vector<
     return with(true);
 }
 
-void show_query_both_ways(std::string& url, std::vector<UrlRow>& params) {
+void show_query_both_ways(std::string& url, std::vector<UrlRow>& params, bool encode_url) {
     if (std::any_of(params.begin(), params.end(), [](UrlRow const& r) { return enabled_with_key(r); })) {
         if (auto shown = url_text_with_rows(url, params)) url = std::move(*shown);
         return;
     }
-    // Rows with blank keys only are not sent as rows: the text goes as it is.
-    auto own = split_request_url(trim(url)).params;
+    // Only rows that send the very text the URL sends now: a query they
+    // would spell otherwise (a key without '=', a value encoded another
+    // way) goes on as it is written.
+    auto const trimmed = trim(url);
+    if (placeholder_holds_a_separator(trimmed)) return;
+    auto own = split_request_url(trimmed).params;
     if (std::none_of(own.begin(), own.end(), [](UrlRow const& r) { return enabled_with_key(r); })) return;
+    if (url_with_query(trimmed, own, encode_url) != trimmed) return;
     own.insert(own.end(), params.begin(), params.end());
     params = std::move(own);
 }

@@ -44,8 +44,9 @@ std::optional<std::string> url_text_with_rows(std::string_view url, std::vector<
 
 // Both ways at once: with enabled-with-key rows, the URL shows them
 // (`url_text_with_rows`); without, the rows of the URL's own query come
-// first, before the rows there were.
-void show_query_both_ways(std::string& url, std::vector<UrlRow>& params);
+// first, before the rows there were, when they send the query as the URL
+// spells it. What is sent stays the same either way.
+void show_query_both_ways(std::string& url, std::vector<UrlRow>& params, bool encode_url);
 
 // The rows after the URL text became `url`: rows its query still gives keep
 // their place and their fields, a row whose text changed keeps its

@@ -8,7 +8,6 @@
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/persistence/overlay.h"
-#include "domain/request_url/query.h"
 #include "support/test_data.h"
 
 namespace domain::opencollection_write {
@@ -495,7 +494,7 @@ TEST(RequestWriter, DamagedOldTextsNeverGiveABrokenFile) {
         auto back = parse_request_text(s.text, {}, "fallback");
         ASSERT_TRUE(back) << text << "\n=>\n" << s.text;
         auto shown = r;
-        request_url::show_query_both_ways(shown.url, shown.params);
+        opencollection::show_query_both_ways(shown);
         EXPECT_EQ(back->request.url, shown.url);
     }
 }

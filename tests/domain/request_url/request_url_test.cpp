@@ -224,6 +224,7 @@ TEST(ShowQueryBothWays, TheUrlAndTheRowsTellTheSameQuery) {
         std::vector<UrlRow> params;
         char const* shown_url;
         std::vector<UrlRow> shown_params;
+        bool encode = true;
     };
     Case const cases[] = {
         {"rows only",
@@ -249,16 +250,29 @@ TEST(ShowQueryBothWays, TheUrlAndTheRowsTellTheSameQuery) {
          "http://h/a?q=a%26b",
          {row("q", "a&b")}},
         {"a URL query of blank keys only", "http://h/a?=1", {}, "http://h/a?=1", {}},
+        // Rows would send these otherwise: the URL goes on as written.
+        {"a key without '='", "http://h/a?e=&n", {}, "http://h/a?e=&n", {}},
+        {"a value encoded another way", "http://h/a?q=a%20b", {}, "http://h/a?q=a%20b", {}},
+        {"a host the parser would spell otherwise", "HTTP://H/a?x=1", {}, "HTTP://H/a?x=1", {}},
+        {"keys alone, sent raw", "http://h/a?e&n", {}, "http://h/a?e&n", {row("e", ""), row("n", "")}, false},
+        {"a placeholder the rows would cut",
+         "{{base}}/a?j={{a&b}}&k=1",
+         {},
+         "{{base}}/a?j={{a&b}}&k=1",
+         {},
+         false},
         {"nothing", "http://h/a", {}, "http://h/a", {}},
     };
     for (auto const& c : cases) {
         std::string url = c.url;
         auto params = c.params;
-        show_query_both_ways(url, params);
+        show_query_both_ways(url, params, c.encode);
         EXPECT_EQ(url, c.shown_url) << c.name;
         EXPECT_EQ(params, c.shown_params) << c.name;
+        EXPECT_EQ(url_with_query(url, params, c.encode), url_with_query(c.url, c.params, c.encode))
+            << c.name << ": sent otherwise";
         // Shown once, shown for good.
-        show_query_both_ways(url, params);
+        show_query_both_ways(url, params, c.encode);
         EXPECT_EQ(url, c.shown_url) << c.name << ", again";
         EXPECT_EQ(params, c.shown_params) << c.name << ", again";
     }
