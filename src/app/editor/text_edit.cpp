@@ -13,7 +13,7 @@
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/curl/curl_command.h"
-#include "domain/request_url/split.h"
+#include "domain/request_url/query.h"
 #include "input/buffer.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/app.h"
@@ -430,11 +430,7 @@ void VelmorApp::apply_field_edit(InputField field) {
     if (settings.show_full_url_params) {
         if (t == Tag::Url) {
             auto& r = active_tab_mut().request;
-            // The URL's rows in its order, then the rows that were switched off.
-            auto rows = domain::request_url::split_request_url(r.url).params;
-            for (auto const& old : r.params)
-                if (!old.enabled) rows.push_back(old);
-            r.params = std::move(rows);
+            r.params = domain::request_url::rows_after_url_edit(r.params, r.url);
         } else if (t == Tag::ParamKey || t == Tag::ParamValue) {
             mirror_params_into_url();
         }

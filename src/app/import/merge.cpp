@@ -12,7 +12,7 @@
 #include "domain/import/item_names.h"
 #include "domain/import/text_repair.h"
 #include "domain/opencollection/read_collection.h"
-#include "domain/request_url/query.h"
+#include "domain/opencollection/to_request.h"
 #include "domain/script/translate/convert_scripts.h"
 #include "platform/text/white_space.h"
 #include "platform/uuid/unique_id.h"
@@ -198,13 +198,13 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
     }
 
     // An environment that was active stays active; the hint below names the
-    // one just imported. When none was, the first becomes active at once,
-    // unless it is only a choice the import brought.
+    // one just imported. When none was, the first one the import brought
+    // becomes active, unless it is only a choice; an import that brought
+    // none leaves the pick ("No Environment" too) as it was.
     bool const was_active = host.active_environment_id().has_value();
     bool const choices = result.environments_are_choices && added > 0;
-    if (!was_active) {
-        std::optional<std::string> first;
-        if (environments.size() > (choices ? added : 0)) first = environments.front().id;
+    if (!was_active && added > 0 && !choices && environments.size() >= added) {
+        auto const first = environments[environments.size() - added].id;
         host.set_active_environment_id(first);
         host.set_selected_environment(first);
     }
@@ -320,9 +320,8 @@ void show_query_in_urls(std::vector<CollectionItem>& items) {
             if (auto* folder = item.folder()) {
                 pending.push_back(&folder->children);
             } else if (auto* request = item.request()) {
-                auto& r = request->request;
-                if (auto shown = domain::request_url::url_text_with_rows(r.url, r.params))
-                    r.url = std::move(*shown);
+                // As the request reads back from the file the import writes.
+                domain::opencollection::show_query_both_ways(request->request);
             }
         }
     }

@@ -276,6 +276,7 @@ std::unique_ptr<collection::SavedRequest> saved_request(OcRequestFile document, 
     auto tags = std::move(document.info.tags);
     auto state = request_state_from_file(std::move(document), inherited);
     if (!state) return nullptr;
+    show_query_both_ways(*state);
     auto saved = std::make_unique<collection::SavedRequest>();
     if (derived == DerivedTexts::computed) {
         *saved = collection::SavedRequest::make(std::move(id), std::move(name), std::move(*state), 0);

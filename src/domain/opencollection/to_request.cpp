@@ -1,5 +1,6 @@
 #include "domain/opencollection/to_request.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "domain/import/headers.h"
@@ -7,6 +8,8 @@
 #include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/values.h"
 #include "domain/request_url/path_params.h"
+#include "domain/request_url/query.h"
+#include "domain/request_url/split.h"
 #include "platform/ascii.h"
 #include "platform/json/value.h"
 #include "platform/json/writer.h"
@@ -405,6 +408,52 @@ RequestRuntime runtime_of(Document const& doc) {
 
 RequestRuntime folder_runtime(FolderFile const& folder) { return runtime_of(folder); }
 RequestRuntime folder_runtime(CollectionRoot const& root) { return runtime_of(root); }
+
+QueryPlace query_place(platform::yaml::Mapping const& http) {
+    bool const url_has_query = value_text(http.find("url")).find('?') != std::string::npos;
+    bool any_row = false, any_sent = false;
+    for (auto const* item : mapping_items(http.find("params"))) {
+        if (platform::ascii::lowered(value_text(item->find("type"))) == "path") continue;
+        any_row = true;
+        bool const enabled = !real_flag(*item, "disabled").value_or(false);
+        any_sent = any_sent || (enabled && !platform::text::is_blank(value_text(item->find("name"))));
+    }
+    if (!url_has_query && any_row) return QueryPlace::params;
+    if (url_has_query && !any_sent) return QueryPlace::url;
+    return QueryPlace::url_and_params;
+}
+
+namespace {
+
+bool reads_back(FileQuery file, RequestState const& r) {
+    request_url::show_query_both_ways(file.url, file.params, r.settings.encode_url);
+    return file.url == r.url && file.params == r.params;
+}
+
+}  // namespace
+
+void show_query_both_ways(RequestState& r) {
+    request_url::show_query_both_ways(r.url, r.params, r.settings.encode_url);
+}
+
+FileQuery query_for_file(RequestState const& r, QueryPlace place) {
+    auto const& url = r.url;
+    auto const& params = r.params;
+    FileQuery as_is{url, params};
+    if (place == QueryPlace::params) {
+        FileQuery file{url.substr(0, url.find('?')), params};
+        if (reads_back(file, r)) return file;
+    } else if (place == QueryPlace::url) {
+        // The rows the url's query gives lead the list as read: the rest is
+        // what the file's `params` holds.
+        auto const own = request_url::split_request_url(platform::text::trim(url)).params;
+        if (own.size() <= params.size() && std::equal(own.begin(), own.end(), params.begin())) {
+            FileQuery file{url, {params.begin() + static_cast<std::ptrdiff_t>(own.size()), params.end()}};
+            if (reads_back(file, r)) return file;
+        }
+    }
+    return as_is;
+}
 
 auth::AuthState read_request_defaults(std::vector<std::string> const& texts) {
     auth::AuthState current;

@@ -41,13 +41,17 @@ void update_http(yaml::Mapping& http, RequestState const& r, RequestState const*
         http.set(yaml::Value("method"), yaml::Value(method));
         changed("method");
     }
-    if (!old || old->url != r.url) {
-        http.set(yaml::Value("url"), yaml::Value(r.url));
+    // The query stays where the file keeps it; compared as written.
+    auto const place = opencollection::query_place(http);
+    auto const query = opencollection::query_for_file(r, place);
+    auto const old_query = old ? opencollection::query_for_file(*old, place) : opencollection::FileQuery{};
+    if (!old || old_query.url != query.url) {
+        http.set(yaml::Value("url"), yaml::Value(query.url));
         changed("url");
     }
-    if (!old || !key_value_rows_equal(old->params, r.params) ||
+    if (!old || !key_value_rows_equal(old_query.params, query.params) ||
         !key_value_rows_equal(old->path_params, r.path_params)) {
-        set_or_remove(http, "params", params_value(r.params, r.path_params));
+        set_or_remove(http, "params", params_value(query.params, r.path_params));
         changed("params");
     }
     if (!old || !key_value_rows_equal(old->headers, r.headers)) {
@@ -79,6 +83,7 @@ std::optional<ReadRequest> parse_request_text(std::string_view text, auth::AuthS
     if (file->info.name && !platform::text::is_blank(*file->info.name)) name = *file->info.name;
     auto state = opencollection::request_state_from_file(std::move(*file), inherited);
     if (!state) return std::nullopt;
+    opencollection::show_query_both_ways(*state);
     return ReadRequest{std::move(name), std::move(*state)};
 }
 

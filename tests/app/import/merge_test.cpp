@@ -193,7 +193,7 @@ TEST(ImportMerge, ServersOfADocumentAreChoicesNoneActive) {
     } const cases[] = {
         {"a fresh profile", false, std::nullopt, std::nullopt},
         {"another active", true, std::string("old"), std::string("old")},
-        {"an earlier one inactive", true, std::nullopt, std::string("old")},
+        {"an earlier one inactive", true, std::nullopt, std::nullopt},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +220,45 @@ TEST(ImportMerge, ServersOfADocumentAreChoicesNoneActive) {
         EXPECT_EQ(report.message, "Imported \"Tickets\": 1 request, 1 environment");
         EXPECT_TRUE(report.notes.empty());
         EXPECT_EQ(host.library.at(0).variables.at(0).value, "https://api.tickets.example.com/v2");
+    }
+}
+
+// What sends use is the environment picked: an import changes the pick
+// only to one it brought, and only when none was picked.
+TEST(ImportMerge, TheWorkspacePickChangesOnlyToAnEnvironmentTheImportBrought) {
+    struct Case {
+        char const* name;
+        bool dev_before;  // the workspace had "Dev" before
+        std::optional<std::string> picked;
+        bool brings_staging;
+        // "dev", "staging" or none
+        std::optional<std::string> picked_after;
+    } const cases[] = {
+        {"a collection, \"No Environment\" picked", true, std::nullopt, false, std::nullopt},
+        {"a collection, Dev picked", true, std::string("dev"), false, std::string("dev")},
+        {"a collection into a workspace without environments", false, std::nullopt, false, std::nullopt},
+        {"an environment, none picked", true, std::nullopt, true, std::string("staging")},
+        {"an environment, Dev picked", true, std::string("dev"), true, std::string("dev")},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFixture fx;
+        ImportResult r = collection_result("Orders", 1);
+        if (c.brings_staging) r.environments.push_back(environment("import-env-1", "Staging"));
+        ::testing::internal::CaptureStderr();
+        fx.edit([&](FakeHost& h) {
+            if (c.dev_before) h.environments.push_back(environment("dev", "Dev"));
+            h.active_environment = c.picked;
+            h.selected_environment = c.picked;
+            apply_import_result(h, std::move(r));
+        });
+        (void)::testing::internal::GetCapturedStderr();
+        auto const& host = fx.host();
+        std::optional<std::string> after;
+        if (c.picked_after == std::string("dev")) after = "dev";
+        if (c.picked_after == std::string("staging")) after = host.environments.back().id;
+        EXPECT_EQ(host.active_environment, after);
+        EXPECT_EQ(host.selected_environment, after);
     }
 }
 

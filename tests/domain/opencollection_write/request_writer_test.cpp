@@ -136,6 +136,8 @@ TEST(RequestWriter, NewRequestWithEverySectionGolden) {
         "201\n");
     auto back = read(s.text);
     r.method = "POST";
+    // Read, the url shows the query its rows give.
+    r.url += "?page=2";
     r.examples[0].request_method = "GET";
     EXPECT_EQ(request::request_pretty_json(back), request::request_pretty_json(r));
     EXPECT_FALSE(*save(s.text, r).result);
@@ -491,7 +493,9 @@ TEST(RequestWriter, DamagedOldTextsNeverGiveABrokenFile) {
         if (!old) continue;  // e.g. a damaged `type`: the file was no request before either
         auto back = parse_request_text(s.text, {}, "fallback");
         ASSERT_TRUE(back) << text << "\n=>\n" << s.text;
-        EXPECT_EQ(back->request.url, r.url);
+        auto shown = r;
+        opencollection::show_query_both_ways(shown);
+        EXPECT_EQ(back->request.url, shown.url);
     }
 }
 

@@ -206,8 +206,137 @@ TEST(UrlTextWithRows, TheTextShowsTheRowsThatAreSent) {
         {"no rows", "http://h/users?x=1", {}, std::nullopt},
         {"a value that reads back as two rows", "http://h/", {row("q", "a&b")}, "http://h/?q=a%26b"},
         {"templated host", "{{base}}/x", {row("z", "{{v}}")}, "{{base}}/x?z={{v}}"},
+        {"a text without a query keeps its spelling",
+         "API.test/Users",
+         {row("a", "1")},
+         "API.test/Users?a=1"},
+        {"a text with a fragment is rebuilt", "http://h/p#f", {row("a", "1")}, "http://h/p?a=1"},
     };
     for (auto const& c : cases) EXPECT_EQ(url_text_with_rows(c.url, c.params), c.result) << c.name;
+}
+
+// A request read from its file, wherever the file kept its query: the URL
+// shows what the rows send, and the rows hold what the URL's query says.
+TEST(ShowQueryBothWays, TheUrlAndTheRowsTellTheSameQuery) {
+    struct Case {
+        char const* name;
+        char const* url;
+        std::vector<UrlRow> params;
+        char const* shown_url;
+        std::vector<UrlRow> shown_params;
+        bool encode = true;
+    };
+    Case const cases[] = {
+        {"rows only",
+         "http://h/a",
+         {row("a", "1", true, "note"), row("b", "2", false)},
+         "http://h/a?a=1",
+         {row("a", "1", true, "note"), row("b", "2", false)}},
+        {"the URL only", "http://h/a?a=1&a=2", {}, "http://h/a?a=1&a=2", {row("a", "1"), row("a", "2")}},
+        {"the URL's rows before those switched off",
+         "http://h/a?a=1",
+         {row("d", "x", false)},
+         "http://h/a?a=1",
+         {row("a", "1"), row("d", "x", false)}},
+        {"both, agreeing",
+         "http://h/a?a=1",
+         {row("a", "1", true, "note")},
+         "http://h/a?a=1",
+         {row("a", "1", true, "note")}},
+        {"both, the rows win", "http://h/a?old=1", {row("a", "1")}, "http://h/a?a=1", {row("a", "1")}},
+        {"a value the query would split",
+         "http://h/a",
+         {row("q", "a&b")},
+         "http://h/a?q=a%26b",
+         {row("q", "a&b")}},
+        {"a URL query of blank keys only", "http://h/a?=1", {}, "http://h/a?=1", {}},
+        // Rows would send these otherwise: the URL goes on as written.
+        {"a key without '='", "http://h/a?e=&n", {}, "http://h/a?e=&n", {}},
+        {"a value encoded another way", "http://h/a?q=a%20b", {}, "http://h/a?q=a%20b", {}},
+        {"a host the parser would spell otherwise", "HTTP://H/a?x=1", {}, "HTTP://H/a?x=1", {}},
+        {"keys alone, sent raw", "http://h/a?e&n", {}, "http://h/a?e&n", {row("e", ""), row("n", "")}, false},
+        {"a placeholder the rows would cut",
+         "{{base}}/a?j={{a&b}}&k=1",
+         {},
+         "{{base}}/a?j={{a&b}}&k=1",
+         {},
+         false},
+        {"nothing", "http://h/a", {}, "http://h/a", {}},
+    };
+    for (auto const& c : cases) {
+        std::string url = c.url;
+        auto params = c.params;
+        show_query_both_ways(url, params, c.encode);
+        EXPECT_EQ(url, c.shown_url) << c.name;
+        EXPECT_EQ(params, c.shown_params) << c.name;
+        EXPECT_EQ(url_with_query(url, params, c.encode), url_with_query(c.url, c.params, c.encode))
+            << c.name << ": sent otherwise";
+        // Shown once, shown for good.
+        show_query_both_ways(url, params, c.encode);
+        EXPECT_EQ(url, c.shown_url) << c.name << ", again";
+        EXPECT_EQ(params, c.shown_params) << c.name << ", again";
+    }
+}
+
+// An edit of the URL text changes only the rows whose text it changed.
+TEST(RowsAfterUrlEdit, RowsTheTextDidNotTouchStayAsTheyWere) {
+    struct Case {
+        char const* name;
+        std::vector<UrlRow> rows;
+        char const* url;
+        std::vector<UrlRow> after;
+    };
+    Case const cases[] = {
+        {"a letter at the end of the last value",
+         {row("a", "1", true, "first"), row("d", "x", false, "off"), row("b", "2", true, "second")},
+         "http://h/?a=1&b=2z",
+         {row("a", "1", true, "first"), row("d", "x", false, "off"), row("b", "2z", true, "second")}},
+        {"a letter in the first key",
+         {row("a", "1", true, "first"), row("b", "2", true, "second")},
+         "http://h/?ax=1&b=2",
+         {row("ax", "1", true, "first"), row("b", "2", true, "second")}},
+        {"a row typed at the end",
+         {row("a", "1", true, "first"), row("d", "x", false)},
+         "http://h/?a=1&c=3",
+         {row("a", "1", true, "first"), row("c", "3"), row("d", "x", false)}},
+        {"a row typed in front",
+         {row("d", "x", false), row("a", "1", true, "first")},
+         "http://h/?c=3&a=1",
+         {row("d", "x", false), row("c", "3"), row("a", "1", true, "first")}},
+        {"the first row of a query with only a row switched off",
+         {row("b", "2", false)},
+         "http://h/?a=1",
+         {row("a", "1"), row("b", "2", false)}},
+        {"a row deleted from the middle",
+         {row("a", "1", true, "A"), row("b", "2", true, "B"), row("c", "3", true, "C")},
+         "http://h/?a=1&c=3",
+         {row("a", "1", true, "A"), row("c", "3", true, "C")}},
+        {"a row split in two",
+         {row("a", "12", true, "A"), row("z", "9", true, "Z")},
+         "http://h/?a=1&2&z=9",
+         {row("a", "1", true, "A"), row("2", ""), row("z", "9", true, "Z")}},
+        {"duplicate keys, the second changed",
+         {row("a", "1", true, "one"), row("a", "2", true, "two")},
+         "http://h/?a=1&a=2x",
+         {row("a", "1", true, "one"), row("a", "2x", true, "two")}},
+        {"an encoded value",
+         {row("q", "a b&c", true, "enc")},
+         "http://h/?q=a+b%26cd",
+         {row("q", "a b&cd", true, "enc")}},
+        {"a placeholder value",
+         {row("t", "{{token}}", true, "tok")},
+         "{{base}}/x?t={{token}}s",
+         {row("t", "{{token}}s", true, "tok")}},
+        {"the query emptied keeps the rows switched off",
+         {row("a", "1", true, "A"), row("d", "x", false)},
+         "http://h/",
+         {row("d", "x", false)}},
+        {"a text that changed nothing",
+         {row("a", "1", true, "A")},
+         "http://h/x?a=1",
+         {row("a", "1", true, "A")}},
+    };
+    for (auto const& c : cases) EXPECT_EQ(rows_after_url_edit(c.rows, c.url), c.after) << c.name;
 }
 
 TEST(RowFilters, EnabledWithKeyRowsAreReferences) {

@@ -136,6 +136,7 @@ root::IoResult<SavedRequest> read_request_file(fs::path const& path, OverlayMap 
                            : std::string(kDefaultRequestName);
     auto request = oc::request_from_file(std::move(*file));
     if (!request) return platform::unexpected(invalid_data_error(path, kNotAnHttpRequest));
+    oc::show_query_both_ways(*request);
     if (request_secrets || device_paths) {
         namespace keys = domain::persistence::overlay_keys;
         auto const owner = keys::request_owner(std::nullopt, extension.id);
