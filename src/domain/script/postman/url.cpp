@@ -36,7 +36,7 @@ Value texts(std::vector<std::string> const& items) {
     return Value::array(std::move(out));
 }
 
-Value optional_text(std::optional<std::string> const& s) { return s ? Value::string(*s) : Value(); }
+Value url_part_value(std::optional<std::string> const& s) { return s ? Value::string(*s) : Value(); }
 
 std::shared_ptr<PmPropertyList> list_of(std::vector<Value> const& items) {
     auto list = std::make_shared<PmPropertyList>(PmListKind::parameter);
@@ -63,9 +63,9 @@ void PmUrl::update(rhai::Value const& value) {
     std::vector<Value> query_items_in, variable_items;
     if (is_undefined(value) || is_text(value)) {
         ParsedUrl parsed = parse_url_text(is_undefined(value) ? std::string() : js::to_plain_string(value));
-        p = optional_text(parsed.protocol);
-        po = optional_text(parsed.port);
-        ha = optional_text(parsed.hash);
+        p = url_part_value(parsed.protocol);
+        po = url_part_value(parsed.port);
+        ha = url_part_value(parsed.hash);
         if (parsed.auth) {
             rhai::Map map;
             map.set("user", Value::string((*parsed.auth)[0]));
