@@ -376,15 +376,18 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                 return;
             }
             // The text this key types arrives as the next event; taken here so
-            // that a key binding can swallow it.
+            // that a key binding can swallow it. Only the very next one: a key
+            // that types nothing (Ctrl+Q) must not take the text of a key
+            // pressed after it and queued behind it.
             SDL_Event t;
             SDL_PumpEvents();
             InputHandler* h = w->input_handler();
             bool composing = h && h->marked_text_range(*w, app);
-            if (!composing && SDL_PeepEvents(&t, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+            k->key_char.reset();
+            if (!composing && SDL_PeepEvents(&t, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                t.type == SDL_TEXTINPUT &&
+                SDL_PeepEvents(&t, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
                 k->key_char = t.text.text;
-            else
-                k->key_char.reset();
             w->dispatch_keystroke(*k);
             return;
         }
