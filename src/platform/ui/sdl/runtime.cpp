@@ -314,6 +314,9 @@ void Runtime::handle(SDL_Event const& e, App& app) {
         case SDL_WINDOWEVENT: {
             Window* w = window_for(app, e.window.windowID, &sw);
             if (!w) return;
+            // SDL reports a change of the window manager's state as one of
+            // these events, not always as the right one.
+            if (sw) sw->refresh_manager_state();
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: w->request_close(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -328,6 +331,8 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                     break;
                 // Uncovered: the last frame is drawn again, the view is not rebuilt.
                 case SDL_WINDOWEVENT_EXPOSED: sw->set_needs_present(); break;
+                // Moved: the place the next start opens at is noted by a frame.
+                case SDL_WINDOWEVENT_MOVED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED: w->refresh(); break;
