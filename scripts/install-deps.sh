@@ -14,6 +14,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsimdjson-dev
   xvfb xauth libgl1-mesa-dri libxtst-dev
+  # the window tests that need a window manager start this one on a display of their own
+  openbox
   # the curl paste tests compare with the curl program
   curl
   # libraries

@@ -495,10 +495,16 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.code_panel_open = layout.code_panel_open;
     s.env_panel_open = layout.env_panel_open;
     s.response_hidden = layout.response_hidden;
-    if (layout.window_size) {
-        s.window_width = layout.window_size->first;
-        s.window_height = layout.window_size->second;
+    auto const& window = layout.window;
+    if (window.size) {
+        s.window_width = window.size->first;
+        s.window_height = window.size->second;
     }
+    if (window.origin) {
+        s.window_x = window.origin->first;
+        s.window_y = window.origin->second;
+    }
+    s.window_maximized = window.maximized;
     return s;
 }
 

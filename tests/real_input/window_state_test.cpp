@@ -2,9 +2,12 @@
 // Ctrl+Q closes it and the next start opens at the size it was left at; no
 // band of another colour surrounds it when no compositor shows what lies
 // behind it; a row's highlight and delete mark go when the pointer leaves
-// the row; the status bar names an environment chosen on both levels once.
+// the row; the status bar names an environment chosen on both levels once;
+// under a window manager, a window left maximized (also after a minimise and
+// the task bar) opens maximized over its normal size, which it restores to.
 #include "app/library/library_actions.h"
 #include "real_steps.h"
+#include "support/real_input/window_manager_display.h"
 
 namespace real_input {
 namespace {
@@ -129,6 +132,130 @@ TEST_F(RealInput, TheStatusBarNamesAnEnvironmentChosenOnBothLevelsOnce) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Local Dev");
     if (auto img = w.read_back()) RealWindow::save_png("real-input-status-environment", *img);
+}
+
+}  // namespace
+}  // namespace real_input
+
+namespace real_input {
+namespace {
+
+// A case's name as a file name.
+std::string slug(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += c;
+        else if (!out.empty() && out.back() != '-')
+            out += '-';
+    return out;
+}
+
+// The window under a real window manager on a 1280 by 800 screen of its own.
+class RealInputWindowManager : public RealInput {
+protected:
+    void SetUp() override {
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
+        std::string why;
+        display = WindowManagerDisplay::start(1280, 800, why);
+        if (!display) VELMOR_NO_WINDOW(why);
+        put_orders_collection(root.path());
+        start();
+    }
+    void TearDown() override {
+        w.reset();
+        display.reset();
+    }
+    bool press_caption(std::string const& id, std::function<bool()> const& then) {
+        return w->click(id) && w->wait_for(then, 10s) && w->settle();
+    }
+    std::unique_ptr<WindowManagerDisplay> display;
+};
+
+// What a person does to the window before Ctrl+Q, with the caption buttons
+// and the task bar, and how the next start opens it: at its normal size,
+// maximized again when it was left so; restoring it then gives that size.
+TEST_F(RealInputWindowManager, TheNextStartOpensAtTheNormalSizeAndMaximizedWhenLeftSo) {
+    using Step = std::function<::testing::AssertionResult()>;
+    auto step = [&](bool ok, char const* what) {
+        return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << what;
+    };
+    Step const maximize = [&] {
+        return step(press_caption("maximize", [&] { return w->x->maximized_by_manager(); }), "maximize");
+    };
+    Step const minimize = [&] {
+        return step(press_caption("minimize", [&] { return w->x->minimized_by_manager(); }), "minimize");
+    };
+    // Given back from the task bar, as it was before.
+    Step const from_task_bar = [&] {
+        w->x->activate_as_task_bar();
+        return step(w->wait_for([&] { return !w->x->minimized_by_manager() && w->x->viewable(); }, 10s) &&
+                        w->settle() && w->x->focus(),
+                    "back from the task bar");
+    };
+    Step const restore = [&] {
+        return step(press_caption("restore", [&] { return !w->x->maximized_by_manager(); }), "restore");
+    };
+    Step const resize = [&] { return step(w->resize({1100, 700}), "resize"); };
+    Step const move = [&] {
+        w->x->place(60, 40);
+        return step(w->wait_for(
+                        [&] {
+                            return w->x->screen_origin() == Point{60, 40};
+                        },
+                        10s) &&
+                        w->settle(),
+                    "move");
+    };
+    struct Case {
+        char const* name;
+        std::vector<Step> steps;
+        bool maximized;
+        Size normal;
+        std::optional<Point> origin = std::nullopt;
+    } const cases[] = {
+        {"maximized", {maximize}, true, {1040, 720}},
+        {"maximized, minimized and back", {maximize, minimize, from_task_bar}, true, {1040, 720}},
+        {"minimized and back", {minimize, from_task_bar}, false, {1040, 720}},
+        {"resized, maximized, minimized and back",
+         {resize, maximize, minimize, from_task_bar},
+         true,
+         {1100, 700}},
+        {"maximized, minimized, back and restored",
+         {maximize, minimize, from_task_bar, restore},
+         false,
+         {1040, 720}},
+        {"moved, maximized, minimized and back",
+         {move, maximize, minimize, from_task_bar},
+         true,
+         {1040, 720},
+         Point{60, 40}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from a window of the first start's size.
+        w.reset();
+        std::filesystem::remove(app::storage::root::ui_file(root.path()));
+        start();
+        ASSERT_EQ(w->window().viewport_size(), (Size{1040, 720}));
+        for (auto const& s : c.steps) ASSERT_TRUE(s());
+        if (auto img = w->read_back()) RealWindow::save_png("real-input-wm-left-" + slug(c.name), *img);
+        ASSERT_TRUE(quit_by_keys());
+        start();
+        EXPECT_TRUE(w->wait_for([&] { return w->x->maximized_by_manager() == c.maximized; }, 10s))
+            << "the window did not open " << (c.maximized ? "maximized" : "at its normal size");
+        if (auto img = w->read_back()) RealWindow::save_png("real-input-wm-next-" + slug(c.name), *img);
+        if (c.maximized) {
+            EXPECT_EQ(w->window().platform_window().is_maximized(), true);
+            ASSERT_TRUE(restore());
+        }
+        if (c.origin) {
+            EXPECT_EQ(w->x->screen_origin(), *c.origin) << "the window opened elsewhere";
+        }
+        EXPECT_TRUE(w->wait_for([&] { return w->window().viewport_size() == c.normal; }, 10s))
+            << "normal size " << w->window().viewport_size().width << "x"
+            << w->window().viewport_size().height;
+    }
 }
 
 }  // namespace

@@ -191,12 +191,18 @@ bool caret_keys(KeyCx& k) {
 void typed_character(KeyCx& k) {
     auto const& stroke = k.event.keystroke;
     if (stroke.key_char && !stroke.key_char->empty()) {
-        std::string text = *stroke.key_char;
+        auto const typed = stroke.typed_text();
+        if (!typed) return;
+        std::string text(*typed);
         if (k.focused_is(Tag::Url)) text = domain::curl::join_line_continuations(text);
         k.app.insert_text(text);
         k.took();
         return;
     }
+    // A chord that the platform gave no text types nothing: Ctrl+Q is no
+    // "q", whether or not the keymap binds it.
+    auto const& m = stroke.modifiers;
+    if (m.control || m.alt || m.platform) return;
     auto const& name = stroke.key;
     if (name.size() == 1 && name[0] >= 32 && name[0] <= 126) {
         k.app.insert_text(name);

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/model/window_placement.h"
 #include "domain/persistence/session.h"
 
 namespace app::model {
@@ -52,9 +53,7 @@ struct Layout {
     // The response's share of the split, 0 to 1.
     float response_split = kDefaultResponseSplit;
     bool response_hidden = false;
-    // The main window's size while it was last neither maximized nor full
-    // screen; the next start opens at it.
-    std::optional<std::pair<float, float>> window_size;
+    WindowPlacement window;
     bool split_ratio_set = false;
     // The response beside the request rather than below it.
     bool response_beside_request = false;

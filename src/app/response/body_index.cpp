@@ -39,9 +39,12 @@ resp::LineIndex opening_rows(std::string_view text) {
     return index;
 }
 
-resp::ResponseBodyView shown_body_view(VelmorApp& app, std::string const& tab_id, resp::SharedBody body) {
+resp::ResponseBodyView shown_body_view(VelmorApp& app, std::string const& tab_id,
+                                       resp::ParkedResponse const& response) {
     resp::ResponseBodyView view;
-    view.body = std::move(body);
+    view.body = response.body;
+    // An image is never pretty-printed: its body is what came.
+    if (resp::is_image_content_type(response.headers)) view.raw = resp::RawBytes::same_as_body();
     if (view.body.size() <= resp::kMaxRebuildPrettyBytes) {
         view.rebuild();
         app.response_viewer.body_index_jobs.erase(tab_id);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "domain/response/body_view.h"
+#include "domain/response/parked.h"
 #include "platform/ui/app.h"
 
 namespace app {
@@ -23,10 +24,11 @@ namespace app::response {
 // How much of a large body the UI thread indexes before the rest arrives.
 inline constexpr std::size_t kOpeningRowBytes = 65536;
 
-// The view of a tab's body: rebuilt at once when small, else with its
-// opening rows and the tab queued for indexing.
+// The view of a tab's response: rebuilt at once when small, else with its
+// opening rows and the tab queued for indexing. An image's body is the
+// bytes as received, which the view keeps as such.
 domain::response::ResponseBodyView shown_body_view(VelmorApp& app, std::string const& tab_id,
-                                                   domain::response::SharedBody body);
+                                                   domain::response::ParkedResponse const& response);
 // The opening rows only: the full index of a text up to kOpeningRowBytes.
 domain::response::LineIndex opening_rows(std::string_view text);
 

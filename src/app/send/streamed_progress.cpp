@@ -115,10 +115,14 @@ void make_room(std::string& text, std::size_t more) {
 
 std::string_view bytes_to_show(StreamProgress const& progress, std::size_t budget) {
     if (progress.reads.empty()) return {};
-    auto rest = std::string_view(progress.reads.front().bytes).substr(progress.unshown_from, budget);
-    // After the last byte no character's rest can come.
-    if (progress.final_event && rest.size() == progress.unshown()) return rest;
-    return rest.substr(0, complete_utf8_length(rest));
+    auto const rest = std::string_view(progress.reads.front().bytes).substr(progress.unshown_from);
+    auto const part = rest.substr(0, budget);
+    // A read that another follows gave any cut character's rest to it, so
+    // its end is shown as it is, also where bytes that are no UTF-8 look
+    // like the start of a character; after the last byte no rest can come.
+    bool const read_ends = progress.final_event || progress.reads.size() > 1;
+    if (part.size() == rest.size() && read_ends) return part;
+    return part.substr(0, complete_utf8_length(part));
 }
 
 void mark_shown(StreamProgress& progress, std::size_t n) {

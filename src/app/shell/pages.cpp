@@ -378,7 +378,7 @@ void VelmorApp::on_active_tab_shown() {
         active_response_view && active_response_view->body.same_as(tab.response->body))
         return;
     // A large body's rows are made off the UI thread.
-    auto view = response::shown_body_view(*this, tab.id, tab.response->body);
+    auto view = response::shown_body_view(*this, tab.id, *tab.response);
     response::retire_view(*this, std::exchange(active_response_view, std::move(view)));
     note_large_minified_json(tab.id);
 }

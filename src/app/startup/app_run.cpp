@@ -78,9 +78,10 @@ WindowBackgroundAppearance window_background(theme::Theme const& palette) {
 
 WindowOptions main_window_options(std::optional<Bounds> primary_display,
                                   WindowBackgroundAppearance background, ReleaseChannel channel,
-                                  std::optional<Size> last_size) {
+                                  std::optional<SavedWindow> last, std::vector<Bounds> const& displays) {
     WindowOptions o;
     Size size{kMainWindowWidth, kMainWindowHeight};
+    auto const last_size = last ? std::optional(last->size) : std::nullopt;
     if (last_size && std::isfinite(last_size->width) && std::isfinite(last_size->height)) {
         // A size saved on a larger screen is held to this one's.
         float const wide =
@@ -95,7 +96,19 @@ WindowOptions main_window_options(std::optional<Bounds> primary_display,
         origin.x = std::round(primary_display->origin.x + primary_display->size.width / 2 - size.width / 2);
         origin.y = std::round(primary_display->origin.y + primary_display->size.height / 2 - size.height / 2);
     }
+    if (last && last->origin && std::isfinite(last->origin->x) && std::isfinite(last->origin->y)) {
+        // A place on a display since unplugged or rearranged is not kept:
+        // the title bar, by which the window is moved, must be within reach.
+        Point const at{std::round(last->origin->x), std::round(last->origin->y)};
+        Point const grip{at.x + std::min(size.width, kSavedPlaceGrip.width) / 2,
+                         at.y + kSavedPlaceGrip.height / 2};
+        auto const on = [&](Bounds const& d) { return d.contains(grip) && at.y >= d.top(); };
+        bool reachable = std::ranges::any_of(displays, on);
+        if (displays.empty() && primary_display) reachable = on(*primary_display);
+        if (reachable) origin = at;
+    }
     o.bounds = Bounds{origin, size};
+    o.maximized = last && last->maximized;
     o.min_size = Size{kMainWindowMinWidth, kMainWindowMinHeight};
     o.app_id = application_id(channel);
     // The title bar is drawn without a title; the name and the logo are for
@@ -134,11 +147,15 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     startup_trace(kEssentialLoadedMark);
 
     auto const& p = state.profile;
-    std::optional<Size> last_size;
-    if (p.window_width && p.window_height) last_size = Size{*p.window_width, *p.window_height};
+    std::optional<SavedWindow> last;
+    if (p.window_width && p.window_height) {
+        last = SavedWindow{Size{*p.window_width, *p.window_height}};
+        if (p.window_x && p.window_y) last->origin = Point{*p.window_x, *p.window_y};
+        last->maximized = p.window_maximized;
+    }
     auto const window_options =
         main_window_options(ui.platform().primary_display(), WindowBackgroundAppearance::Opaque,
-                            current_release_channel(), last_size);
+                            current_release_channel(), last, ui.platform().displays());
     // The root view reads the entity that exists once the window does.
     auto root = std::make_shared<Entity<VelmorApp>>();
     auto window = ui.try_open_window(window_options, [root](Window& w, App& a) -> AnyElement {

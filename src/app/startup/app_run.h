@@ -58,6 +58,9 @@ inline constexpr float kMainWindowWidth = 1040;
 inline constexpr float kMainWindowHeight = 720;
 inline constexpr float kMainWindowMinWidth = 720;
 inline constexpr float kMainWindowMinHeight = 460;
+// The start of the title bar whose middle must lie on a display, the bar's
+// top not above it, for the window to open at its saved place.
+inline constexpr platform::ui::Size kSavedPlaceGrip{200, 40};
 
 // What a run of the application reports back to the entry.
 struct RunOutcome {
@@ -72,14 +75,25 @@ struct RunOutcome {
 // The window background appearance a theme asks for.
 platform::ui::WindowBackgroundAppearance window_background(theme::Theme const& palette);
 
+// The main window as it was last saved: its normal size, its place when
+// known, and whether it was left maximized.
+struct SavedWindow {
+    platform::ui::Size size;
+    std::optional<platform::ui::Point> origin;
+    bool maximized = false;
+};
+
 // 1040 by 720, or the size the window had when it was last saved, held
-// between 720 by 460 and the display's size, centred on the primary display
-// (at the origin without one); the channel's application id, client-side
-// decorations with a transparent title bar.
+// between 720 by 460 and the display's size; at its saved place while the
+// start of its title bar lies on one of the displays (the primary one when
+// none are listed), else centred on the primary display (at the origin without one);
+// maximized again when it was left so; the channel's application id,
+// client-side decorations with a transparent title bar.
 platform::ui::WindowOptions main_window_options(std::optional<platform::ui::Bounds> primary_display,
                                                 platform::ui::WindowBackgroundAppearance background,
                                                 ReleaseChannel channel,
-                                                std::optional<platform::ui::Size> last_size = std::nullopt);
+                                                std::optional<SavedWindow> last = std::nullopt,
+                                                std::vector<platform::ui::Bounds> const& displays = {});
 
 // Registers the fonts (a failure ends the program) and starts the start-up
 // task, which reads the profile of `environment`, or takes what `loader`,

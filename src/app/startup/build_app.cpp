@@ -82,7 +82,9 @@ model::Layout layout_from_snapshot(storage::ProfileSnapshot const& s) {
     l.code_panel_open = s.code_panel_open;
     l.env_panel_open = s.env_panel_open;
     l.response_hidden = s.response_hidden;
-    if (s.window_width && s.window_height) l.window_size = std::pair{*s.window_width, *s.window_height};
+    if (s.window_width && s.window_height) l.window.size = std::pair{*s.window_width, *s.window_height};
+    if (s.window_x && s.window_y) l.window.origin = std::pair{*s.window_x, *s.window_y};
+    l.window.maximized = s.window_maximized;
 
     l.project_collection_id = s.project_collection_id;
     if (s.sidebar_view && (*s.sidebar_view != persistence::SidebarView::project || s.project_collection_id))

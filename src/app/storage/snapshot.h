@@ -125,6 +125,9 @@ struct ProfileSnapshot {
     bool response_hidden = false;
     std::optional<float> window_width;
     std::optional<float> window_height;
+    std::optional<float> window_x;
+    std::optional<float> window_y;
+    bool window_maximized = false;
 
     // The collections compare as one shared list, by identity; the writer's
     // `same_saved_state` compares them by value.

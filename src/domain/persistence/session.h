@@ -91,9 +91,13 @@ struct UiDocument {
     std::optional<float> response_split_fraction;
     bool env_panel_open = false;
     bool response_hidden = false;
-    // The main window's size when it was last saved; left out when unknown.
+    // The main window's size and place while it was neither maximized nor
+    // minimized, and whether it was left maximized; left out when unknown.
     std::optional<float> window_width;
     std::optional<float> window_height;
+    std::optional<float> window_x;
+    std::optional<float> window_y;
+    bool window_maximized = false;
 
     bool operator==(UiDocument const&) const = default;
 };
@@ -248,6 +252,9 @@ struct platform::records::Record<domain::persistence::UiDocument> {
         field<&T::response_hidden>("response_hidden"),
         omissible<&T::window_width>("window_width"),
         omissible<&T::window_height>("window_height"),
+        omissible<&T::window_x>("window_x"),
+        omissible<&T::window_y>("window_y"),
+        omissible<&T::window_maximized>("window_maximized"),
     };
 };
 

@@ -41,6 +41,8 @@ public:
         log("minimize");
     }
     bool is_maximized() const override { return s_->maximized; }
+    bool is_minimized() const override { return s_->minimized; }
+    std::optional<Point> screen_position() const override { return s_->position; }
     void request_decorations(WindowDecorations d) override {
         s_->decorations = d;
         log(d == WindowDecorations::Client ? "request_decorations client" : "request_decorations server");
@@ -75,7 +77,11 @@ std::unique_ptr<PlatformWindow> FakePlatform::open_window(WindowOptions const& o
     s->title = options.title;
     s->decorations = options.decorations;
     s->background = options.background;
-    if (options.bounds) s->size = options.bounds->size;
+    if (options.bounds) {
+        s->size = options.bounds->size;
+        s->position = options.bounds->origin;
+    }
+    s->maximized = options.maximized;
     windows.push_back(s);
     calls.push_back(fmt::format("open_window {}", options.title));
     return std::make_unique<FakeWindow>(*this, s);

@@ -20,6 +20,7 @@ struct FakeWindowState {
     bool fullscreen = false;
     bool maximized = false;
     bool minimized = false;
+    std::optional<Point> position;
     bool closed = false;
     WindowDecorations decorations = WindowDecorations::Server;
     Tiling tiling;

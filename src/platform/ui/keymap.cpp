@@ -53,6 +53,18 @@ Result<Keystroke> Keystroke::parse(std::string_view text) {
     return k;
 }
 
+std::optional<std::string_view> Keystroke::typed_text() const {
+    if (!key_char || key_char->empty()) return std::nullopt;
+    std::string_view const text = *key_char;
+    if (!modifiers.control && !modifiers.alt && !modifiers.platform) return text;
+    bool const own =
+        text == key || (key == "space" && text == " ") ||
+        (key.size() == 1 && text.size() == 1 &&
+         std::tolower(static_cast<unsigned char>(text[0])) == static_cast<unsigned char>(key[0]));
+    if (own) return std::nullopt;
+    return text;
+}
+
 std::string Keystroke::text() const {
     std::string out;
     if (modifiers.control) out += "ctrl-";

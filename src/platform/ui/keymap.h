@@ -31,6 +31,12 @@ struct Keystroke {
     static Result<Keystroke> parse(std::string_view text);
     std::string text() const;
     bool matches(Keystroke const& typed) const { return key == typed.key && modifiers == typed.modifiers; }
+    // The text the key types into a field: its key text, unless a chord
+    // with Ctrl, Alt or Super reports only the key's own character (X11
+    // gives Alt+q and Super+q the text "q"). What the chord made of the
+    // key, as AltGr (Ctrl+Alt on Windows, right Alt on X11) makes "@" of
+    // "q", is typed.
+    std::optional<std::string_view> typed_text() const;
 };
 
 // Space-separated keystrokes: one, or a chord sequence.

@@ -32,6 +32,8 @@ struct WindowOptions {
     // An encoded image (PNG) the window manager shows for the window.
     std::shared_ptr<std::vector<std::uint8_t> const> icon;
     std::optional<Bounds> bounds;  // windowed bounds; centred on the primary display when unset
+    // Opened maximized; `bounds` are what restoring it gives.
+    bool maximized = false;
     std::optional<Size> min_size;
     std::string app_id;
     WindowBackgroundAppearance background = WindowBackgroundAppearance::Opaque;
@@ -61,6 +63,11 @@ public:
     virtual void zoom() = 0;
     virtual void minimize() = 0;
     virtual bool is_maximized() const = 0;
+    // Minimized (iconified): its size says nothing of the size it shows at.
+    virtual bool is_minimized() const { return false; }
+    // Where the window's top-left corner is on the screen, when the window
+    // system tells.
+    virtual std::optional<Point> screen_position() const { return std::nullopt; }
     virtual void request_decorations(WindowDecorations d) = 0;
     virtual WindowDecorations decorations() const = 0;
     virtual Tiling tiling() const = 0;

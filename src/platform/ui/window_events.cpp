@@ -297,7 +297,7 @@ void Window::dispatch_keystroke(Keystroke const& k) {
             if (!propagate_) return;
         }
     }
-    if (k.key_char && !k.modifiers.control && !k.modifiers.platform) dispatch_text_input(*k.key_char);
+    if (auto text = k.typed_text()) dispatch_text_input(*text);
 }
 
 bool Window::dispatch_text_input(std::string_view text) {

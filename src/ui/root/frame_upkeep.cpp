@@ -111,11 +111,16 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     app::model::retarget_to_slot(a.three_strip, a.sidebar_view_indicator,
                                  static_cast<std::size_t>(v.layout.sidebar_view), now);
     app::model::retarget_to_slot(a.two_strip, a.sync_form_indicator, v.sync.setup_create_tab ? 1 : 0, now);
-    // The size the next start opens at, kept by the next save; a maximized
-    // or full-screen window keeps the size it had before.
-    if (auto& pw = window.platform_window(); !pw.is_maximized() && !pw.is_fullscreen()) {
+    // Where the next start opens the window, kept by the next save.
+    {
+        auto const& pw = window.platform_window();
         auto const size = pw.content_size();
-        if (size.width > 0 && size.height > 0) v.layout.window_size = std::pair{size.width, size.height};
+        app::model::WindowView seen{{size.width, size.height}};
+        if (auto at = pw.screen_position()) seen.origin = std::pair{at->x, at->y};
+        seen.maximized = pw.is_maximized();
+        seen.minimized = pw.is_minimized();
+        seen.fullscreen = pw.is_fullscreen();
+        app::model::note_window_placement(v.layout.window, seen);
     }
     // The title bar's tabs fold for the window's new width in the frame built next.
     give_title_strip_room(v, window);

@@ -225,6 +225,30 @@ TEST(KeyDispatch, TypedCharactersAndKeysNoStageTakes) {
     EXPECT_EQ(k.get().active_tab().request.url, "\xC3\xA9");
 }
 
+// Keys that no binding takes reach a field of the model: a chord types
+// nothing unless the platform's text for it is a character it made (AltGr).
+TEST(KeyDispatch, ChordsTypeNothingButAltGrText) {
+    struct Case {
+        char const* name;
+        Modifiers mods;
+        char const* key;
+        std::optional<std::string> text;
+        char const* typed;
+    } const cases[] = {
+        {"Ctrl without text", {.control = true}, "m", std::nullopt, ""},
+        {"Alt with the key's own text", {.alt = true}, "m", "m", ""},
+        {"Super without text", {.platform = true}, "m", std::nullopt, ""},
+        {"AltGr", {.control = true, .alt = true}, "q", "@", "@"},
+        {"a key without text", {}, "m", std::nullopt, "m"},
+    };
+    for (auto const& c : cases) {
+        Keys k;
+        k.with([](VelmorApp& a) { a.focus_field(Tag::Url); });
+        k.window->window().dispatch_keystroke(Keystroke{c.mods, c.key, c.text});
+        EXPECT_EQ(k.get().active_tab().request.url, c.typed) << c.name;
+    }
+}
+
 TEST(KeyDispatch, FunctionKeys) {
     Keys k;
     EXPECT_EQ(k.press("f2"), 0);

@@ -357,6 +357,43 @@ TEST(StreamedSend, ReadsCutInsideCharactersShowWholeCharacters) {
         }
 }
 
+TEST(StreamedSend, BytesThatAreNoUtf8ShowWholeHoweverTheyAreRead) {
+    // An image's bytes: lead bytes without their continuation bytes, and
+    // continuation bytes without a lead, which a read may end on. Every way
+    // of cutting them into three reads, shown after each read or only once
+    // a tick has drained them all.
+    std::string const bytes = std::string("\x89PNG\xE0\xF0\x80\x80", 8) + "ab\xC3\xE2\x82" + "\xFF\x80zz\xF0";
+    for (bool const each_read : {true, false})
+        for (std::size_t i = 0; i <= bytes.size(); ++i)
+            for (std::size_t j = i; j <= bytes.size(); ++j) {
+                SCOPED_TRACE(::testing::Message() << "cut at " << i << " and " << j
+                                                  << (each_read ? ", shown per read" : ", shown per tick"));
+                auto [tx, rx] = platform::thread::make_channel<TransferEvent>();
+                StreamProgress progress;
+                std::string shown;
+                auto show = [&] {
+                    for (auto part = bytes_to_show(progress, 64); !part.empty();
+                         part = bytes_to_show(progress, 64)) {
+                        shown += part;
+                        mark_shown(progress, part.size());
+                    }
+                };
+                for (auto const& read : {bytes.substr(0, i), bytes.substr(i, j - i), bytes.substr(j)}) {
+                    (void)tx.send(chunk(read));
+                    if (!each_read) continue;
+                    drain_events(rx, progress);
+                    show();
+                }
+                drain_events(rx, progress);
+                show();
+                (void)tx.send(done(1));
+                drain_events(rx, progress);
+                show();
+                EXPECT_EQ(shown, bytes);
+                EXPECT_EQ(progress.unshown(), 0u);
+            }
+}
+
 TEST(StreamedSend, TheRecordIsTheShownTextAndASearchDoesNotCopyIt) {
     // A body past the foreground search size, searched while it streams:
     // the search waits for the whole body rather than holding the growing

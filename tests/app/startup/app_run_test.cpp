@@ -110,10 +110,41 @@ TEST(startup_run, MainWindowOptions) {
     for (auto const& c : sizes) {
         auto o = main_window_options(Bounds{{0, 0}, {1920, 1080}},
                                      platform::ui::WindowBackgroundAppearance::Opaque, ReleaseChannel::stable,
-                                     c.last);
+                                     SavedWindow{c.last});
         EXPECT_EQ(o.bounds->size, c.opens) << c.last.width << "x" << c.last.height;
         EXPECT_EQ(o.bounds->origin, (Point{(1920 - c.opens.width) / 2, (1080 - c.opens.height) / 2}));
     }
+
+    // The saved place while the title bar's start lies on a display, and
+    // the maximized flag; the size stays the normal one.
+    std::vector<Bounds> const two_screens = {Bounds{{0, 0}, {1920, 1080}}, Bounds{{1920, 0}, {1280, 1024}}};
+    struct Placed {
+        char const* name;
+        SavedWindow last;
+        std::vector<Bounds> displays;
+        Point opens_at;
+    } const places[] = {
+        {"on the primary display", {{1200, 760}, Point{60, 40}}, two_screens, {60, 40}},
+        {"on the second display", {{1200, 760}, Point{2000, 100}}, two_screens, {2000, 100}},
+        {"its right part off the screen", {{1200, 760}, Point{1800, 100}}, two_screens, {1800, 100}},
+        {"above the screen", {{1200, 760}, Point{60, -30}}, two_screens, {360, 160}},
+        {"on a display since unplugged", {{1200, 760}, Point{2000, 100}}, {two_screens[0]}, {360, 160}},
+        {"no display listed, on the primary one", {{1200, 760}, Point{60, 40}}, {}, {60, 40}},
+        {"no place saved", {{1200, 760}}, two_screens, {360, 160}},
+        {"a place that is no number", {{1200, 760}, Point{std::nanf(""), 40}}, two_screens, {360, 160}},
+    };
+    for (auto const& c : places) {
+        auto o = main_window_options(Bounds{{0, 0}, {1920, 1080}},
+                                     platform::ui::WindowBackgroundAppearance::Opaque, ReleaseChannel::stable,
+                                     c.last, c.displays);
+        EXPECT_EQ(o.bounds, (Bounds{c.opens_at, {1200, 760}})) << c.name;
+        EXPECT_FALSE(o.maximized) << c.name;
+    }
+    auto left_maximized = main_window_options(
+        Bounds{{0, 0}, {1920, 1080}}, platform::ui::WindowBackgroundAppearance::Opaque,
+        ReleaseChannel::stable, SavedWindow{{1040, 720}, Point{60, 40}, true}, two_screens);
+    EXPECT_TRUE(left_maximized.maximized);
+    EXPECT_EQ(left_maximized.bounds, (Bounds{{60, 40}, {1040, 720}}));
 
     // No theme in use: the built-in palette, drawn opaque.
     EXPECT_EQ(window_background(theme::Theme::builtin_light()),

@@ -135,7 +135,7 @@ TEST(UiDocument, GoldenBytesAndWidths) {
     EXPECT_FALSE(read->code_panel_open);
     auto short_array = read_json_bytes<persistence::UiDocument>(R"(["velmor-ui"])");
     ASSERT_FALSE(short_array);
-    EXPECT_NE(short_array.error().message.find("struct UiDocument with 13 elements"), std::string::npos);
+    EXPECT_NE(short_array.error().message.find("struct UiDocument with 16 elements"), std::string::npos);
 }
 
 // The window's size is left out until one is known, and read back as written.
@@ -153,6 +153,20 @@ TEST(UiDocument, TheWindowSizeWhenKnown) {
     ASSERT_TRUE(read);
     EXPECT_EQ(read->window_width, 1200.0f);
     EXPECT_EQ(read->window_height, 760.0f);
+
+    // Its place and a maximized flag follow once known; a window left
+    // normal writes no flag.
+    ui.window_x = 60.0f;
+    ui.window_y = 40.0f;
+    ui.window_maximized = true;
+    auto const placed = encode_document(ui);
+    EXPECT_NE(placed.find("  \"window_height\": 760.0,\n  \"window_x\": 60.0,\n  \"window_y\": 40.0,\n"
+                          "  \"window_maximized\": true\n}"),
+              std::string::npos)
+        << placed;
+    auto back = read_json_bytes<persistence::UiDocument>(placed);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, ui);
 }
 
 TEST(LocalSessionDocument, GoldenBytesAndReads) {

@@ -133,6 +133,47 @@ TEST(Text, TypedKeysReachTheFocusedInputHandlerOnly) {
     EXPECT_EQ(typed, "hI \xC3\xA9");
 }
 
+// The text the platform reports with a key, as X11 and Windows report it: a
+// chord whose text is the key's own character types nothing; AltGr's
+// character (Ctrl+Alt on Windows, right Alt on X11) is typed.
+TEST(Text, AChordTypesOnlyACharacterItMadeOfTheKey) {
+    struct Case {
+        char const* name;
+        Modifiers mods;
+        char const* key;
+        std::optional<std::string> text;
+        char const* typed;
+    } const cases[] = {
+        {"a plain key", {}, "q", "q", "q"},
+        {"with Shift", {.shift = true}, "q", "Q", "Q"},
+        {"Ctrl, which the platform gives no text", {.control = true}, "q", std::nullopt, ""},
+        {"Alt with the key's own text", {.alt = true}, "q", "q", ""},
+        {"Alt and Shift with the key's own text", {.alt = true, .shift = true}, "q", "Q", ""},
+        {"Super with the key's own text", {.platform = true}, "q", "q", ""},
+        {"Alt with a space", {.alt = true}, "space", " ", ""},
+        {"AltGr as Ctrl and Alt", {.control = true, .alt = true}, "q", "@", "@"},
+        {"AltGr as Alt", {.alt = true}, "e", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+    };
+    for (auto const& c : cases) {
+        TestApp t;
+        std::string typed;
+        FocusHandle field = FocusHandle::make();
+        auto w = t.open_window({200, 100}, [&](Window&, App&) {
+            return div()
+                .size_full()
+                .child(canvas([&](Bounds, Window& win,
+                                  App&) { win.handle_input(field, std::make_shared<LineInput>(&typed)); },
+                              {})
+                           .size_full())
+                .into_any();
+        });
+        field.focus(w.window());
+        w.draw();
+        w.window().dispatch_keystroke(Keystroke{c.mods, c.key, c.text});
+        EXPECT_EQ(typed, c.typed) << c.name;
+    }
+}
+
 TEST(Icons, SvgTakesTheTextColourUnlessTintedAndImagesFallBack) {
     TestApp t;
     t.assets->add("icons/ok.svg", "<svg/>");

@@ -8,6 +8,7 @@
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with other names.
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -207,6 +208,77 @@ bool XInput::composited() {
     auto* d = impl_->display;
     auto const name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
     return XGetSelectionOwner(d, XInternAtom(d, name.c_str(), False)) != None;
+}
+
+namespace {
+
+// The atoms of the window's _NET_WM_STATE.
+std::vector<Atom> net_wm_state(::Display* d, ::Window w) {
+    std::vector<Atom> out;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        auto const* atoms = reinterpret_cast<Atom const*>(data);
+        out.assign(atoms, atoms + count);
+        XFree(data);
+    }
+    return out;
+}
+
+bool has_state(::Display* d, ::Window w, char const* name) {
+    auto const states = net_wm_state(d, w);
+    return std::find(states.begin(), states.end(), XInternAtom(d, name, False)) != states.end();
+}
+
+}  // namespace
+
+bool XInput::maximized_by_manager() {
+    auto* d = impl_->display;
+    return has_state(d, window_, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           has_state(d, window_, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool XInput::minimized_by_manager() {
+    auto* d = impl_->display;
+    if (has_state(d, window_, "_NET_WM_STATE_HIDDEN")) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Atom const wm_state = XInternAtom(d, "WM_STATE", False);
+    bool iconic = false;
+    if (XGetWindowProperty(d, window_, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        iconic = count >= 1 && reinterpret_cast<long const*>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return iconic;
+}
+
+void XInput::activate_as_task_bar() {
+    auto* d = impl_->display;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window_;
+    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // from a pager or task bar
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
+platform::ui::Point XInput::screen_origin() {
+    auto* d = impl_->display;
+    int rx = 0, ry = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(d, window_, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
+    return {static_cast<float>(rx), static_cast<float>(ry)};
 }
 
 platform::ui::Size XInput::size() {

@@ -59,6 +59,16 @@ public:
     platform::ui::Size size();
     // Whether a compositor runs on the screen (it owns "_NET_WM_CM_S<n>").
     bool composited();
+
+    // What a window manager holds of the window: maximised both ways, and
+    // minimised (hidden, or in the iconic state).
+    bool maximized_by_manager();
+    bool minimized_by_manager();
+    // Asks the window manager to show the window again, as a task bar does
+    // when its entry is pressed.
+    void activate_as_task_bar();
+    // The window's top-left corner on the screen.
+    platform::ui::Point screen_origin();
     // The window's pixels as the server holds them (opaque RGBA); the part
     // off the screen is left out.
     platform::Result<platform::ui::image::RgbaImage> read_back();

@@ -66,6 +66,9 @@ void apply_layout(persistence::UiDocument const& d, ProfileSnapshot& s) {
     s.response_hidden = d.response_hidden;
     s.window_width = d.window_width;
     s.window_height = d.window_height;
+    s.window_x = d.window_x;
+    s.window_y = d.window_y;
+    s.window_maximized = d.window_maximized;
 }
 
 struct ListedWorkspace {

@@ -97,7 +97,10 @@ persistence::UiDocument ui_for(ProfileSnapshot const& s) {
                                    s.env_panel_open,
                                    s.response_hidden,
                                    s.window_width,
-                                   s.window_height};
+                                   s.window_height,
+                                   s.window_x,
+                                   s.window_y,
+                                   s.window_maximized};
 }
 
 struct TreeWriter {

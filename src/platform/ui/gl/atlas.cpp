@@ -61,7 +61,8 @@ std::optional<AtlasRect> Atlas::insert(int width, int height, std::span<std::uin
         shelf_h_ = 0;
         cursor_x_ = 0;
     }
-    if (shelf_y_ + height + kPad > size_) return std::nullopt;
+    // Wider than the atlas is now: no shelf holds it until the atlas grows.
+    if (width + kPad > size_ || shelf_y_ + height + kPad > size_) return std::nullopt;
     AtlasRect r{cursor_x_, shelf_y_, width, height};
     cursor_x_ += width + kPad;
     shelf_h_ = std::max(shelf_h_, height + kPad);

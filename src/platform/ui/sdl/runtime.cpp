@@ -314,6 +314,9 @@ void Runtime::handle(SDL_Event const& e, App& app) {
         case SDL_WINDOWEVENT: {
             Window* w = window_for(app, e.window.windowID, &sw);
             if (!w) return;
+            // SDL reports a change of the window manager's state as one of
+            // these events, not always as the right one.
+            if (sw) sw->refresh_manager_state();
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: w->request_close(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -328,6 +331,8 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                     break;
                 // Uncovered: the last frame is drawn again, the view is not rebuilt.
                 case SDL_WINDOWEVENT_EXPOSED: sw->set_needs_present(); break;
+                // Moved: the place the next start opens at is noted by a frame.
+                case SDL_WINDOWEVENT_MOVED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED: w->refresh(); break;
@@ -376,15 +381,18 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                 return;
             }
             // The text this key types arrives as the next event; taken here so
-            // that a key binding can swallow it.
+            // that a key binding can swallow it. Only the very next one: a key
+            // that types nothing (Ctrl+Q) must not take the text of a key
+            // pressed after it and queued behind it.
             SDL_Event t;
             SDL_PumpEvents();
             InputHandler* h = w->input_handler();
             bool composing = h && h->marked_text_range(*w, app);
-            if (!composing && SDL_PeepEvents(&t, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+            k->key_char.reset();
+            if (!composing && SDL_PeepEvents(&t, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                t.type == SDL_TEXTINPUT &&
+                SDL_PeepEvents(&t, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
                 k->key_char = t.text.text;
-            else
-                k->key_char.reset();
             w->dispatch_keystroke(*k);
             return;
         }

@@ -2,13 +2,16 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/process/process.h"
 #include "platform/ui/sdl/file_picker.h"
 #include "platform/ui/sdl/window_icon.h"
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with other names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -107,6 +110,7 @@ HitArea resize_area(ResizeEdge e) {
 SdlWindow::SdlWindow(SDL_Window* w, WindowOptions const& options)
     : window_(w), decorations_(options.decorations), background_(options.background) {
     SDL_SetWindowHitTest(window_, &SdlWindow::hit_test, this);
+    refresh_manager_state();
 }
 
 SdlWindow::~SdlWindow() { SDL_DestroyWindow(window_); }
@@ -176,14 +180,91 @@ void SdlWindow::toggle_fullscreen() {
 }
 bool SdlWindow::is_fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 void SdlWindow::zoom() {
-    if (is_maximized())
-        SDL_RestoreWindow(window_);
-    else
+    if (!is_maximized()) {
         SDL_MaximizeWindow(window_);
+        return;
+    }
+    // SDL restores only what it knows to be maximized; the window manager is
+    // asked directly otherwise.
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) {
+        SDL_RestoreWindow(window_);
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* d = info.info.x11.display;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = info.info.x11.window;
+    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 0;  // remove
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
 }
 void SdlWindow::minimize() { SDL_MinimizeWindow(window_); }
 bool SdlWindow::can_maximize() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE) != 0; }
-bool SdlWindow::is_maximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+bool SdlWindow::is_maximized() const {
+    if (manager_state_) return manager_state_->maximized;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+bool SdlWindow::is_minimized() const {
+    if (manager_state_ && manager_state_->minimized) return true;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+std::optional<Point> SdlWindow::screen_position() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    return Point{static_cast<float>(x), static_cast<float>(y)};
+}
+
+namespace {
+
+// The atoms of the property, at most 64 of them.
+std::vector<Atom> atom_list(::Display* d, ::Window w, Atom property, Atom type) {
+    std::vector<Atom> out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, property, 0, 64, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (format == 32) {
+            auto const* items = reinterpret_cast<unsigned long const*>(data);
+            for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<Atom>(items[i]));
+        }
+        XFree(data);
+    }
+    return out;
+}
+
+}  // namespace
+
+void SdlWindow::refresh_manager_state() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) {
+        manager_state_.reset();
+        return;
+    }
+    ::Display* d = info.info.x11.display;
+    ::Window const w = info.info.x11.window;
+    auto const states = atom_list(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM);
+    auto has = [&](char const* name) {
+        return std::find(states.begin(), states.end(), XInternAtom(d, name, False)) != states.end();
+    };
+    ManagerState s;
+    s.maximized = has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+    Atom const wm_state = XInternAtom(d, "WM_STATE", False);
+    auto const icccm = atom_list(d, w, wm_state, wm_state);
+    s.minimized = has("_NET_WM_STATE_HIDDEN") || (!icccm.empty() && icccm[0] == IconicState);
+    manager_state_ = s;
+}
 void SdlWindow::request_decorations(WindowDecorations d) {
     decorations_ = d;
     SDL_SetWindowBordered(window_, d == WindowDecorations::Server ? SDL_TRUE : SDL_FALSE);
@@ -255,6 +336,7 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& op
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.always_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (options.decorations == WindowDecorations::Client) flags |= SDL_WINDOW_BORDERLESS;
+    if (options.maximized) flags |= SDL_WINDOW_MAXIMIZED;
     int x = SDL_WINDOWPOS_CENTERED_DISPLAY(0), y = SDL_WINDOWPOS_CENTERED_DISPLAY(0);
     Size size = kDefaultSize;
     if (options.bounds) {

@@ -64,6 +64,11 @@ public:
     void zoom() override;
     void minimize() override;
     bool is_maximized() const override;
+    bool is_minimized() const override;
+    std::optional<Point> screen_position() const override;
+    // Reads again what the window manager holds of the window: called on
+    // each of the window's events.
+    void refresh_manager_state();
     void request_decorations(WindowDecorations d) override;
     WindowDecorations decorations() const override { return decorations_; }
     Tiling tiling() const override { return {}; }
@@ -90,6 +95,13 @@ private:
     mutable std::optional<bool> transparency_;
     bool closed_ = false;
     bool needs_present_ = false;
+    // What an X window manager holds of the window (its _NET_WM_STATE and
+    // WM_STATE), none elsewhere. SDL's own flags lose the maximized state
+    // when a maximized window comes back from the task bar.
+    struct ManagerState {
+        bool maximized = false, minimized = false;
+    };
+    std::optional<ManagerState> manager_state_;
     std::function<HitArea(Point)> hit_test_;
     std::function<std::optional<ResizeEdge>(Point)> resize_hit_test_;
 };

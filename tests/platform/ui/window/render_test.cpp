@@ -247,6 +247,44 @@ TEST_F(Render, AtlasesGrowForWhatTheirFirstSizeCannotHold) {
     }
 }
 
+// An image wider or taller than the colour atlas is yet, drawn beside a
+// small one that the atlas already holds, shows its own pixels, not what
+// the atlas held where it was placed. The first shape meets the atlas at
+// its first size.
+TEST_F(Render, ImagesLargerThanTheAtlasInOneDirectionShowTheirOwnPixels) {
+    struct Shape {
+        char const* name;
+        float width, height;
+    } const shapes[] = {{"wide and short", 700, 60}, {"narrow and tall", 60, 700}, {"large", 700, 700}};
+    std::string const red = solid_png(200, 30, 30);
+    auto const bytes = std::make_shared<std::vector<std::uint8_t> const>(red.begin(), red.end());
+    Shape shape = shapes[0];
+    Window& w = open({800, 800}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .bg(kWhite)
+            .child(render_box(0, 0).child(Img::from_path("images/teal.png").size(40, 40)))
+            .child(render_box(50, 50).child(Img::from_bytes(bytes).size(shape.width, shape.height)))
+            .into_any();
+    });
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    for (auto const& s : shapes) {
+        SCOPED_TRACE(s.name);
+        shape = s;
+        w.refresh();
+        settle();
+        auto shot = r->render_to_image(w.scene(), w.viewport_size(), 1, kWhite);
+        ASSERT_TRUE(shot);
+        for (auto [fx, fy] : {std::pair{0.1f, 0.5f}, {0.5f, 0.5f}, {0.9f, 0.9f}}) {
+            int const x = 50 + static_cast<int>(s.width * fx), y = 50 + static_cast<int>(s.height * fy);
+            EXPECT_NEAR(at(*shot, x, y).r, 200, 3) << "at " << x << "," << y;
+            EXPECT_NEAR(at(*shot, x, y).g, 30, 3) << "at " << x << "," << y;
+        }
+        EXPECT_NEAR(at(*shot, 20, 20).g, 128, 3) << "the small image";
+    }
+}
+
 TEST_F(Render, ImagesFromBytesAreReleasedWithTheirBytes) {
     auto current = std::make_shared<std::vector<std::uint8_t> const>();
     Window& w = open({200, 100}, [&](Window&, App&) {
