@@ -15,8 +15,8 @@
 namespace real_input {
 namespace {
 
-constexpr char kListUrl[] = "http://127.0.0.1:9/orders";
-constexpr char kGetUrl[] = "http://127.0.0.1:9/orders/1";
+constexpr char kActsListUrl[] = "http://127.0.0.1:9/orders";
+constexpr char kActsGetUrl[] = "http://127.0.0.1:9/orders/1";
 
 std::string user_url(char c, std::string const& tail = "") {
     return std::string("http://127.0.0.1:9/users/") + c + tail;
@@ -139,8 +139,8 @@ TEST_F(RealInputLateActs, ASavedFileKeepsItsModeAndAReadOnlyOneIsNotWrittenOver)
     auto const get_row = request_row(*w, "Get order");
     ASSERT_FALSE(get_row.empty());
     ASSERT_TRUE(w->click(get_row));
-    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == kGetUrl; }));
-    auto const edited = std::string(kGetUrl) + "?mode=kept";
+    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == kActsGetUrl; }));
+    auto const edited = std::string(kActsGetUrl) + "?mode=kept";
     ASSERT_TRUE(retype_url(*w, edited));
     w->tap("ctrl+s");
     ASSERT_TRUE(w->wait_for([&] { return file_has_url(folder() / "get-order.yml", edited); }, 30s))
@@ -155,7 +155,7 @@ TEST_F(RealInputLateActs, ASavedFileKeepsItsModeAndAReadOnlyOneIsNotWrittenOver)
     ASSERT_EQ(::chmod((folder() / "list-orders.yml").c_str(), 0444), 0);
     auto const before = file("list-orders.yml");
     ASSERT_TRUE(click_list_orders(*w));
-    auto const typed = std::string(kListUrl) + "?read=only";
+    auto const typed = std::string(kActsListUrl) + "?read=only";
     ASSERT_TRUE(retype_url(*w, typed));
     w->tap("ctrl+s");
     EXPECT_TRUE(w->wait_for(
