@@ -80,6 +80,19 @@ void run_self_test() {
     }
 }
 
+// The thread that arms capture once its sidecar answers; a failure leaves
+// capture unarmed.
+void start_crash_monitor() {
+    auto folder = private_socket_folder();
+    if (!folder) return report("could not make the socket folder: " + folder.error().message);
+    install_alternate_stack();
+    auto path = socket_path(*folder, ::getpid());
+    auto monitor = platform::thread::start_named_thread("crash-monitor", [session = new_session(), path] {
+        run_crash_monitor(session, path, spawn_sidecar_process);
+    });
+    if (monitor) monitor->detach();
+}
+
 }  // namespace
 
 bool crash_handler_entry(std::span<char const* const> args) {
@@ -109,15 +122,9 @@ crash_reports::SessionInfo new_session() {
 
 void arm_crash_capture() {
     if (!minidumps_enabled()) return;
-    auto folder = private_socket_folder();
-    if (!folder) return report("could not make the socket folder: " + folder.error().message);
-    install_alternate_stack();
-    auto path = socket_path(*folder, ::getpid());
-    auto monitor = platform::thread::start_named_thread("crash-monitor", [session = new_session(), path] {
-        run_crash_monitor(session, path, spawn_sidecar_process);
-    });
-    if (!monitor) return;
-    monitor->detach();
+    start_crash_monitor();
+    // Also when the monitor could not start: the self-test then says that
+    // capture never armed, and the application starts as usual.
     run_self_test();
 }
 

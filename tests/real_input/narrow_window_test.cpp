@@ -87,8 +87,11 @@ TEST_F(RealInputNarrowWindow, ResponseRowWithTheVariablesPanelOpen) {
 
 TEST_F(RealInputNarrowWindow, ALongStatusMessageShowsWholeOnHover) {
     ASSERT_TRUE(w->resize({800, 600}));
-    // No desktop portal answers under the test's X server: the status line
-    // says so, and what to do, at length.
+    // No desktop portal answers on a session bus of the test's own (none
+    // with no dbus-daemon): the status line says so, and what to do, at length.
+    test_support::SessionBus bus;
+    std::optional<test_support::ScopedVariable> on_bus;
+    if (!bus.address.empty()) on_bus.emplace("DBUS_SESSION_BUS_ADDRESS", bus.address);
     w->tap("ctrl+o");
     ASSERT_TRUE(w->wait_for([&] {
         return w->model().status.text.find("desktop portal") != std::string::npos;

@@ -1,13 +1,16 @@
 // What a window test does when no window can be made: a skip on a machine
 // without a display, and a failure where the run promises one (scripts/test
 // sets VELMOR_REQUIRE_WINDOW=1 for the tests it runs under xvfb-run), so that
-// a display that fails to start cannot pass every window test unseen.
+// a display that fails to start cannot pass every window test unseen. A
+// program that includes it runs in a session of its own (own_session.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "support/own_session.h"
 
 namespace test_support {
 

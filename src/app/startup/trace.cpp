@@ -94,7 +94,11 @@ void startup_trace(std::string_view label) noexcept {
 }
 
 void record_first_frame() noexcept {
-    if (!g_first_frame_drawn.exchange(true)) startup_trace("first frame");
+    if (g_first_frame_drawn.exchange(true)) return;
+    // A process whose entry took no start instant (a window built by other
+    // code) counts from its first frame, traced or not.
+    ensure_start(Clock::now().time_since_epoch().count());
+    startup_trace("first frame");
 }
 
 std::string format_startup_trace_line(std::string_view label, double elapsed_ms) {

@@ -27,8 +27,9 @@ std::string format_startup_trace_line(std::string_view label, double elapsed_ms)
 // VELMOR_STARTUP_TRACE (read afresh every time); does nothing when unset.
 void startup_trace(std::string_view label) noexcept;
 
-// The first drawn frame: writes the mark "first frame", only on the first
-// call.
+// The first drawn frame, only on the first call: its instant becomes the
+// start instant when none was recorded, and the mark "first frame" is
+// written.
 void record_first_frame() noexcept;
 
 // One probe line: "  [new] ", the label padded to 20 characters, one space,

@@ -33,6 +33,10 @@ void choose_next(JournalContents& j, std::string name) {
 
 }  // namespace
 
+std::chrono::milliseconds script_sleep_duration(std::int64_t requested_ms) {
+    return std::chrono::milliseconds(std::clamp<std::int64_t>(requested_ms, 0, kMaxSleep.count()));
+}
+
 bool sleep_unless_stopped(std::chrono::milliseconds duration, platform::http::StopFlag const& stop) {
     auto const due = std::chrono::steady_clock::now() + duration;
     if (!stop) {
@@ -72,8 +76,7 @@ rhai::NativeFn run_recorder(Make make) {
 void register_shared_control_fns(rhai::Engine& engine, bool with_results) {
     using namespace js::param;
     engine.register_fn("sleep", {integer()}, [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-        auto ms = std::clamp<std::int64_t>(a[0]->deref().as_int(), 0, kMaxSleep.count());
-        if (!sleep_unless_stopped(std::chrono::milliseconds(ms), control_of(ctx).stop))
+        if (!sleep_unless_stopped(script_sleep_duration(a[0]->deref().as_int()), control_of(ctx).stop))
             return platform::unexpected(event_loop::cancelled_error());
         return Value();
     });

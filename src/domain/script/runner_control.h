@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -60,6 +61,10 @@ std::shared_ptr<RunRequestResolver const> with_earlier_levels(
 
 // A run-time error whose value is the text itself, without a kind word.
 platform::rhai::EvalError script_error_from_text(std::string_view text);
+
+// How long a script's `sleep(ms)` waits: none for a negative number, at
+// most kMaxSleep.
+std::chrono::milliseconds script_sleep_duration(std::int64_t requested_ms);
 
 // Sleeps for `duration`, in slices while a stop flag can end it; false
 // when the flag ended it.

@@ -89,7 +89,8 @@ private:
 
 // A temporary folder holding everything of one test: git's HOME, its global
 // configuration (no user identity, so sync commits bring their own), the
-// system temporary folder, remotes and the machines' data roots.
+// system temporary folder, remotes and the machines' data roots; and no
+// session bus.
 class Sandbox {
 public:
     Sandbox() {
@@ -110,6 +111,10 @@ public:
         env_.set("GIT_COMMITTER_NAME", std::nullopt);
         env_.set("GIT_COMMITTER_EMAIL", std::nullopt);
         env_.set("EMAIL", std::nullopt);
+        // No session bus: the user data key goes to the key file under this
+        // HOME, never to a keyring the machine may run (which would ask for
+        // a password in a dialog nobody answers).
+        env_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root_ / "no-bus").string());
     }
     ~Sandbox() {
         std::error_code ec;

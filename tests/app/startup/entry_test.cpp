@@ -331,5 +331,21 @@ TEST(crash_self_test, SegfaultLeavesAPairAndUnknownValuesStartNormally) {
     EXPECT_FALSE(fs::exists(crashes));
 }
 
+// No folder can hold the sidecar's socket: capture stays unarmed, the
+// self-test says so once its wait is over, and the start goes on.
+TEST(crash_self_test, WithNoSocketFolderItSaysCaptureNeverArmedAndStartsNormally) {
+    TempDir dir;
+    auto r = run({},
+                 {{"VELMOR_GENERATE_MINIDUMPS", "1"},
+                  {"VELMOR_CRASH_TEST", "segfault"},
+                  {"XDG_RUNTIME_DIR", ""},
+                  {"TMPDIR", (dir.path() / "no-such-folder").string()}},
+                 dir.path());
+    EXPECT_NE(r.status, 128 + SIGSEGV) << r.err;
+    EXPECT_NE(r.err.find("crash reports: could not make the socket folder: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("crash reports: capture never armed; not crashing\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "velmor" / "local" / "crashes"));
+}
+
 }  // namespace
 }  // namespace app::startup

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -193,6 +195,44 @@ TEST(startup_trace, FirstFrameIsMarkedOnce) {
         EXPECT_TRUE(first.starts_with("[startup] first frame ")) << first;
     }
     EXPECT_EQ(marks(), "");
+}
+
+// The start instant is set once per process, so each case runs in a
+// process of its own: the entry's instant stays; without one the first
+// frame's becomes the start, traced or not.
+TEST(startup_trace, TheFirstFrameStartsTheClockOnlyWhenTheEntryDidNot) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        char const* name;
+        bool entry_recorded;
+    } const cases[] = {
+        {"the entry took the start instant", true},
+        {"nobody took it before the first frame", false},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EXIT(
+            {
+                ::unsetenv("VELMOR_STARTUP_TRACE");
+                // Each instant read below is later than the one before.
+                auto const after_now = [](Clock::time_point t) {
+                    while (Clock::now() <= t) {}
+                };
+                if (c.entry_recorded) {
+                    record_start_instant();
+                    after_now(start_instant());
+                }
+                auto const before = Clock::now();
+                record_first_frame();
+                auto const after = Clock::now();
+                after_now(after);
+                auto const start = start_instant();
+                bool const from_frame = start >= before && start <= after;
+                std::_Exit(from_frame == !c.entry_recorded ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -60,6 +61,19 @@ TEST(ScriptRunnerControl, SleepIsClamped) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(run_level("sleep(-5); sleep(0);").failure);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(ScriptRunnerControl, SleepWaitsAtMostFiveSeconds) {
+    struct Case {
+        std::int64_t asked;
+        std::chrono::milliseconds waits;
+    } const cases[] = {
+        {-5, std::chrono::milliseconds(0)},           {0, std::chrono::milliseconds(0)},
+        {1200, std::chrono::milliseconds(1200)},      {5000, std::chrono::milliseconds(5000)},
+        {5001, std::chrono::milliseconds(5000)},      {60000, std::chrono::milliseconds(5000)},
+        {INT64_MAX, std::chrono::milliseconds(5000)},
+    };
+    for (auto const& c : cases) EXPECT_EQ(script_sleep_duration(c.asked), c.waits) << c.asked;
 }
 
 // A collection of requests for run_request: each runs its before-request

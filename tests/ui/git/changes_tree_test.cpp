@@ -1,7 +1,7 @@
 // The Changes list's rows: the stage box of every status pair, the ids of
 // entry and folder rows, presses on section and file boxes, resolved
-// conflicts, the flat list's texts in both path styles, Ctrl on a file and
-// the right press that leaves the selection alone.
+// conflicts, the flat list's texts in both path styles, Ctrl on a file, the
+// right press that leaves the selection alone and the focus outline.
 #include <gtest/gtest.h>
 
 #include "git_view_support.h"
@@ -185,6 +185,41 @@ TEST(git_changes_view, CtrlInvertsTheEntryClickAndARightPressKeepsTheSelection) 
     EXPECT_EQ(t.read().git.selected_row_key, "e:b.yml");
     ASSERT_TRUE(t.read().git.entry_menu);
     EXPECT_EQ(t.read().git.entry_menu->path, "a.yml");
+}
+
+// A press selects the entry, anchors a range there and gives the list the
+// keyboard; the selected row then wears the focus outline (1 px, 2 px on
+// the right), which goes with the focus while the selection stays.
+TEST(git_changes_view, APressSelectsTheEntryAndOutlinesItWhileTheListHasTheKeyboard) {
+    Tree t;
+    t.status({{"a.yml", " M"}, {"b.yml", " M"}});
+    t.redraw(t.w);
+    auto outline = [&](std::string const& id) -> std::optional<pui::QuadPrimitive> {
+        auto b = *t.w.bounds(id);
+        for (auto const* q : t.w.scene().all<pui::QuadPrimitive>())
+            if (q->bounds == b && q->border_widths.top == 1) return *q;
+        return std::nullopt;
+    };
+    auto const unmarked = [&](std::string const& id) {
+        auto q = outline(id);
+        return !q || q->border_color.is_transparent();
+    };
+    t.w.mouse_down(*t.w.center("git-entry-1"));
+    EXPECT_EQ(t.read().git.selected_row_key, "e:b.yml");
+    EXPECT_EQ(t.read().git.selection_anchor, "e:b.yml");
+    EXPECT_EQ(t.read().focus.focused_field, app::model::InputField{app::model::InputFieldTag::GitChanges});
+    t.redraw(t.w);
+    auto q = outline("git-entry-1");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->border_color, pui::from_rgba(t.read().themes.active_palette().panel_focused_border));
+    EXPECT_FLOAT_EQ(q->border_widths.left, 1);
+    EXPECT_FLOAT_EQ(q->border_widths.right, 2);
+    EXPECT_TRUE(unmarked("git-entry-0"));
+
+    t.model().focus.focused_field.reset();
+    t.redraw(t.w);
+    EXPECT_TRUE(unmarked("git-entry-1"));
+    EXPECT_EQ(t.read().git.selected_row_key, "e:b.yml");
 }
 
 TEST(git_changes_view, NoStatusOrAnIndexPastTheEndDrawsNothing) {

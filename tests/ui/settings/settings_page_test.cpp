@@ -60,6 +60,10 @@ TEST(settings_page, SearchKeepsPagesSwitchesAndSections) {
         {"reset", "Sync[]{sync} Keymap[]{keymap} "},
         {"  THEME ", "Appearance[]{theme} Keymap[]{keymap} "},
         {"zzz-nothing", ""},
+        // Keys the window answers in its own code are listed on the Keymap
+        // page: the search that leads to the page finds them as well.
+        {"redo", "Keymap[]{keymap} "},
+        {"full screen", "Keymap[]{keymap} "},
     };
     for (auto const& c : cases) EXPECT_EQ(summary(c.query), c.kept) << c.query;
 }

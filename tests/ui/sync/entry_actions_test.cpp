@@ -1,6 +1,6 @@
-// The pickers' keyboard entry actions, the graph column rule, the changes
-// tree's checkbox cell (the git views' stage box), and the arrow keys and Enter through the open sync
-// menus with the panel drawn in the body layout.
+// The sync workspace selector's keyboard entry action, the changes tree's
+// checkbox cell (the git views' stage box), and the arrow keys and Enter
+// through the open sync menus with the panel drawn in the body layout.
 #include <gtest/gtest.h>
 
 #include "app/collection_git/menu_nav.h"
@@ -31,39 +31,7 @@ struct Fixture : chrome::testing::ChromeFixture {
     }
 };
 
-TEST(sync_panel_entries, GraphColumnsNeverAllHide) {
-    using Shown = std::array<bool, 5>;
-    struct Case {
-        Shown before;
-        bool one_path;
-        std::uint8_t column;
-        Shown after;
-    };
-    Case const cases[] = {
-        // The last visible column stays; a hidden one shows.
-        {{false, true, false, false, false}, false, 1, {false, true, false, false, false}},
-        {{false, true, false, false, false}, false, 3, {false, true, false, true, false}},
-        {{true, true, false, false, false}, false, 1, {true, false, false, false, false}},
-        // One path's history: "Graph" does not count.
-        {{true, true, false, false, false}, true, 1, {true, true, false, false, false}},
-        {{true, true, false, false, false}, true, 0, {true, true, false, false, false}},
-        {{true, true, true, false, false}, true, 2, {true, true, false, false, false}},
-        // Out of range: nothing.
-        {{true, true, true, true, true}, false, 5, {true, true, true, true, true}},
-    };
-    for (auto const& c : cases) {
-        Fixture f;
-        f.model().git.graph_columns_shown = c.before;
-        if (c.one_path) f.model().git.graph_path = "a.yml";
-        f.model().git.graph_columns_menu_open = true;
-        f.model().transient.sync_push_menu = true;
-        f.run(graph_column_entry_action(c.column));
-        EXPECT_EQ(f.read().git.graph_columns_shown, c.after) << int(c.column) << " one path " << c.one_path;
-        EXPECT_FALSE(f.read().transient.sync_push_menu);
-    }
-}
-
-TEST(sync_panel_entries, WorkspaceCoauthorAndTargetActions) {
+TEST(sync_panel_entries, TheWorkspaceEntryOnlyChooses) {
     Fixture f;
     f.model().transient.sync_second_picker = true;
     auto const generation = f.read().sync.generation;
@@ -75,15 +43,6 @@ TEST(sync_panel_entries, WorkspaceCoauthorAndTargetActions) {
     EXPECT_EQ(f.read().sync.generation, generation);
     EXPECT_TRUE(f.read().sync.op.idle());
     EXPECT_EQ(f.read().profile.active_workspace, "w1");
-
-    f.run(coauthor_entry_action({"Ann", "ann@example.com"}));
-    EXPECT_NE(f.read().git.message.find("Co-authored-by: Ann <ann@example.com>"), std::string::npos)
-        << f.read().git.message;
-
-    f.model().transient.app_menu = true;
-    f.run(git_target_entry_action("c9"));
-    EXPECT_EQ(f.read().git.selected_target_id, "c9");
-    EXPECT_FALSE(f.read().transient.app_menu);
 }
 
 TEST(sync_panel_entries, TheCheckboxCellRecordsShiftAndStagesUnlessDisabled) {

@@ -2,14 +2,12 @@
 
 #include <atomic>
 
-#include "app/collection_git/changes/change_rows.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "app/git_sync/tool_probe.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/task.h"
 #include "ui/chrome/shared_pieces.h"
-#include "ui/git/changes_tree.h"
 #include "ui/sync/collection_git/split_button.h"
 #include "ui/sync/sync_panel.h"
 #include "ui/widgets/tooltips.h"
@@ -96,27 +94,6 @@ pui::AnyElement panel_icon_button(std::string id, std::string icon, std::string 
         .tooltip(panel_tooltip(std::move(tooltip), std::nullopt, cx))
         .child(chrome::icon(std::move(icon), 14, r.text_muted))
         .into_any();
-}
-
-pui::AnyElement render_changes_outline(bool focused, bool keyboard, chrome::ViewContext const& cx) {
-    auto const colour =
-        focused && keyboard ? pui::from_rgba(cx.palette.panel_focused_border) : pui::kTransparent;
-    return pui::div()
-        .id("git-changes-outline")
-        .absolute()
-        .inset(0)
-        .border_t(1)
-        .border_b(1)
-        .border_l(1)
-        .border_r(2)
-        .border_color(colour)
-        .into_any();
-}
-
-void select_changes_entry(app::VelmorApp& v, std::optional<std::string> const& path, pui::Window& w) {
-    std::optional<std::string> key;
-    if (path) key = app::collection_git::git_changes::entry_row_key(*path);
-    ui::git::select_git_row(v, std::move(key), w);
 }
 
 }  // namespace ui::sync::collection_git

@@ -1,7 +1,6 @@
 // Small pieces of the git panel: the one-line status line, the answer
-// whether git can be run without a frame ever waiting for it, the 22 px
-// buttons of the panel's bars, the Changes list's outline and the
-// selection of a Changes entry by path.
+// whether git can be run without a frame ever waiting for it and the 22 px
+// buttons of the panel's bars.
 #pragma once
 
 #include <optional>
@@ -29,13 +28,5 @@ platform::ui::AnyElement panel_text_button(std::string id, std::string label,
 // A 22 by 22 px icon button with a tooltip.
 platform::ui::AnyElement panel_icon_button(std::string id, std::string icon, std::string tooltip,
                                            PanelPress fn, chrome::ViewContext const& cx);
-
-// The Changes list's focus outline: 1 px top, bottom and left, 2 px right,
-// in `panel.focused_border` while both flags are set, else transparent.
-platform::ui::AnyElement render_changes_outline(bool focused, bool keyboard, chrome::ViewContext const& cx);
-
-// Selects the entry of `path` (the range anchor too) and moves the keyboard
-// to the Changes list; no path clears both.
-void select_changes_entry(app::VelmorApp& v, std::optional<std::string> const& path, platform::ui::Window& w);
 
 }  // namespace ui::sync::collection_git

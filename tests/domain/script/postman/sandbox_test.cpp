@@ -123,11 +123,14 @@ TEST(PmTestRunner, SyncAsyncAndThrowingTests) {
         pm.test("done twice", |done| { done.call(); done.call(); });
         pm.test("done then throw", |done| { done.call(); throw "Error: late"; });
         pm.test("throw then done", |done| { d1.call("ignored?"); throw "Error: early"; });
+        let d3 = ();
+        pm.test("throw, its done later", |done| { d3 = done; throw "Error: first"; });
+        d3.call();
         d2.call(js_null());
         pm_test_done(999);
         pm_test_index()
     )";
-    EXPECT_EQ(run.run(script), "13");
+    EXPECT_EQ(run.run(script), "14");
     std::vector<SandboxRow> expected = {
         {"no callback", true, std::nullopt},
         {"number callback", true, std::nullopt},
@@ -143,6 +146,8 @@ TEST(PmTestRunner, SyncAsyncAndThrowingTests) {
         // The first async test completes from inside the last one's callback.
         {"first async", false, "ignored?"},
         {"throw then done", false, "Error: early"},
+        // Failed when it threw: the later done adds no passing result.
+        {"throw, its done later", false, "Error: first"},
         {"second async", true, std::nullopt},
     };
     EXPECT_EQ(rows_of(run), expected);

@@ -209,54 +209,51 @@ TEST_F(RealWindow, KeysReachTheFocusedElementWithTheirText) {
     EXPECT_EQ(seen[1], "ctrl-enter|");
 }
 
-// A session bus of our own with no portal on it, or none at all.
-struct Bus {
-    std::string address;
-    pid_t pid = 0;
-    Bus() {
-        FILE* f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-        if (!f) return;
-        char line[512];
-        if (std::fgets(line, sizeof line, f)) address = std::string(line, std::strcspn(line, "\n"));
-        if (std::fgets(line, sizeof line, f)) pid = static_cast<pid_t>(std::atol(line));
-        pclose(f);
-    }
-    ~Bus() {
-        if (pid > 0) kill(pid, SIGTERM);
-    }
-};
+// A session bus of the test's own: nothing installed on the machine (a desktop
+// portal among it) is started there, so only a portal the test serves answers.
+using Bus = test_support::SessionBus;
 
 TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
     open({200, 100}, plain);
-    std::vector<std::string> status;
-    runtime->platform().set_status_handler([&](std::string s) { status.push_back(std::move(s)); });
     Bus bus;
-    std::string address = bus.address.empty() ? "unix:path=/nonexistent/velmor-test-bus" : bus.address;
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    bool answered = false, saved = false;
-    std::optional<std::vector<std::string>> got{{"x"}};
-    std::optional<std::string> save_got{"x"};
-    runtime->platform().prompt_for_paths({true, true, true, "Open"},
-                                         [&](std::optional<std::vector<std::string>> p) {
-                                             answered = true;
-                                             got = std::move(p);
-                                         });
-    runtime->platform().prompt_for_new_path("/tmp", "a.yml", [&](std::optional<std::string> p) {
-        saved = true;
-        save_got = std::move(p);
-    });
-    runtime->run_until(
-        *app, [&] { return answered && saved; }, std::chrono::seconds(15));
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    EXPECT_TRUE(answered);
-    EXPECT_TRUE(saved);
-    EXPECT_FALSE(got);
-    EXPECT_FALSE(save_got);
-    // Each says what to install; the open one also offers a drop.
-    std::sort(status.begin(), status.end());
-    EXPECT_EQ(status, (std::vector<std::string>{std::string(sdl::kSaveChooserUnavailable),
-                                                std::string(sdl::kPickerUnavailable)}));
-    for (auto const& s : status) EXPECT_NE(s.find("xdg-desktop-portal-gtk"), std::string::npos) << s;
+    struct Case {
+        char const* name;
+        std::string address;
+    } const cases[] = {
+        // First: the picker keeps the bus it reached for the next dialog.
+        {"no session bus at all", "unix:path=/nonexistent/velmor-test-bus"},
+        {"a session bus with no portal on it", bus.address},
+    };
+    for (auto const& c : cases) {
+        if (c.address.empty()) continue;  // no dbus-daemon on this machine
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> status;
+        runtime->platform().set_status_handler([&](std::string s) { status.push_back(std::move(s)); });
+        test_support::ScopedVariable on_bus("DBUS_SESSION_BUS_ADDRESS", c.address);
+        bool answered = false, saved = false;
+        std::optional<std::vector<std::string>> got{{"x"}};
+        std::optional<std::string> save_got{"x"};
+        runtime->platform().prompt_for_paths({true, true, true, "Open"},
+                                             [&](std::optional<std::vector<std::string>> p) {
+                                                 answered = true;
+                                                 got = std::move(p);
+                                             });
+        runtime->platform().prompt_for_new_path("/tmp", "a.yml", [&](std::optional<std::string> p) {
+            saved = true;
+            save_got = std::move(p);
+        });
+        runtime->run_until(
+            *app, [&] { return answered && saved; }, std::chrono::seconds(15));
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(saved);
+        EXPECT_FALSE(got);
+        EXPECT_FALSE(save_got);
+        // Each says what to install; the open one also offers a drop.
+        std::sort(status.begin(), status.end());
+        EXPECT_EQ(status, (std::vector<std::string>{std::string(sdl::kSaveChooserUnavailable),
+                                                    std::string(sdl::kPickerUnavailable)}));
+        for (auto const& s : status) EXPECT_NE(s.find("xdg-desktop-portal-gtk"), std::string::npos) << s;
+    }
 }
 
 // A desktop portal on a bus of the test's own that answers the probe and
@@ -371,7 +368,7 @@ TEST_F(RealWindow, APortalAnswerReachesThePickerOnThePathThePortalNamed) {
     open({200, 100}, plain);
     Bus bus;
     if (bus.address.empty()) GTEST_SKIP() << "no dbus-daemon";
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+    test_support::ScopedVariable on_bus("DBUS_SESSION_BUS_ADDRESS", bus.address);
     FakePortal portal(bus.address, "file:///tmp/picked%20file.yml");
     ASSERT_TRUE(portal.serving());
     bool answered = false;
@@ -383,7 +380,6 @@ TEST_F(RealWindow, APortalAnswerReachesThePickerOnThePathThePortalNamed) {
                                          });
     runtime->run_until(
         *app, [&] { return answered; }, std::chrono::seconds(15));
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_TRUE(answered);
     EXPECT_EQ(got, (std::vector<std::string>{"/tmp/picked file.yml"}));
 }
@@ -394,7 +390,7 @@ TEST_F(RealWindow, APortalThatLeavesMidDialogEndsThePickerAsUnavailable) {
     runtime->platform().set_status_handler([&](std::string s) { status.push_back(std::move(s)); });
     auto bus = std::make_unique<Bus>();
     if (bus->address.empty()) GTEST_SKIP() << "no dbus-daemon";
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus->address.c_str(), 1);
+    test_support::ScopedVariable on_bus("DBUS_SESSION_BUS_ADDRESS", bus->address);
     FakePortal portal(bus->address);
     ASSERT_TRUE(portal.serving());
     bool answered = false;
@@ -417,7 +413,6 @@ TEST_F(RealWindow, APortalThatLeavesMidDialogEndsThePickerAsUnavailable) {
     // The bus itself going away leaves the app running.
     bus.reset();
     settle(200);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(RealWindow, OptionsReachTheWindow) {

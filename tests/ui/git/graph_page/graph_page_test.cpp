@@ -12,6 +12,7 @@
 #include "platform/ui/list.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/git/graph_page/commit_links.h"
+#include "ui/git/graph_page/graph_columns.h"
 #include "ui/git/graph_page/graph_details.h"
 #include "ui/git/graph_page/graph_page.h"
 
@@ -245,6 +246,42 @@ TEST(graph_columns, TheLastVisibleColumnStays) {
     EXPECT_TRUE(cg::graph_state::toggle_column(g, 4, false));
     EXPECT_TRUE(cg::graph_state::toggle_column(g, 2, true));  // showing is always allowed
     EXPECT_TRUE(g[2]);
+}
+
+// The Columns menu's toggle, by pointer or by keyboard: it closes the
+// menus, and never hides the last column shown.
+TEST(graph_columns, TheMenuToggleNeverHidesEveryColumn) {
+    using Shown = std::array<bool, 5>;
+    struct Case {
+        Shown before;
+        bool one_path;
+        std::size_t column;
+        Shown after;
+    };
+    Case const cases[] = {
+        // The last visible column stays; a hidden one shows.
+        {{false, true, false, false, false}, false, 1, {false, true, false, false, false}},
+        {{false, true, false, false, false}, false, 3, {false, true, false, true, false}},
+        {{true, true, false, false, false}, false, 1, {true, false, false, false, false}},
+        // One path's history: "Graph" does not count.
+        {{true, true, false, false, false}, true, 1, {true, true, false, false, false}},
+        {{true, true, false, false, false}, true, 0, {true, true, false, false, false}},
+        {{true, true, true, false, false}, true, 2, {true, true, false, false, false}},
+        // Out of range: nothing.
+        {{true, true, true, true, true}, false, 5, {true, true, true, true, true}},
+    };
+    for (auto const& c : cases) {
+        GraphPage f;
+        auto& v = f.model();
+        v.git.graph_columns_shown = c.before;
+        if (c.one_path) v.git.graph_path = "a.yml";
+        v.git.graph_columns_menu_open = true;
+        v.transient.sync_push_menu = true;
+        ui::git::toggle_graph_column(v, c.column);
+        EXPECT_EQ(f.read().git.graph_columns_shown, c.after) << c.column << " one path " << c.one_path;
+        EXPECT_FALSE(f.read().git.graph_columns_menu_open);
+        EXPECT_FALSE(f.read().transient.sync_push_menu);
+    }
 }
 
 TEST(graph_columns, DragStepsClampsAndSmallPairs) {

@@ -1,5 +1,6 @@
 #include "ui/sync/collection_git/commit_editor.h"
 
+#include "app/collection_git/menu_nav.h"
 #include "panel_views_support.h"
 #include "ui/sync/collection_git/commit_button.h"
 
@@ -138,6 +139,30 @@ TEST(GitPanelViewCommitEditor, ExpandModalAndCoauthorPicker) {
     f.redraw();
     w.draw();
     EXPECT_TRUE(has_text(w.scene(), "No one else has committed here"));
+}
+
+// Enter on the highlighted author adds the trailer as a press does and
+// closes the picker.
+TEST(GitPanelViewCommitEditor, EnterOnAHighlightedAuthorAddsTheTrailer) {
+    namespace nav = app::collection_git::menu_nav;
+    Editor f;
+    f.load({entry("a.yml", "M ")});
+    f.model().git.coauthor_picker = std::vector<cg::CommitAuthor>{{"Ann", "ann@x.org"}, {"Bob", "bob@x.org"}};
+    f.model().git.message = "fix";
+    auto w = f.window();
+    // The frame drawn afresh registers the rows it paints.
+    nav::begin_frame(true);
+    f.redraw();
+    w.draw();
+    ASSERT_TRUE(nav::highlight_edge(false));
+    EXPECT_EQ(nav::highlighted_id(), "git-coauthor-0");
+    auto const chosen = nav::highlighted_action();
+    ASSERT_TRUE(chosen);
+    f.t.app->update(f.app, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) { (*chosen)(v, c); });
+    nav::begin_frame(false);
+    EXPECT_NE(f.read().git.message.find("Co-authored-by: Ann <ann@x.org>"), std::string::npos)
+        << f.read().git.message;
+    EXPECT_FALSE(f.read().git.coauthor_picker);
 }
 
 // The picker opens above its button and to its left, and stays inside the

@@ -373,47 +373,23 @@ TEST(GitPanelViewRoot, DockedRightHasALeftBorder) {
     EXPECT_TRUE(border);
 }
 
-TEST(GitPanelViewHelpers, OutlineSeparatorAndEntrySelection) {
+TEST(GitPanelViewHelpers, MetaSeparatorIsAFaintDot) {
     ChromeFixture f;
-    bool focused = true, keyboard = false;
-    auto w = f.open({200, 100}, [&](ViewContext const& cx) {
+    auto w = f.open({200, 100}, [&](ViewContext const&) {
         return pui::div()
             .size_full()
             .relative_position()
-            .child(render_changes_outline(focused, keyboard, cx))
             .child(git::render_meta_separator(pui::Hsla{0, 0, 0, 0.8f}))
             .into_any();
     });
     w.draw();
-    auto outline = [&]() -> std::optional<pui::QuadPrimitive> {
-        auto b = *w.bounds("git-changes-outline");
-        for (auto const* q : w.scene().all<pui::QuadPrimitive>())
-            if (q->bounds == b) return *q;
-        return std::nullopt;
-    };
-    EXPECT_FLOAT_EQ(w.bounds("git-changes-outline")->size.width, 200);  // keeps its size
-    auto q = outline();
-    EXPECT_TRUE(!q || q->border_color.is_transparent());
+    int dots = 0;
     for (auto const* t : w.scene().all<pui::TextPrimitive>())
         if (t->text == "\u2022") {
+            ++dots;
             EXPECT_FLOAT_EQ(t->runs.at(0).color.a, 0.4f);
         }
-    keyboard = true;
-    f.t.app->update(f.app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
-    w.draw();
-    q = outline();
-    ASSERT_TRUE(q);
-    EXPECT_EQ(q->border_color, pui::from_rgba(f.read().themes.active_palette().panel_focused_border));
-    EXPECT_FLOAT_EQ(q->border_widths.right, 2);
-    EXPECT_FLOAT_EQ(q->border_widths.left, 1);
-
-    select_changes_entry(f.model(), std::string("a/b.yml"), w.window());
-    EXPECT_EQ(f.read().git.selected_row_key, "e:a/b.yml");
-    EXPECT_EQ(f.read().git.selection_anchor, "e:a/b.yml");
-    EXPECT_EQ(f.read().focus.focused_field, app::model::InputField{app::model::InputFieldTag::GitChanges});
-    select_changes_entry(f.model(), std::nullopt, w.window());
-    EXPECT_FALSE(f.read().git.selected_row_key);
-    EXPECT_FALSE(f.read().git.selection_anchor);
+    EXPECT_EQ(dots, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/sync/collection_git/target_header.h"
 
+#include "app/collection_git/menu_nav.h"
 #include "panel_views_support.h"
 #include "ui/sync/collection_git/remote_button.h"
 
@@ -66,6 +67,31 @@ TEST(GitPanelViewTargetHeader, TargetRowsMarkOnlyTheCurrentId) {
     w.click_on("git-target-0");
     EXPECT_EQ(f.read().git.selected_target_id, "c1");
     EXPECT_FALSE(f.read().git.target_menu_open);
+}
+
+// Enter on the highlighted row chooses its collection as a press does, and
+// closes the menus that were open.
+TEST(GitPanelViewTargetHeader, EnterOnAHighlightedRowChoosesItsCollection) {
+    namespace nav = app::collection_git::menu_nav;
+    Target f;
+    f.link("c1", "Payments");
+    f.link("c2", "Orders");
+    f.model().git.target_menu_open = true;
+    f.model().transient.app_menu = true;
+    auto w = f.window();
+    // The frame drawn afresh registers the rows it paints.
+    nav::begin_frame(true);
+    f.redraw();
+    w.draw();
+    ASSERT_TRUE(nav::highlight_edge(true));
+    EXPECT_EQ(nav::highlighted_id(), "git-target-1");
+    auto const chosen = nav::highlighted_action();
+    ASSERT_TRUE(chosen);
+    f.t.app->update(f.app, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) { (*chosen)(v, c); });
+    nav::begin_frame(false);
+    EXPECT_EQ(f.read().git.selected_target_id, "c2");
+    EXPECT_FALSE(f.read().git.target_menu_open);
+    EXPECT_FALSE(f.read().transient.app_menu);
 }
 
 // The pointer resting on the button shows its tooltip, except while the
