@@ -44,6 +44,8 @@ struct RootRecord {
     // Records asked for and not yet made on the writer: the saves posted
     // meanwhile strike off too.
     int awaited = 0;
+    // The file lists what the record does not hold (what it cannot take).
+    bool file_differs = false;
 };
 
 struct Records {
@@ -83,9 +85,10 @@ std::string record_text(fs::path const& root, std::vector<Entry> const& entries)
 }
 
 // An unreadable or foreign record lists nothing; what it named stays.
-std::vector<Entry> read_record(fs::path const& root) {
+std::vector<Entry> read_record(fs::path const& root, bool& differs) {
     auto bytes = root::read_profile_file(unfinished_folders_file(root));
     if (!bytes) return {};
+    differs = true;
     std::vector<std::string_view> fields;
     std::string_view rest = *bytes;
     while (!rest.empty()) {
@@ -103,19 +106,21 @@ std::vector<Entry> read_record(fs::path const& root) {
         if (!is_made_folder(root, folder)) continue;
         out.push_back({std::move(folder), std::string(fields[i]), true});
     }
+    differs = out.size() * 2 + 1 != fields.size();
     return out;
 }
 
 RootRecord& loaded_record(fs::path const& root) {
     auto& record = records().by_root[path_key(root)];
     if (!record.loaded) {
-        record.entries = read_record(root);
+        record.entries = read_record(root, record.file_differs);
         record.loaded = true;
     }
     return record;
 }
 
-void write_record(fs::path const& root, RootRecord const& record) {
+void write_record(fs::path const& root, RootRecord& record) {
+    record.file_differs = false;
     auto const file = unfinished_folders_file(root);
     if (record.entries.empty()) {
         (void)::unlink(file.c_str());
@@ -309,7 +314,7 @@ UnfinishedCleanup clear_unfinished_folders(fs::path const& data_root) {
             kept.push_back(std::move(e));
         } else if (emptied.foreign) {
             told.push_back(fmt::format(kKeptForeign, name, emptied.foreign->string()));
-        } else {
+        } else if (emptied.removed > 0) {
             if (base.filename() == kMadeFolderBases[0])
                 told.push_back(fmt::format(kRemovedImport, name, emptied.removed));
             else
@@ -317,7 +322,7 @@ UnfinishedCleanup clear_unfinished_folders(fs::path const& data_root) {
         }
     }
     record.entries = std::move(kept);
-    if (changed) write_record(root, record);
+    if (changed || record.file_differs) write_record(root, record);
     for (auto const& line : told) {
         if (!out.message.empty()) out.message += "; ";
         out.message += line;
