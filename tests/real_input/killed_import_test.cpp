@@ -21,8 +21,8 @@ std::string big_export(int folders, int per_folder) {
         for (int i = 0; i < per_folder; ++i) {
             if (i) children += ", ";
             children += R"({"name": "Request )" + std::to_string(i) +
-                        R"(", "request": {"method": "GET", "url": "http://127.0.0.1:9/big/)" + std::to_string(f) +
-                        "/" + std::to_string(i) + R"("}})";
+                        R"(", "request": {"method": "GET", "url": "http://127.0.0.1:9/big/)" +
+                        std::to_string(f) + "/" + std::to_string(i) + R"("}})";
         }
         if (f) items += ", ";
         items += R"({"name": "Folder )" + std::to_string(f) + R"(", "item": [)" + children + "]}";
@@ -87,7 +87,8 @@ protected:
 TEST_F(RealInputKilledImport, TheNextStartTakesAwayWhatTheKilledImportLeftAndSaysSoOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto const folder = root() / "imported-collections" / "Big";
-    EXPECT_EXIT(import_until_killed(root(), exported(), folder, 2000), ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EXIT(import_until_killed(root(), exported(), folder, 2000), ::testing::KilledBySignal(SIGKILL),
+                "");
     auto const left = yml_files(folder);
     ASSERT_GE(left, 2000u) << "the kill came before the import wrote its folder";
     EXPECT_EQ(journeys::file_text(root() / "profile/workspaces/work--w1/workspace.json").find("Big"),

@@ -56,8 +56,8 @@ Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<S
     }
 }
 
-storage::coordinator::UnfinishedCleanup clear_unfinished_folders_on(storage::coordinator::StorageWriter& writer,
-                                                                     std::filesystem::path const& root) {
+storage::coordinator::UnfinishedCleanup clear_unfinished_folders_on(
+    storage::coordinator::StorageWriter& writer, std::filesystem::path const& root) {
     auto done = std::make_shared<std::promise<storage::coordinator::UnfinishedCleanup>>();
     auto answer = done->get_future();
     if (!writer.post(storage::coordinator::RunJob{
@@ -71,8 +71,8 @@ storage::coordinator::UnfinishedCleanup clear_unfinished_folders_on(storage::coo
     }
 }
 
-Task<void> unfinished_folders_cleared(TaskHandle<std::shared_ptr<storage::coordinator::UnfinishedCleanup>> job,
-                                      AppHandle app, App& ui) {
+Task<void> unfinished_folders_cleared(
+    TaskHandle<std::shared_ptr<storage::coordinator::UnfinishedCleanup>> job, AppHandle app, App& ui) {
     auto got = co_await job;
     if (!got || !*got || (**got).message.empty()) co_return;
     auto& cleared = **got;
@@ -220,8 +220,9 @@ void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx, std::shared_ptr<Col
     App& ui = cx.app();
     AppHandle const self = cx.weak_entity();
     // On the writer, ahead of every save of this start.
-    auto cleanup = ui.spawn(background_job(
-        ui, [writer = &app.env.storage(), root = app.env.data_root] { return clear_unfinished_folders_on(*writer, root); }));
+    auto cleanup = ui.spawn(background_job(ui, [writer = &app.env.storage(), root = app.env.data_root] {
+        return clear_unfinished_folders_on(*writer, root);
+    }));
     ui.spawn(unfinished_folders_cleared(std::move(cleanup), self, ui)).detach();
 
     if (app.saves.collections_loading) {

@@ -41,8 +41,8 @@ platform::ui::Task<void> install_collections_task(platform::ui::TaskHandle<Share
 // What an earlier process left of the folders it was writing goes, as a
 // job of the writer (waited for here); then the status line says what was
 // done.
-storage::coordinator::UnfinishedCleanup clear_unfinished_folders_on(storage::coordinator::StorageWriter& writer,
-                                                                     std::filesystem::path const& root);
+storage::coordinator::UnfinishedCleanup clear_unfinished_folders_on(
+    storage::coordinator::StorageWriter& writer, std::filesystem::path const& root);
 platform::ui::Task<void> unfinished_folders_cleared(
     platform::ui::TaskHandle<std::shared_ptr<storage::coordinator::UnfinishedCleanup>> job, AppHandle app,
     platform::ui::App& ui);

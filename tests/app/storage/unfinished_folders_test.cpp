@@ -69,7 +69,8 @@ ProfileSnapshot import_beside_user_folder(fs::path const& root) {
         for (int i = 0; i < 4; ++i) {
             domain::request::RequestState r;
             r.url = "https://small.test/" + std::to_string(f) + "/" + std::to_string(i);
-            folder.children.emplace_back(saved("r" + std::to_string(f * 10 + i), "Request " + std::to_string(i), r, i));
+            folder.children.emplace_back(
+                saved("r" + std::to_string(f * 10 + i), "Request " + std::to_string(i), r, i));
         }
         imported.items.emplace_back(std::move(folder));
     }
@@ -249,7 +250,8 @@ TEST(UnfinishedFolders, AStartLeavesWhatIsNotVelmorsHalfWrittenFolder) {
              velmor_files(imported(r, "Small"));
              velmor_files(imported(r, "Deleted"));
          },
-         {"imported-collections/Deleted/opencollection.yml", "imported-collections/Deleted/Folder 0/Request 0.yml"},
+         {"imported-collections/Deleted/opencollection.yml",
+          "imported-collections/Deleted/Folder 0/Request 0.yml"},
          "Removed the import \"Small\" that was cut short when Velmor last stopped (2 files)"},
         {"holding a file Velmor does not write",
          [&](auto const& r) { return imported(r, "Small"); },
@@ -263,16 +265,14 @@ TEST(UnfinishedFolders, AStartLeavesWhatIsNotVelmorsHalfWrittenFolder) {
          [&](auto const& r) { return r / linked_watcher::kLinkedCollectionsFolder / "Notes"; },
          [&](auto const& r) {
              velmor_files(r / linked_watcher::kLinkedCollectionsFolder / "Notes");
-             put(r / linked_watcher::kLinkedCollectionsFolder / "Notes" / ".opencollection.yml.tmp-1-2-3", "x");
-             put(r / linked_watcher::kLinkedCollectionsFolder / "Notes" / "environments" / ".gitignore", "*\n");
+             put(r / linked_watcher::kLinkedCollectionsFolder / "Notes" / ".opencollection.yml.tmp-1-2-3",
+                 "x");
+             put(r / linked_watcher::kLinkedCollectionsFolder / "Notes" / "environments" / ".gitignore",
+                 "*\n");
          },
          {},
          "Removed the folder \"Notes\" that Velmor was still writing when it last stopped (4 files)"},
-        {"gone already",
-         [&](auto const& r) { return imported(r, "Small"); },
-         [](auto const&) {},
-         {},
-         ""},
+        {"gone already", [&](auto const& r) { return imported(r, "Small"); }, [](auto const&) {}, {}, ""},
     };
     // The previous process: it put each case's folder on record and died.
     EXPECT_EXIT(

@@ -108,8 +108,10 @@ void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::
     auto made = folders_to_record(root, *snapshot.collections);
     bool const settle = !made.empty() || unfinished_folders_pending(root);
     if (!made.empty())
-        (void)writer.post(RunJob{[root, workspace = tree_write::saved_workspace_id(snapshot),
-                                  made = std::move(made)] { record_unfinished_folders(root, workspace, made); }});
+        (void)writer.post(
+            RunJob{[root, workspace = tree_write::saved_workspace_id(snapshot), made = std::move(made)] {
+                record_unfinished_folders(root, workspace, made);
+            }});
     auto after = app.after_save_task();
     if (settle)
         after = [after = std::move(after), root]() mutable {

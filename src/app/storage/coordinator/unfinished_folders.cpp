@@ -64,9 +64,8 @@ bool is_made_folder(fs::path const& root, fs::path const& folder) {
     auto const name = folder.filename();
     if (name.empty() || name == "." || name == "..") return false;
     auto const parent = folder.parent_path();
-    return std::any_of(kMadeFolderBases.begin(), kMadeFolderBases.end(), [&](std::string_view base) {
-        return parent == (root / base).lexically_normal();
-    });
+    return std::any_of(kMadeFolderBases.begin(), kMadeFolderBases.end(),
+                       [&](std::string_view base) { return parent == (root / base).lexically_normal(); });
 }
 
 void field(std::string& out, std::string_view text) {
@@ -174,7 +173,8 @@ void empty_folder(fs::path const& folder, bool in_environments, Emptied& out) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
     if (ec) {
-        out.failure = fmt::format("{}: {}", folder.string(), domain::opencollection::files::system_error_text(ec));
+        out.failure =
+            fmt::format("{}: {}", folder.string(), domain::opencollection::files::system_error_text(ec));
         return;
     }
     for (; it != end; it.increment(ec)) {
@@ -185,8 +185,8 @@ void empty_folder(fs::path const& folder, bool in_environments, Emptied& out) {
         if (type == fs::file_type::directory) {
             // A folder a writer was making whole holds only what it wrote.
             bool const temporary = root::parse_temporary_file_name(path.filename().native()).has_value();
-            empty_folder(path,
-                         temporary || path.filename() == domain::opencollection::kEnvironmentsFolderName, out);
+            empty_folder(
+                path, temporary || path.filename() == domain::opencollection::kEnvironmentsFolderName, out);
             if (out.failure) return;
             continue;
         }
@@ -201,7 +201,8 @@ void empty_folder(fs::path const& folder, bool in_environments, Emptied& out) {
         ++out.removed;
     }
     if (ec) {
-        out.failure = fmt::format("{}: {}", folder.string(), domain::opencollection::files::system_error_text(ec));
+        out.failure =
+            fmt::format("{}: {}", folder.string(), domain::opencollection::files::system_error_text(ec));
         return;
     }
     // Holds what Velmor did not write when it does not go.
@@ -228,7 +229,8 @@ std::vector<fs::path> folders_to_record(fs::path const& data_root,
         auto folder = c.source_folder->lexically_normal();
         if (!is_made_folder(root, folder) || !looked.insert(folder).second) continue;
         std::error_code ec;
-        if (fs::symlink_status(folder, ec).type() == fs::file_type::not_found) out.push_back(std::move(folder));
+        if (fs::symlink_status(folder, ec).type() == fs::file_type::not_found)
+            out.push_back(std::move(folder));
     }
     if (!out.empty()) ++all.by_root[path_key(root)].awaited;
     return out;

@@ -29,8 +29,8 @@ std::filesystem::path unfinished_folders_file(std::filesystem::path const& data_
 // UI thread, for a save about to be posted: the collections' folders that it
 // will make (directly below a base, not on disk yet) and that this process
 // has not looked at before. Each folder is answered once per process.
-std::vector<std::filesystem::path> folders_to_record(std::filesystem::path const& data_root,
-                                                     std::span<domain::collection::RequestCollection const> list);
+std::vector<std::filesystem::path> folders_to_record(
+    std::filesystem::path const& data_root, std::span<domain::collection::RequestCollection const> list);
 
 // Whether saves of the root must strike folders off after they are written.
 bool unfinished_folders_pending(std::filesystem::path const& data_root);

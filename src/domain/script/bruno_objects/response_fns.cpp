@@ -94,15 +94,17 @@ void register_response_fns(rhai::Engine& e) {
     response_property(e, "status", status);
     response_property(e, "statusText", status_text);
     response_property(e, "headers", headers);
-    response_property(e, "body", response_locked([](S& s, Args) -> rhai::NativeResult { return s.initial_body; }));
+    response_property(e, "body",
+                      response_locked([](S& s, Args) -> rhai::NativeResult { return s.initial_body; }));
     response_property(e, "data", data);
     response_property(e, "responseTime", time);
     response_property(e, "url", url);
     response_property(e, "headerList", response_locked([](S& s, Args) -> rhai::NativeResult {
-                 JsHeaderList list;
-                 for (auto const& [name, value] : s.headers.items()) list.pairs.emplace_back(name, value);
-                 return header_list_value(std::move(list));
-             }));
+                          JsHeaderList list;
+                          for (auto const& [name, value] : s.headers.items())
+                              list.pairs.emplace_back(name, value);
+                          return header_list_value(std::move(list));
+                      }));
     response_property(
         e, "text", response_locked([](S& s, Args) -> rhai::NativeResult {
             return Value::string(s.raw_body ? platform::url::utf8_decode_lossy(*s.raw_body) : std::string());
@@ -110,51 +112,53 @@ void register_response_fns(rhai::Engine& e) {
 
     response_method(e, "getStatus", {}, status);
     response_method(e, "getStatusText", {}, status_text);
-    response_method(e, "getHeader", {ParamType::any_value()}, [](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        auto* response = held<JsResponse>(*a[0]);
-        Value const* name = rhai::readable(*a[1]);
-        if (!response || !name || name->kind() != rhai::Kind::String) return js::js_null();
-        {
-            std::lock_guard lock(response->js_response_lock);
-            if (!response->state.status_present) return js::js_null();
-        }
-        std::string key = utf8_lower(name->text());
-        std::lock_guard lock(response->js_response_lock);
-        Value const* found = response->state.headers.find(key);
-        return found ? *found : Value();
-    });
+    response_method(e, "getHeader", {ParamType::any_value()},
+                    [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                        auto* response = held<JsResponse>(*a[0]);
+                        Value const* name = rhai::readable(*a[1]);
+                        if (!response || !name || name->kind() != rhai::Kind::String) return js::js_null();
+                        {
+                            std::lock_guard lock(response->js_response_lock);
+                            if (!response->state.status_present) return js::js_null();
+                        }
+                        std::string key = utf8_lower(name->text());
+                        std::lock_guard lock(response->js_response_lock);
+                        Value const* found = response->state.headers.find(key);
+                        return found ? *found : Value();
+                    });
     response_method(e, "getHeaders", {}, headers);
     response_method(e, "getBody", {}, data);
     response_method(e, "getResponseTime", {}, time);
     response_method(e, "getUrl", {}, url);
     response_method(e, "getSize", {}, response_locked([](S& s, Args) -> rhai::NativeResult {
-               rhai::Map m;
-               std::int64_t head = head_size(s);
-               std::int64_t body = body_size(s);
-               m.set("header", Value::integer(head));
-               m.set("body", Value::integer(body));
-               m.set("total", Value::integer(head + body));
-               return Value::map(std::move(m));
-           }));
+                        rhai::Map m;
+                        std::int64_t head = head_size(s);
+                        std::int64_t body = body_size(s);
+                        m.set("header", Value::integer(head));
+                        m.set("body", Value::integer(body));
+                        m.set("total", Value::integer(head + body));
+                        return Value::map(std::move(m));
+                    }));
     response_method(e, "getDataBuffer", {}, response_locked([](S& s, Args) -> rhai::NativeResult {
-               if (!s.raw_body) return js::js_null();
-               std::vector<Value> bytes;
-               bytes.reserve(s.raw_body->size());
-               for (unsigned char c : *s.raw_body) bytes.push_back(Value::integer(c));
-               return Value::array(std::move(bytes));
-           }));
-    response_method(e, "setBody", {ParamType::any_value()}, response_locked([](S& s, Args a) -> rhai::NativeResult {
-               s.body = *a[1];
-               Value const* v = rhai::readable(*a[1]);
-               if (!v || v->is_unit() || js::is_js_null(*v))
-                   s.raw_body = std::string();
-               else if (v->kind() == rhai::Kind::String)
-                   s.raw_body = v->text();
-               else
-                   s.raw_body = compact_json(*v);
-               s.body_replaced = true;
-               return Value();
-           }));
+                        if (!s.raw_body) return js::js_null();
+                        std::vector<Value> bytes;
+                        bytes.reserve(s.raw_body->size());
+                        for (unsigned char c : *s.raw_body) bytes.push_back(Value::integer(c));
+                        return Value::array(std::move(bytes));
+                    }));
+    response_method(e, "setBody", {ParamType::any_value()},
+                    response_locked([](S& s, Args a) -> rhai::NativeResult {
+                        s.body = *a[1];
+                        Value const* v = rhai::readable(*a[1]);
+                        if (!v || v->is_unit() || js::is_js_null(*v))
+                            s.raw_body = std::string();
+                        else if (v->kind() == rhai::Kind::String)
+                            s.raw_body = v->text();
+                        else
+                            s.raw_body = compact_json(*v);
+                        s.body_replaced = true;
+                        return Value();
+                    }));
 }
 
 namespace {
