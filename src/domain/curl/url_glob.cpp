@@ -14,9 +14,9 @@ std::uint64_t times(std::uint64_t a, std::uint64_t b) {
     return a * b;
 }
 
-constexpr bool glob_is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_hex_digit(char c) {
-    return glob_is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 constexpr bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -30,7 +30,7 @@ bool is_ipv6(std::string_view inside) {
     return true;
 }
 
-std::optional<std::uint64_t> glob_number(std::string_view text) {
+std::optional<std::uint64_t> number(std::string_view text) {
     std::uint64_t value = 0;
     if (text.empty()) return std::nullopt;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -48,7 +48,7 @@ struct Pattern {
 std::optional<Pattern> range(std::string_view inside) {
     std::uint64_t step = 1;
     if (auto colon = inside.find(':'); colon != std::string_view::npos) {
-        auto given = glob_number(inside.substr(colon + 1));
+        auto given = number(inside.substr(colon + 1));
         if (!given || *given == 0) return std::nullopt;
         step = *given;
         inside = inside.substr(0, colon);
@@ -62,10 +62,10 @@ std::optional<Pattern> range(std::string_view inside) {
     auto dash = inside.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
     auto low = inside.substr(0, dash);
-    auto from = glob_number(low);
-    auto to = glob_number(inside.substr(dash + 1));
+    auto from = number(low);
+    auto to = number(inside.substr(dash + 1));
     // Signs and blanks are no part of a range for curl.
-    if (!from || !to || !glob_is_digit(low.front()) || !glob_is_digit(inside[dash + 1]) || *from > *to)
+    if (!from || !to || !is_digit(low.front()) || !is_digit(inside[dash + 1]) || *from > *to)
         return std::nullopt;
     // The first keeps its zeros: "[01-10]" starts at "01".
     auto const span = (*to - *from) / step;

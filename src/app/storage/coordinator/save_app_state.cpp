@@ -12,6 +12,8 @@
 #include "app/storage/coordinator/unfinished_folders.h"
 #include "app/storage/documents/profile_plan.h"
 #include "app/storage/root/data_root.h"
+#include "app/storage/root/file_read.h"
+#include "app/storage/root/paths.h"
 #include "app/storage/tree_write/profile_tree.h"
 
 namespace app::storage::coordinator {
@@ -138,6 +140,15 @@ void save_app_state(AppSaveSource& app) {
     // writer's exit hook.
     auto const data_root = root::data_root();
     save_app_state(app, storage_jobs(), data_root);
+}
+
+bool session_written(std::filesystem::path const& root, ProfileSnapshot const& snapshot) {
+    auto const plan = tree_write::write_profile_tree(root, snapshot, {});
+    auto const file = root::session_file_path(root, tree_write::saved_workspace_id(snapshot));
+    auto const planned = plan.writes.find(file);
+    if (planned == plan.writes.end()) return false;
+    auto const on_disk = root::read_profile_file(file);
+    return on_disk && *on_disk == planned->second.bytes;
 }
 
 void end_collections_loading(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root) {
