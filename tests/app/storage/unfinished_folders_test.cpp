@@ -269,9 +269,11 @@ TEST(UnfinishedFolders, AStartLeavesWhatIsNotVelmorsHalfWrittenFolder) {
                  "x");
              put(r / linked_watcher::kLinkedCollectionsFolder / "Notes" / "environments" / ".gitignore",
                  "*\n");
+             // A folder a writer was making whole.
+             put(r / linked_watcher::kLinkedCollectionsFolder / "Notes" / ".Sub.tmp-1-2-3" / "part", "x");
          },
          {},
-         "Removed the folder \"Notes\" that Velmor was still writing when it last stopped (4 files)"},
+         "Removed the folder \"Notes\" that Velmor was still writing when it last stopped (5 files)"},
         {"gone already", [&](auto const& r) { return imported(r, "Small"); }, [](auto const&) {}, {}, ""},
     };
     // The previous process: it put each case's folder on record and died.

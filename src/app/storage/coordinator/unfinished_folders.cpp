@@ -161,15 +161,20 @@ struct Emptied {
     std::optional<std::string> failure;
 };
 
-// The names a save writes into a collection folder.
-bool written_by_velmor(fs::path const& file, bool in_environments) {
+// What a save writes into a folder of a collection: request, folder,
+// collection and environment files and their temporary files; the
+// environments folder's ".gitignore"; anything in a folder that a writer was
+// making whole.
+enum class Holds { collection_files, environment_files, only_velmors };
+
+bool written_by_velmor(fs::path const& file, Holds holds) {
     auto const name = file.filename().native();
-    if (root::parse_temporary_file_name(name)) return true;
-    if (in_environments && name == ".gitignore") return true;
+    if (holds == Holds::only_velmors || root::parse_temporary_file_name(name)) return true;
+    if (holds == Holds::environment_files && name == ".gitignore") return true;
     return domain::opencollection::files::has_yml_extension(file.filename());
 }
 
-void empty_folder(fs::path const& folder, bool in_environments, Emptied& out) {
+void empty_folder(fs::path const& folder, Holds holds, Emptied& out) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
     if (ec) {
@@ -183,14 +188,16 @@ void empty_folder(fs::path const& folder, bool in_environments, Emptied& out) {
         auto const type = it->symlink_status(kind_ec).type();
         if (kind_ec) continue;
         if (type == fs::file_type::directory) {
-            // A folder a writer was making whole holds only what it wrote.
-            bool const temporary = root::parse_temporary_file_name(path.filename().native()).has_value();
-            empty_folder(
-                path, temporary || path.filename() == domain::opencollection::kEnvironmentsFolderName, out);
+            auto inside = Holds::collection_files;
+            if (holds == Holds::only_velmors || root::parse_temporary_file_name(path.filename().native()))
+                inside = Holds::only_velmors;
+            else if (path.filename() == domain::opencollection::kEnvironmentsFolderName)
+                inside = Holds::environment_files;
+            empty_folder(path, inside, out);
             if (out.failure) return;
             continue;
         }
-        if (type != fs::file_type::regular || !written_by_velmor(path, in_environments)) {
+        if (type != fs::file_type::regular || !written_by_velmor(path, holds)) {
             if (!out.foreign) out.foreign = path;
             continue;
         }
@@ -308,7 +315,7 @@ UnfinishedCleanup clear_unfinished_folders(fs::path const& data_root) {
         if (!is_plain_folder(base) || !is_plain_folder(e.folder) || named_by_any_workspace(root, e.folder))
             continue;
         Emptied emptied;
-        empty_folder(e.folder, false, emptied);
+        empty_folder(e.folder, Holds::collection_files, emptied);
         auto const name = display_name(e.folder);
         if (emptied.failure) {
             told.push_back(fmt::format(kRemoveFailed, name, *emptied.failure));
