@@ -3,9 +3,10 @@
 // collection's folder on disk, and the window of the next start.
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
-#include <thread>
 
+#include "app/storage/root/file_faults.h"
 #include "real_steps.h"
 #include "support/real_input/xdnd_drag.h"
 
@@ -63,14 +64,17 @@ protected:
     fs::path base;
 };
 
-// The window takes the dropped export; the process is killed once the
-// import's folder holds `files` request files.
-[[noreturn]] void import_until_killed(fs::path const& root, fs::path const& exported, fs::path const& folder,
-                                      std::size_t files) {
-    std::thread([folder, files] {
-        while (yml_files(folder) < files) std::this_thread::yield();
-        ::raise(SIGKILL);
-    }).detach();
+// The window takes the dropped export; the process is killed as the
+// storage writer is about to put the `files`-th file of the import's folder
+// in place (the rest still temporary, the workspace not naming it).
+[[noreturn]] void import_until_killed(fs::path const& root, fs::path const& exported, std::size_t files) {
+    std::atomic<std::size_t> renamed{0};
+    app::storage::root::set_file_fault([&](app::storage::root::FileStep step, fs::path const& path) {
+        if (step == app::storage::root::FileStep::rename &&
+            path.native().find("/imported-collections/") != std::string::npos && ++renamed == files)
+            ::raise(SIGKILL);
+        return 0;
+    });
     RealWindow w(root);
     if (!w.loaded()) std::_Exit(2);
     Point const at{400, 300};
@@ -87,10 +91,10 @@ protected:
 TEST_F(RealInputKilledImport, TheNextStartTakesAwayWhatTheKilledImportLeftAndSaysSoOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto const folder = root() / "imported-collections" / "Big";
-    EXPECT_EXIT(import_until_killed(root(), exported(), folder, 2000), ::testing::KilledBySignal(SIGKILL),
-                "");
+    EXPECT_EXIT(import_until_killed(root(), exported(), 4000), ::testing::KilledBySignal(SIGKILL), "");
     auto const left = yml_files(folder);
-    ASSERT_GE(left, 2000u) << "the kill came before the import wrote its folder";
+    EXPECT_GE(left, 3999u) << "the kill came before the import wrote its folder";
+    EXPECT_LT(left, 10041u) << "the import was written whole before the kill";
     EXPECT_EQ(journeys::file_text(root() / "profile/workspaces/work--w1/workspace.json").find("Big"),
               std::string::npos)
         << "the workspace names the half-written folder";
