@@ -20,6 +20,7 @@
 #include "app/root_handlers/open_collection.h"
 #include "app/root_handlers/root_handlers.h"
 #include "app/settings/sync_actions.h"
+#include "app/shell/quit_save.h"
 #include "app/shell/settings_ops.h"
 #include "app/theme_gallery/gallery.h"
 #include "app/workspaces/workspace_ops.h"
@@ -441,6 +442,11 @@ void enter_key(KeyCx& k) {
 
 void escape_key(KeyCx& k) {
     k.redraw = true;
+    // The quit's question lies over everything: Escape stays.
+    if (k.app.saves.quit_refused) {
+        shell::stay_after_refused_quit(k.app);
+        return;
+    }
     if (popup_escape(k)) return;
     if (k.app.settings_window.open) {
         settings_escape(k);

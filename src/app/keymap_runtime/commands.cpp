@@ -7,6 +7,7 @@
 #include "app/library/open_folders.h"
 #include "app/response/search_copy.h"
 #include "app/runner/runner_ops.h"
+#include "app/shell/quit_save.h"
 #include "app/shell/settings_ops.h"
 #include "app/shell/sidebar_toggle.h"
 #include "app/velmor_app.h"
@@ -165,7 +166,7 @@ bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>&
             break;
         case Command::OpenPreferences: shell::toggle_settings(*this); break;
         case Command::CloseApp:
-            if (!git_sync::ops::check_sync_before_close(*this, cx)) cx.app().quit();
+            if (!git_sync::ops::check_sync_before_close(*this, cx)) shell::quit_when_saved(*this, cx);
             break;
         case Command::SwitchToTabGroup:
         case Command::CopyItem:

@@ -432,15 +432,16 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
     storage::tree_read::LoadErrors errors;
     std::optional<RequestCollection> fresh;
     std::vector<storage::coordinator::LoadedFile> read_files;
-    std::error_code ec;
-    auto const manifest = folder / "opencollection.yml";
-    if (stdfs::exists(manifest, ec) && !stdfs::is_directory(manifest, ec)) {
+    if (auto problem = domain::opencollection::root_file_problem(folder); !problem) {
         auto const canonical = lw::canonical_folder(folder).value_or(folder);
         auto read = storage::tree_read::open_linked_collection({id, canonical.string()}, overlays, errors,
                                                                &read_files);
         if (!read.unreachable) fresh = std::move(read);
     } else {
-        storage::tree_read::record_io_error(errors, folder, lw::kMissingManifest);
+        // Only a file that is not there is missing; a folder the user may
+        // not read says so.
+        storage::tree_read::record_io_error(
+            errors, folder, problem->missing ? std::string(lw::kMissingManifest) : problem->message);
     }
 
     auto& list = app.profile.collections_mut();

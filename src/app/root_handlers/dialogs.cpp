@@ -9,6 +9,7 @@
 #include "app/linked_watcher/linked_collections.h"
 #include "app/response/search_copy.h"
 #include "app/root_handlers/root_handlers.h"
+#include "app/shell/quit_save.h"
 #include "app/shell/settings_ops.h"
 #include "app/theme_gallery/gallery.h"
 #include "app/workspaces/workspace_ops.h"
@@ -114,7 +115,7 @@ void dismiss_environment_switcher(VelmorApp& app, AppContext& cx) {
 
 void close_sync_exit(VelmorApp& app, AppContext& cx) {
     app.root_host->close_sync_prompt.reset();
-    cx.app().quit();
+    shell::quit_when_saved(app, cx);
 }
 
 void close_sync_confirm(VelmorApp& app, AppContext& cx) { git_sync::ops::sync_before_close(app, cx); }

@@ -8,6 +8,7 @@
 
 #include "app/crash_capture.h"
 #include "app/git_sync/ops/sync_ops.h"
+#include "app/shell/quit_save.h"
 #include "app/startup/app_tasks.h"
 #include "app/startup/assets.h"
 #include "app/startup/build_app.h"
@@ -202,7 +203,10 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     w.on_should_close([weak = root->downgrade()](Window&, App& a) {
         if (a.is_quitting()) return true;
         auto keep_open = weak.update(a, [](VelmorApp& v, Context<VelmorApp>& cx) {
-            return git_sync::ops::check_sync_before_close(v, cx);
+            // Either way the window stays: the quit closes it once the last
+            // save is on disk, or asks first.
+            if (!git_sync::ops::check_sync_before_close(v, cx)) shell::quit_when_saved(v, cx);
+            return true;
         });
         return !keep_open || !*keep_open;
     });

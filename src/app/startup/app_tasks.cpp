@@ -1,5 +1,10 @@
 #include "app/startup/app_tasks.h"
 
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <future>
+
 #include "app/collection_git/panel/panel_ops.h"
 #include "app/git_sync/diff/preview.h"
 #include "app/git_sync/ops/sync_ops.h"
@@ -10,6 +15,7 @@
 #include "app/startup/reload_tasks.h"
 #include "app/startup/trace.h"
 #include "app/storage/coordinator/save_notices.h"
+#include "app/storage/coordinator/unfinished_folders.h"
 #include "app/storage/root/segments.h"
 #include "app/update.h"
 
@@ -48,6 +54,33 @@ Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<S
             cx.notify();
         });
     }
+}
+
+storage::coordinator::UnfinishedCleanup clear_unfinished_folders_on(
+    storage::coordinator::StorageWriter& writer, std::filesystem::path const& root) {
+    auto done = std::make_shared<std::promise<storage::coordinator::UnfinishedCleanup>>();
+    auto answer = done->get_future();
+    if (!writer.post(storage::coordinator::RunJob{
+            [done, root] { done->set_value(storage::coordinator::clear_unfinished_folders(root)); }}))
+        return {};
+    try {
+        return answer.get();
+    } catch (std::future_error const&) {
+        // The writer stopped before it came to the job.
+        return {};
+    }
+}
+
+Task<void> unfinished_folders_cleared(
+    TaskHandle<std::shared_ptr<storage::coordinator::UnfinishedCleanup>> job, AppHandle app, App& ui) {
+    auto got = co_await job;
+    if (!got || !*got || (**got).message.empty()) co_return;
+    auto& cleared = **got;
+    fmt::print(stderr, "{}\n", cleared.message);
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.set_status(std::move(cleared.message), cleared.failed);
+        cx.notify();
+    });
 }
 
 bool maintenance_step(VelmorApp& app, Duration now) {
@@ -186,6 +219,11 @@ void register_app_handlers(platform::ui::Entity<VelmorApp> keep, App& ui) {
 void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx, std::shared_ptr<CollectionPrefetch> prefetch) {
     App& ui = cx.app();
     AppHandle const self = cx.weak_entity();
+    // On the writer, ahead of every save of this start.
+    auto cleanup = ui.spawn(background_job(ui, [writer = &app.env.storage(), root = app.env.data_root] {
+        return clear_unfinished_folders_on(*writer, root);
+    }));
+    ui.spawn(unfinished_folders_cleared(std::move(cleanup), self, ui)).detach();
 
     if (app.saves.collections_loading) {
         auto const workspace = app.active_workspace_id().value_or(std::string());

@@ -14,6 +14,7 @@
 
 #include "app/startup/collection_load.h"
 #include "app/startup/collection_prefetch.h"
+#include "app/storage/coordinator/unfinished_folders.h"
 #include "app/velmor_app.h"
 #include "domain/sync/pending_change.h"
 #include "platform/result.h"
@@ -36,6 +37,15 @@ inline constexpr std::string_view kCollectionsInstalledMark = "collections insta
 platform::ui::Task<void> install_collections_task(platform::ui::TaskHandle<SharedLoad> headers,
                                                   platform::ui::TaskHandle<SharedLoad> full, AppHandle app,
                                                   platform::ui::App& ui);
+
+// What an earlier process left of the folders it was writing goes, as a
+// job of the writer (waited for here); then the status line says what was
+// done.
+storage::coordinator::UnfinishedCleanup clear_unfinished_folders_on(
+    storage::coordinator::StorageWriter& writer, std::filesystem::path const& root);
+platform::ui::Task<void> unfinished_folders_cleared(
+    platform::ui::TaskHandle<std::shared_ptr<storage::coordinator::UnfinishedCleanup>> job, AppHandle app,
+    platform::ui::App& ui);
 
 // One tick's upkeep at `now` on the dispatcher's clock; whether it changed
 // something the window shows.

@@ -465,10 +465,11 @@ platform::Result<ReadParts> read_parts(fs::path const& folder, EmptyCollection e
     if (fs::is_directory(resolved / kAppFolderName, ec)) walk_root = resolved / kAppFolderName;
 
     auto root_path = resolved / kRootFileName;
-    if (!fs::is_regular_file(root_path, ec)) return platform::fail(std::string(kMissingRootFile));
+    if (auto problem = root_file_problem(resolved)) return platform::fail(std::move(problem->message));
     auto root_text = read_request ? read_request(root_path) : files::read_text(root_path);
     if (!root_text)
-        return platform::fail(fmt::format("Can't read {}: {}", kRootFileName, root_text.error().message));
+        return platform::fail(
+            fmt::format("Can't read {}: {}", root_path.string(), root_text.error().message));
     auto root = read_single_document<CollectionRoot>(*root_text);
     if (!root) return platform::fail(fmt::format("Invalid {}: {}", kRootFileName, root.error().message));
     parts.root = std::move(*root);
@@ -531,6 +532,23 @@ platform::Result<ReadParts> read_parts(fs::path const& folder, EmptyCollection e
 }
 
 }  // namespace
+
+std::optional<RootFileProblem> root_file_problem(fs::path const& folder) {
+    auto const path = folder / kRootFileName;
+    std::error_code ec;
+    auto const status = fs::status(path, ec);
+    // A missing folder on the way is a missing file too; any other failure
+    // is its own cause, not a missing file.
+    if (status.type() == fs::file_type::not_found)
+        return RootFileProblem{true, std::string(kMissingRootFile)};
+    auto cant_read = [&](std::string_view why) {
+        return RootFileProblem{false, fmt::format("Can't read {}: {}", path.string(), why)};
+    };
+    if (ec) return cant_read(files::system_error_text(ec));
+    if (status.type() == fs::file_type::directory) return cant_read(kRootFileIsFolder);
+    if (status.type() != fs::file_type::regular) return cant_read(kRootFileNotRegular);
+    return std::nullopt;
+}
 
 platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty,
                                                        FolderPlaces places,

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ inline constexpr std::string_view kNotAFolder = "Path is not a folder";
 inline constexpr std::string_view kMissingRootFile =
     "Not an OpenCollection folder (missing opencollection.yml)";
 inline constexpr std::string_view kNoRequestFiles = "No OpenCollection HTTP request .yml files found";
+// After "Can't read <path>: ".
+inline constexpr std::string_view kRootFileIsFolder = "it is a folder, not a file";
+inline constexpr std::string_view kRootFileNotRegular = "not a regular file";
 
 // A folder with a request file's name and no folder file of its own.
 inline constexpr std::string_view kFolderInPlaceOfRequest =
@@ -111,6 +115,17 @@ std::string folder_id_at(std::filesystem::path const& walk_root, std::filesystem
 // True for the folder names a walk passes over at every depth: ".git",
 // "environments", "node_modules" and any name beginning with ".".
 bool is_skipped_folder_name(std::string_view name);
+
+// Why the folder's "opencollection.yml" cannot be read as its collection
+// file, or none when it is a regular file (links followed): it is not there
+// (`missing`, with `kMissingRootFile`), or the system would not say what it
+// is (no right to the folder, a failing disk), or it is a folder or another
+// kind of file; the last three name the path.
+struct RootFileProblem {
+    bool missing = false;
+    std::string message;
+};
+std::optional<RootFileProblem> root_file_problem(std::filesystem::path const& folder);
 
 // Writes one diagnostic line to standard error.
 void report_skipped(std::string_view line);

@@ -3,6 +3,7 @@
 #include "app/build_info.h"
 #include "app/feedback/feedback_ops.h"
 #include "app/git_sync/ops/sync_ops.h"
+#include "app/shell/quit_save.h"
 #include "app/shell/settings_ops.h"
 #include "app/update.h"
 #include "ui/chrome/titlebar.h"
@@ -59,7 +60,7 @@ AnyElement render_app_menu(ViewContext const& cx) {
         .child(render_app_menu_item("Quit Velmor", shortcut(cx, KeymapCommand::CloseApp), cx,
                                     [](app::VelmorApp& v, auto&, auto& c) {
                                         if (!app::git_sync::ops::check_sync_before_close(v, c))
-                                            c.app().quit();
+                                            app::shell::quit_when_saved(v, c);
                                     }));
     return std::move(panel).into_any();
 }

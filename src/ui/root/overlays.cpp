@@ -17,6 +17,7 @@
 #include "ui/root/pointer_menus.h"
 #include "ui/root/progress_overlays.h"
 #include "ui/root/project_picker.h"
+#include "ui/root/quit_save_prompt.h"
 #include "ui/root/settings_window.h"
 #include "ui/root/theme_selector.h"
 #include "ui/root/workspace_switcher.h"
@@ -86,6 +87,8 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"workspace or environment delete confirmation", [](V v) { return v.pending_delete.present(); },
          render_pending_delete_confirmation},
         {"project picker", [](V v) { return v.root_host->project_picker_open; }, render_project_picker},
+        // The last question before the window goes: over everything.
+        {"quit-save prompt", [](V v) { return v.saves.quit_refused.has_value(); }, render_quit_save_prompt},
     };
     return rows;
 }

@@ -20,7 +20,7 @@ struct OverlayRow {
     chrome::AnyElement (*build)(chrome::ViewContext const& cx);
 };
 
-// All 32 rows, bottom first.
+// All 33 rows, bottom first.
 std::vector<OverlayRow> const& overlay_stack();
 // The rows shown now that have a view, bottom first: what the root draws.
 std::vector<OverlayRow const*> shown_overlay_rows(app::VelmorApp const& app);

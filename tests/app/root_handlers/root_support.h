@@ -99,7 +99,11 @@ struct Root : Keys {
         window->draw();
         return window->dispatch(keymap::actions::command_action(command));
     }
-    bool quit() { return ui.app->is_quitting() || ui.platform->quit_called; }
+    // Once a quit asked for has checked that its last save is on disk.
+    bool quit() {
+        ui.run_until_parked();
+        return ui.app->is_quitting() || ui.platform->quit_called;
+    }
 };
 
 }  // namespace app::root_handlers::testing

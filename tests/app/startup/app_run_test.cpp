@@ -203,7 +203,8 @@ TEST(startup_run, ClosingTheLastWindowQuitsAfterTheFlush) {
     HeadlessRun r;
     r.start();
     auto* w = r.ui.app->windows()[0];
-    EXPECT_TRUE(w->request_close());
+    // The window stays while the last save is written, then goes with the quit.
+    EXPECT_FALSE(w->request_close());
     r.ui.run_until_parked();
     EXPECT_TRUE(r.ui.app->windows().empty());
     EXPECT_TRUE(r.ui.app->is_quitting());

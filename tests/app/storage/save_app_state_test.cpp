@@ -5,6 +5,8 @@
 
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/save_app_state.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "fault_support.h"
 #include "write_support.h"
 
 namespace app::storage::coordinator {
@@ -248,6 +250,53 @@ TEST(SaveAppState, ThemeAndGitGrouping) {
     auto copy = copy_saved_request_for_save(entry);
     EXPECT_FALSE(copy.response);
     EXPECT_EQ(copy.response_id, "kept");
+}
+
+// What a quit asks before it goes: whether the session on disk holds the
+// tabs as they are, after a save the disk refused in part.
+TEST(SaveAppState, TheSessionIsWrittenUnlessTheDiskRefusedItsFile) {
+    auto const state = [](std::string const& url) {
+        ProfileSnapshot s;
+        s.workspaces = {{"w1", "Work"}};
+        s.active_workspace = "w1";
+        RequestCollection c;
+        c.id = "c1";
+        c.name = "Api";
+        domain::request::RequestState r;
+        r.url = "https://api.test/saved";
+        c.items.emplace_back(saved("r1", "Get", r));
+        s.collections = shared_collections(std::vector{std::move(c)});
+        model::RequestTab tab;
+        tab.id = "t1";
+        tab.request.url = url;
+        s.tabs = {tab};
+        return s;
+    };
+    struct Case {
+        char const* name;
+        // The disk refuses every file whose path holds this; empty for none.
+        char const* refused;
+        bool written;
+    } const cases[] = {
+        {"the disk takes every file", "", true},
+        {"the disk refuses the session file", "/local/sessions/", false},
+        {"the disk refuses only the collection's files", "/collections/", true},
+        {"the disk is full", "/velmor-write-", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataRoot root;
+        ASSERT_TRUE(save_profile(root.path(), state("https://api.test/before")));
+        auto const edited = state("https://api.test/edited");
+        EXPECT_FALSE(session_written(root.path(), edited)) << "the edit is in no file yet";
+        {
+            fault_testing::InjectedFault refusing(*c.refused ? 1 : 0, ENOSPC, true, c.refused);
+            (void)save_profile(root.path(), edited);
+        }
+        EXPECT_EQ(session_written(root.path(), edited), c.written);
+        EXPECT_TRUE(session_written(
+            root.path(), state(c.written ? "https://api.test/edited" : "https://api.test/before")));
+    }
 }
 
 }  // namespace

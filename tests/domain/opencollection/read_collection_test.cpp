@@ -240,7 +240,9 @@ TEST(ReadCollection, FailuresComeBackAsMessages) {
         {"graphql-only", std::string(kNoRequestFiles)},
         {"folder-docs-only", std::string(kNoRequestFiles)},
         {"no-root", std::string(kMissingRootFile)},
-        {"root-is-folder", std::string(kMissingRootFile)},
+        {"root-is-folder", "Can't read " +
+                               (fs::canonical(root) / "root-is-folder/opencollection.yml").string() + ": " +
+                               std::string(kRootFileIsFolder)},
         {"empty-root", "Invalid opencollection.yml: EOF while parsing a value"},
         {"two-docs",
          "Invalid opencollection.yml: deserializing from YAML containing more than one document is not "
@@ -404,7 +406,8 @@ TEST(ReadCollection, FilesThatCannotBeReadThroughLinks) {
     fs::create_symlink("/proc/self/mem", root / "opencollection.yml");
     auto failed = read_collection(root);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().message, "Can't read opencollection.yml: Input/output error");
+    EXPECT_EQ(failed.error().message,
+              "Can't read " + (fs::canonical(root) / "opencollection.yml").string() + ": Input/output error");
 
     fs::remove(root / "opencollection.yml");
     write_file(root / "opencollection.yml", "{}\n");

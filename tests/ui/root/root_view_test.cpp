@@ -57,11 +57,12 @@ TEST(RootView, NothingOpenDrawsNoOverlay) {
 
 TEST(RootView, OverlaysStackInTableOrder) {
     auto const& rows = overlay_stack();
-    ASSERT_EQ(rows.size(), 32u);
+    ASSERT_EQ(rows.size(), 33u);
     EXPECT_EQ(rows.front().name, "app menu");
     EXPECT_EQ(rows[14].name, "about modal");
     EXPECT_EQ(rows[27].name, "theme selector");
-    EXPECT_EQ(rows.back().name, "project picker");
+    EXPECT_EQ(rows[31].name, "project picker");
+    EXPECT_EQ(rows.back().name, "quit-save prompt");
     // The git rows, in their order.
     std::vector<std::string_view> git;
     for (std::size_t i = 18; i < 24; ++i) {

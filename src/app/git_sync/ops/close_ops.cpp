@@ -6,6 +6,7 @@
 #include "app/git_sync/ops/close_wait.h"
 #include "app/git_sync/ops/ops_support.h"
 #include "app/git_sync/ops/sync_ops.h"
+#include "app/shell/quit_save.h"
 
 namespace app {
 
@@ -52,7 +53,7 @@ void apply_close_preview(VelmorApp& v, PreviewResult result, Ctx& cx) {
     }
     if (result->empty()) {
         prompt.reset();
-        cx.app().quit();
+        shell::quit_when_saved(v, cx);
         return;
     }
     prompt->changes = count_changes(*result);
@@ -66,7 +67,7 @@ void end_close_wait(VelmorApp& v, Ctx& cx) {
     // A push that was started carries the wait on to its own end.
     if (!v.root_host->closing_after_sync || v.sync.op.is(Tag::Running)) return;
     v.root_host->closing_after_sync = false;
-    if (!git_sync::ops::check_sync_before_close(v, cx)) cx.app().quit();
+    if (!git_sync::ops::check_sync_before_close(v, cx)) shell::quit_when_saved(v, cx);
 }
 
 }  // namespace git_sync::ops

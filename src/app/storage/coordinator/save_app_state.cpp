@@ -9,8 +9,12 @@
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/saved_links.h"
+#include "app/storage/coordinator/unfinished_folders.h"
 #include "app/storage/documents/profile_plan.h"
 #include "app/storage/root/data_root.h"
+#include "app/storage/root/file_read.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_write/profile_tree.h"
 
 namespace app::storage::coordinator {
 
@@ -101,8 +105,23 @@ void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::
         note_saved_links(root, *snapshot.active_workspace,
                          documents::linked_collections_of(*snapshot.collections));
     begin_pending_save(root, std::move(linked_folders));
+    // The folders this save makes are on record before their first file, so
+    // that a start after a kill finds what it left half written.
+    auto made = folders_to_record(root, *snapshot.collections);
+    bool const settle = !made.empty() || unfinished_folders_pending(root);
+    if (!made.empty())
+        (void)writer.post(
+            RunJob{[root, workspace = tree_write::saved_workspace_id(snapshot), made = std::move(made)] {
+                record_unfinished_folders(root, workspace, made);
+            }});
+    auto after = app.after_save_task();
+    if (settle)
+        after = [after = std::move(after), root]() mutable {
+            if (after) after();
+            settle_unfinished_folders(root);
+        };
     auto shared = std::make_shared<ProfileSnapshot const>(std::move(snapshot));
-    if (!writer.post(SaveJob{root, std::move(shared), generation, app.after_save_task()})) {
+    if (!writer.post(SaveJob{root, std::move(shared), generation, std::move(after)})) {
         withdraw_pending_save(root);
         fmt::print(stderr, "{}\n", kSaveRefused);
         return;
@@ -121,6 +140,15 @@ void save_app_state(AppSaveSource& app) {
     // writer's exit hook.
     auto const data_root = root::data_root();
     save_app_state(app, storage_jobs(), data_root);
+}
+
+bool session_written(std::filesystem::path const& root, ProfileSnapshot const& snapshot) {
+    auto const plan = tree_write::write_profile_tree(root, snapshot, {});
+    auto const file = root::session_file_path(root, tree_write::saved_workspace_id(snapshot));
+    auto const planned = plan.writes.find(file);
+    if (planned == plan.writes.end()) return false;
+    auto const on_disk = root::read_profile_file(file);
+    return on_disk && *on_disk == planned->second.bytes;
 }
 
 void end_collections_loading(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ struct SaveCounters {
     bool save_deferred = false;
     // The process is ending: no one will read what a walk after a save finds.
     bool quitting = false;
+    // A quit waits while its last save is written and checked.
+    bool quit_checking = false;
+    // That save could not write the session that keeps the open tabs: why,
+    // for the window to ask whether to quit anyway. Empty text when the
+    // failure gave none.
+    std::optional<std::string> quit_refused;
 };
 
 // What the save path needs of the application.
@@ -65,6 +72,11 @@ void end_collections_loading(AppSaveSource& app);
 
 // The same with the writer and data root given.
 void end_collections_loading(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root);
+
+// Whether the session file of the snapshot's workspace holds what a save
+// of the snapshot writes there; reads the disk only (and the linked folders
+// a save merges into), on any thread.
+bool session_written(std::filesystem::path const& root, ProfileSnapshot const& snapshot);
 
 // A history or favourite entry without its kept response.
 domain::collection::SavedRequest copy_saved_request_for_save(domain::collection::SavedRequest const& entry);

@@ -1,0 +1,100 @@
+#include "app/shell/quit_save.h"
+
+#include <optional>
+
+#include "app/linked_watcher/tab_versions.h"
+#include "app/storage/coordinator/save_app_state.h"
+#include "app/storage/coordinator/save_notices.h"
+
+namespace app::shell {
+
+namespace {
+
+namespace coordinator = storage::coordinator;
+using platform::ui::App;
+using platform::ui::Context;
+using platform::ui::Task;
+using platform::ui::WeakEntity;
+
+// Why the session was not written, from the save's notice (taken here, so
+// it is shown here) or the status line that shows it already.
+std::string refusal_reason(VelmorApp& app) {
+    if (auto notice = coordinator::take_save_notice(app.env.data_root); notice && notice->failed) {
+        app.set_status(notice->text, true);
+        return save_failure_reason(notice->text);
+    }
+    if (app.status.is_error && app.status.text.starts_with(coordinator::kSaveFailedNotice))
+        return save_failure_reason(app.status.text);
+    return {};
+}
+
+// The lambdas handed to the executor hold only pointers and numbers: the
+// frame keeps what they point at.
+Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWriter* writer,
+                      std::filesystem::path root, std::uint64_t posted) {
+    auto const* at = &root;
+    bool kept = co_await ui.background([writer, at, posted] {
+        writer->flush();
+        return coordinator::last_written_save(*at) >= posted;
+    });
+    // A save that did not go through whole (a file the disk refused, one
+    // held back as another program changed it) may still have written the
+    // session: the tabs as they are now, against the file.
+    if (!kept) {
+        std::optional<storage::ProfileSnapshot> now;
+        (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+            now = v.snapshot_for_save();
+            coordinator::prepare_snapshot_for_save(*now);
+        });
+        if (!now) co_return;
+        auto const* state = &*now;
+        kept = co_await ui.background([at, state] { return coordinator::session_written(*at, *state); });
+    }
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.saves.quit_checking = false;
+        if (ui.is_quitting()) return;
+        if (kept) {
+            ui.quit();
+            return;
+        }
+        v.saves.quit_refused = refusal_reason(v);
+        if (v.status.text == kSavingBeforeQuit) v.set_status(std::string(kSessionNotSaved), true);
+        cx.notify();
+    });
+}
+
+}  // namespace
+
+void quit_when_saved(VelmorApp& app, Context<VelmorApp>& cx) {
+    auto& saves = app.saves;
+    if (saves.quit_checking || cx.app().is_quitting()) return;
+    saves.quit_refused.reset();
+    saves.quit_checking = true;
+    // An edit typed within autosave's delay goes with this save.
+    (void)linked_watcher::write_pending_edits(app);
+    app.save();
+    app.set_status(std::string(kSavingBeforeQuit), false);
+    cx.notify();
+    auto const root = app.env.data_root;
+    cx.app()
+        .spawn(quit_check(cx.weak_entity(), cx.app(), &app.env.storage(), root,
+                          coordinator::last_posted_save(root)))
+        .detach();
+}
+
+void quit_without_session(VelmorApp& app, Context<VelmorApp>& cx) {
+    app.saves.quit_refused.reset();
+    cx.app().quit();
+}
+
+void stay_after_refused_quit(VelmorApp& app) { app.saves.quit_refused.reset(); }
+
+std::string save_failure_reason(std::string_view notice) {
+    auto text = notice;
+    if (text.starts_with(coordinator::kSaveFailedNotice))
+        text.remove_prefix(coordinator::kSaveFailedNotice.size());
+    if (text.ends_with(coordinator::kSaveFailedKept)) text.remove_suffix(coordinator::kSaveFailedKept.size());
+    return std::string(text);
+}
+
+}  // namespace app::shell

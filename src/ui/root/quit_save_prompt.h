@@ -1,0 +1,19 @@
+// The question a quit asks when its last save could not write the session
+// that keeps the open tabs (`render_quit_save_prompt`): what would be lost,
+// why the disk refused, "Quit Anyway" and "Stay".
+#pragma once
+
+#include <string_view>
+
+#include "ui/chrome/view_context.h"
+
+namespace ui::root {
+
+inline constexpr std::string_view kQuitSaveTitle = "Your open tabs could not be saved";
+inline constexpr std::string_view kQuitSaveBody =
+    "Velmor could not write the session that keeps your open tabs and their unsaved edits. If it quits "
+    "now, those edits are lost.";
+
+chrome::AnyElement render_quit_save_prompt(chrome::ViewContext const& cx);
+
+}  // namespace ui::root
