@@ -66,7 +66,9 @@ std::string postman_collection(ShopServer const& server) {
            request(
                "Health", "GET", "/health",
                R"("pm.test(\"healthy\", function () {", "  pm.expect(pm.response.json().ok).to.eql(true);",)"
-               R"( "});")") +
+               // A schema literal that names its type twice, as shared collections have them.
+               R"( "  const schema = {\"type\": \"array\", \"type\": \"object\"};",)"
+               R"( "  pm.expect(schema.type).to.eql(\"object\");", "});")") +
            "]}";
 }
 

@@ -2,8 +2,13 @@
 // manager drops it: its request goes to the first server, the one the
 // collection's baseUrl names, and the second waits in the environment
 // switcher until the user picks it.
+#include <mutex>
+
+#include "platform/json/parse.h"
+#include "platform/json/writer.h"
 #include "send_steps.h"
 #include "support/real_input/xdnd_drag.h"
+#include "support/test_data.h"
 
 namespace real_input {
 namespace {
@@ -63,6 +68,65 @@ TEST_F(RealInputOpenApiDrop, RequestsGoToTheFirstServerUntilAnotherIsPicked) {
         << "the sandbox was not sent to";
     ASSERT_TRUE(send_done(w));
     EXPECT_EQ(production.received.load(), 1);
+}
+
+// Keeps the JSON body of every POST, compact.
+class BodyServer : public journeys::LoopbackServer {
+public:
+    BodyServer() {
+        http.Post(".*", [this](httplib::Request const& req, httplib::Response& res) {
+            auto parsed = platform::json::parse(req.body);
+            std::lock_guard lock(mutex);
+            bodies.push_back(req.path + " " + req.get_header_value("Content-Type") + " " +
+                             (parsed ? platform::json::write_compact(*parsed) : "not JSON: " + req.body));
+            res.set_content("{}", "application/json");
+        });
+        start();
+    }
+    ~BodyServer() { stop(); }
+    std::mutex mutex;
+    std::vector<std::string> bodies;
+};
+
+// A document whose bodies are composed of other schemas (alternatives with
+// a discriminator, merged parts, schemas that hold themselves): each request
+// it gives sends a body the API takes, not null.
+TEST(RealInputOpenApiComposed, ComposedBodiesAreSentAsTheApiTakesThem) {
+    BodyServer server;
+    TempDir root;
+    journeys::put_profile(root.path());
+    auto text = journeys::file_text(fs::path(test_support::source_dir()) /
+                                    "tests/domain/import/openapi/data/composed.json");
+    ASSERT_NE(text.find("http://127.0.0.1:9/api"), std::string::npos);
+    text.replace(text.find("http://127.0.0.1:9/api"), 22, server.url("/api"));
+    auto const document = root.path() / "user" / "composed.json";
+    put_file(document, text);
+    SEND_WINDOW(w, root.path());
+
+    Point const at{400, 300};
+    w.hover(at);
+    auto drag = XdndDrag::start(w.x->window(), at, {document.string()});
+    ASSERT_TRUE(drag) << "the window takes no drops";
+    ASSERT_TRUE(w.wait_for([&] { return drag->step(); })) << "the drop did not finish";
+    ASSERT_TRUE(w.wait_for([&] { return find_request(w.app, "Add pet") != nullptr; }))
+        << "status: " << w.model().status.text;
+
+    struct Case {
+        char const* request;
+        char const* sent;
+    } const cases[] = {
+        {"Add pet", R"(/api/pets application/json {"petType":"cat","name":"string","huntingSkill":"lazy"})"},
+        {"Add folder", R"(/api/folders application/json {"name":"string","parent":{},"next":null})"},
+    };
+    for (auto const& c : cases) {
+        ASSERT_TRUE(open_request(w, c.request)) << c.request;
+        ASSERT_TRUE(press_send(w));
+        ASSERT_TRUE(send_done(w)) << c.request;
+        std::lock_guard lock(server.mutex);
+        ASSERT_FALSE(server.bodies.empty()) << c.request << " sent nothing";
+        EXPECT_EQ(server.bodies.back(), c.sent);
+    }
+    shot(w, "real-input-openapi-composed-sent");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // file's text.
 #include <SDL.h>
 
+#include <functional>
 #include <mutex>
 
 #include "platform/ascii.h"
@@ -23,6 +24,8 @@ public:
                 for (auto const& [name, value] : req.headers)
                     if (platform::ascii::equals_ignoring_case(name, "Accept-Encoding"))
                         encodings.push_back(value);
+                    else if (platform::ascii::equals_ignoring_case(name, "Content-Type"))
+                        types.push_back(value);
                 bio = req.get_file_value("bio");
             }
             res.set_content("ok", "text/plain");
@@ -34,28 +37,46 @@ public:
     std::mutex mutex;
     std::vector<std::string> paths;
     std::vector<std::string> encodings;
+    std::vector<std::string> types;
     httplib::MultipartFormData bio;
 };
+
+// Ctrl+V of `command` into the URL field of the open request, until
+// `taken` says the request is the command's.
+void paste_command(RealWindow& w, std::string const& command, std::function<bool()> const& taken) {
+    auto method = w.bounds("method-selector");
+    auto send = w.bounds("send-button");
+    ASSERT_TRUE(method && send);
+    w.click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
+    ASSERT_TRUE(w.wait_for([&] { return w.model().focus.focused_field.has_value(); }, 5s));
+    ASSERT_EQ(SDL_SetClipboardText(command.c_str()), 0) << SDL_GetError();
+    ASSERT_TRUE(w.tap("ctrl+v"));
+    ASSERT_TRUE(w.wait_for(taken, 10s)) << "status: " << w.model().status.text;
+}
+
+// F5, until the answer is in.
+void send_and_wait(RealWindow& w) {
+    ASSERT_TRUE(w.tap("F5"));
+    ASSERT_TRUE(w.wait_for(
+        [&] {
+            auto const& r = w.model().active_tab().response;
+            return r && r->status.has_value() && !w.model().active_tab_sending();
+        },
+        20s))
+        << "status: " << w.model().status.text;
+}
 
 TEST_F(RealInput, PastedCurlCommandSendsWhatCurlSends) {
     PasteServer server;
     auto const note = root.path() / "note.txt";
     put_file(note, "Line one\nline two\n");
     auto const typed = server.url("/notes/{a,b}");
+    ASSERT_TRUE(w->click(request_row(*w, "List orders")));
     std::string const command = "curl '" + typed +
                                 "' --compressed -H 'Accept-Encoding: gzip' \\\n  -F 'bio=<" + note.string() +
                                 "' -F kind=memo";
-
-    ASSERT_TRUE(w->click(request_row(*w, "List orders")));
-    auto method = w->bounds("method-selector");
-    auto send = w->bounds("send-button");
-    ASSERT_TRUE(method && send);
-    w->click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
-    ASSERT_TRUE(w->wait_for([&] { return w->model().focus.focused_field.has_value(); }, 5s));
-    ASSERT_EQ(SDL_SetClipboardText(command.c_str()), 0) << SDL_GetError();
-    ASSERT_TRUE(w->tap("ctrl+v"));
-    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.method == "POST"; }, 10s))
-        << "status: " << w->model().status.text;
+    ASSERT_NO_FATAL_FAILURE(
+        paste_command(*w, command, [&] { return w->model().active_tab().request.method == "POST"; }));
 
     auto const& request = w->model().active_tab().request;
     EXPECT_EQ(request.url, server.url("/notes/a"));
@@ -67,19 +88,39 @@ TEST_F(RealInput, PastedCurlCommandSendsWhatCurlSends) {
     EXPECT_EQ(request.multipart_params[0].value, "Line one\nline two\n");
     if (auto img = w->read_back()) RealWindow::save_png("real-input-pasted-curl", *img);
 
-    ASSERT_TRUE(w->tap("F5"));
-    ASSERT_TRUE(w->wait_for(
-        [&] {
-            auto const& r = w->model().active_tab().response;
-            return r && r->status.has_value() && !w->model().active_tab_sending();
-        },
-        20s))
-        << "status: " << w->model().status.text;
+    ASSERT_NO_FATAL_FAILURE(send_and_wait(*w));
     std::lock_guard lock(server.mutex);
     EXPECT_EQ(server.paths, (std::vector<std::string>{"/notes/a"}));
     EXPECT_EQ(server.encodings, (std::vector<std::string>{"gzip"}));
     EXPECT_EQ(server.bio.content, "Line one\nline two\n");
     EXPECT_EQ(server.bio.filename, "") << "sent as a file";
+}
+
+// Empty data is an empty form, as curl posts it.
+TEST_F(RealInput, PastedEmptyDataIsAnEmptyForm) {
+    PasteServer server;
+    ASSERT_TRUE(w->click(request_row(*w, "List orders")));
+    ASSERT_NO_FATAL_FAILURE(paste_command(*w, "curl " + server.url("/empty") + " --data ''",
+                                          [&] { return w->model().active_tab().request.method == "POST"; }));
+    EXPECT_EQ(w->model().status.text, "curl command parsed");
+    ASSERT_NO_FATAL_FAILURE(send_and_wait(*w));
+    std::lock_guard lock(server.mutex);
+    EXPECT_EQ(server.paths, (std::vector<std::string>{"/empty"}));
+    EXPECT_EQ(server.types, (std::vector<std::string>{"application/x-www-form-urlencoded"}));
+}
+
+// Where curl would pick the scheme by the server's answer, the status line
+// says which one the request took.
+TEST_F(RealInput, PastedSchemeChoiceIsNamed) {
+    ASSERT_TRUE(w->click(request_row(*w, "List orders")));
+    ASSERT_NO_FATAL_FAILURE(paste_command(*w, "curl --anyauth -u me:pw http://127.0.0.1:9/any", [&] {
+        return w->model().active_tab().request.auth.kind == domain::auth::AuthKind::digest;
+    }));
+    EXPECT_EQ(
+        w->model().status.text,
+        "curl command parsed · Auth set to Digest, where curl takes whichever of Digest, NTLM, Negotiate "
+        "or Basic the server offers");
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-pasted-anyauth", *img);
 }
 
 }  // namespace

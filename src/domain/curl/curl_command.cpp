@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include <fmt/format.h>
@@ -826,7 +827,16 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, Re
         parsed.cookie_header = parsed.headers.size();
         parsed.headers.emplace_back("Cookie", std::move(joined));
     }
-    if (parsed.auth_scheme != CurlAuthScheme::aws_sigv4) parsed.auth_scheme = auth_scheme_of(st.auth);
+    if (parsed.auth_scheme != CurlAuthScheme::aws_sigv4) {
+        parsed.auth_scheme = auth_scheme_of(st.auth);
+        using Choice = std::pair<unsigned, CurlAuthScheme>;
+        constexpr std::array<Choice, 4> kStrongestFirst = {
+            Choice{digest_bit, CurlAuthScheme::digest}, Choice{ntlm_bit, CurlAuthScheme::ntlm},
+            Choice{negotiate_bit, CurlAuthScheme::negotiate}, Choice{basic_bit, CurlAuthScheme::basic}};
+        if (std::popcount(st.auth) > 1)
+            for (auto [bit, scheme] : kStrongestFirst)
+                if (st.auth & bit) parsed.auth_choices.push_back(scheme);
+    }
     // -A "" and -H "User-Agent:" send no User-Agent at all, where
     // -H "User-Agent;" sends an empty one.
     bool const agent_removed =
@@ -849,13 +859,12 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, Re
         for (auto& piece : parsed.data)
             if (piece.escaped) piece.text = query_escaped(piece.text);
     auto joined = data_text(parsed.data);
-    if (!joined.empty()) {
-        if (st.get) {
-            parsed.query = std::move(joined);
-        } else {
-            if (parsed.data.size() == 1 && st.file_data == 1) parsed.body_file = parsed.data.front().text;
-            parsed.body = std::move(joined);
-        }
+    if (st.get) {
+        if (!joined.empty()) parsed.query = std::move(joined);
+    } else if (!parsed.data.empty()) {
+        // Empty data is still a body: curl posts it as an empty form.
+        if (parsed.data.size() == 1 && st.file_data == 1) parsed.body_file = parsed.data.front().text;
+        parsed.body = std::move(joined);
     }
     if (!st.url_query.empty()) parsed.url_query = join_pieces(st.url_query);
     if (!parsed.json && parsed.body) parsed.json = body_looks_like_json(*parsed.body, parsed.headers);

@@ -96,6 +96,9 @@ struct ParsedCurlCommand {
     std::optional<std::string> url_query;  // --url-query pieces, escaped as curl sends them
     std::optional<CurlCredentials> credentials;
     CurlAuthScheme auth_scheme = CurlAuthScheme::basic;
+    // With more than one scheme allowed, those curl chooses among by the
+    // server's challenge, strongest first (Digest, NTLM, Negotiate, Basic).
+    std::vector<CurlAuthScheme> auth_choices;
     std::string aws_sigv4_provider;           // "aws:amz:region:service" of --aws-sigv4
     std::optional<std::string> bearer_token;  // --oauth2-bearer
     std::optional<std::string> upload_file;   // -T, --upload-file

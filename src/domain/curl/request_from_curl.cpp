@@ -268,7 +268,41 @@ bool has_typed_header(ParsedCurlCommand const& parsed, std::string_view name) {
                        [&](auto const& h) { return equals_ignoring_case(h.first, name); });
 }
 
-void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth) {
+std::string_view scheme_name(CurlAuthScheme scheme) {
+    switch (scheme) {
+        case CurlAuthScheme::basic: return "Basic";
+        case CurlAuthScheme::digest: return "Digest";
+        case CurlAuthScheme::ntlm: return "NTLM";
+        case CurlAuthScheme::negotiate: return "Negotiate";
+        case CurlAuthScheme::any:
+        case CurlAuthScheme::aws_sigv4: break;
+    }
+    return {};
+}
+
+// "A, B or C".
+std::string either_of(std::vector<CurlAuthScheme> const& schemes) {
+    std::string out;
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+        if (i) out += i + 1 == schemes.size() ? " or " : ", ";
+        out += scheme_name(schemes[i]);
+    }
+    return out;
+}
+
+// The one scheme the request answers with where curl would choose by the
+// server's challenge: the strongest that never sends the password itself,
+// and NTLM for a "DOMAIN\user" account when NTLM is among them.
+CurlAuthScheme chosen_scheme(ParsedCurlCommand const& parsed) {
+    auto const& choices = parsed.auth_choices;
+    bool const windows_account =
+        parsed.credentials && parsed.credentials->user.find('\\') != std::string::npos;
+    if (windows_account && std::find(choices.begin(), choices.end(), CurlAuthScheme::ntlm) != choices.end())
+        return CurlAuthScheme::ntlm;
+    return parsed.auth_scheme == CurlAuthScheme::any ? CurlAuthScheme::digest : parsed.auth_scheme;
+}
+
+void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth, std::vector<std::string>& notes) {
     // A typed Authorization header, or one removed, stands in place of
     // every scheme curl would answer with.
     if (has_typed_header(parsed, "Authorization") || names_header(parsed.removed_headers, "Authorization"))
@@ -292,10 +326,14 @@ void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth) {
     if (!creds) return;
     auth.username = creds->user;
     auth.password = creds->password;
-    switch (parsed.auth_scheme) {
+    auto const scheme = chosen_scheme(parsed);
+    if (!parsed.auth_choices.empty()) {
+        // Negotiate is answered with NTLM where Kerberos is not set up.
+        auto const used = scheme == CurlAuthScheme::negotiate ? CurlAuthScheme::ntlm : scheme;
+        notes.push_back(fmt::format(kAuthChoiceNote, scheme_name(used), either_of(parsed.auth_choices)));
+    }
+    switch (scheme) {
         case CurlAuthScheme::basic: auth.kind = auth::AuthKind::basic; break;
-        // curl probes the server for its strongest scheme; Digest is the
-        // closest that also never sends the password itself.
         case CurlAuthScheme::any:
         case CurlAuthScheme::digest: auth.kind = auth::AuthKind::digest; break;
         // Negotiate falls back to NTLM where Kerberos is not set up.
@@ -521,7 +559,7 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
         // curl labels an upload with no type of its own.
         if (content_type == out.headers.end()) out.headers.push_back({"Content-Type", "", "", false});
     }
-    set_auth(parsed, out.auth);
+    set_auth(parsed, out.auth, notes);
     if (auto repaired = domain::import::repair_request_state(out); !repaired.fields.empty())
         notes.push_back(fmt::format(kNotUtf8TextNote, fmt::join(repaired.fields, ", ")));
     return imported;

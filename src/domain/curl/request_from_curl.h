@@ -40,6 +40,12 @@ inline constexpr std::string_view kSetCookieLinesNote =
 inline constexpr std::string_view kUnreadTimeConditionNote =
     "The time condition {} is neither a date nor a file: no condition header is sent";
 
+// "{scheme}", "{schemes}": -u with more than one scheme allowed (--anyauth,
+// or --basic beside --digest), where curl answers the server's challenge
+// with the strongest it offers and the request has one scheme.
+inline constexpr std::string_view kAuthChoiceNote =
+    "Auth set to {}, where curl takes whichever of {} the server offers";
+
 // "{fields}": text of the command that is not UTF-8 (a $'\xE9' escape, a
 // data file in another encoding), which no collection file can hold.
 inline constexpr std::string_view kNotUtf8TextNote =

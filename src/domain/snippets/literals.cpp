@@ -54,12 +54,30 @@ std::string python_literal(std::string_view text) {
 }
 
 std::string shell_quote(std::string_view text) {
-    std::string out = "\"";
+    if (text.empty()) return "''";
+    std::string out;
+    bool quoted = false;
+    auto quote = [&](bool on) {
+        if (quoted != on) out += '\'';
+        quoted = on;
+    };
     for (char c : text) {
-        if (c == '\\' || c == '"' || c == '$' || c == '`') out += '\\';
-        out += c;
+        auto const byte = static_cast<unsigned char>(c);
+        if (c == '\'') {
+            quote(false);
+            out += "\\'";
+        } else if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) {
+            // A terminal would take a CR or an escape typed into it as a key.
+            quote(false);
+            out += "$'";
+            append_hex_escape(out, "\\x", byte);
+            out += '\'';
+        } else {
+            quote(true);
+            out += c;
+        }
     }
-    out += '"';
+    quote(false);
     return out;
 }
 

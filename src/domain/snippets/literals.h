@@ -1,4 +1,4 @@
-// String literals of generated code: shell double quotes for curl and the
+// String literals of generated code: shell single quotes for curl and the
 // backslash-escaped literals of JavaScript, Go and Java. Used by the code
 // snippet generators.
 #pragma once
@@ -26,7 +26,10 @@ inline std::string java_literal(std::string_view text) { return escape_string_li
 // A JSON string, as Python reads it.
 std::string python_literal(std::string_view text);
 
-// POSIX double quotes: \ " $ and ` get a backslash.
+// POSIX single quotes, a quote inside written as \' between them: every
+// character stays literal in sh, bash and zsh alike, interactive or not (no
+// $, `, \ or history "!" is read). Control characters other than LF and TAB
+// go as $'\xHH', which bash and zsh read and a terminal paste keeps.
 std::string shell_quote(std::string_view text);
 
 }  // namespace domain::snippets

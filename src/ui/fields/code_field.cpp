@@ -118,6 +118,8 @@ Hsla syntax_color(app::theme::Theme const& palette, SyntaxClass cls) {
 }
 
 SyntaxMode syntax_mode_for(VelmorApp const& app, InputField field) {
+    // Generated code quotes its strings both ways, as programs and shells do.
+    if (field.tag() == app::model::InputFieldTag::CodeEditor) return SyntaxMode::Script;
     return app.services->script_field_analysis(app, field) ? SyntaxMode::Script : SyntaxMode::Json;
 }
 

@@ -240,15 +240,48 @@ TEST_F(CurlCommandWire, SendsWhatSendSends) {
              r.auth.aws->region = "eu-west-1";
              r.auth.aws->service = "execute-api";
          }},
+        // What a shell would read in its words, a terminal's history "!" among it.
+        {"a bearer token and header values holding shell characters",
+         [&](RequestState& r) {
+             r.auth.kind = AuthKind::bearer;
+             r.auth.token = "eyJ.h$y.s!g";
+             r.headers = {row("X-Bang", "a!b !! !$ !# ^x^y"),
+                          row("X-Quote", "it's \"q\" `x` $HOME $(id) \\ end"), row("X-Intl", "Grüße 東京")};
+         }},
+        {"a raw body holding them, line breaks and controls",
+         [&](RequestState& r) {
+             body(BodyMode::raw)(r);
+             r.body = "!! !$ it's \"q\" `id` $(id) ${HOME} \\n \\\nline two\r\nGrüße ✓\t\x1b[0m'";
+         }},
+        {"a basic password, a form and query rows holding them",
+         [&](RequestState& r) {
+             body(BodyMode::form_url_encoded)(r);
+             r.form_params = {row("q", "it's !x $y"), row("é", "a\\b `c`")};
+             r.params = {row("q", "!x 'y' $z")};
+             r.auth.kind = AuthKind::basic;
+             r.auth.username = "me!";
+             r.auth.password = "p!ss'w$rd";
+         }},
+        {"multipart text holding them",
+         [&](RequestState& r) {
+             body(BodyMode::multipart_form)(r);
+             r.multipart_params = {text_part("t", "it's !x $y `z`"), text_part("u", "!!")};
+         }},
     };
+    std::vector<wire::Shell> shells = {wire::Shell::bash_script, wire::Shell::bash_interactive};
+    if (wire::has_zsh()) shells.push_back(wire::Shell::zsh_interactive);
     for (auto const& c : cases) {
         auto request = request_to(server.url("/thing"));
         c.shape(request);
         auto const command = domain::snippets::curl_command(request);
         auto by_send = sent_by_send(request);
-        auto by_curl = wire::run_curl(server, dir, command);
-        ASSERT_FALSE(by_curl.empty()) << c.name << ": " << command;
-        EXPECT_EQ(by_curl, by_send) << c.name << ": " << command;
+        for (auto shell : shells) {
+            auto by_curl = wire::run_curl(server, dir, command, shell);
+            ASSERT_FALSE(by_curl.empty())
+                << c.name << " (shell " << static_cast<int>(shell) << "): " << command;
+            EXPECT_EQ(by_curl, by_send)
+                << c.name << " (shell " << static_cast<int>(shell) << "): " << command;
+        }
     }
 }
 

@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "app/transport/outgoing.h"
 #include "domain/curl/request_from_curl.h"
+#include "ntlm_peer.h"
 #include "outgoing_fixture.h"
 #include "wire_seen.h"
 
@@ -31,6 +34,12 @@ std::string redirecting(WireRequest const& request) {
         return response(401, "",
                         {{"WWW-Authenticate", R"(Digest realm="r", nonce="n1", qop="auth")"},
                          {"WWW-Authenticate", R"(Basic realm="r")"}});
+    if (request.target == "/ntlm") {
+        auto const auth = request.header("Authorization");
+        if (auth.empty()) return response(401, "", {{"WWW-Authenticate", "NTLM"}});
+        if (auth.starts_with("NTLM TlRMTVNTUAABAAAA"))
+            return response(401, "", {{"WWW-Authenticate", ntlm_challenge_header("")}});
+    }
     return response(200, "ok");
 }
 
@@ -49,6 +58,7 @@ protected:
         write("blob.bin", std::string("\x89PNG\0\xff\n", 7));
         write("note.txt", "Line one\nline two\n");
         write("rows.csv", "a,b\n1,2\n");
+        write("empty.txt", "");
         write("headers.txt",
               "X-One: 1\r\n\r\n# comment\n#X-Hash: h\nX-Two:2\nNoColon\nX-Gone:\nX-Semi;\n"
               "Accept: text/html\n");
@@ -141,8 +151,15 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
         "curl -F 'bio=<{dir}/note.txt' -F name=x {url}/form",
         "curl -F 'upload=@{dir}/rows.csv;filename=report.csv' {url}/up",
         "curl -F 'upload=@{dir}/rows.csv;type=text/csv;filename=\"r 1.csv\"' {url}/up",
-        "curl -u u:p --digest --basic {url}/auth",
-        "curl -u u:p --basic --digest {url}/auth",
+        // Empty data is an empty form.
+        "curl {url}/empty --data ''",
+        "curl {url}/empty -d '' -d ''",
+        "curl -X PUT {url}/empty -d ''",
+        "curl {url}/empty --data-urlencode ''",
+        "curl {url}/empty --json ''",
+        "curl {url}/empty -d @{dir}/empty.txt",
+        "curl {url}/empty -d '' -H 'Content-Type: text/plain'",
+        "curl -G {url}/empty -d ''",
         "curl -u u:p --basic {url}/auth",
         // A typed header of a name curl would send itself is sent in its place.
         "curl --json '{\"a\":1}' -H 'Accept: text/plain' {url}/json",
@@ -191,6 +208,40 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
         auto by_curl = sent_by_curl(filled);
         auto by_velmor = sent_by_velmor(filled);
         ASSERT_FALSE(by_curl.empty()) << filled;
+        EXPECT_EQ(by_velmor, by_curl) << filled;
+    }
+}
+
+// Where curl may answer with any of several schemes, the request answers
+// with the strongest, as curl does where the server offers it, and the
+// paste's note names the others.
+TEST_F(CurlPasteWire, SchemeChoicesTakeTheStrongest) {
+    struct Case {
+        char const* text;
+        char const* choices;
+        char const* used;
+    } const cases[] = {
+        {"curl --anyauth -u u:p {url}/auth", "Digest, NTLM, Negotiate or Basic", "Digest"},
+        {"curl -u u:p --digest --basic {url}/auth", "Digest or Basic", "Digest"},
+        {"curl -u u:p --basic --digest {url}/auth", "Digest or Basic", "Digest"},
+        {"curl --anyauth -u 'CORP\\u:p' {url}/ntlm", "Digest, NTLM, Negotiate or Basic", "NTLM"},
+        {"curl -u 'CORP\\u:p' --ntlm --basic {url}/ntlm", "NTLM or Basic", "NTLM"},
+    };
+    for (auto const& c : cases) {
+        auto const filled = command(c.text);
+        auto by_curl = sent_by_curl(filled);
+        auto by_velmor =
+            sent_by_velmor(filled, {fmt::format(domain::curl::kAuthChoiceNote, c.used, c.choices)});
+        ASSERT_FALSE(by_curl.empty()) << filled;
+        // curl asks once without credentials to learn the server's schemes;
+        // NTLM, known beforehand, begins its handshake at once.
+        auto const unauthenticated = [](Seen const& seen) {
+            return std::none_of(seen.headers.begin(), seen.headers.end(),
+                                [](auto const& h) { return h.first == "authorization"; });
+        };
+        if (by_curl.size() == by_velmor.size() + 1 && unauthenticated(by_curl.front()) &&
+            !unauthenticated(by_velmor.front()))
+            by_curl.erase(by_curl.begin());
         EXPECT_EQ(by_velmor, by_curl) << filled;
     }
 }

@@ -131,18 +131,33 @@ inline std::vector<Seen> seen_since(LoopbackServer const& server, std::size_t fr
     return out;
 }
 
+// The shells a command is run in: a script, and a user's terminal, where
+// history expansion reads "!" (bash, and zsh when the machine has it).
+enum class Shell { bash_script, bash_interactive, zsh_interactive };
+
+inline bool has_zsh() { return std::system("zsh -fc true >/dev/null 2>&1") == 0; }
+
 // The curl program run on a command line ("curl ..."), by the shell as a
 // user runs it, in `dir`; what it sent to the server.
 inline std::vector<Seen> run_curl(LoopbackServer const& server, std::filesystem::path const& dir,
-                                  std::string const& text) {
+                                  std::string const& text, Shell shell = Shell::bash_script) {
     auto before = server.requests().size();
     auto script = dir / "command.sh";
-    // -q first: a .curlrc of the machine must not change what curl sends.
-    std::ofstream(script) << "cd '" << dir.string() << "' && curl -q" << text.substr(4)
-                          << " -s -o /dev/null -m 20\n";
+    {
+        std::ofstream out(script);
+        // A terminal's bash expands history in every line it reads.
+        if (shell == Shell::bash_interactive) out << "set -o history -o histexpand\n";
+        // -q first: a .curlrc of the machine must not change what curl sends.
+        out << "cd '" << dir.string() << "' && curl -q" << text.substr(4) << " -s -o /dev/null -m 20\n";
+    }
+    // zsh expands history only where it reads a terminal's lines: its
+    // interactive mode, reading them from standard input.
+    std::string const run = shell == Shell::zsh_interactive
+                                ? "zsh -f -i < '" + script.string() + "' >/dev/null 2>&1"
+                                : "bash --norc --noprofile " + script.string();
     // curl's exit status says how the answer pleased it (a resume the
     // server ignored is one); only what it sent matters here.
-    [[maybe_unused]] int const status = std::system(("bash " + script.string()).c_str());
+    [[maybe_unused]] int const status = std::system(run.c_str());
     return seen_since(server, before);
 }
 

@@ -166,7 +166,10 @@ TEST(ParseCurl, MethodAndData) {
         {"curl -X POST http://h -T up.bin", "POST", std::nullopt, std::nullopt},
         {"curl -sXPOST http://h", "POST", std::nullopt, std::nullopt},
         {"curl -svd a=1 http://h", "POST", "a=1", std::nullopt},
-        {"curl http://h -d ''", "POST", std::nullopt, std::nullopt},
+        // Empty data is an empty body; with -G it adds nothing to the query.
+        {"curl http://h -d ''", "POST", "", std::nullopt},
+        {"curl http://h -d '' --data ''", "POST", "&", std::nullopt},
+        {"curl http://h -G -d ''", "GET", std::nullopt, std::nullopt},
         {"curl http://h -F a=1", "POST", std::nullopt, std::nullopt},
         {"curl http://h -F bad", "GET", std::nullopt, std::nullopt},
         {"curl -X GET http://h -d a", "GET", "a", std::nullopt},

@@ -619,29 +619,56 @@ TEST(RequestFromCurl, OtherAuthSchemesKeepTheirKind) {
         auth::AuthKind kind;
         char const* user;
         char const* domain;
+        char const* choices;  // the schemes curl would choose among, for the note
+        char const* used;
     };
     Case const cases[] = {
-        {"curl --digest -u me:pw http://h", auth::AuthKind::digest, "me", ""},
-        {"curl --anyauth -u me:pw http://h", auth::AuthKind::digest, "me", ""},
-        {"curl --ntlm -u 'CORP\\me:pw' http://h", auth::AuthKind::ntlm, "me", "CORP"},
-        {"curl --negotiate -u me:pw http://h", auth::AuthKind::ntlm, "me", ""},
+        {"curl --digest -u me:pw http://h", auth::AuthKind::digest, "me", "", "", ""},
+        {"curl --ntlm -u 'CORP\\me:pw' http://h", auth::AuthKind::ntlm, "me", "CORP", "", ""},
+        {"curl --negotiate -u me:pw http://h", auth::AuthKind::ntlm, "me", "", "", ""},
+        {"curl -u me:pw --basic http://h", auth::AuthKind::basic, "me", "", "", ""},
         // curl allows every scheme named, waits for the challenge and answers
-        // with the strongest the server offers.
-        {"curl --ntlm --basic -u me:pw http://h", auth::AuthKind::ntlm, "me", ""},
-        {"curl --basic --ntlm -u me:pw http://h", auth::AuthKind::ntlm, "me", ""},
-        {"curl -u me:pw --digest --basic http://h", auth::AuthKind::digest, "me", ""},
-        {"curl -u me:pw --basic --digest http://h", auth::AuthKind::digest, "me", ""},
-        {"curl -u me:pw --ntlm --digest http://h", auth::AuthKind::digest, "me", ""},
-        {"curl -u me:pw --anyauth --basic http://h", auth::AuthKind::digest, "me", ""},
-        {"curl -u me:pw --basic http://h", auth::AuthKind::basic, "me", ""},
+        // with the strongest the server offers; the request takes the
+        // strongest, and the note says which others the server may want.
+        {"curl --anyauth -u me:pw http://h", auth::AuthKind::digest, "me", "",
+         "Digest, NTLM, Negotiate or Basic", "Digest"},
+        {"curl --anyauth -u 'CORP\\me:pw' http://h", auth::AuthKind::ntlm, "me", "CORP",
+         "Digest, NTLM, Negotiate or Basic", "NTLM"},
+        {"curl --ntlm --basic -u me:pw http://h", auth::AuthKind::ntlm, "me", "", "NTLM or Basic", "NTLM"},
+        {"curl --basic --ntlm -u me:pw http://h", auth::AuthKind::ntlm, "me", "", "NTLM or Basic", "NTLM"},
+        {"curl -u me:pw --digest --basic http://h", auth::AuthKind::digest, "me", "", "Digest or Basic",
+         "Digest"},
+        {"curl -u me:pw --basic --digest http://h", auth::AuthKind::digest, "me", "", "Digest or Basic",
+         "Digest"},
+        {"curl -u me:pw --ntlm --digest http://h", auth::AuthKind::digest, "me", "", "Digest or NTLM",
+         "Digest"},
+        {"curl -u 'CORP\\me:pw' --ntlm --digest http://h", auth::AuthKind::ntlm, "me", "CORP",
+         "Digest or NTLM", "NTLM"},
+        {"curl -u 'CORP\\me:pw' --digest --basic http://h", auth::AuthKind::digest, "CORP\\me", "",
+         "Digest or Basic", "Digest"},
+        {"curl -u me:pw --negotiate --basic http://h", auth::AuthKind::ntlm, "me", "", "Negotiate or Basic",
+         "NTLM"},
+        {"curl -u me:pw --anyauth --basic http://h", auth::AuthKind::digest, "me", "",
+         "Digest, NTLM, Negotiate or Basic", "Digest"},
     };
     for (auto const& c : cases) {
-        auto r = build(c.text);
+        auto imported = import_curl_command(c.text, fake_files());
+        ASSERT_TRUE(imported) << c.text;
+        auto const& r = imported->request;
         EXPECT_EQ(r.auth.kind, c.kind) << c.text;
         EXPECT_EQ(r.auth.username, c.user) << c.text;
         EXPECT_EQ(r.auth.password, "pw") << c.text;
         EXPECT_EQ(r.auth.ntlm_domain, c.domain) << c.text;
+        std::vector<std::string> notes;
+        if (*c.choices) notes.push_back(fmt::format(kAuthChoiceNote, c.used, c.choices));
+        EXPECT_EQ(imported->notes, notes) << c.text;
     }
+    // A typed Authorization header stands in place of every scheme.
+    auto typed =
+        import_curl_command("curl --anyauth -u me:pw -H 'Authorization: Bearer t' http://h", fake_files());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->request.auth.kind, auth::AuthKind::none);
+    EXPECT_TRUE(typed->notes.empty());
 
     auto aws = build("curl --aws-sigv4 'aws:amz:eu-west-1:s3' --user 'AKID:SECRET' https://h");
     EXPECT_EQ(aws.auth.kind, auth::AuthKind::aws_sig_v4);

@@ -11,7 +11,7 @@ TEST(AuthSnippets, BasicAuthTravelsAsHeader) {
     ASSERT_TRUE(request);
     request->headers.push_back({"authorization", "old", "", true});
     auto curl = curl_command(*request);
-    EXPECT_EQ(curl, "curl -X GET \"https://h.test/me\" -H \"authorization: Basic bWU6cHc=\"");
+    EXPECT_EQ(curl, "curl -X GET 'https://h.test/me' -H 'authorization: Basic bWU6cHc='");
     for (auto language : {"javascript", "java"}) {
         auto text = code_snippet(curl, language);
         ASSERT_TRUE(text);
@@ -28,7 +28,7 @@ TEST(AuthSnippets, ApiKeyInQuery) {
     r.auth.api_key_location = auth::ApiKeyLocation::query;
     r.auth.api_key_name = " api key ";
     r.auth.api_key_value = "a&b";
-    EXPECT_EQ(curl_command(r), "curl -X GET \"https://h.test/items?x=1&api+key=a%26b\"");
+    EXPECT_EQ(curl_command(r), "curl -X GET 'https://h.test/items?x=1&api+key=a%26b'");
     auto python = python_requests_snippet(r);
     EXPECT_NE(
         python.find(
@@ -49,7 +49,7 @@ TEST(AuthSnippets, BearerHeaderInPython) {
 TEST(AuthSnippets, PanelLanguages) {
     request::RequestState r;
     r.url = "http://h.test/";
-    EXPECT_EQ(snippet_for_language(r, "curl"), "curl -X GET \"http://h.test/\"");
+    EXPECT_EQ(snippet_for_language(r, "curl"), "curl -X GET 'http://h.test/'");
     EXPECT_TRUE(snippet_for_language(r, "python").starts_with("import requests\n"));
     EXPECT_TRUE(snippet_for_language(r, "go").starts_with("package main\n"));
     EXPECT_TRUE(snippet_for_language(r, "java").starts_with("import java.net.URI;\n"));

@@ -35,10 +35,24 @@ TEST(Literals, PerLanguage) {
     }
 }
 
+// Single quotes keep every character as it is, in every shell the command
+// is pasted into; a quote, and a control character a terminal would take as
+// a key, stand between them.
 TEST(Literals, ShellQuote) {
-    EXPECT_EQ(shell_quote(""), "\"\"");
-    EXPECT_EQ(shell_quote("a b'c"), "\"a b'c\"");
-    EXPECT_EQ(shell_quote("\\ \" $HOME `id`"), "\"\\\\ \\\" \\$HOME \\`id\\`\"");
+    struct Case {
+        char const* text;
+        char const* quoted;
+    };
+    Case const cases[] = {
+        {"", "''"},
+        {"a b'c", "'a b'\\''c'"},
+        {"'", "\\'"},
+        {"''x", "\\'\\''x'"},
+        {"\\ \" $HOME `id` !! !$ eyJ.h$y.s!g", "'\\ \" $HOME `id` !! !$ eyJ.h$y.s!g'"},
+        {"line\nnext\té", "'line\nnext\té'"},
+        {"a\r\nb\x1b[0m\x7f", "'a'$'\\x0d''\nb'$'\\x1b''[0m'$'\\x7f'"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(shell_quote(c.text), c.quoted) << c.text;
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ RequestState json_post() {
 TEST(SnippetGolden, CurlJsonPost) {
     auto r = json_post();
     EXPECT_EQ(curl_command(r, plain_outgoing(r)),
-              "curl -X POST \"https://api.test/items\" -H \"X-Trace: a\\\"b\\$c\\`d\x1b\" "
-              "-H \"Content-Type: application/json\" -d \"{\\\"a\\\": 1}\"");
+              "curl -X POST 'https://api.test/items' -H 'X-Trace: a\"b$c`d'$'\\x1b' -H 'Content-Type: "
+              "application/json' -d '{\"a\": 1}'");
 }
 
 TEST(SnippetGolden, JavaScript) {
@@ -173,10 +173,9 @@ TEST(SnippetGolden, Multipart) {
                           {"raw", "C:\\data\\blob", MultipartKind::file, "", "", true},
                           {"off", "x", MultipartKind::text, "", "", false}};
     auto curl = curl_command(r, plain_outgoing(r));
-    EXPECT_EQ(
-        curl,
-        "curl -X POST \"http://h.test/up\" -F \"note=hi there\" --form-string \"lit=@not-a-file\" "
-        "-F \"doc=@/tmp/report.pdf;type=application/x-pdf\" -F \"raw=@\\\"C:\\\\\\\\data\\\\\\\\blob\\\"\"");
+    EXPECT_EQ(curl,
+              "curl -X POST 'http://h.test/up' -F 'note=hi there' --form-string 'lit=@not-a-file' -F "
+              "'doc=@/tmp/report.pdf;type=application/x-pdf' -F 'raw=@\"C:\\\\data\\\\blob\"'");
     EXPECT_EQ(python_requests_snippet(r, plain_outgoing(r)),
               "import requests\n"
               "\n"
@@ -213,9 +212,9 @@ TEST(SnippetGolden, BinaryFileBody) {
     r.body_mode = BodyMode::binary_file;
     r.binary_file = " /data/photo.png ";
     auto curl = curl_command(r, plain_outgoing(r));
-    EXPECT_EQ(curl,
-              "curl -X POST \"http://h.test/upload\" -H \"Content-Type: image/png\" --data-binary "
-              "\"@/data/photo.png\"");
+    EXPECT_EQ(
+        curl,
+        "curl -X POST 'http://h.test/upload' -H 'Content-Type: image/png' --data-binary '@/data/photo.png'");
     EXPECT_NE(python_requests_snippet(r, plain_outgoing(r))
                   .find("payload = open(\"/data/photo.png\", \"rb\").read()"),
               std::string::npos);
@@ -246,7 +245,7 @@ TEST(SnippetGolden, BinaryFileBody) {
     text.body_mode = BodyMode::raw;
     text.body = "@mention";
     auto text_curl = curl_command(text, plain_outgoing(text));
-    EXPECT_TRUE(text_curl.ends_with("--data-raw \"@mention\"")) << text_curl;
+    EXPECT_TRUE(text_curl.ends_with("--data-raw '@mention'")) << text_curl;
     EXPECT_NE(converted(text_curl, "javascript").find("  body: '@mention',"), std::string::npos);
 }
 

@@ -136,61 +136,285 @@ std::optional<std::string> schema_type(Value const& schema) {
     return std::nullopt;
 }
 
+namespace {
+
+bool has_type(Value const& schema, std::string_view wanted) {
+    auto const* type = schema_member(schema, "type");
+    if (!type) return false;
+    if (type->is_string()) return type->as_string() == wanted;
+    if (type->is_array())
+        for (auto const& t : type->as_array())
+            if (t.is_string() && t.as_string() == wanted) return true;
+    return false;
+}
+
+bool is_nullable(Value const& schema) {
+    auto const* flag = schema_member(schema, "nullable");
+    return (flag && flag->is_bool() && flag->as_bool()) || has_type(schema, "null");
+}
+
+Value const* combinator(Value const& schema, std::string_view key) {
+    auto const* parts = schema_member(schema, key);
+    return is_non_empty_array(parts) ? parts : nullptr;
+}
+
+bool has_combinator(Value const& schema) {
+    return combinator(schema, "allOf") || combinator(schema, "oneOf") || combinator(schema, "anyOf");
+}
+
+// The value a schema gives as written: example, default, const, the first
+// enum value or the first listed example.
+Value const* given_value(Value const& schema) {
+    if (!schema.is_object()) return nullptr;
+    auto const& object = schema.as_object();
+    for (auto const* key : {"example", "default", "const"})
+        if (auto const* v = object.find(key)) return v;
+    if (auto const* v = object.find("enum"); is_non_empty_array(v)) return &v->as_array().front();
+    return first_listed_example(schema);
+}
+
+// A value of the type holding nothing below it, where a sample stops.
+Value bare_value(Value const& schema, std::optional<std::string> const& type) {
+    if (type == "array") return platform::json::Array{};
+    if (type == "object") return Object{};
+    if (type == "string") return sample_string(schema);
+    if (type == "number" || type == "integer") return Value(0);
+    if (type == "boolean") return true;
+    if (schema_member(schema, "properties") || has_combinator(schema)) return Object{};
+    if (schema_member(schema, "items")) return platform::json::Array{};
+    return nullptr;
+}
+
+// Parts of allOf merge member by member; an object outweighs a value of
+// another kind, and of two other values the later one that is not null wins.
+void merge_objects(Object& into, Object const& from) {
+    for (auto const& [key, value] : from) {
+        auto* have = into.find(key);
+        if (have && have->is_object() && value.is_object())
+            merge_objects(have->as_object(), value.as_object());
+        else
+            into.set(key, value);
+    }
+}
+
+void merge_sample(std::optional<Value>& into, Value part) {
+    if (!into) {
+        into = std::move(part);
+    } else if (into->is_object() && part.is_object()) {
+        merge_objects(into->as_object(), part.as_object());
+    } else if (!into->is_object() && !part.is_null()) {
+        into = std::move(part);
+    }
+}
+
+// The schema a discriminator mapping names: a "#/..." reference, or the
+// name of a schema of the document's components.
+Value const* mapping_target(Value const& text, Value const& document) {
+    if (!text.is_string()) return nullptr;
+    std::string_view ref = text.as_string();
+    Value const* target = nullptr;
+    if (ref.starts_with("#/")) {
+        target = walk_pointer(ref.substr(2), document);
+    } else if (!ref.empty() && ref.find_first_of("/#") == std::string_view::npos) {
+        if (auto const* components = schema_member(document, "components"))
+            if (auto const* schemas = schema_member(*components, "schemas")) target = schemas->find(ref);
+    }
+    return target ? &resolve_ref(*target, document) : nullptr;
+}
+
+// The discriminator values that name schemas: a schema's key in the
+// mapping, else its name among the component schemas. Each table is built
+// once, as a document may name its schemas in many places.
+class DiscriminatorNames {
+public:
+    explicit DiscriminatorNames(Value const& document) : document_(document) {}
+
+    std::optional<std::string_view> of(Value const& discriminator, Value const* target) {
+        auto [mapped, fresh] = mappings_.try_emplace(&discriminator);
+        if (fresh)
+            if (auto const* mapping = schema_member(discriminator, "mapping");
+                mapping && mapping->is_object())
+                for (auto const& [key, text] : mapping->as_object())
+                    if (auto const* named = mapping_target(text, document_))
+                        mapped->second.try_emplace(named, key);
+        if (auto it = mapped->second.find(target); it != mapped->second.end()) return it->second;
+        if (!components_) {
+            components_.emplace();
+            auto const* components = schema_member(document_, "components");
+            auto const* schemas = components ? schema_member(*components, "schemas") : nullptr;
+            if (schemas && schemas->is_object())
+                for (auto const& [name, schema] : schemas->as_object())
+                    components_->try_emplace(&schema, name);
+        }
+        if (auto it = components_->find(target); it != components_->end()) return it->second;
+        return std::nullopt;
+    }
+
+    // Sets the property of `holder`'s discriminator to the value naming `target`.
+    void name_in(Value& sample, Value const& holder, Value const* target) {
+        auto const* discriminator = schema_member(holder, "discriminator");
+        if (!discriminator || !sample.is_object()) return;
+        auto const* property = schema_member(*discriminator, "propertyName");
+        if (!property || !property->is_string() || property->as_string().empty()) return;
+        if (auto value = of(*discriminator, target)) sample.as_object().set(property->as_string(), *value);
+    }
+
+private:
+    using Table = std::unordered_map<Value const*, std::string_view>;
+    Value const& document_;
+    std::unordered_map<Value const*, Table> mappings_;
+    std::optional<Table> components_;
+};
+
+// The first schema a discriminator mapping names, when that is another
+// schema: a body of the base type is sent as one of its subtypes.
+Value const* mapped_subtype(Value const& schema, Value const& document) {
+    auto const* discriminator = schema_member(schema, "discriminator");
+    auto const* mapping = discriminator ? schema_member(*discriminator, "mapping") : nullptr;
+    if (!mapping || !mapping->is_object() || mapping->as_object().empty()) return nullptr;
+    auto const* target = mapping_target(mapping->as_object().begin()->value, document);
+    return target == &schema ? nullptr : target;
+}
+
+// What a part of allOf, oneOf or anyOf takes from the schema it belongs to.
+struct PartOf {
+    std::optional<std::string> type;  // for a part that names none
+    bool merged = false;              // of allOf: it is the base, not a subtype to switch to
+};
+
+class Sampler {
+public:
+    Sampler(Value const& document, SampleBudget& budget)
+        : document_(document), budget_(budget), names_(document) {}
+
+    // Nothing when the schema is one being sampled already: a recursion.
+    std::optional<Value> sample(Value const& schema, int depth, PartOf const& part = {}) {
+        auto const& resolved = resolve_ref(schema, document_);
+        auto type = schema_type(resolved);
+        if (!type) type = part.type;
+        // The bare values past the budget count too: a wide schema makes most of them.
+        if (budget_.remaining == 0) return bare_value(resolved, type);
+        --budget_.remaining;
+        if (resolved.is_object() && resolved.as_object().contains("$ref")) return nullptr;
+        if (depth >= kSampleDepthLimit) return bare_value(resolved, type);
+        if (auto const* v = given_value(resolved)) return budgeted_copy(*v, budget_);
+        if (!part.merged)
+            if (auto const* subtype = mapped_subtype(resolved, document_))
+                if (auto v = sample(*subtype, depth + 1)) return v;
+        if (std::find(open_.begin(), open_.end(), &resolved) != open_.end()) return std::nullopt;
+        open_.push_back(&resolved);
+        auto value =
+            has_combinator(resolved) ? combined(resolved, depth, type) : by_type(resolved, depth, type);
+        if (value && !combinator(resolved, "oneOf") && !combinator(resolved, "anyOf"))
+            names_.name_in(*value, resolved, &resolved);
+        open_.pop_back();
+        return value;
+    }
+
+    Value object(Value const& schema, int depth) {
+        Object out;
+        auto const* properties = schema_member(schema, "properties");
+        if (!properties || !properties->is_object() || properties->as_object().empty()) return out;
+        // A schema shared by many properties is met many times: read its
+        // required names once.
+        auto [entry, fresh] = budget_.required_by_schema.try_emplace(&schema);
+        auto& required = entry->second;
+        if (fresh) {
+            if (auto const* r = schema_member(schema, "required"); r && r->is_array())
+                for (auto const& name : r->as_array())
+                    if (name.is_string()) required.insert(name.as_string());
+        }
+        for (bool want_required : {true, false}) {
+            for (auto const& [name, property] : properties->as_object()) {
+                if (required.contains(name) != want_required) continue;
+                if (auto value = sample(property, depth + 1)) {
+                    out.set(name, std::move(*value));
+                } else if (want_required) {
+                    // A property the schema needs but that only repeats it.
+                    auto const& recursive = resolve_ref(property, document_);
+                    out.set(name, is_nullable(recursive) ? Value(nullptr)
+                                                         : bare_value(recursive, schema_type(recursive)));
+                }
+            }
+        }
+        return out;
+    }
+
+private:
+    Value by_type(Value const& schema, int depth, std::optional<std::string> const& type) {
+        if (type == "array") {
+            auto const* items = schema_member(schema, "items");
+            platform::json::Array one;
+            auto item = sample(items ? *items : empty_schema(), depth + 1);
+            if (item) one.push_back(std::move(*item));
+            return one;
+        }
+        if (type == "object") return object(schema, depth);
+        if (type == "string") return sample_string(schema);
+        if (type == "number" || type == "integer") return Value(0);
+        if (type == "boolean") return true;
+        if (schema_member(schema, "properties")) return object(schema, depth);
+        return nullptr;
+    }
+
+    // allOf parts, the schema's own members, then the first alternative of
+    // oneOf and of anyOf that does not lead back here. Nothing when every
+    // part led back: the schema is then a recursion itself.
+    std::optional<Value> combined(Value const& schema, int depth, std::optional<std::string> const& type) {
+        std::optional<Value> merged;
+        bool recursive = false;
+        if (auto const* parts = combinator(schema, "allOf")) {
+            for (auto const& part : parts->as_array()) {
+                auto v = sample(part, depth + 1, {type, true});
+                if (v)
+                    merge_sample(merged, std::move(*v));
+                else
+                    recursive = true;
+            }
+        }
+        if (type || schema_member(schema, "properties")) merge_sample(merged, by_type(schema, depth, type));
+        for (auto const* key : {"oneOf", "anyOf"}) {
+            auto const* alternatives = combinator(schema, key);
+            if (!alternatives) continue;
+            for (auto const& alternative : alternatives->as_array()) {
+                auto v = sample(alternative, depth + 1, {type, false});
+                if (!v) {
+                    recursive = true;
+                    continue;
+                }
+                names_.name_in(*v, schema, &resolve_ref(alternative, document_));
+                merge_sample(merged, std::move(*v));
+                break;
+            }
+        }
+        if (!merged) return recursive ? std::nullopt : std::optional<Value>(bare_value(schema, type));
+        // A subtype names itself in its base's discriminator.
+        if (auto const* parts = combinator(schema, "allOf"))
+            for (auto const& part : parts->as_array())
+                names_.name_in(*merged, resolve_ref(part, document_), &schema);
+        return std::move(*merged);
+    }
+
+    Value const& document_;
+    SampleBudget& budget_;
+    DiscriminatorNames names_;
+    std::vector<Value const*> open_;  // the schemas around the one being sampled
+};
+
+}  // namespace
+
 Value sample_value(Value const& schema, Value const& document, int depth) {
     SampleBudget budget;
     return sample_value(schema, document, depth, budget);
 }
 
 Value sample_value(Value const& schema, Value const& document, int depth, SampleBudget& budget) {
-    // The nulls at the depth limit count too: a wide schema makes most of them.
-    if (budget.remaining == 0) return nullptr;
-    --budget.remaining;
-    if (depth >= kSampleDepthLimit) return nullptr;
-    auto const& resolved = resolve_ref(schema, document);
-    if (resolved.is_object()) {
-        auto const& object = resolved.as_object();
-        if (object.contains("$ref")) return nullptr;
-        if (auto const* v = object.find("example")) return budgeted_copy(*v, budget);
-        if (auto const* v = object.find("default")) return budgeted_copy(*v, budget);
-        if (auto const* v = object.find("enum"); is_non_empty_array(v))
-            return budgeted_copy(v->as_array().front(), budget);
-        if (auto const* v = first_listed_example(resolved)) return budgeted_copy(*v, budget);
-    }
-    auto type = schema_type(resolved);
-    if (type == "array") {
-        auto const* items = schema_member(resolved, "items");
-        platform::json::Array one;
-        one.push_back(sample_value(items ? *items : empty_schema(), document, depth + 1, budget));
-        return one;
-    }
-    if (type == "object") return sample_object(resolved, document, depth, budget);
-    if (type == "string") return sample_string(resolved);
-    if (type == "number" || type == "integer") return Value(0);
-    if (type == "boolean") return true;
-    if (schema_member(resolved, "properties")) return sample_object(resolved, document, depth, budget);
-    return nullptr;
+    // Nothing is open yet, so the first schema is never a recursion.
+    return *Sampler(document, budget).sample(schema, depth);
 }
 
 Value sample_object(Value const& schema, Value const& document, int depth, SampleBudget& budget) {
-    Object sample;
-    auto const* properties = schema_member(schema, "properties");
-    if (!properties || !properties->is_object() || properties->as_object().empty()) return sample;
-    // A recursive schema meets the same object at every level: read its
-    // required names once.
-    auto [entry, fresh] = budget.required_by_schema.try_emplace(&schema);
-    auto& required = entry->second;
-    if (fresh) {
-        if (auto const* r = schema_member(schema, "required"); r && r->is_array())
-            for (auto const& name : r->as_array())
-                if (name.is_string()) required.insert(name.as_string());
-    }
-    for (bool want_required : {true, false}) {
-        for (auto const& [name, property] : properties->as_object()) {
-            if (required.contains(name) != want_required) continue;
-            sample.set(name, sample_value(property, document, depth + 1, budget));
-        }
-    }
-    return sample;
+    return Sampler(document, budget).object(schema, depth);
 }
 
 std::unordered_set<std::string> required_names(Value const& schema) {

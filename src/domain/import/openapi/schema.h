@@ -30,10 +30,10 @@ Value const& resolve_ref(Value const& value, Value const& document);
 // The "type" text, or the first text other than "null" of a type list.
 std::optional<std::string> schema_type(Value const& schema);
 
-// How many values one body's sample may hold. A schema that refers to itself
-// through many properties would otherwise grow by their count at every level
-// up to the depth limit; past the budget every further value is null, so only
-// the objects already begun still list their remaining members.
+// How many values one body's sample may hold. Schemas shared by many
+// properties at many levels would otherwise multiply; past the budget every
+// further value is the bare value of its type, so only the objects already
+// begun still list their remaining members.
 struct SampleBudget {
     static constexpr std::size_t kDefaultNodes = 10'000;
     std::size_t remaining = kDefaultNodes;
@@ -41,8 +41,16 @@ struct SampleBudget {
     std::unordered_map<Value const*, std::unordered_set<std::string_view>> required_by_schema;
 };
 
-inline constexpr int kSampleDepthLimit = 7;
+// Levels of a sample, counting array elements, object members and the
+// parts of allOf, oneOf and anyOf. Recursion is cut where a schema comes
+// back inside itself, so this only bounds what the document spells out.
+inline constexpr int kSampleDepthLimit = 64;
 
+// A value the schema accepts: its example, default, const or first enum
+// value; else one built by type, with allOf parts merged, the first
+// alternative of oneOf and anyOf, and discriminator properties naming the
+// schema chosen. A schema met again inside itself is left out (an optional
+// property), or given empty (an array's items, a required property).
 Value sample_value(Value const& schema, Value const& document, int depth, SampleBudget& budget);
 // With a fresh budget.
 Value sample_value(Value const& schema, Value const& document, int depth = 0);

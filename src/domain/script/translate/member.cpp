@@ -1,6 +1,7 @@
 // Member access, optional chains, and array and object literals.
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 #include "domain/script/translate/lowering.h"
 #include "domain/script/translate/queries.h"
@@ -189,11 +190,18 @@ PropertyText lower_object_property(LowerContext& ctx, js::Property const& p) {
 
 std::string lower_object_literal(LowerContext& ctx, js::ObjectExpression const& object) {
     bool incremental = false;
+    // A key written twice (as a name, a string or a computed literal) keeps
+    // its first place and takes its last value, which a map literal cannot say.
+    std::unordered_set<std::string> keys;
     for (auto const* p : object.properties) {
         if (p->kind == js::Kind::spread_element) incremental = true;
         if (p->kind == js::Kind::property) {
             auto const& prop = js::as<js::Property>(*p);
-            if (prop.computed && !static_key_name(prop.key, true)) incremental = true;
+            auto name = static_key_name(prop.key, prop.computed);
+            if (prop.computed && !name)
+                incremental = true;
+            else if (name && !keys.insert(accessor_prefix(prop.property_kind) + *name).second)
+                incremental = true;
         }
     }
     if (!incremental) {

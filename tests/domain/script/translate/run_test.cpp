@@ -77,6 +77,41 @@ TEST(TranslateRun, ControlFlow) {
     run_cases(cases);
 }
 
+// A key written twice in one literal, in any of its spellings, keeps its
+// first place and takes its last value; every value is still computed, in
+// order.
+TEST(TranslateRun, ObjectLiteralsWithRepeatedKeys) {
+    RunCase const cases[] = {
+        {"a schema that names its type twice",
+         R"(const schema = {"type": "array", "items": {"type": "string"}, "type": "object"};
+            const type = schema.type;)",
+         {{"schema", R"({"type":"object","items":{"type":"string"}})"}, {"type", "object"}}},
+        {"name, string and computed spellings of one key",
+         R"(const o = {type: 1, b: 0, 'type': 2, ["type"]: 3}; const k = "b"; const p = {[k]: 1, b: 2, [k]: 3};)",
+         {{"o", R"({"type":3,"b":0})"}, {"p", R"({"b":3})"}}},
+        {"number spellings of one key",
+         R"(const o = {1: "a", x: 0, "1": "b", 1.0: "c"};)",
+         {{"o", R"({"1":"c","x":0})"}}},
+        {"every value is computed in order",
+         R"(let log = []; function f(x) { log.push(x); return x; }
+            const o = {a: f(1), b: f(2), a: f(3)};)",
+         {{"o", R"({"a":3,"b":2})"}, {"log", "[1,2,3]"}}},
+        {"a spread before, between and after",
+         R"(const base = {type: "x", k: 1};
+            const before = {...base, type: "a", type: "b"};
+            const between = {type: "a", ...{k: 1}, type: "b"};
+            const after = {type: "a", type: "b", ...{type: "c"}};)",
+         {{"before", R"({"type":"b","k":1})"},
+          {"between", R"({"type":"b","k":1})"},
+          {"after", R"({"type":"c"})"}}},
+        {"a getter written twice",
+         R"(const o = {get x() { return 1; }, y: 0, get x() { return 2; }}; const x = o.x;)",
+         {{"x", "2"}}},
+    };
+    run_cases(cases);
+    run_cases(cases, LowerDialect::postman);
+}
+
 TEST(TranslateRun, ClassesFunctionsAndGenerators) {
     RunCase const cases[] = {
         {"classes with super, fields, getters and static state",
