@@ -527,8 +527,11 @@ TEST(LinkedFoldersReload, AFileTooLargeToReadLeavesOutOnlyItsRequest) {
     l.app.active_tab_mut().request.url = "https://api.test/users/edited";
     auto const saves = l.saves();
     l.app.save_request_to_collection();
-    EXPECT_EQ(l.app.status.text, app::kSavedRequestToCollection);
+    // Said once the writer has it on disk.
+    EXPECT_EQ(l.app.status.text, kSavingRequest);
     EXPECT_EQ(l.saves(), saves + 1);
+    poll_linked_changes(l.app);
+    EXPECT_EQ(l.app.status.text, app::kSavedRequestToCollection);
     EXPECT_EQ(l.api().items[0].request()->request.url, "https://api.test/users/edited");
     EXPECT_EQ(fs::file_size(orders), std::uintmax_t{70} << 20);
 }
@@ -608,6 +611,9 @@ TEST(LinkedFoldersReload, ActiveTabReloadsOrOpensAConflict) {
     EXPECT_EQ(linked_state(l.app).disk_conflict->request_name, "Users");
     EXPECT_EQ(l.app.active_tab().request.url, "https://api.test/edited");
     overwrite_disk_version(l.app);
+    EXPECT_EQ(l.app.status.text, kSavingLocalEdits);
+    (void)l.saves();
+    poll_linked_changes(l.app);
     EXPECT_EQ(l.app.status.text, kSavedLocalEdits);
     EXPECT_FALSE(linked_state(l.app).disk_conflict);
     EXPECT_EQ(l.api().items[0].request()->request.url, "https://api.test/edited");
