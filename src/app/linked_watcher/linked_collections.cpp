@@ -54,16 +54,6 @@ SavedRequest const* find_in_items(std::vector<CollectionItem> const& items, std:
     return nullptr;
 }
 
-// The path id of a request file of the collection.
-std::string request_file_id(RequestCollection const& c, stdfs::path const& file) {
-    auto const folder = c.source_folder->lexically_normal();
-    std::error_code ec;
-    auto const walk_root = stdfs::is_directory(folder / domain::opencollection::kAppFolderName, ec)
-                               ? folder / domain::opencollection::kAppFolderName
-                               : folder;
-    return domain::opencollection::request_id_at(walk_root, file.lexically_normal());
-}
-
 std::string unreachable_name(std::string name) {
     auto const suffix = storage::tree_read::kUnreachableSuffix;
     while (name.ends_with(suffix)) name.erase(name.size() - suffix.size());
@@ -105,7 +95,8 @@ void note_held_back_files(VelmorApp& app, Duration now) {
             // before the write, so the reload asks which to keep instead of
             // taking the file's as newer, and a file that goes back to it
             // ends the question.
-            auto const request_id = request_file_id(c, p);
+            auto const request_id =
+                domain::opencollection::request_id_at(linked_items_root(folder), p.lexically_normal());
             for (auto& tab : app.tabs.tabs) {
                 if (tab.collection_id != c.id || tab.saved_request_id != request_id) continue;
                 if (tab.unconfirmed && tab.unconfirmed->disk_base) {
@@ -688,10 +679,6 @@ void unlink_collection(VelmorApp& app, std::string_view collection_id) {
     app.set_status(lw::unlinked_message(name), false);
 }
 
-}  // namespace linked_watcher
-
-namespace linked_watcher {
-
 // ---- what a save of the tab into its collection says ----
 
 namespace {
@@ -706,15 +693,17 @@ bool holds_request(RequestCollection const* c, std::string_view id) {
 
 }  // namespace
 
+fs::path linked_items_root(fs::path const& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder / oc::kAppFolderName, ec) ? folder / oc::kAppFolderName : folder;
+}
+
 std::optional<fs::path> request_file_of(RequestCollection const& c, std::string_view request_id) {
     if (!c.source_folder || !request_id.starts_with(oc::kRequestIdPrefix) ||
         request_id.starts_with(oc::kFolderIdPrefix))
         return std::nullopt;
-    std::error_code ec;
-    auto const folder = *c.source_folder;
-    auto const items_root =
-        fs::is_directory(folder / oc::kAppFolderName, ec) ? folder / oc::kAppFolderName : folder;
-    return storage::tree_write::join_relative_path(items_root, request_id.substr(oc::kRequestIdPrefix.size()))
+    return storage::tree_write::join_relative_path(linked_items_root(*c.source_folder),
+                                                   request_id.substr(oc::kRequestIdPrefix.size()))
         .lexically_normal();
 }
 

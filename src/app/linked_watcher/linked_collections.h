@@ -113,6 +113,9 @@ bool tell_finished_save(VelmorApp& app);
 // belongs to no collection.
 std::optional<std::string> unsaved_reason(VelmorApp& app);
 
+// Where a linked folder's requests and folders sit: its ".velmor" folder
+// when it has one, else the folder itself.
+std::filesystem::path linked_items_root(std::filesystem::path const& folder);
 // The request's file in a linked collection, from its path id; none for an
 // id that names no file.
 std::optional<std::filesystem::path> request_file_of(domain::collection::RequestCollection const& collection,

@@ -1,7 +1,6 @@
 #include "app/linked_watcher/tab_versions.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
@@ -117,9 +116,7 @@ std::optional<FileItem> item_of_file(RequestCollection const& c, fs::path const&
             stem.erase(stem.size() - kLocalSuffix.size());
         return FileItem{ConflictKind::environment, std::move(stem)};
     }
-    std::error_code ec;
-    auto const walk_root =
-        fs::is_directory(folder / oc::kAppFolderName, ec) ? folder / oc::kAppFolderName : folder;
+    auto const walk_root = linked_items_root(folder);
     if (path.filename() == oc::kFolderFileName)
         return FileItem{ConflictKind::folder, oc::folder_id_at(walk_root, path.parent_path())};
     return FileItem{ConflictKind::request, oc::request_id_at(walk_root, path)};

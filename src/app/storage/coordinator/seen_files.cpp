@@ -112,7 +112,9 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         auto const now = look(path, seen);
         if (!now.exists || (seen && same(*seen, now))) continue;
         kept_removals.push_back(path);
-        held.removals.push_back(path);
+        // One never seen is another program's new file, not one the
+        // application removed.
+        if (seen) held.removals.push_back(path);
         keep(path, now);
     }
     if (!kept_removals.empty()) {

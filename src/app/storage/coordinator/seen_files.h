@@ -31,8 +31,8 @@ struct HeldBackFiles {
     // The writes of a text other than the one last seen in the file: a
     // change of the application's own that the disk did not take.
     std::vector<std::filesystem::path> own_changes;
-    // The removals held back: the application's own removal (or move away)
-    // of a file that the disk did not take.
+    // The removals held back of files the application had seen: its own
+    // removal (or move away) of a file, which the disk did not take.
     std::vector<std::filesystem::path> removals;
     // Every write and removal the save held back, told before or not.
     std::vector<std::filesystem::path> all;
