@@ -1,9 +1,11 @@
 // Linked collections on the application: starting the watch and recording
 // baselines, turning the watcher's reports into reloads after a quiet
 // period while hiding the application's own writes, the slow
-// modification-time scan, the reload of one collection with the disk
-// conflict of an edited active tab, and the collection menu's "Reload from
-// Disk", "Reveal in File Manager" and "Unlink Collection". UI thread only.
+// modification-time scan, what the watcher could not watch, the reload of
+// one collection with the disk conflict of an edited active tab, the
+// collection menu's "Reload from Disk", "Reveal in File Manager" and "Unlink
+// Collection", and what the status line says of a save of the active tab
+// into its collection. UI thread only.
 #pragma once
 
 #include <filesystem>

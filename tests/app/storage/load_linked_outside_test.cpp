@@ -185,5 +185,23 @@ TEST(LinkedOutsideChanges, AFileReadAgainTakesTheAppsNextEdit) {
     EXPECT_NE(text_of(p.folder() / "b.yml").find("https://x.test/b-mine-again"), std::string::npos);
 }
 
+// The linked folder removed by another program after the load: the save
+// names that cause, and makes nothing there.
+TEST(LinkedOutsideChanges, AFolderRemovedAfterTheLoadIsNamedGone) {
+    OutsideProfile p;
+    auto loaded = p.load();
+    fs::remove_all(p.folder());
+    OutsideProfile::edit(loaded, [](RequestCollection& c) {
+        OutsideProfile::request_named(c, "A").request.url = "https://x.test/a-edited";
+    });
+    auto const saved = coordinator::save_profile(p.root.path(), loaded);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, p.folder().string() + ": the folder is gone");
+    EXPECT_FALSE(fs::exists(p.folder()));
+    (void)p.held_back();
+    (void)p.own_changes();
+    (void)p.removals();
+}
+
 }  // namespace
 }  // namespace app::storage
