@@ -338,6 +338,8 @@ bool VelmorApp::confirm_written_tabs() {
 }
 
 void VelmorApp::save_request_to_collection() {
+    // A save that would write nothing says why.
+    if (auto why = linked_watcher::unsaved_reason(*this)) return set_status(std::move(*why), true);
     auto const* saved = active_saved_request();
     if (!saved) return;
     switch (model::tab_sync(active_tab(), saved->request)) {
@@ -353,7 +355,8 @@ void VelmorApp::save_request_to_collection() {
         // Its row is the one the keys act on next (F2 renames it).
         sidebar_highlight = id;
         save();
-        set_status(std::string(kSavedRequestToCollection), false);
+        // "Saved" once the writer has it on disk.
+        linked_watcher::announce_request_save(*this, collection_id, id);
     } else {
         set_status(std::string(kCouldNotSaveRequest), true);
     }

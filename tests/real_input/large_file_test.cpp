@@ -37,7 +37,8 @@ TEST_F(RealInput, OneRequestFileTooLargeToReadLeavesTheOthersReachable) {
     w->tap("ctrl+s");
     EXPECT_TRUE(w->wait_for([&] { return file_has_url(folder / "list-orders.yml", kLargeTyped); }, 10s))
         << w->model().status.text;
-    EXPECT_EQ(w->model().status.text, app::kSavedRequestToCollection);
+    EXPECT_TRUE(w->wait_for([&] { return w->model().status.text == app::kSavedRequestToCollection; }, 10s))
+        << w->model().status.text;
     EXPECT_EQ(fs::file_size(large), std::uintmax_t{70} << 20);
 }
 

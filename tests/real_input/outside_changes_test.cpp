@@ -6,6 +6,7 @@
 // moment later never brings the old text back.
 #include <cstdlib>
 
+#include "app/linked_watcher/linked_messages.h"
 #include "real_steps.h"
 #include "support/git_fixture_repo.h"
 
@@ -123,6 +124,8 @@ TEST_F(RealInputOutsideChanges, AFileChangedBesideTheIdleWindowIsShownAndNeverWr
         idle(1500ms);
         EXPECT_TRUE(w->wait_for([&] { return url_of("Get order") == c.new_url; }, 30s))
             << "the window still has " << url_of("Get order") << "; status: " << w->model().status.text;
+        // Told as the collection's change: the open request did not change.
+        EXPECT_EQ(w->model().status.text, app::linked_watcher::kCollectionUpdated);
 
         auto const list_url = std::string(kListUrl) + "?page=" + std::to_string(++page);
         ASSERT_TRUE(retype_url(*w, list_url));

@@ -34,7 +34,8 @@ TEST_F(RealInput, TheBulkEditMessageGoesWhenBulkEditIsLeft) {
     ASSERT_TRUE(click_indexed(w, "bulk-edit-toggle", 1));
     ASSERT_TRUE(w.wait_for([&] { return w.model().status.text == "Editing headers as text"; }, 5s));
     w.tap("ctrl+s");
-    ASSERT_TRUE(w.wait_for([&] { return w.model().status.text != "Editing headers as text"; }, 5s));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().status.text == "Saved request to collection"; }, 5s))
+        << w.model().status.text;
     auto const later = w.model().status.text;
     ASSERT_TRUE(click_indexed(w, "bulk-edit-toggle", 1));
     ASSERT_TRUE(w.wait_for([&] { return !w.model().boxes.bulk_edit_target; }, 5s));

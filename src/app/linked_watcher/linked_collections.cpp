@@ -3,17 +3,21 @@
 // reload of one collection and the disk conflict of the active tab.
 #include <algorithm>
 #include <ranges>
+#include <system_error>
 
 #include "app/collection_git/panel/ops_support.h"
 #include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/linked_messages.h"
+#include "app/linked_watcher/tab_versions.h"
 #include "app/model/tab_sync.h"
 #include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/tree_read/linked_collections.h"
+#include "app/storage/tree_write/collection_tree.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/response_store.h"
 #include "app/velmor_app.h"
@@ -63,7 +67,8 @@ Duration linked_now(VelmorApp const& app) { return library::linked_state(app).cl
 void note_held_back_files(VelmorApp& app, Duration now) {
     auto held = storage::coordinator::take_held_back(app.env.data_root);
     auto changes = storage::coordinator::take_held_back_changes(app.env.data_root);
-    if (held.empty() && changes.empty()) return;
+    auto const removals = storage::coordinator::take_held_back_removals(app.env.data_root);
+    if (held.empty() && changes.empty() && removals.empty()) return;
     auto& state = library::linked_state(app);
     for (auto const& c : app.profile.collection_list()) {
         if (!c.source_folder) continue;
@@ -73,18 +78,35 @@ void note_held_back_files(VelmorApp& app, Duration now) {
             return !relative.empty() && *relative.begin() != "..";
         };
         bool holds = std::ranges::any_of(held, within);
+        // What the user removed or moved away stays so until asked about.
+        for (auto const& p : removals)
+            if (within(p)) (void)note_kept_change(app, c, p, true);
         for (auto const& p : changes) {
             if (!within(p)) continue;
+            // The collection's, a folder's or an environment's own file:
+            // the user's change stays in the collection until asked about.
+            // One kept already is held back by every save until settled.
+            auto const note = note_kept_change(app, c, p);
+            if (note == KeptNote::known) continue;
             holds = true;
+            if (note == KeptNote::kept) continue;
             // The tab's text never reached the file, which another program
-            // changed: the reload asks which to keep instead of taking the
-            // file's as newer.
-            auto const request_id = domain::opencollection::request_id_at(folder, p.lexically_normal());
-            for (auto& tab : app.tabs.tabs)
-                if (tab.collection_id == c.id && tab.saved_request_id == request_id) {
+            // changed: the tab's base goes back to what the file held
+            // before the write, so the reload asks which to keep instead of
+            // taking the file's as newer, and a file that goes back to it
+            // ends the question.
+            auto const request_id =
+                domain::opencollection::request_id_at(linked_items_root(folder), p.lexically_normal());
+            for (auto& tab : app.tabs.tabs) {
+                if (tab.collection_id != c.id || tab.saved_request_id != request_id) continue;
+                if (tab.unconfirmed && tab.unconfirmed->disk_base) {
+                    tab.saved_base = tab.unconfirmed->disk_base;
+                } else if (tab.unconfirmed) {
                     tab.saved_base.reset();
                     tab.saved_base_unknown = true;
                 }
+                tab.unconfirmed.reset();
+            }
         }
         if (!holds) continue;
         state.outside.insert(c.id);
@@ -98,8 +120,32 @@ bool linked_busy(VelmorApp const& app) {
 }
 
 void spawn_watcher(VelmorApp& app) {
-    if (library::linked_state(app).change_rx) return;
-    library::linked_state(app).change_rx = lw::spawn_linked_watcher();
+    auto& state = library::linked_state(app);
+    if (state.change_rx) return;
+    auto spawned = lw::spawn_linked_watcher();
+    state.change_rx = std::move(spawned.changes);
+    state.failure_rx = std::move(spawned.failures);
+}
+
+bool take_watch_failures(VelmorApp& app) {
+    auto& state = library::linked_state(app);
+    if (!state.failure_rx) return false;
+    std::optional<std::string> said;
+    while (auto failed = state.failure_rx->try_recv()) {
+        if (failed->collection_id.empty()) {
+            state.watcher_failed = true;
+            for (auto const& c : app.profile.collection_list())
+                if (c.source_folder) state.unwatched.insert(c.id);
+            if (state.failures_told.insert("").second) said = lw::watch_failed_message(failed->message);
+            continue;
+        }
+        state.unwatched.insert(failed->collection_id);
+        if (!state.watcher_failed && state.failures_told.insert(failed->collection_id).second)
+            said = lw::folder_watch_failed_message(failed->folder.string(), failed->message);
+    }
+    if (!said) return false;
+    app.set_status(std::move(*said), true);
+    return true;
 }
 
 void refresh_linked_watch(VelmorApp& app) {
@@ -109,7 +155,9 @@ void refresh_linked_watch(VelmorApp& app) {
         if (c.source_folder) folders.emplace_back(c.id, *c.source_folder);
     for (auto& [id, folder] : folders) {
         auto canonical = lw::canonical_folder(folder);
-        if (!canonical) {
+        // A watcher that could not start takes commands until its thread
+        // has ended, and watches nothing.
+        if (!canonical || library::linked_state(app).watcher_failed) {
             library::linked_state(app).unwatched.insert(id);
             continue;
         }
@@ -213,7 +261,9 @@ void apply_linked_stamps(VelmorApp& app) {
     }
 }
 
-bool poll_linked_changes(VelmorApp& app) {
+namespace {
+
+bool poll_reports(VelmorApp& app) {
     apply_linked_stamps(app);
     auto const now = linked_now(app);
     bool changed = false;
@@ -223,6 +273,7 @@ bool poll_linked_changes(VelmorApp& app) {
             library::linked_state(app).pending.insert_or_assign(std::move(*id), now + lw::kQuietPeriod);
         }
     }
+    changed = take_watch_failures(app) || changed;
     note_held_back_files(app, now);
     if (linked_busy(app)) return changed;
     std::vector<std::string> due;
@@ -252,6 +303,15 @@ bool poll_linked_changes(VelmorApp& app) {
     return changed;
 }
 
+}  // namespace
+
+bool poll_linked_changes(VelmorApp& app) {
+    bool changed = poll_reports(app);
+    // The open conflict and the announced save as they stand now.
+    changed = settle_disk_conflicts(app) || changed;
+    return tell_finished_save(app) || changed;
+}
+
 namespace {
 
 bool suppressed(LinkedState const& state, std::string_view id, Duration now) {
@@ -279,7 +339,10 @@ bool apply_linked_scan(VelmorApp& app) {
         if (!c || c->source_folder != folder.folder || c->unreachable || suppressed(state, c->id, now))
             continue;
         auto stamp = state.stamps.find(c->id);
-        if (stamp == state.stamps.end() || folder.time <= stamp->second) continue;
+        if (stamp == state.stamps.end()) continue;
+        // A folder removed walks as the epoch: its reload says it is gone.
+        bool const gone = folder.time == kUnixEpochFileTime && stamp->second > kUnixEpochFileTime;
+        if (folder.time <= stamp->second && !gone) continue;
         stamp->second = folder.time;
         queued.push_back(c->id);
     }
@@ -335,35 +398,44 @@ bool scan_linked_folders(VelmorApp& app) {
 void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
     std::string const id(collection_id);
     auto const tab = app.active_tab();
-    std::optional<std::string> request_name;
+    std::optional<SavedRequest> before;
     if (tab.saved_request_id)
         if (auto const* c = find_collection(app.profile.collection_list(), id))
-            if (auto const* r = find_in_items(c->items, *tab.saved_request_id)) request_name = r->name;
+            if (auto const* r = find_in_items(c->items, *tab.saved_request_id)) before = *r;
     bool const dirty = app.active_request_changed_on_disk();
-    reload_linked_collection(app, id);
+    // A reload that failed keeps its message, which says why.
+    bool const reloaded = reload_linked_collection(app, id);
+    auto say = [&](std::string_view text) {
+        // The open question about a change kept in this collection stays said.
+        auto const& open = library::linked_state(app).disk_conflict;
+        bool const asking = open && !open->about_tab() && open->collection_id == id;
+        if (reloaded && !asking) app.set_status(std::string(text), false);
+    };
     auto conflict = [&] {
         library::linked_state(app).disk_conflict =
-            lw::DiskConflict{id, *tab.saved_request_id, request_name.value_or("Request")};
-        app.set_status(std::string(lw::kModifiedExternally), false);
+            lw::DiskConflict{id, *tab.saved_request_id, before ? before->name : std::string("Request")};
+        say(lw::kModifiedExternally);
     };
-    if (tab.collection_id != id) {
-        app.set_status(std::string(lw::kCollectionUpdated), false);
-        return;
-    }
+    if (tab.collection_id != id) return say(lw::kCollectionUpdated);
     if (!tab.saved_request_id) return;
     // The tab's edits meet the disk only where its own request changed
     // there: against the version the tab last agreed with.
     auto const* saved = app.active_saved_request();
-    auto const sync = saved ? model::tab_sync(app.active_tab(), saved->request)
-                            : (dirty ? model::TabSync::BothChanged : model::TabSync::InStep);
+    // Another request of the collection changed, or the tab's left it.
+    bool const own_changed =
+        saved && (!before || before->request != saved->request || before->name != saved->name);
+    if (!saved && !dirty) return say(lw::kCollectionUpdated);
+    auto const sync = saved ? model::tab_sync(app.active_tab(), saved->request) : model::TabSync::BothChanged;
     switch (sync) {
         case model::TabSync::BothChanged: return conflict();
-        case model::TabSync::Edited: return app.set_status(std::string(lw::kCollectionUpdated), false);
+        case model::TabSync::Edited: return say(lw::kCollectionUpdated);
         case model::TabSync::InStep:
+            if (!own_changed) return say(lw::kCollectionUpdated);
+            break;
         case model::TabSync::ChangedElsewhere: break;
     }
     reload_active_request(app, id, *tab.saved_request_id);
-    app.set_status(std::string(lw::kReloadedRequest), false);
+    say(lw::kReloadedRequest);
 }
 
 namespace {
@@ -409,8 +481,16 @@ void reload_after_own_change(VelmorApp& app, stdfs::path const& folder) {
 }
 
 bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
+    auto const reread = reread_linked_collection(app, collection_id);
+    if (reread.read && reread.errors.empty()) return true;
+    app.set_status(
+        storage::tree_read::load_errors_message(reread.errors).value_or(std::string(lw::kUnreachable)), true);
+    return false;
+}
+
+Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id) {
     auto const* current = find_collection(app.profile.collection_list(), collection_id);
-    if (!current || !current->source_folder) return true;
+    if (!current || !current->source_folder) return {true, {}};
     stdfs::path const folder = *current->source_folder;
     std::string const id = current->id;
 
@@ -439,9 +519,12 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
         if (!read.unreachable) fresh = std::move(read);
     } else {
         // Only a file that is not there is missing; a folder the user may
-        // not read says so.
-        storage::tree_read::record_io_error(
-            errors, folder, problem->missing ? std::string(lw::kMissingManifest) : problem->message);
+        // not read says so, and a folder that is not there is gone.
+        std::error_code ec;
+        std::string why = !problem->missing           ? problem->message
+                          : stdfs::exists(folder, ec) ? std::string(lw::kMissingManifest)
+                                                      : std::string(lw::kFolderGone);
+        storage::tree_read::record_io_error(errors, folder, why);
     }
 
     auto& list = app.profile.collections_mut();
@@ -451,11 +534,9 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
             it->unreachable = true;
             it->name = unreachable_name(std::move(it->name));
         }
-        app.set_status(
-            storage::tree_read::load_errors_message(errors).value_or(std::string(lw::kUnreachable)), true);
-        return false;
+        return {false, std::move(errors)};
     }
-    if (it == list.end()) return true;
+    if (it == list.end()) return {true, {}};
     for (auto& env_new : fresh->environments) {
         auto old = std::find_if(it->environments.begin(), it->environments.end(),
                                 [&](auto const& e) { return e.name == env_new.name; });
@@ -475,14 +556,13 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
         }
     }
     fresh->order = it->order;
+    // What the user changed in a file another program changed meanwhile
+    // stays until the user chooses.
+    (void)keep_own_changes(app, *it, *fresh, read_files);
     *it = std::move(*fresh);
     // What the saves to come may write over is what this read found.
     storage::coordinator::note_loaded_files(app.env.data_root, std::move(read_files));
-    if (auto message = storage::tree_read::load_errors_message(errors)) {
-        app.set_status(*message, true);
-        return false;
-    }
-    return true;
+    return {true, std::move(errors)};
 }
 
 void reload_active_request(VelmorApp& app, std::optional<std::string_view> collection_id,
@@ -511,6 +591,7 @@ void dismiss_disk_conflict(VelmorApp& app) { library::linked_state(app).disk_con
 void reload_disk_version(VelmorApp& app) {
     if (!library::linked_state(app).disk_conflict) return;
     auto const conflict = *library::linked_state(app).disk_conflict;
+    if (!conflict.about_tab()) return reload_kept_file(app, conflict);
     // Another tab's save may still be on its way to the file.
     if (storage::coordinator::save_pending(app.env.data_root)) app.env.storage().flush();
     reload_linked_collection(app, conflict.collection_id);
@@ -522,6 +603,7 @@ void reload_disk_version(VelmorApp& app) {
 void overwrite_disk_version(VelmorApp& app) {
     if (!library::linked_state(app).disk_conflict) return;
     auto const conflict = *library::linked_state(app).disk_conflict;
+    if (!conflict.about_tab()) return overwrite_kept_file(app, conflict);
     if (!app.update_saved_request(conflict.request_id)) {
         app.set_status(std::string(lw::kCouldNotSaveLocalEdits), true);
         return;
@@ -529,10 +611,16 @@ void overwrite_disk_version(VelmorApp& app) {
     app.suppress_linked_events(conflict.collection_id);
     app.save();
     library::linked_state(app).disk_conflict.reset();
-    app.set_status(std::string(lw::kSavedLocalEdits), false);
+    std::optional<stdfs::path> file;
+    if (auto const* c = find_collection(app.profile.collection_list(), conflict.collection_id))
+        file = request_file_of(*c, conflict.request_id);
+    announce_save(app, std::move(file), std::string(lw::kSavingLocalEdits),
+                  std::string(lw::kSavedLocalEdits));
 }
 
 void reload_collection_from_disk(VelmorApp& app, std::string_view collection_id) {
+    // Asked for, the folder's version wins over changes kept against it.
+    drop_kept_changes(app, collection_id);
     bool const ok = reload_linked_collection(app, collection_id);
     // The new baseline is walked on the storage writer and taken by the
     // next poll.
@@ -587,10 +675,108 @@ void unlink_collection(VelmorApp& app, std::string_view collection_id) {
     if (library::linked_state(app).disk_conflict &&
         library::linked_state(app).disk_conflict->collection_id == id)
         library::linked_state(app).disk_conflict.reset();
+    drop_kept_changes(app, id);
     app.transient.collection_menu.reset();
     app.root_host->pending_unlink.clear();
     app.save();
     app.set_status(lw::unlinked_message(name), false);
+}
+
+// ---- what a save of the tab into its collection says ----
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace oc = domain::opencollection;
+using library::linked_state;
+
+bool holds_request(RequestCollection const* c, std::string_view id) {
+    return c && domain::collection::find_request_by_id(c->items, id);
+}
+
+}  // namespace
+
+fs::path linked_items_root(fs::path const& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder / oc::kAppFolderName, ec) ? folder / oc::kAppFolderName : folder;
+}
+
+std::optional<fs::path> request_file_of(RequestCollection const& c, std::string_view request_id) {
+    if (!c.source_folder || !request_id.starts_with(oc::kRequestIdPrefix) ||
+        request_id.starts_with(oc::kFolderIdPrefix))
+        return std::nullopt;
+    return storage::tree_write::join_relative_path(linked_items_root(*c.source_folder),
+                                                   request_id.substr(oc::kRequestIdPrefix.size()))
+        .lexically_normal();
+}
+
+void announce_save(VelmorApp& app, std::optional<fs::path> file, std::string waiting, std::string done) {
+    auto generation = storage::coordinator::last_posted_save(app.env.data_root);
+    // Put off while the collections load: the save that ends the loading
+    // is a later one.
+    if (app.saves.collections_loading) ++generation;
+    app.set_status(waiting, false);
+    linked_state(app).announcement =
+        SaveAnnouncement{generation, std::move(file), std::move(waiting), std::move(done)};
+}
+
+void announce_request_save(VelmorApp& app, std::string_view collection_id, std::string_view request_id) {
+    std::optional<fs::path> file;
+    if (auto const* c = find_collection(app.profile.collection_list(), collection_id))
+        file = request_file_of(*c, request_id);
+    announce_save(app, std::move(file), std::string(kSavingRequest), std::string(kSavedRequestToCollection));
+}
+
+bool tell_finished_save(VelmorApp& app) {
+    auto& announced = linked_state(app).announcement;
+    if (!announced) return false;
+    if (app.status.text != announced->waiting) {
+        announced.reset();
+        return false;
+    }
+    if (storage::coordinator::last_finished_save(app.env.data_root) < announced->generation) return false;
+    // A file held back is the disk conflict's to tell.
+    auto const held = storage::coordinator::held_back_now(app.env.data_root);
+    bool const kept_back =
+        announced->file && std::ranges::find(held.paths, *announced->file) != held.paths.end();
+    auto done = std::move(announced->done);
+    announced.reset();
+    if (kept_back) return false;
+    app.set_status(std::move(done), false);
+    return true;
+}
+
+std::optional<std::string> unsaved_reason(VelmorApp& app) {
+    auto const& tab = app.active_tab();
+    if (!tab.collection_id || !tab.saved_request_id) return std::nullopt;
+    std::string const collection_id = *tab.collection_id;
+    std::string const request_id = *tab.saved_request_id;
+    auto const* c = find_collection(app.profile.collection_list(), collection_id);
+    if (!c) return not_saved_message("its collection is gone");
+    if (!c->source_folder) {
+        if (holds_request(c, request_id)) return std::nullopt;
+        return not_saved_message("it is no longer in " + in_quotes(c->name));
+    }
+    // A folder the saves are still to make is not there yet: only one a
+    // read found gone or unreadable is read again.
+    if (!c->unreachable && holds_request(c, request_id)) return std::nullopt;
+    // The folder as it is now says why, or holds the request again.
+    auto const file = request_file_of(*c, request_id);
+    auto const reread = reread_linked_collection(app, collection_id);
+    c = find_collection(app.profile.collection_list(), collection_id);
+    if (!c) return not_saved_message("its collection is gone");
+    if (reread.read && !c->unreachable && holds_request(c, request_id)) return std::nullopt;
+    auto said = [](storage::tree_read::LoadError const& e) {
+        return not_saved_message(e.path.string() + ": " + e.message);
+    };
+    if (file)
+        for (auto const& e : reread.errors)
+            if (e.path.lexically_normal() == *file) return said(e);
+    if (!reread.read && !reread.errors.empty()) return said(reread.errors.front());
+    std::error_code ec;
+    if (file && !fs::exists(*file, ec))
+        return not_saved_message(file->string() + ": " + std::string(kFileGone));
+    return not_saved_message("it is no longer in " + in_quotes(c->name));
 }
 
 }  // namespace linked_watcher

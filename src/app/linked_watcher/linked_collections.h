@@ -1,9 +1,11 @@
 // Linked collections on the application: starting the watch and recording
 // baselines, turning the watcher's reports into reloads after a quiet
 // period while hiding the application's own writes, the slow
-// modification-time scan, the reload of one collection with the disk
-// conflict of an edited active tab, and the collection menu's "Reload from
-// Disk", "Reveal in File Manager" and "Unlink Collection". UI thread only.
+// modification-time scan, what the watcher could not watch, the reload of
+// one collection with the disk conflict of an edited active tab, the
+// collection menu's "Reload from Disk", "Reveal in File Manager" and "Unlink
+// Collection", and what the status line says of a save of the active tab
+// into its collection. UI thread only.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/storage/tree_read/load_error.h"
 #include "app/velmor_app.h"
 #include "platform/ui/dispatcher.h"
 
@@ -29,6 +32,9 @@ void note_held_back_files(VelmorApp& app, platform::ui::Duration now);
 bool linked_busy(VelmorApp const& app);
 // Starts the watcher thread once; later calls do nothing.
 void spawn_watcher(VelmorApp& app);
+// What the watcher thread could not watch: its collections are scanned
+// instead, and the status line says so once; whether it said something.
+bool take_watch_failures(VelmorApp& app);
 // (Re)registers every linked folder; unresolvable ones become unwatched.
 void refresh_linked_watch(VelmorApp& app);
 // Once per application, on the first frame.
@@ -68,8 +74,16 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id);
 // that change are its own.
 void reload_after_own_change(VelmorApp& app, std::filesystem::path const& folder);
 // Re-reads one collection from its folder; false when that failed (it is
-// then marked unreachable and the status says why).
+// then marked unreachable and the status says why) or left files out (the
+// status names them).
 bool reload_linked_collection(VelmorApp& app, std::string_view collection_id);
+// The same, saying nothing: whether the folder could be read (else it is
+// marked unreachable), and what could not be.
+struct Reread {
+    bool read = true;
+    storage::tree_read::LoadErrors errors;
+};
+Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id);
 // Loads a saved request into the active tab: from the given collection
 // only, or from the first that holds it.
 void reload_active_request(VelmorApp& app, std::optional<std::string_view> collection_id,
@@ -82,5 +96,31 @@ void reload_collection_from_disk(VelmorApp& app, std::string_view collection_id)
 void reveal_collection_folder(VelmorApp& app, std::string_view collection_id,
                               platform::ui::Context<VelmorApp>& cx);
 void unlink_collection(VelmorApp& app, std::string_view collection_id);
+
+// ---- what a save of the active tab into its collection says ----
+
+// Says `waiting` for the save just posted, and `done` once the writer went
+// through it without holding `file` back. Anything else said meanwhile
+// ends it.
+void announce_save(VelmorApp& app, std::optional<std::filesystem::path> file, std::string waiting,
+                   std::string done);
+// The announcement for a save of the tab's request into its collection.
+void announce_request_save(VelmorApp& app, std::string_view collection_id, std::string_view request_id);
+// Tells the announced save once it is on disk; whether the status changed.
+bool tell_finished_save(VelmorApp& app);
+
+// Why a save of the active tab into its collection would write nothing,
+// once its collection's folder has been read again where that could help
+// (the request may be back); none when it can be saved, or when the tab
+// belongs to no collection.
+std::optional<std::string> unsaved_reason(VelmorApp& app);
+
+// Where a linked folder's requests and folders sit: its ".velmor" folder
+// when it has one, else the folder itself.
+std::filesystem::path linked_items_root(std::filesystem::path const& folder);
+// The request's file in a linked collection, from its path id; none for an
+// id that names no file.
+std::optional<std::filesystem::path> request_file_of(domain::collection::RequestCollection const& collection,
+                                                     std::string_view request_id);
 
 }  // namespace app::linked_watcher

@@ -1,8 +1,10 @@
 // What the application keeps about its linked collections (`LinkedState`):
 // the scan baselines, the suppression and due instants of reported changes,
-// the folders that could not be watched, the watcher's change receiver, the
-// open disk conflict, the channel of baselines read after saves and the one
-// of the scan's walks. Owned by `VelmorApp`, UI thread only.
+// the folders that could not be watched, the watcher's change and failure
+// receivers, the open disk conflict and the changes kept over files another
+// program changed, the channel of baselines read after saves and the one of
+// the scan's walks, and the save whose write is yet to be told. Owned by
+// `VelmorApp`, UI thread only.
 #pragma once
 
 #include <chrono>
@@ -12,9 +14,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/linked_watcher/watcher_thread.h"
+#include "domain/collection/model.h"
 #include "platform/ui/dispatcher.h"
 
 namespace app::linked_watcher {
@@ -28,12 +32,79 @@ inline constexpr auto kUnwatchedScanInterval = std::chrono::seconds(2);
 using FileTime = std::int64_t;
 inline constexpr FileTime kUnixEpochFileTime = 116444736000000000;
 
+// What a disk conflict is about: the request the active tab edits, or the
+// file of the collection itself, of one of its folders or of one of its
+// environments, whose change the application holds while the file holds
+// another program's.
+enum class ConflictKind : std::uint8_t { request, collection, folder, environment };
+
 struct DiskConflict {
     std::string collection_id;
+    // The request's id; the folder's id; the environment's name; empty for
+    // the collection's own file.
     std::string request_id;
     std::string request_name;
+    ConflictKind kind = ConflictKind::request;
+    // The file on disk, for a change kept over it.
+    std::filesystem::path file;
+    // The user removed or moved away what the file holds.
+    bool removed = false;
 
     bool operator==(DiskConflict const&) const = default;
+    // The active tab's request against its file, rather than a change kept
+    // in the collection.
+    bool about_tab() const { return kind == ConflictKind::request && !removed; }
+};
+
+// What a collection's, folder's or environment's file holds of the model.
+struct CollectionOwn {
+    std::string name;
+    domain::variables::EnvRows variables;
+    domain::opencollection::RequestRuntime runtime;
+    bool operator==(CollectionOwn const&) const = default;
+};
+struct FolderOwn {
+    std::string name;
+    std::vector<domain::request::EnvVar> variables;
+    domain::opencollection::RequestRuntime runtime;
+    std::int64_t seq = 0;
+    bool operator==(FolderOwn const&) const = default;
+};
+using OwnPart = std::variant<CollectionOwn, FolderOwn, domain::variables::Environment>;
+
+// A change of the application's own to a collection's, folder's or
+// environment's file, or its removal of a request's, folder's or
+// environment's file (a move away included), that a save held back because
+// another program changed the file: reloads keep it in the collection, and
+// saves keep holding the file back, until the user chooses or the file
+// takes it.
+struct KeptChange {
+    std::string collection_id;
+    std::filesystem::path file;
+    ConflictKind kind = ConflictKind::collection;
+    // As in `DiskConflict::request_id`.
+    std::string item_id;
+    bool removed = false;
+    // What the file gives the removed item, as the last reload read it.
+    std::string name;
+    // The count of saves that had held files back when it was kept
+    // (`HeldNow::saves`): a later one that wrote the file settles it.
+    std::uint64_t held_in = 0;
+    // Asked about, and what the collection held then: a change after a
+    // Dismiss asks again.
+    bool was_asked = false;
+    std::optional<OwnPart> asked;
+};
+
+// A save whose status message waits for the writer: what to say once the
+// save is on disk, or once the save holding it went through without holding
+// the file back.
+struct SaveAnnouncement {
+    std::uint64_t generation = 0;
+    std::optional<std::filesystem::path> file;
+    // Shown while queued; the announcement ends when anything else is shown.
+    std::string waiting;
+    std::string done;
 };
 
 // A linked folder's newest modification time, read on the storage writer
@@ -66,7 +137,16 @@ struct LinkedState {
     bool watch_started = false;
     std::set<std::string, std::less<>> unwatched;
     std::optional<ChangeReceiver> change_rx;
+    // What the watcher thread could not watch, told once each.
+    std::optional<FailureReceiver> failure_rx;
+    std::set<std::string, std::less<>> failures_told;
+    // The watcher could not start at all: no folder is watched.
+    bool watcher_failed = false;
     std::optional<DiskConflict> disk_conflict;
+    std::vector<KeptChange> kept;
+    // A reload put kept changes back: the next settle lets a save try them.
+    bool retry_kept = false;
+    std::optional<SaveAnnouncement> announcement;
     // The baselines read after saves, applied by the next poll or scan.
     std::optional<platform::thread::Sender<LinkedStamp>> stamp_tx;
     std::optional<platform::thread::Receiver<LinkedStamp>> stamp_rx;

@@ -49,15 +49,20 @@ std::optional<stdfs::path> canonical_folder(stdfs::path const& path) {
     return out;
 }
 
-ChangeReceiver spawn_linked_watcher() {
+SpawnedWatcher spawn_linked_watcher() {
     auto [command_tx, command_rx] = platform::thread::make_channel<LinkedWatchCommand>();
     auto [change_tx, change_rx] = platform::thread::make_channel<std::string>();
+    auto [failure_tx, failure_rx] = platform::thread::make_channel<WatchFailure>();
     auto roots = std::make_shared<LinkedRoots>();
     auto thread = platform::thread::start_named_thread(
-        kThreadName, [rx = std::move(command_rx), tx = std::move(change_tx), roots]() mutable {
-            linked_watcher_main(std::move(rx), std::move(tx), roots, [](platform::fs::Watcher::Callback cb) {
-                return platform::fs::Watcher::create(std::move(cb));
-            });
+        kThreadName, [rx = std::move(command_rx), tx = std::move(change_tx), roots,
+                      failures = std::move(failure_tx)]() mutable {
+            linked_watcher_main(
+                std::move(rx), std::move(tx), roots,
+                [](platform::fs::Watcher::Callback cb) {
+                    return platform::fs::Watcher::create(std::move(cb));
+                },
+                std::move(failures));
         });
     if (!thread) {
         std::fputs("spawn linked watcher thread\n", stderr);
@@ -69,7 +74,7 @@ ChangeReceiver spawn_linked_watcher() {
         std::lock_guard lock(cell.sender_mutex);
         if (!cell.sender) cell.sender = std::move(command_tx);
     }
-    return std::move(change_rx);
+    return {std::move(change_rx), std::move(failure_rx)};
 }
 
 platform::Result<void> send_linked_watch_command(LinkedWatchCommand command) {
@@ -100,17 +105,26 @@ void handle_linked_event(platform::fs::WatchEvent const& event, ChangeSender& ch
     if (event.kind == WatchKind::access || event.kind == WatchKind::other) return;
     std::lock_guard lock(roots.roots_mutex);
     auto const canonical = canonical_folder(event.path);
-    if (!canonical) return;
+    if (!canonical) {
+        // A registered folder that was removed or moved away reports its
+        // own path: its collection is told, and its reload finds it gone.
+        if (event.kind == WatchKind::remove)
+            if (auto it = roots.folders.find(event.path.lexically_normal().native());
+                it != roots.folders.end())
+                (void)changes.send(it->second);
+        return;
+    }
     if (auto id = collection_for_path(roots, *canonical)) (void)changes.send(std::move(*id));
 }
 
 void linked_watcher_main(CommandReceiver commands, ChangeSender changes, std::shared_ptr<LinkedRoots> roots,
-                         WatcherFactory const& make_watcher) {
+                         WatcherFactory const& make_watcher, FailureSender failures) {
     auto watcher = make_watcher([changes, roots](platform::fs::WatchEvent const& e) mutable {
         handle_linked_event(e, changes, *roots);
     });
     if (!watcher) {
         std::fprintf(stderr, "linked watcher: could not start: %s\n", watcher.error().message.c_str());
+        (void)failures.send(WatchFailure{{}, {}, watcher.error().message});
         return;
     }
     while (auto command = commands.recv()) {
@@ -118,6 +132,7 @@ void linked_watcher_main(CommandReceiver commands, ChangeSender changes, std::sh
             if (auto done = (*watcher)->watch(w->folder, true); !done) {
                 std::fprintf(stderr, "linked watcher: watch %s failed: %s\n", w->folder.c_str(),
                              done.error().message.c_str());
+                (void)failures.send(WatchFailure{w->collection_id, w->folder, done.error().message});
                 continue;
             }
             std::lock_guard lock(roots->roots_mutex);

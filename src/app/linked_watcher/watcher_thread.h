@@ -1,8 +1,8 @@
 // The `linked-watcher` thread: keeps the folder watcher registered on every
 // linked collection folder and turns each change below one into the id of
-// the collection it belongs to, sent to the UI thread over a channel. The
-// command sender lives in a process-wide cell set once; nothing here touches
-// the application model.
+// the collection it belongs to, sent to the UI thread over a channel, with
+// what it could not watch on a second one. The command sender lives in a
+// process-wide cell set once; nothing here touches the application model.
 #pragma once
 
 #include <filesystem>
@@ -44,10 +44,25 @@ using ChangeReceiver = platform::thread::Receiver<std::string>;
 using ChangeSender = platform::thread::Sender<std::string>;
 using CommandReceiver = platform::thread::Receiver<LinkedWatchCommand>;
 
-// Starts the thread and returns the receiving end of its change channel.
-// A second call starts a thread that ends at once (the first one keeps the
-// command cell) and returns a receiver that never yields anything.
-ChangeReceiver spawn_linked_watcher();
+// What the thread could not watch: one collection's folder, or every folder
+// when the watcher itself could not start (no collection id).
+struct WatchFailure {
+    std::string collection_id;
+    std::filesystem::path folder;
+    std::string message;
+};
+using FailureSender = platform::thread::Sender<WatchFailure>;
+using FailureReceiver = platform::thread::Receiver<WatchFailure>;
+
+struct SpawnedWatcher {
+    ChangeReceiver changes;
+    FailureReceiver failures;
+};
+
+// Starts the thread and returns the receiving ends of its channels. A
+// second call starts a thread that ends at once (the first one keeps the
+// command cell) and returns receivers that never yield anything.
+SpawnedWatcher spawn_linked_watcher();
 
 // Delivers one command to the running thread.
 platform::Result<void> send_linked_watch_command(LinkedWatchCommand command);
@@ -59,15 +74,16 @@ std::optional<std::string> collection_for_path(LinkedRoots const& roots,
 
 // The folder watcher's handler: one id per path that lies below a
 // registered folder; access and other kinds and paths that no longer exist
-// report nothing.
+// report nothing, but for a registered folder itself removed.
 void handle_linked_event(platform::fs::WatchEvent const& event, ChangeSender& changes, LinkedRoots& roots);
 
 // The body of the thread; the watcher is made by `make_watcher` so tests can
-// make it fail.
+// make it fail. What cannot be watched goes to standard error and to
+// `failures`.
 using WatcherFactory =
     std::function<platform::Result<std::unique_ptr<platform::fs::Watcher>>(platform::fs::Watcher::Callback)>;
 void linked_watcher_main(CommandReceiver commands, ChangeSender changes, std::shared_ptr<LinkedRoots> roots,
-                         WatcherFactory const& make_watcher);
+                         WatcherFactory const& make_watcher, FailureSender failures = {});
 
 // The platform's fully resolved form of an existing path.
 std::optional<std::filesystem::path> canonical_folder(std::filesystem::path const& path);

@@ -242,6 +242,34 @@ void Window::set_window_control_area(HitboxId h, WindowControlArea area) {
     control_areas_.emplace_back(h, area);
 }
 
+std::optional<std::pair<HitboxId, WindowControlArea>> Window::caption_button_under_overlay(Point p) const {
+    // The window's frame band may take a few pixels round the edge.
+    constexpr float kFrame = 8;
+    auto covers_window = [&](Bounds const& b) {
+        return b.left() <= kFrame && b.top() <= kFrame && b.right() >= viewport_.width - kFrame &&
+               b.bottom() >= viewport_.height - kFrame;
+    };
+    auto takes_presses = [&](HitboxId id) {
+        return std::ranges::any_of(mouse_down_, [&](auto const& l) { return l.hitbox == id; });
+    };
+    bool under = false;
+    for (std::size_t i = hitboxes_.size(); i-- > 0;) {
+        if (!hitboxes_[i].bounds.contains(p)) continue;
+        auto id = static_cast<HitboxId>(i + 1);
+        for (auto const& [h, area] : control_areas_)
+            if (h == id && area != WindowControlArea::Drag) {
+                if (!under) return std::nullopt;
+                return std::pair{id, area};
+            }
+        bool const blocks = hitboxes_[i].occluding || takes_presses(id);
+        if (!blocks) continue;
+        // Anything smaller (a menu, a popover) keeps its own presses.
+        if (!covers_window(hitboxes_[i].bounds)) return std::nullopt;
+        under = true;
+    }
+    return std::nullopt;
+}
+
 std::optional<WindowControlArea> Window::window_control_area_at(Point p) const {
     // An element that takes presses itself (a tab inside the caption) keeps
     // them from the window manager, which would start a move instead.

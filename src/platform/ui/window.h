@@ -133,6 +133,10 @@ public:
     void set_window_control_area(HitboxId h, WindowControlArea area);
     // For the platform's caption hit-testing: the topmost control area at `p`.
     std::optional<WindowControlArea> window_control_area_at(Point p) const;
+    // The caption button (close, maximize or minimize) at `p` that an
+    // overlay covering the whole window hides: as a system caption would,
+    // it stays live over the application's dialogs.
+    std::optional<std::pair<HitboxId, WindowControlArea>> caption_button_under_overlay(Point p) const;
     void register_drop(HitboxId h, std::type_index type,
                        std::function<void(std::any const&, Window&, App&)> fn);
     void stop_propagation() { propagate_ = false; }

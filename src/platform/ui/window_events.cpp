@@ -13,6 +13,7 @@ void Window::update_hover(bool in_frame) {
         now.insert(static_cast<HitboxId>(i + 1));
         if (hitboxes_[i].occluding) break;
     }
+    if (auto caption = caption_button_under_overlay(mouse_)) now.insert(caption->first);
     if (now != hovered_) {
         hovered_ = std::move(now);
         if (!in_frame) refresh();
@@ -86,6 +87,22 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
     pressed_button_ = e.button;
     focus_taken_ = false;
     drag_key_.reset();
+    // A caption button under a dialog does what the window system does for
+    // it; the dialog does not see the press.
+    if (auto caption =
+            e.button == MouseButton::Left ? caption_button_under_overlay(e.position) : std::nullopt) {
+        refresh();
+        switch (caption->second) {
+            case WindowControlArea::Close: (void)request_close(); return;
+            case WindowControlArea::Min:
+                if (platform_window().can_minimize()) platform_window().minimize();
+                return;
+            case WindowControlArea::Max:
+                if (platform_window().can_maximize()) platform_window().zoom();
+                return;
+            case WindowControlArea::Drag: break;
+        }
+    }
     dispatch_mouse(mouse_down_, e);
     refresh();
 }

@@ -14,6 +14,13 @@ std::string disk_conflict_body(std::string const& request_name) {
            "file with your edits.";
 }
 
+std::string disk_conflict_body(app::linked_watcher::DiskConflict const& conflict) {
+    if (conflict.about_tab()) return disk_conflict_body(conflict.request_name);
+    return "\"" + conflict.request_name + "\" was modified on disk (" + conflict.file.filename().string() +
+           (conflict.removed ? ") after you removed or moved it" : ") while you have local changes") +
+           ". Reload the disk version, or overwrite the file with your changes.";
+}
+
 AnyElement render_disk_conflict_modal(ViewContext const& cx) {
     auto const& conflict = app::library::linked_state(cx.app).disk_conflict;
     if (!conflict) return AnyElement();
@@ -34,7 +41,7 @@ AnyElement render_disk_conflict_modal(ViewContext const& cx) {
         .child(modal_card(400, cx)
                    .id("disk-conflict-card")
                    .child(modal_title("Changed on disk", r))
-                   .child(modal_body(disk_conflict_body(conflict->request_name), r))
+                   .child(modal_body(disk_conflict_body(*conflict), r))
                    .child(std::move(buttons)))
         .into_any();
 }

@@ -16,9 +16,13 @@
 #include "app/library/library_support.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/linked_messages.h"
+#include "app/linked_watcher/tab_versions.h"
 #include "app/linked_watcher/watcher_thread.h"
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "domain/collection/tree.h"
 
 namespace app::linked_watcher {
 namespace {
@@ -150,6 +154,47 @@ TEST(LinkedFoldersWatcher, EventHandlerKindsAndPaths) {
     EXPECT_EQ(rx.try_recv(), "c");
     EXPECT_EQ(rx.try_recv(), "c");
     EXPECT_FALSE(rx.try_recv());
+    // The registered folder itself removed (or moved away) tells its
+    // collection; a file gone below it still does not.
+    fs::remove_all(dir.root / "c");
+    handle_linked_event({dir.root / "c/sub/a.yml", WatchKind::remove, false}, tx, roots);
+    EXPECT_FALSE(rx.try_recv());
+    handle_linked_event({dir.root / "c", WatchKind::remove, false}, tx, roots);
+    EXPECT_EQ(rx.try_recv(), "c");
+}
+
+// What the thread cannot watch it says, beside standard error: the watcher
+// that cannot start, and a folder that cannot be watched.
+TEST(LinkedFoldersWatcher, WhatCannotBeWatchedIsReported) {
+    auto [failure_tx, failures] = platform::thread::make_channel<WatchFailure>();
+    {
+        auto [command_tx, command_rx] = platform::thread::make_channel<LinkedWatchCommand>();
+        auto [change_tx, change_rx] = platform::thread::make_channel<std::string>();
+        linked_watcher_main(
+            std::move(command_rx), std::move(change_tx), std::make_shared<LinkedRoots>(),
+            [](platform::fs::Watcher::Callback) -> platform::Result<std::unique_ptr<platform::fs::Watcher>> {
+                return platform::fail("Too many open files");
+            },
+            failure_tx);
+    }
+    auto failed = failures.try_recv();
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->collection_id.empty());
+    EXPECT_EQ(failed->message, "Too many open files");
+
+    TempDir dir;
+    auto [command_tx, command_rx] = platform::thread::make_channel<LinkedWatchCommand>();
+    auto [change_tx, change_rx] = platform::thread::make_channel<std::string>();
+    (void)command_tx.send(WatchFolder{"gone", dir.root / "missing"});
+    command_tx = {};
+    linked_watcher_main(
+        std::move(command_rx), std::move(change_tx), std::make_shared<LinkedRoots>(),
+        [](platform::fs::Watcher::Callback cb) { return platform::fs::Watcher::create(cb); }, failure_tx);
+    failed = failures.try_recv();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->collection_id, "gone");
+    EXPECT_EQ(failed->folder, dir.root / "missing");
+    EXPECT_FALSE(failed->message.empty());
 }
 
 TEST(LinkedFoldersWatcher, CommandsBeforeAnySpawnFail) {
@@ -527,8 +572,11 @@ TEST(LinkedFoldersReload, AFileTooLargeToReadLeavesOutOnlyItsRequest) {
     l.app.active_tab_mut().request.url = "https://api.test/users/edited";
     auto const saves = l.saves();
     l.app.save_request_to_collection();
-    EXPECT_EQ(l.app.status.text, app::kSavedRequestToCollection);
+    // Said once the writer has it on disk.
+    EXPECT_EQ(l.app.status.text, kSavingRequest);
     EXPECT_EQ(l.saves(), saves + 1);
+    poll_linked_changes(l.app);
+    EXPECT_EQ(l.app.status.text, app::kSavedRequestToCollection);
     EXPECT_EQ(l.api().items[0].request()->request.url, "https://api.test/users/edited");
     EXPECT_EQ(fs::file_size(orders), std::uintmax_t{70} << 20);
 }
@@ -608,6 +656,9 @@ TEST(LinkedFoldersReload, ActiveTabReloadsOrOpensAConflict) {
     EXPECT_EQ(linked_state(l.app).disk_conflict->request_name, "Users");
     EXPECT_EQ(l.app.active_tab().request.url, "https://api.test/edited");
     overwrite_disk_version(l.app);
+    EXPECT_EQ(l.app.status.text, kSavingLocalEdits);
+    (void)l.saves();
+    poll_linked_changes(l.app);
     EXPECT_EQ(l.app.status.text, kSavedLocalEdits);
     EXPECT_FALSE(linked_state(l.app).disk_conflict);
     EXPECT_EQ(l.api().items[0].request()->request.url, "https://api.test/edited");
@@ -652,6 +703,288 @@ TEST(LinkedFoldersUnlink, ForgetsEveryTraceButKeepsTheRequests) {
     unlink_collection(l.app, "api");
     EXPECT_EQ(l.app.status.text, kNotLinked);
     EXPECT_TRUE(fs::exists(l.dir.root / "api/users.yml"));
+}
+
+// Registering every linked folder: one that cannot be resolved is marked
+// unwatched, and a later registration of it once it resolves takes the mark
+// away again, so its reports count and the scan slows down.
+TEST(LinkedFoldersWatch, ARegistrationThatSucceedsLaterTakesTheMarkAway) {
+    Linked l;
+    // The process's watcher, which registrations go to.
+    (void)spawn_linked_watcher();
+    auto c = collection("later", "Later");
+    c.source_folder = l.dir.root / "later";
+    l.app.profile.collections_mut().push_back(std::move(c));
+    struct Step {
+        char const* what;
+        std::function<void()> change;
+        bool unwatched;
+    };
+    std::vector<Step> const steps = {
+        {"a folder that does not exist yet", [] {}, true},
+        {"made since", [&] { fs::create_directories(l.dir.root / "later"); }, false},
+        {"removed again", [&] { fs::remove_all(l.dir.root / "later"); }, true},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        refresh_linked_watch(l.app);
+        EXPECT_EQ(linked_state(l.app).unwatched.contains("later"), step.unwatched);
+        EXPECT_FALSE(linked_state(l.app).unwatched.contains("api"));
+    }
+}
+
+// What the watcher thread could not watch reaches the status line once and
+// puts the collections it concerns on the 2-second scan.
+TEST(LinkedFoldersWatch, AWatchThatCannotStartIsSaidOnce) {
+    Linked l;
+    auto [tx, rx] = platform::thread::make_channel<WatchFailure>();
+    linked_state(l.app).failure_rx = std::move(rx);
+    struct Step {
+        char const* what;
+        WatchFailure failure;
+        bool said;
+    };
+    std::vector<Step> const steps = {
+        {"a folder that cannot be watched", {"api", l.dir.root / "api", "No space left on device"}, true},
+        {"the same folder again", {"api", l.dir.root / "api", "No space left on device"}, false},
+        {"the watcher that cannot start", {"", {}, "Too many open files"}, true},
+        {"and again", {"", {}, "Too many open files"}, false},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.what);
+        l.app.set_status("before", false);
+        (void)tx.send(step.failure);
+        EXPECT_EQ(take_watch_failures(l.app), step.said);
+        EXPECT_EQ(l.app.status.text != "before", step.said) << l.app.status.text;
+        EXPECT_TRUE(linked_state(l.app).unwatched.contains("api"));
+    }
+    EXPECT_EQ(l.app.status.text, "before");
+    l.app.set_status("", false);
+    (void)tx.send(WatchFailure{"", {}, "Too many open files"});
+    linked_state(l.app).failures_told.clear();
+    EXPECT_TRUE(take_watch_failures(l.app));
+    EXPECT_TRUE(l.app.status.is_error);
+    EXPECT_EQ(l.app.status.text, watch_failed_message("Too many open files"));
+    // Every later registration counts the folders as unwatched.
+    linked_state(l.app).unwatched.clear();
+    refresh_linked_watch(l.app);
+    EXPECT_TRUE(linked_state(l.app).unwatched.contains("api"));
+}
+
+// The changes of the user's to the files that are not a request's, held
+// back because another program changed the file: each stays in the
+// collection over the reload, and the conflict asks about it.
+struct Kept : Linked {
+    fs::path api_dir() { return dir.root / "api"; }
+    Kept() {
+        write(api_dir() / "users/folder.yml", "info:\n  name: Users\n  type: folder\n");
+        write(api_dir() / "users/list.yml", kRequest);
+        write(api_dir() / "environments/dev.yml",
+              "name: dev\nvariables:\n  - name: host\n    value: a.test\n");
+        EXPECT_TRUE(reload_linked_collection(app, "api"));
+    }
+    RequestCollection& api_mut() { return app.profile.collections_mut()[0]; }
+    domain::collection::CollectionFolder const* users() {
+        return domain::collection::find_folder(api().items, "oc-folder-users");
+    }
+    // What the writer says of a save that held the file back: told only
+    // the first time, as the writer tells each change once.
+    void held(fs::path const& file, bool own_change = true, bool removal = false, bool first = true) {
+        storage::coordinator::HeldBackFiles files;
+        if (first) files.told = {file};
+        if (own_change) files.own_changes = {file};
+        if (removal) files.removals = {file};
+        files.all = {file};
+        storage::coordinator::note_held_back(app.env.data_root, std::move(files));
+    }
+    // A later save that held nothing back.
+    void held_nothing() { storage::coordinator::note_held_back(app.env.data_root, {}); }
+    std::optional<DiskConflict> const& conflict() { return linked_state(app).disk_conflict; }
+};
+
+TEST(LinkedFoldersKept, AHeldBackWriteOfAnyFileKeepsTheChangeAndAsks) {
+    struct Case {
+        char const* what;
+        fs::path file;
+        std::function<void(RequestCollection&)> mine;
+        std::function<bool(Kept&)> kept;
+        ConflictKind kind;
+        std::string name;
+    };
+    auto env_host = [](Kept& k) {
+        auto const& envs = k.api().environments;
+        return !envs.empty() && !envs[0].variables.empty() && envs[0].variables.begin()->value == "mine.test";
+    };
+    auto set_env_host = [](RequestCollection& c) {
+        auto rows = c.environments.at(0).variables.to_vector();
+        rows.at(0).value = "mine.test";
+        c.environments.at(0).variables = rows;
+    };
+    std::vector<Case> const cases = {
+        {"the collection's own file, renamed", "opencollection.yml",
+         [](RequestCollection& c) { c.name = "Mine"; }, [](Kept& k) { return k.api().name == "Mine"; },
+         ConflictKind::collection, "Mine"},
+        {"a folder's file, its variables", "users/folder.yml",
+         [](RequestCollection& c) {
+             domain::collection::find_folder_mut(c.items, "oc-folder-users")
+                 ->variables.push_back({"k", "mine"});
+         },
+         [](Kept& k) { return k.users() && !k.users()->variables.empty(); }, ConflictKind::folder, "Users"},
+        {"an environment's file", "environments/dev.yml", set_env_host, env_host, ConflictKind::environment,
+         "dev"},
+        {"an environment's file of this machine's values", "environments/dev.local.yml", set_env_host,
+         env_host, ConflictKind::environment, "dev"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kept k;
+        ASSERT_EQ(k.api().environments.size(), 1u);
+        c.mine(k.api_mut());
+        // The other program's version of the file, which the reload reads.
+        if (c.file.filename() == "opencollection.yml")
+            write(k.api_dir() / c.file, "info:\n  name: Theirs\n");
+        else if (c.file.filename() == "folder.yml")
+            write(k.api_dir() / c.file, "info:\n  name: Users\n  type: folder\ndocs: theirs\n");
+        else
+            write(k.api_dir() / c.file, "name: dev\nvariables:\n  - name: host\n    value: theirs.test\n");
+        k.held(k.api_dir() / c.file);
+        k.at(1000ms);
+        poll_linked_changes(k.app);
+        EXPECT_TRUE(c.kept(k)) << "the change went with the reload";
+        ASSERT_TRUE(k.conflict());
+        EXPECT_EQ(k.conflict()->kind, c.kind);
+        EXPECT_EQ(k.conflict()->file, k.api_dir() / c.file);
+        EXPECT_EQ(k.conflict()->request_name, c.name);
+        EXPECT_FALSE(k.conflict()->about_tab());
+        EXPECT_EQ(linked_state(k.app).kept.size(), 1u);
+        // Every later save holds the file back again: nothing more is
+        // reloaded or asked.
+        k.held(k.api_dir() / c.file, true, false, false);
+        k.at(2000ms);
+        EXPECT_FALSE(poll_linked_changes(k.app) && linked_state(k.app).kept.size() != 1u);
+        EXPECT_TRUE(linked_state(k.app).pending.empty());
+        // A reload for another reason keeps it too.
+        EXPECT_TRUE(reload_linked_collection(k.app, "api"));
+        EXPECT_TRUE(c.kept(k));
+    }
+}
+
+TEST(LinkedFoldersKept, EachAnswerAndAFileThatTakesTheWriteEndTheQuestion) {
+    enum class End { ReloadDisk, Overwrite, FileTakesIt, DismissThenChange, Unlink, ReloadFromDisk };
+    struct Case {
+        char const* what;
+        End end;
+        std::string name_after;
+        bool asked_after;
+    };
+    std::vector<Case> const cases = {
+        {"Reload Disk Version", End::ReloadDisk, "Theirs", false},
+        {"Overwrite Disk", End::Overwrite, "Mine", false},
+        {"a later save writes it", End::FileTakesIt, "Mine", false},
+        {"Dismiss, then another change of it", End::DismissThenChange, "Mine again", true},
+        {"unlinked", End::Unlink, "Mine", false},
+        {"Reload from Disk", End::ReloadFromDisk, "Theirs", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kept k;
+        auto const file = k.api_dir() / "opencollection.yml";
+        k.api_mut().name = "Mine";
+        write(file, "info:\n  name: Theirs\n");
+        k.held(file);
+        k.at(1000ms);
+        poll_linked_changes(k.app);
+        ASSERT_TRUE(k.conflict());
+        switch (c.end) {
+            case End::ReloadDisk:
+                reload_disk_version(k.app);
+                EXPECT_EQ(k.app.status.text, kReloadedCollection);
+                break;
+            case End::Overwrite: {
+                auto const saves = k.saves();
+                overwrite_disk_version(k.app);
+                EXPECT_EQ(k.saves(), saves + 1);
+                EXPECT_EQ(k.app.status.text, kSavingLocalEdits);
+                // The file as it is now is the one the save may write over.
+                auto const loaded = storage::coordinator::take_loaded_files(k.app.env.data_root);
+                EXPECT_TRUE(
+                    std::ranges::any_of(loaded, [&](auto const& f) { return fs::path(f.path) == file; }));
+                break;
+            }
+            case End::FileTakesIt:
+                k.held_nothing();
+                k.at(2000ms);
+                EXPECT_TRUE(poll_linked_changes(k.app));
+                EXPECT_EQ(k.app.status.text, disk_holds_changes_message("Mine"));
+                break;
+            case End::DismissThenChange:
+                dismiss_disk_conflict(k.app);
+                k.at(2000ms);
+                poll_linked_changes(k.app);
+                EXPECT_FALSE(k.conflict()) << "asked again with nothing new";
+                k.api_mut().name = "Mine again";
+                poll_linked_changes(k.app);
+                break;
+            case End::Unlink: unlink_collection(k.app, "api"); break;
+            case End::ReloadFromDisk: reload_collection_from_disk(k.app, "api"); break;
+        }
+        k.at(3000ms);
+        poll_linked_changes(k.app);
+        EXPECT_EQ(k.api().name, c.name_after);
+        EXPECT_EQ(k.conflict().has_value(), c.asked_after);
+        EXPECT_EQ(linked_state(k.app).kept.empty(), !c.asked_after);
+    }
+}
+
+// A removal (or move away) of the user's that the file's change held back:
+// the item stays out of the collection over the reload until asked about.
+TEST(LinkedFoldersKept, AHeldBackRemovalStaysRemovedAndAsks) {
+    Kept k;
+    auto const file = k.api_dir() / "users.yml";
+    std::string const id = "oc-users.yml";
+    ASSERT_TRUE(domain::collection::find_request_by_id(k.api().items, id));
+    ASSERT_TRUE(domain::collection::remove_request(k.api_mut().items, id));
+    write(file, "info:\n  name: Users\nhttp:\n  method: GET\n  url: https://api.test/theirs\n");
+    k.held(file, false, true);
+    k.at(1000ms);
+    poll_linked_changes(k.app);
+    EXPECT_FALSE(domain::collection::find_request_by_id(k.api().items, id))
+        << "the removed request came back";
+    ASSERT_TRUE(k.conflict());
+    EXPECT_TRUE(k.conflict()->removed);
+    EXPECT_EQ(k.conflict()->request_name, "Users");
+    EXPECT_EQ(k.app.status.text, kept_removed_message("request"));
+    reload_disk_version(k.app);
+    EXPECT_TRUE(domain::collection::find_request_by_id(k.api().items, id));
+    EXPECT_FALSE(k.conflict());
+}
+
+// The status line of a save into the collection: "Saved" once the writer
+// went through it without holding the request's file back; a message said
+// meanwhile ends it.
+TEST(LinkedFoldersKept, SavedIsSaidOnceTheWriterHasIt) {
+    enum class Then { Written, HeldBack, SomethingElseSaid };
+    for (auto then : {Then::Written, Then::HeldBack, Then::SomethingElseSaid}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        Kept k;
+        k.app.open_request_tab();
+        std::string const id = "oc-users.yml";
+        ASSERT_TRUE(domain::collection::find_request_by_id(k.api().items, id));
+        library::load_request_into_active_tab(k.app, std::string_view("api"), id);
+        k.app.active_tab_mut().request.url = "https://api.test/users?saved=1";
+        k.app.save_request_to_collection();
+        EXPECT_EQ(k.app.status.text, kSavingRequest);
+        (void)k.saves();
+        if (then == Then::HeldBack) k.held(k.api_dir() / "users.yml", false);
+        if (then == Then::SomethingElseSaid) k.app.set_status("Sent", false);
+        EXPECT_EQ(tell_finished_save(k.app), then == Then::Written);
+        EXPECT_EQ(k.app.status.text == app::kSavedRequestToCollection, then == Then::Written)
+            << k.app.status.text;
+        EXPECT_FALSE(linked_state(k.app).announcement);
+        (void)storage::coordinator::take_held_back(k.app.env.data_root);
+        (void)storage::coordinator::take_held_back_changes(k.app.env.data_root);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/collection_git/changes_order.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "app/response_parking/response_parking.h"
 #include "components/drag_preview.h"
 #include "platform/ui/div.h"
@@ -76,9 +77,16 @@ TEST(startup_operations, SaveRequestToCollection) {
         auto const& v = ops.app.read(*ops.ui.app);
         auto const& url = v.profile.collection_list()[0].items[0].request()->request.url;
         EXPECT_EQ(url == "https://example.com/changed", c.saved);
-        // Nothing found means nothing said.
-        EXPECT_EQ(v.status.text, c.saved ? "Saved request to collection" : "Velmor v1.0");
+        // "Saved" once the writer has it; nothing found says why.
+        if (c.saved)
+            EXPECT_EQ(v.status.text, "Saving request to collection");
+        else
+            EXPECT_TRUE(v.status.is_error && v.status.text.starts_with("Could not save request: "))
+                << v.status.text;
         EXPECT_EQ(ops.writer.count(), c.saved ? 1 : 0);
+        if (!c.saved) continue;
+        ops.with([](VelmorApp& a) { linked_watcher::poll_linked_changes(a); });
+        EXPECT_EQ(ops.app.read(*ops.ui.app).status.text, "Saved request to collection");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/linked_watcher/linked_messages.h"
 #include "app/startup/collection_load.h"
 #include "domain/collection/playground.h"
 #include "domain/collection/tree.h"
@@ -67,7 +68,8 @@ struct Start {
                 break;
             }
             v.save_request_to_collection();
-            EXPECT_EQ(v.status.text, kSavedRequestToCollection);
+            // Said saved once the writer has written it.
+            EXPECT_EQ(v.status.text, linked_watcher::kSavingRequest);
         });
         writer->flush();
     }

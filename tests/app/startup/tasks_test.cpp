@@ -73,8 +73,12 @@ TEST(startup_tasks, AutosaveWritesOnTheSecondTickAfterTheEdit) {
     EXPECT_EQ(saved_url(), "");
     f.ui.advance_clock(700ms);  // 2.1 s
     EXPECT_EQ(saved_url(), "https://example.com/edited");
-    EXPECT_EQ(f.get().status.text, "Saved request to collection");
+    EXPECT_EQ(f.get().status.text, "Saving request to collection");
     EXPECT_FALSE(f.get().dirty_since);
+    // The next tick after the writer has it says so.
+    (void)f.writer.count();
+    f.ui.advance_clock(700ms);
+    EXPECT_EQ(f.get().status.text, "Saved request to collection");
 }
 
 TEST(startup_tasks, AutosaveForgetsAnEditRevertedInTime) {

@@ -52,6 +52,11 @@ struct OutsideProfile : LinkedFolderProfile {
     std::vector<std::string> own_changes() {
         return relative(coordinator::take_held_back_changes(root.path()));
     }
+    std::vector<std::string> removals() {
+        return relative(coordinator::take_held_back_removals(root.path()));
+    }
+    // Everything the last save held back, told before or not.
+    std::vector<std::string> held_now() { return relative(coordinator::held_back_now(root.path()).paths); }
 };
 
 // What the app does in its copy and what another program does on disk
@@ -67,6 +72,8 @@ TEST(LinkedOutsideChanges, ASaveWritesOnlyItsOwnChangesAndNeverOverAnotherProgra
         std::vector<std::string> held_back;
         // Of those, the files whose write carried the app's own change.
         std::vector<std::string> own_changes;
+        // And the files the app removed, which it had read.
+        std::vector<std::string> removals = {};
     };
     std::vector<Case> const cases = {
         {"B's URL changed beside the window",
@@ -109,6 +116,16 @@ TEST(LinkedOutsideChanges, ASaveWritesOnlyItsOwnChangesAndNeverOverAnotherProgra
          },
          {"c.yml"},
          {}},
+        {"B changed beside the window while the app deletes B",
+         [&](fs::path const& f) { put(f / "b.yml", b_outside); },
+         [](RequestCollection& c) {
+             auto const id = OutsideProfile::request_named(c, "B").id;
+             (void)domain::collection::remove_request(c.items, id);
+         },
+         [&](fs::path const& f) { EXPECT_EQ(text_of(f / "b.yml"), b_outside); },
+         {"b.yml"},
+         {},
+         {"b.yml"}},
     };
     for (auto const& k : cases) {
         SCOPED_TRACE(k.what);
@@ -125,10 +142,18 @@ TEST(LinkedOutsideChanges, ASaveWritesOnlyItsOwnChangesAndNeverOverAnotherProgra
         k.check(p.folder());
         EXPECT_EQ(p.held_back(), k.held_back);
         EXPECT_EQ(p.own_changes(), k.own_changes);
+        EXPECT_EQ(p.removals(), k.removals);
+        EXPECT_EQ(p.held_now(), k.held_back);
+        auto const saves = coordinator::held_back_now(p.root.path()).saves;
         // The same copy saved again says nothing new and still writes nothing over.
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
         k.check(p.folder());
         EXPECT_TRUE(p.held_back().empty());
+        // It holds the same files back again.
+        EXPECT_EQ(p.held_now(), k.held_back);
+        EXPECT_EQ(coordinator::held_back_now(p.root.path()).saves, saves + 1);
+        (void)p.own_changes();
+        (void)p.removals();
     }
 }
 
@@ -158,6 +183,24 @@ TEST(LinkedOutsideChanges, AFileReadAgainTakesTheAppsNextEdit) {
     });
     ASSERT_TRUE(coordinator::save_profile(p.root.path(), reloaded));
     EXPECT_NE(text_of(p.folder() / "b.yml").find("https://x.test/b-mine-again"), std::string::npos);
+}
+
+// The linked folder removed by another program after the load: the save
+// names that cause, and makes nothing there.
+TEST(LinkedOutsideChanges, AFolderRemovedAfterTheLoadIsNamedGone) {
+    OutsideProfile p;
+    auto loaded = p.load();
+    fs::remove_all(p.folder());
+    OutsideProfile::edit(loaded, [](RequestCollection& c) {
+        OutsideProfile::request_named(c, "A").request.url = "https://x.test/a-edited";
+    });
+    auto const saved = coordinator::save_profile(p.root.path(), loaded);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, p.folder().string() + ": the folder is gone");
+    EXPECT_FALSE(fs::exists(p.folder()));
+    (void)p.held_back();
+    (void)p.own_changes();
+    (void)p.removals();
 }
 
 }  // namespace

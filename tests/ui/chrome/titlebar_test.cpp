@@ -180,6 +180,72 @@ TEST(widgets_titlebar, CaptionButtonsByWhatTheWindowOffers) {
     EXPECT_FALSE(state.closed);
 }
 
+// A caption button under an overlay: one that covers the whole window (a
+// dialog's backdrop) leaves it live, as a system caption is, and takes no
+// press there; a menu or popover over it keeps its own presses.
+TEST(widgets_titlebar, CaptionButtonsUnderAnOverlay) {
+    struct Case {
+        char const* what;
+        pui::Bounds overlay;
+        bool closes;
+        // Of the presses on close, on minimize and below the bar.
+        int overlay_presses;
+    };
+    std::vector<Case> const cases = {
+        {"a dialog's backdrop over the whole window", pui::bounds(0, 0, 400, 100), true, 1},
+        {"a backdrop inside the window's frame", pui::bounds(1, 1, 398, 98), true, 1},
+        {"a menu over the caption buttons", pui::bounds(300, 0, 100, 60), false, 2},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bar f;
+        int overlay_presses = 0;
+        auto w = f.open({400, 100}, [&](ViewContext const& cx) {
+            return pui::div()
+                .size_full()
+                .child(pui::div()
+                           .flex_row()
+                           .justify_end()
+                           .w_full()
+                           .h(40)
+                           .child(render_caption_button(CaptionButton::Minimize, cx))
+                           .child(render_caption_button(CaptionButton::Close, cx)))
+                .child(pui::div()
+                           .id("overlay")
+                           .absolute()
+                           .left(c.overlay.origin.x)
+                           .top(c.overlay.origin.y)
+                           .w(c.overlay.size.width)
+                           .h(c.overlay.size.height)
+                           .occlude()
+                           .on_mouse_down(pui::MouseButton::Left,
+                                          [&](pui::MouseDownEvent const&, pui::Window& win, pui::App&) {
+                                              ++overlay_presses;
+                                              win.stop_propagation();
+                                          }))
+                .into_any();
+        });
+        auto& state = *f.t.platform->windows.back();
+        int asked = 0;
+        w.window().on_should_close([&](pui::Window&, pui::App&) {
+            ++asked;
+            return false;
+        });
+        auto const close_box = *w.bounds("close");
+        ASSERT_TRUE(c.overlay.contains(close_box.center()));
+        w.mouse_move(close_box.center());
+        EXPECT_EQ(quad_colour_at(w, close_box).has_value(), c.closes) << "the hover look";
+        w.click(close_box.center());
+        EXPECT_EQ(asked, c.closes ? 1 : 0);
+        EXPECT_EQ(overlay_presses, c.closes ? 0 : 1);
+        w.click(w.bounds("minimize")->center());
+        EXPECT_EQ(state.minimized, c.closes);
+        // Elsewhere the overlay takes the press as before.
+        w.click({100, 80});
+        EXPECT_EQ(overlay_presses, c.overlay_presses);
+    }
+}
+
 TEST(widgets_window_frame, BandWidthSnapsToDevicePixels) {
     struct Case {
         float scale, band;

@@ -17,6 +17,7 @@ struct RootNotices {
     std::optional<SaveNotice> unseen;
     std::uint64_t posted = 0;
     std::uint64_t written = 0;
+    std::uint64_t finished = 0;
     // The save being written held something back.
     bool partial = false;
 };
@@ -86,6 +87,7 @@ void note_save_partial(std::filesystem::path const& root) {
 
 void note_save_written(std::filesystem::path const& root, std::uint64_t generation) {
     (void)with_notices(root, [&](RootNotices& n) {
+        n.finished = std::max(n.finished, generation);
         if (std::exchange(n.partial, false)) return n.written;
         return n.written = std::max(n.written, generation);
     });
@@ -97,6 +99,10 @@ std::uint64_t last_posted_save(std::filesystem::path const& root) {
 
 std::uint64_t last_written_save(std::filesystem::path const& root) {
     return with_notices(root, [](RootNotices const& n) { return n.written; });
+}
+
+std::uint64_t last_finished_save(std::filesystem::path const& root) {
+    return with_notices(root, [](RootNotices const& n) { return n.finished; });
 }
 
 }  // namespace app::storage::coordinator

@@ -49,5 +49,8 @@ void note_save_partial(std::filesystem::path const& root);
 void note_save_written(std::filesystem::path const& root, std::uint64_t generation);
 std::uint64_t last_posted_save(std::filesystem::path const& root);
 std::uint64_t last_written_save(std::filesystem::path const& root);
+// The newest save the writer went through, whole or not: what it held back
+// the seen files tell (`held_back_now`); 0 for none.
+std::uint64_t last_finished_save(std::filesystem::path const& root);
 
 }  // namespace app::storage::coordinator

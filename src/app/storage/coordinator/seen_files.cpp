@@ -83,6 +83,7 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
     held_any_ = false;
     auto keep = [&](fs::path const& path, Now const& now) {
         held_any_ = true;
+        held.all.push_back(path);
         if (!told(path, now)) held.told.push_back(path);
     };
     std::vector<fs::path> writes;
@@ -112,6 +113,9 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         auto const now = look(path, seen);
         if (!now.exists || (seen && same(*seen, now))) continue;
         kept_removals.push_back(path);
+        // One never seen is another program's new file, not one the
+        // application removed.
+        if (seen) held.removals.push_back(path);
         keep(path, now);
     }
     if (!kept_removals.empty()) {
@@ -173,9 +177,11 @@ void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path con
 namespace {
 
 struct HeldBack {
-    std::mutex held_back_mutex;  // guards by_root and changes_by_root
+    std::mutex held_back_mutex;  // guards by_root, changes_by_root, removals_by_root and now_by_root
     std::map<fs::path, std::vector<fs::path>> by_root;
     std::map<fs::path, std::vector<fs::path>> changes_by_root;
+    std::map<fs::path, std::vector<fs::path>> removals_by_root;
+    std::map<fs::path, HeldNow> now_by_root;
 };
 
 HeldBack& held_back() {
@@ -205,6 +211,10 @@ void note_held_back(fs::path const& root, HeldBackFiles files) {
     std::lock_guard lock(all.held_back_mutex);
     add_paths(all.by_root, root, std::move(files.told));
     add_paths(all.changes_by_root, root, std::move(files.own_changes));
+    add_paths(all.removals_by_root, root, std::move(files.removals));
+    auto& now = all.now_by_root[path_key(root)];
+    ++now.saves;
+    now.paths = std::move(files.all);
 }
 
 std::vector<fs::path> take_held_back(fs::path const& root) {
@@ -217,6 +227,19 @@ std::vector<fs::path> take_held_back_changes(fs::path const& root) {
     auto& all = held_back();
     std::lock_guard lock(all.held_back_mutex);
     return take_paths(all.changes_by_root, root);
+}
+
+std::vector<fs::path> take_held_back_removals(fs::path const& root) {
+    auto& all = held_back();
+    std::lock_guard lock(all.held_back_mutex);
+    return take_paths(all.removals_by_root, root);
+}
+
+HeldNow held_back_now(fs::path const& root) {
+    auto& all = held_back();
+    std::lock_guard lock(all.held_back_mutex);
+    auto it = all.now_by_root.find(path_key(root));
+    return it == all.now_by_root.end() ? HeldNow{} : it->second;
 }
 
 }  // namespace app::storage::coordinator

@@ -31,6 +31,11 @@ struct HeldBackFiles {
     // The writes of a text other than the one last seen in the file: a
     // change of the application's own that the disk did not take.
     std::vector<std::filesystem::path> own_changes;
+    // The removals held back of files the application had seen: its own
+    // removal (or move away) of a file, which the disk did not take.
+    std::vector<std::filesystem::path> removals;
+    // Every write and removal the save held back, told before or not.
+    std::vector<std::filesystem::path> all;
 };
 
 class SeenFiles {
@@ -101,5 +106,16 @@ std::vector<std::filesystem::path> take_held_back(std::filesystem::path const& r
 // The files of `own_changes` noted since the last call: a tab that holds
 // such a change has not been saved.
 std::vector<std::filesystem::path> take_held_back_changes(std::filesystem::path const& root);
+// The same for `removals`.
+std::vector<std::filesystem::path> take_held_back_removals(std::filesystem::path const& root);
+
+// What the last save of the root that planned its files held back, and how
+// many such saves were noted: a file one save held back and a later one did
+// not is written, or no longer needs writing.
+struct HeldNow {
+    std::uint64_t saves = 0;
+    std::vector<std::filesystem::path> paths;
+};
+HeldNow held_back_now(std::filesystem::path const& root);
 
 }  // namespace app::storage::coordinator

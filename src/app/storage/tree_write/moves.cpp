@@ -80,11 +80,18 @@ root::IoResult<void> read_back(fs::path const& folder, Items const& expected) {
     auto read = domain::opencollection::read_collection_item_names(
         folder, domain::opencollection::EmptyCollection::allowed,
         domain::opencollection::FolderPlaces::as_stored);
-    if (!read)
+    if (!read) {
+        // Removed by another program since it was last read: nothing was
+        // written there, and that is the cause to name.
+        std::error_code ec;
+        if (!fs::exists(folder, ec))
+            return root::io_fail(root::IoErrorKind::other,
+                                 fmt::format("{}: the folder is gone", folder.string()));
         return root::io_fail(
             root::IoErrorKind::other,
             fmt::format("{}: the moved collection cannot be read back, so it stays in the profile",
                         folder.string()));
+    }
     auto& found = *read;
     settle(found);
     for (auto const& [id, name] : expected) {
