@@ -87,6 +87,7 @@ bool merge_failure_is_the_items(std::optional<std::string> const& current) {
 void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                               std::string_view fallback, std::optional<std::string_view> type,
                               std::optional<std::int64_t> seq, bool placed, std::span<StoredVar const> rows,
+                              std::span<EnvVar const> entered,
                               domain::opencollection::RequestRuntime const& runtime) {
     auto const current = existing_text(path);
     auto const vars = as_env_vars(rows);
@@ -98,6 +99,7 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
     in.seq = seq;
     in.placed = placed;
     in.variables = vars;
+    in.entered_variables = entered;
     in.runtime = &runtime;
     auto text = ocw::write_folder_file(in);
     if (!text) {
@@ -145,6 +147,7 @@ ocw::WriteResult render_linked_request(fs::path const& path, std::string_view na
                                        domain::auth::AuthState const& defaults,
                                        std::optional<std::int64_t> seq, bool placed,
                                        domain::request::RequestState const& stored,
+                                       domain::request::RequestState const& entered,
                                        std::optional<std::string> const& current) {
     auto const stem = files::file_stem_text(path);
     std::string const fallback = stem ? *stem : std::string(name);
@@ -156,6 +159,7 @@ ocw::WriteResult render_linked_request(fs::path const& path, std::string_view na
     in.seq = seq;
     in.placed = placed;
     in.request = &stored;
+    in.entered = &entered;
     auto text = ocw::write_request_file(in);
     if (!text || !*text) return text;
     return with_final_line_break(std::move(**text));
@@ -258,7 +262,7 @@ struct ItemsWriter {
         if (linked) {
             auto const fallback = files::file_name_text(dir).value_or(folder.name);
             write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true, split.stored,
-                                     folder.runtime);
+                                     folder.variables, folder.runtime);
         } else if (!write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
                                           folder.id, order.value_or(0))) {
             // Its folder, named after it, would hold files no load reaches;
@@ -284,7 +288,7 @@ struct ItemsWriter {
                              std::nullopt,      request.response_id,
                              request.tags};
         if (linked)
-            write_linked_request(path, request.name, order, std::move(split.stored));
+            write_linked_request(path, request.name, order, std::move(split.stored), request.request);
         else
             write_profile_request(path, request.name, std::move(meta), std::move(split.stored));
     }
@@ -345,6 +349,8 @@ struct ItemsWriter {
         std::optional<std::int64_t> order;
         std::shared_ptr<domain::auth::AuthState const> defaults;
         domain::request::RequestState stored;
+        // As the user has it, secrets included; the collection outlives the merge.
+        domain::request::RequestState const* entered = nullptr;
         // What the file holds, when known without reading it.
         std::optional<std::string> current;
         bool known = false;
@@ -366,13 +372,15 @@ struct ItemsWriter {
     // still holding what our last write left there, says it all again;
     // otherwise it is merged into with its batch.
     void write_linked_request(fs::path const& path, std::string_view name, std::optional<std::int64_t> order,
-                              domain::request::RequestState stored) {
+                              domain::request::RequestState stored,
+                              domain::request::RequestState const& entered) {
         auto& m = merges.emplace_back();
         m.path = path;
         m.name = name;
         m.order = order;
         m.defaults = defaults_of(path.parent_path());
         m.stored = std::move(stored);
+        m.entered = &entered;
         if (merges.size() >= kMergeBatch) merge_linked_requests();
     }
 
@@ -383,7 +391,8 @@ struct ItemsWriter {
         auto* kept = memo && disk ? &memo->linked() : nullptr;
         if (kept) {
             files::run_parallel(merges.size(), kMergeThreadName, [&](std::size_t i) {
-                merges[i].digest = LinkedRenderMemo::digest_of(merges[i].stored);
+                // Secrets count: whether the file keeps one depends on them.
+                merges[i].digest = LinkedRenderMemo::digest_of(*merges[i].entered);
             });
             for (auto& m : merges) {
                 m.said_it_all = kept->find(m.path, m.name, m.order, *m.defaults, m.digest, *disk);
@@ -402,7 +411,8 @@ struct ItemsWriter {
             }
             // Emptied outside and not edited here: the user's emptying stands.
             if (m.unedited && m.current && platform::text::is_blank(*m.current)) return;
-            m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, m.current);
+            m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, *m.entered,
+                                           m.current);
             // Left as it was: the memo keeps the text's digest.
             if (kept && m.text && !*m.text && m.current)
                 m.current_digest = platform::crypto::sha256(*m.current);
@@ -530,7 +540,7 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
                             domain::request::RequestState const& stored, RenderMemo* memo) {
     if (linked) {
         auto const current = existing_text(path);
-        auto text = render_linked_request(path, name, defaults, meta.order, false, stored, current);
+        auto text = render_linked_request(path, name, defaults, meta.order, false, stored, stored, current);
         if (!text) {
             if (merge_failure_is_the_items(current))
                 plan.refuse(path, not_written("request", name, text.error().message));
@@ -607,7 +617,8 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
                            DiskState* disk) {
     auto const owner = keys::collection_owner(collection.id);
     auto const collection_file = place.collection_folder / kCollectionFileName;
-    auto split = split_env_vars(owner, collection.variables.to_vector());
+    auto const entered_vars = collection.variables.to_vector();
+    auto split = split_env_vars(owner, entered_vars);
     overlays.environment_secrets.add_keys(owner, split.secrets, collection_file);
     if (!place.linked) {
         // A copy whose collection file cannot be written is not written at
@@ -620,7 +631,7 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
     } else {
         auto const fallback = files::file_name_text(place.collection_folder).value_or("Collection");
         write_linked_folder_file(plan, collection_file, collection.name, fallback, std::nullopt, std::nullopt,
-                                 false, split.stored, collection.runtime);
+                                 false, split.stored, entered_vars, collection.runtime);
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }

@@ -9,6 +9,7 @@
 #include "app/storage/root/segments.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_environments.h"
+#include "domain/opencollection_write/request_writer.h"
 #include "platform/text/white_space.h"
 
 namespace app::storage::tree_write {
@@ -97,6 +98,33 @@ void remove_stale_environment_files(TreeWritePlan& plan, fs::path const& environ
     }
 }
 
+std::vector<EnvVar> env_vars_of(std::span<StoredVar const> rows) {
+    std::vector<EnvVar> out;
+    out.reserve(rows.size());
+    for (auto const& r : rows)
+        out.push_back(EnvVar{r.key, r.value, r.enabled, r.secret, r.local, std::nullopt});
+    return out;
+}
+
+// A linked environment file that exists is merged into, so that what the
+// app does not change keeps its bytes; a missing one, or one that is no
+// environment document, is written whole.
+void write_linked_environment_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
+                                   std::span<StoredVar const> rows, std::span<EnvVar const> entered,
+                                   root::FileAccess access = root::FileAccess::shared) {
+    if (auto text = files::read_text(path)) {
+        auto const vars = env_vars_of(rows);
+        auto const stem = stem_or(path, "Environment");
+        auto merged =
+            domain::opencollection_write::write_environment_file({*text, name, stem, vars, entered});
+        if (merged) {
+            if (*merged) plan.write(path, std::move(**merged), access);
+            return;
+        }
+    }
+    (void)write_variables_document(plan, path, name, rows, access);
+}
+
 }  // namespace
 
 platform::Result<void> write_variables_document(TreeWritePlan& plan, fs::path const& path,
@@ -159,7 +187,7 @@ void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_f
         auto split = split_env_vars(owner, shared);
         environment_secrets.add_keys(owner, split.secrets, path);
         if (!file_holds(path, stem_or(path, "Environment"), env.name, split.stored))
-            (void)write_variables_document(plan, path, env.name, split.stored);
+            write_linked_environment_file(plan, path, env.name, split.stored, shared);
 
         auto const local_path = domain::opencollection::local_environment_path(path);
         if (!local.empty()) {
@@ -171,8 +199,8 @@ void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_f
             // The local file keeps secret values as they are: it is this
             // machine's own and never shared.
             if (!file_holds(local_path, env.name, std::nullopt, rows))
-                (void)write_variables_document(plan, local_path, env.name, rows,
-                                               root::FileAccess::owner_only);
+                write_linked_environment_file(plan, local_path, env.name, rows, local,
+                                              root::FileAccess::owner_only);
         } else if (parses_as_environment(local_path, env.name)) {
             plan.remove(local_path);
         }

@@ -22,7 +22,7 @@ using S = JsResponseState;
 std::string utf8_lower(std::string_view text);
 
 template <class F>
-rhai::NativeFn locked(F f) {
+rhai::NativeFn response_locked(F f) {
     return [f = std::move(f)](rhai::CallContext&, Args a) -> rhai::NativeResult {
         auto* response = held<JsResponse>(*a[0]);
         if (!response) return Value();
@@ -31,15 +31,15 @@ rhai::NativeFn locked(F f) {
     };
 }
 
-ParamType self() { return ParamType::custom_type(kJsResponseTypeName); }
+ParamType response_self() { return ParamType::custom_type(kJsResponseTypeName); }
 
-void method(rhai::Engine& e, std::string name, std::vector<ParamType> extra, rhai::NativeFn fn) {
-    extra.insert(extra.begin(), self());
+void response_method(rhai::Engine& e, std::string name, std::vector<ParamType> extra, rhai::NativeFn fn) {
+    extra.insert(extra.begin(), response_self());
     e.register_fn(std::move(name), std::move(extra), std::move(fn), true);
 }
 
-void property(rhai::Engine& e, std::string name, rhai::NativeFn fn) {
-    e.register_fn("get$" + name, {self()}, std::move(fn), true);
+void response_property(rhai::Engine& e, std::string name, rhai::NativeFn fn) {
+    e.register_fn("get$" + name, {response_self()}, std::move(fn), true);
 }
 
 std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
@@ -84,77 +84,81 @@ Value header_map(S const& s) { return s.status_present ? Value::map(s.headers) :
 }  // namespace
 
 void register_response_fns(rhai::Engine& e) {
-    auto status = locked([](S& s, Args) -> rhai::NativeResult { return s.status; });
-    auto status_text = locked([](S& s, Args) -> rhai::NativeResult { return s.status_text; });
-    auto headers = locked([](S& s, Args) -> rhai::NativeResult { return header_map(s); });
-    auto data = locked([](S& s, Args) -> rhai::NativeResult { return s.body; });
-    auto time = locked([](S& s, Args) -> rhai::NativeResult { return s.response_time; });
-    auto url = locked([](S& s, Args) -> rhai::NativeResult { return s.url; });
+    auto status = response_locked([](S& s, Args) -> rhai::NativeResult { return s.status; });
+    auto status_text = response_locked([](S& s, Args) -> rhai::NativeResult { return s.status_text; });
+    auto headers = response_locked([](S& s, Args) -> rhai::NativeResult { return header_map(s); });
+    auto data = response_locked([](S& s, Args) -> rhai::NativeResult { return s.body; });
+    auto time = response_locked([](S& s, Args) -> rhai::NativeResult { return s.response_time; });
+    auto url = response_locked([](S& s, Args) -> rhai::NativeResult { return s.url; });
 
-    property(e, "status", status);
-    property(e, "statusText", status_text);
-    property(e, "headers", headers);
-    property(e, "body", locked([](S& s, Args) -> rhai::NativeResult { return s.initial_body; }));
-    property(e, "data", data);
-    property(e, "responseTime", time);
-    property(e, "url", url);
-    property(e, "headerList", locked([](S& s, Args) -> rhai::NativeResult {
-                 JsHeaderList list;
-                 for (auto const& [name, value] : s.headers.items()) list.pairs.emplace_back(name, value);
-                 return header_list_value(std::move(list));
-             }));
-    property(
-        e, "text", locked([](S& s, Args) -> rhai::NativeResult {
+    response_property(e, "status", status);
+    response_property(e, "statusText", status_text);
+    response_property(e, "headers", headers);
+    response_property(e, "body",
+                      response_locked([](S& s, Args) -> rhai::NativeResult { return s.initial_body; }));
+    response_property(e, "data", data);
+    response_property(e, "responseTime", time);
+    response_property(e, "url", url);
+    response_property(e, "headerList", response_locked([](S& s, Args) -> rhai::NativeResult {
+                          JsHeaderList list;
+                          for (auto const& [name, value] : s.headers.items())
+                              list.pairs.emplace_back(name, value);
+                          return header_list_value(std::move(list));
+                      }));
+    response_property(
+        e, "text", response_locked([](S& s, Args) -> rhai::NativeResult {
             return Value::string(s.raw_body ? platform::url::utf8_decode_lossy(*s.raw_body) : std::string());
         }));
 
-    method(e, "getStatus", {}, status);
-    method(e, "getStatusText", {}, status_text);
-    method(e, "getHeader", {ParamType::any_value()}, [](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        auto* response = held<JsResponse>(*a[0]);
-        Value const* name = rhai::readable(*a[1]);
-        if (!response || !name || name->kind() != rhai::Kind::String) return js::js_null();
-        {
-            std::lock_guard lock(response->js_response_lock);
-            if (!response->state.status_present) return js::js_null();
-        }
-        std::string key = utf8_lower(name->text());
-        std::lock_guard lock(response->js_response_lock);
-        Value const* found = response->state.headers.find(key);
-        return found ? *found : Value();
-    });
-    method(e, "getHeaders", {}, headers);
-    method(e, "getBody", {}, data);
-    method(e, "getResponseTime", {}, time);
-    method(e, "getUrl", {}, url);
-    method(e, "getSize", {}, locked([](S& s, Args) -> rhai::NativeResult {
-               rhai::Map m;
-               std::int64_t head = head_size(s);
-               std::int64_t body = body_size(s);
-               m.set("header", Value::integer(head));
-               m.set("body", Value::integer(body));
-               m.set("total", Value::integer(head + body));
-               return Value::map(std::move(m));
-           }));
-    method(e, "getDataBuffer", {}, locked([](S& s, Args) -> rhai::NativeResult {
-               if (!s.raw_body) return js::js_null();
-               std::vector<Value> bytes;
-               bytes.reserve(s.raw_body->size());
-               for (unsigned char c : *s.raw_body) bytes.push_back(Value::integer(c));
-               return Value::array(std::move(bytes));
-           }));
-    method(e, "setBody", {ParamType::any_value()}, locked([](S& s, Args a) -> rhai::NativeResult {
-               s.body = *a[1];
-               Value const* v = rhai::readable(*a[1]);
-               if (!v || v->is_unit() || js::is_js_null(*v))
-                   s.raw_body = std::string();
-               else if (v->kind() == rhai::Kind::String)
-                   s.raw_body = v->text();
-               else
-                   s.raw_body = compact_json(*v);
-               s.body_replaced = true;
-               return Value();
-           }));
+    response_method(e, "getStatus", {}, status);
+    response_method(e, "getStatusText", {}, status_text);
+    response_method(e, "getHeader", {ParamType::any_value()},
+                    [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                        auto* response = held<JsResponse>(*a[0]);
+                        Value const* name = rhai::readable(*a[1]);
+                        if (!response || !name || name->kind() != rhai::Kind::String) return js::js_null();
+                        {
+                            std::lock_guard lock(response->js_response_lock);
+                            if (!response->state.status_present) return js::js_null();
+                        }
+                        std::string key = utf8_lower(name->text());
+                        std::lock_guard lock(response->js_response_lock);
+                        Value const* found = response->state.headers.find(key);
+                        return found ? *found : Value();
+                    });
+    response_method(e, "getHeaders", {}, headers);
+    response_method(e, "getBody", {}, data);
+    response_method(e, "getResponseTime", {}, time);
+    response_method(e, "getUrl", {}, url);
+    response_method(e, "getSize", {}, response_locked([](S& s, Args) -> rhai::NativeResult {
+                        rhai::Map m;
+                        std::int64_t head = head_size(s);
+                        std::int64_t body = body_size(s);
+                        m.set("header", Value::integer(head));
+                        m.set("body", Value::integer(body));
+                        m.set("total", Value::integer(head + body));
+                        return Value::map(std::move(m));
+                    }));
+    response_method(e, "getDataBuffer", {}, response_locked([](S& s, Args) -> rhai::NativeResult {
+                        if (!s.raw_body) return js::js_null();
+                        std::vector<Value> bytes;
+                        bytes.reserve(s.raw_body->size());
+                        for (unsigned char c : *s.raw_body) bytes.push_back(Value::integer(c));
+                        return Value::array(std::move(bytes));
+                    }));
+    response_method(e, "setBody", {ParamType::any_value()},
+                    response_locked([](S& s, Args a) -> rhai::NativeResult {
+                        s.body = *a[1];
+                        Value const* v = rhai::readable(*a[1]);
+                        if (!v || v->is_unit() || js::is_js_null(*v))
+                            s.raw_body = std::string();
+                        else if (v->kind() == rhai::Kind::String)
+                            s.raw_body = v->text();
+                        else
+                            s.raw_body = compact_json(*v);
+                        s.body_replaced = true;
+                        return Value();
+                    }));
 }
 
 namespace {
