@@ -13,6 +13,7 @@
 #include "domain/opencollection/variables.h"
 #include "domain/persistence/header.h"
 #include "domain/persistence/overlay.h"
+#include "platform/records/read.h"
 #include "platform/text/white_space.h"
 #include "platform/yaml/parse.h"
 
@@ -109,6 +110,9 @@ std::vector<EnvVar> read_folder_variables(yaml::Value const& document) {
 RequestRuntime read_folder_runtime(yaml::Value const& document) {
     auto const* value = member(document, "runtime");
     if (!value) return {};
+    // The shape the profile writes its folder files in, as its collection
+    // file's; a folder file in the collection files' own shape reads too.
+    if (auto own = platform::records::from_yaml_value<RequestRuntime>(*value)) return std::move(*own);
     auto runtime = oc::parse_runtime_value(*value);
     if (!runtime) return {};
     return oc::runtime_from_file(std::move(*runtime));
