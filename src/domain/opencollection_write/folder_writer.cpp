@@ -3,6 +3,7 @@
 #include "domain/opencollection/collection.h"
 #include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/to_request.h"
+#include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/opencollection_write/patch.h"
 #include "domain/opencollection_write/profile_blocks.h"
@@ -54,6 +55,12 @@ std::vector<request::EnvVar> kept_secrets(std::span<request::EnvVar const> rows,
     return out;
 }
 
+// Whether the document's `request` block gives an auth of its own.
+bool gives_auth(yaml::Mapping const& doc) {
+    auto const* request = doc.find("request");
+    return request && request->is_mapping() && request->as_mapping().contains("auth");
+}
+
 // Environment rows carry no kind and no local flag in their files.
 bool same_rows(std::span<request::EnvVar const> a, std::span<request::EnvVar const> b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto const& x, auto const& y) {
@@ -92,7 +99,10 @@ WriteResult write_folder_file(FolderWrite const& in) {
         else
             place_equal = !in.seq || *in.seq == 0;
     }
-    if (name_equal && vars_equal && runtime_equal && place_equal) return std::optional<std::string>{};
+    std::optional<yaml::Value> auth_block;
+    if (in.auth && !gives_auth(doc)) auth_block = write_auth(*in.auth);
+    if (name_equal && vars_equal && runtime_equal && place_equal && !auth_block)
+        return std::optional<std::string>{};
 
     Marks marks;
     if (!name_equal) {
@@ -124,6 +134,10 @@ WriteResult write_folder_file(FolderWrite const& in) {
         else
             doc.remove("runtime");
         marks.emplace_back("runtime");
+    }
+    if (auth_block) {
+        ensure_mapping(doc, "request").set(yaml::Value("auth"), std::move(*auth_block));
+        marks.emplace_back("request");
     }
     std::string text;
     if (!platform::text::is_blank(existing)) {

@@ -108,7 +108,18 @@ bool runtime_differs(RequestState const& a, RequestState const& b) {
     return a.runtime != b.runtime || a.vars != b.vars;
 }
 
-void update_http(yaml::Mapping& http, RequestState const& r, Olds const& olds, Marks& marks) {
+// Whether the request's auth is the one its place gives (as written), so
+// that its file says `auth: inherit` and it goes on following that one.
+bool inherits(RequestWrite const& in, RequestState const& r) {
+    if (!in.inherited) return false;
+    auto const& given = *in.inherited;
+    if (given.kind == auth::AuthKind::none && given.unsupported_scheme.empty()) return false;
+    auto const& own = in.entered ? in.entered->auth : r.auth;
+    return !auth_differs(given, own);
+}
+
+void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const& r, Olds const& olds,
+                 Marks& marks) {
     auto const* old = olds.old;
     auto changed = [&](std::string_view key) { marks.emplace_back(key); };
     auto method = normalised_method(r.method);
@@ -139,7 +150,10 @@ void update_http(yaml::Mapping& http, RequestState const& r, Olds const& olds, M
     // A foreign scheme the application cannot use stays in the file as it is.
     bool const foreign = r.auth.kind == auth::AuthKind::none && !r.auth.unsupported_scheme.empty();
     if (!foreign && olds.differs(r, request_auth_differs)) {
-        set_or_remove(http, "auth", write_auth(r.auth));
+        if (inherits(in, r))
+            http.set(yaml::Value("auth"), yaml::Value("inherit"));
+        else
+            set_or_remove(http, "auth", write_auth(r.auth));
         changed("auth");
     }
 }
@@ -196,7 +210,7 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
             }
         }
     }
-    update_http(ensure_mapping(doc, "http"), r, olds, http_marks);
+    update_http(ensure_mapping(doc, "http"), in, r, olds, http_marks);
     if (!http_marks.empty()) marks.emplace_back("http");
 
     if (olds.differs(r, settings_differ)) {

@@ -60,6 +60,10 @@ struct FolderWrite {
     // The variables as the user has them, secrets included: a list the file
     // already says once these fill its empty secret values is left alone.
     std::optional<std::span<request::EnvVar const>> entered_variables;
+    // The auth the level gives its requests, secrets taken out: written into
+    // `request.auth` when the file gives none yet (a collection just
+    // imported); an auth the file gives is the file's and stays.
+    std::optional<auth::AuthState> auth;
 };
 
 struct ReadRequest {

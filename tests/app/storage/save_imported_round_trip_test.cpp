@@ -171,3 +171,107 @@ TEST(ImportedRoundTrip, OneEditChangesOnlyItsOwnLines) {
 
 }  // namespace
 }  // namespace app::storage
+
+namespace app::storage {
+namespace {
+
+// A Postman collection whose requests mostly take their auth from above.
+constexpr char kInheritingExport[] = R"({
+  "info": {"name": "Shop", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+  "auth": {"type": "bearer", "bearer": [{"key": "token", "value": "coll-1", "type": "string"}]},
+  "item": [
+    {"name": "List", "request": {"method": "GET", "url": "https://x.test/list"}},
+    {"name": "Own", "request": {"method": "GET", "url": "https://x.test/own",
+      "auth": {"type": "basic", "basic": [{"key": "username", "value": "u"}, {"key": "password", "value": "p"}]}}},
+    {"name": "Open", "request": {"method": "GET", "url": "https://x.test/open", "auth": {"type": "noauth"}}},
+    {"name": "Admin",
+     "auth": {"type": "apikey", "apikey": [{"key": "key", "value": "X-Key"}, {"key": "value", "value": "k-1"}]},
+     "item": [
+       {"name": "Ban", "request": {"method": "DELETE", "url": "https://x.test/ban"}},
+       {"name": "Up", "request": {"method": "GET", "url": "https://x.test/up", "auth": {"type": "inherit"}}}
+     ]}
+  ]
+})";
+
+// The text of the one file that names the item.
+std::string file_naming(std::map<std::string, std::string> const& files, std::string const& name) {
+    for (auto const& [path, bytes] : files)
+        if (bytes.find("  name: " + name + "\n") != std::string::npos) return bytes;
+    return "";
+}
+
+SavedRequest const* request_named(std::vector<domain::collection::CollectionItem> const& items,
+                                  std::string const& name) {
+    for (auto const* r : domain::collection::collect_requests(items))
+        if (r->name == name) return r;
+    return nullptr;
+}
+
+TEST(ImportedRoundTrip, RequestsThatInheritTheirAuthKeepInheritingIt) {
+    DataRoot root;
+    auto json = platform::json::parse(kInheritingExport);
+    ASSERT_TRUE(json);
+    auto result = domain::import::postman::import_collection(*json);
+    ASSERT_TRUE(result);
+    auto c = std::move(result->collections.front());
+    c.id = "c1";
+    auto s = workspaces_snapshot({{"w1", "Work"}});
+    s.collections = shared_collections({std::move(c)});
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+
+    auto const collections = root.path() / "profile/workspaces/work--w1/collections";
+    auto const files = tree_of(collections);
+    struct Want {
+        char const* item;
+        char const* auth;  // the auth lines of its file; empty for none
+    };
+    std::vector<Want> const wants = {
+        {"Shop", "request:\n  auth:\n    type: bearer\n    token: ''\n"},
+        {"Admin", "request:\n  auth:\n    type: apikey\n    key: X-Key\n    value: ''\n"},
+        {"List", "  auth: inherit\n"},
+        {"Ban", "  auth: inherit\n"},
+        {"Up", "  auth: inherit\n"},
+        {"Own", "  auth:\n    type: basic\n    username: u\n    password: ''\n"},
+    };
+    for (auto const& w : wants) {
+        SCOPED_TRACE(w.item);
+        auto const text = file_naming(files, w.item);
+        EXPECT_NE(text.find(w.auth), std::string::npos) << text;
+    }
+    EXPECT_EQ(file_naming(files, "Open").find("auth"), std::string::npos) << file_naming(files, "Open");
+    for (auto const& [path, bytes] : files) {
+        EXPECT_EQ(bytes.find("coll-1"), std::string::npos) << path;
+        EXPECT_EQ(bytes.find("k-1"), std::string::npos) << path;
+    }
+
+    // Read back, each request sends what it inherits.
+    tree_read::LoadErrors errors;
+    auto loaded = load_testing::load_for_save(root.path(), errors);
+    ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    auto const& items = loaded.collections->front().items;
+    ASSERT_NE(request_named(items, "List"), nullptr);
+    EXPECT_EQ(request_named(items, "List")->request.auth.token, "coll-1");
+    EXPECT_EQ(request_named(items, "Ban")->request.auth.api_key_value, "k-1");
+    EXPECT_EQ(request_named(items, "Up")->request.auth.api_key_value, "k-1");
+    EXPECT_EQ(request_named(items, "Own")->request.auth.password, "p");
+    EXPECT_EQ(request_named(items, "Open")->request.auth.kind, domain::auth::AuthKind::none);
+    ASSERT_TRUE(loaded.collections->front().auth);
+    EXPECT_EQ(loaded.collections->front().auth->token, "coll-1");
+
+    // The collection's token written into its file by hand: after a load its
+    // requests send it, and a save leaves their files as they are.
+    fs::path collection_file;
+    for (auto const& [path, bytes] : files)
+        if (path.ends_with("opencollection.yml")) collection_file = collections / path;
+    auto text = text_of(collection_file);
+    text.replace(text.find("    token: ''"), 13, "    token: coll-2");
+    put(collection_file, text);
+    auto again = load_testing::load_for_save(root.path(), errors);
+    ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    EXPECT_EQ(request_named(again.collections->front().items, "List")->request.auth.token, "coll-2");
+    ASSERT_TRUE(coordinator::save_profile(root.path(), again));
+    EXPECT_EQ(file_naming(tree_of(collections), "List"), file_naming(files, "List"));
+}
+
+}  // namespace
+}  // namespace app::storage

@@ -88,7 +88,8 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
                               std::string_view fallback, std::optional<std::string_view> type,
                               std::optional<std::int64_t> seq, bool placed, std::span<StoredVar const> rows,
                               std::span<EnvVar const> entered,
-                              domain::opencollection::RequestRuntime const& runtime) {
+                              domain::opencollection::RequestRuntime const& runtime,
+                              std::optional<domain::auth::AuthState> const& auth) {
     auto const current = existing_text(path);
     auto const vars = as_env_vars(rows);
     ocw::FolderWrite in;
@@ -101,6 +102,7 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
     in.variables = vars;
     in.entered_variables = entered;
     in.runtime = &runtime;
+    in.auth = auth;
     auto text = ocw::write_folder_file(in);
     if (!text) {
         if (merge_failure_is_the_items(current))
@@ -114,14 +116,28 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
 bool write_folder_document(TreeWritePlan& plan, fs::path const& path, std::string_view kind,
                            std::string_view name, std::span<StoredVar const> rows,
                            domain::opencollection::RequestRuntime const& runtime, std::string_view id,
-                           std::int64_t order) {
-    auto text = document_text(folder_document(name, rows, runtime, id, order));
+                           std::int64_t order, domain::auth::AuthState const* auth = nullptr) {
+    auto text = document_text(folder_document(name, rows, runtime, id, order, auth));
     if (!text) {
         plan.refuse(path, not_written(kind, name, text.error().message));
         return false;
     }
     plan.write_container(path, std::move(*text));
     return true;
+}
+
+// The auth a profile folder or collection gives its requests, as its file
+// holds it: its secrets go into the overlay under the level's owner.
+std::optional<domain::auth::AuthState> stored_level_auth(std::optional<domain::auth::AuthState> const& auth,
+                                                         std::string const& owner, fs::path const& file,
+                                                         SaveOverlays& overlays) {
+    if (!auth) return std::nullopt;
+    domain::request::RequestState holder;
+    holder.auth = *auth;
+    auto split = split_request(holder);
+    overlays.request_secrets.add_shared_fields(owner, split.secrets,
+                                               std::make_shared<std::string const>(file.native()));
+    return std::move(split.stored.auth);
 }
 
 // The request defaults of the linked request files of a folder: the
@@ -175,6 +191,11 @@ struct ItemsWriter {
     RenderMemo* memo;
     DiskState* disk;
     domain::auth::AuthState const builtin_defaults = domain::opencollection::read_request_defaults({});
+    // The auth the current level gives its profile requests with `auth: inherit`.
+    domain::auth::AuthState const* place_auth = collection.auth ? &*collection.auth : &builtin_defaults;
+    // A linked collection written for the first time (an import) has no
+    // files yet to say what its requests inherit: the model says it.
+    bool const first_write = linked && !fs::exists(collection_folder / kCollectionFileName);
     // The defaults of each folder's linked requests, read once a save.
     std::map<fs::path, std::shared_ptr<domain::auth::AuthState const>> defaults_by_folder = {};
 
@@ -261,15 +282,21 @@ struct ItemsWriter {
         overlays.environment_secrets.add_keys(owner, split.secrets, file);
         if (linked) {
             auto const fallback = files::file_name_text(dir).value_or(folder.name);
+            auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
             write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true, split.stored,
-                                     folder.variables, folder.runtime);
-        } else if (!write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
-                                          folder.id, order.value_or(0))) {
+                                     folder.variables, folder.runtime, auth);
+        } else if (auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
+                   !write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
+                                          folder.id, order.value_or(0), auth ? &*auth : nullptr)) {
             // Its folder, named after it, would hold files no load reaches;
             // what is on disk stays as it is.
             return;
         }
+        // What `auth: inherit` stands for below it, for the profile's own files.
+        auto const* above = place_auth;
+        if (folder.auth) place_auth = &*folder.auth;
         write(dir, folder.children);
+        place_auth = above;
     }
 
     void write_request(fs::path const& path, SavedRequest const& request, std::optional<std::int64_t> order) {
@@ -290,7 +317,8 @@ struct ItemsWriter {
         if (linked)
             write_linked_request(path, request.name, order, std::move(split.stored), request.request);
         else
-            write_profile_request(path, request.name, std::move(meta), std::move(split.stored));
+            write_profile_request(path, request.name, std::move(meta), std::move(split.stored),
+                                  request.request);
     }
 
     // A profile-managed request file the memo does not hold, rendered with
@@ -300,19 +328,23 @@ struct ItemsWriter {
         std::string_view name;
         RequestFileMeta meta;
         domain::request::RequestState stored;
+        domain::request::RequestState const* entered = nullptr;
+        domain::auth::AuthState const* inherited = nullptr;
         platform::Result<std::string> bytes = std::string();
     };
     std::vector<ProfileRender> renders = {};
 
     void write_profile_request(fs::path const& path, std::string_view name, RequestFileMeta meta,
-                               domain::request::RequestState stored) {
-        if (memo) {
+                               domain::request::RequestState stored,
+                               domain::request::RequestState const& entered) {
+        // The memo knows a file by its own inputs only; one that may inherit depends on its place too.
+        if (memo && place_auth == &builtin_defaults) {
             if (auto const* bytes = memo->find(path, name, meta, stored)) {
                 plan.write(path, *bytes);
                 return;
             }
         }
-        renders.push_back({path, name, std::move(meta), std::move(stored)});
+        renders.push_back({path, name, std::move(meta), std::move(stored), &entered, place_auth});
         if (renders.size() >= kMergeBatch) render_profile_requests();
     }
 
@@ -321,14 +353,15 @@ struct ItemsWriter {
     void render_profile_requests() {
         files::run_parallel(renders.size(), kRenderThreadName, [&](std::size_t i) {
             auto& r = renders[i];
-            r.bytes = render_request_document(r.path, r.name, builtin_defaults, r.meta, r.stored);
+            r.bytes = render_request_document(r.path, r.name, *r.inherited, r.meta, r.stored, r.entered);
         });
         for (auto& r : renders) {
             if (!r.bytes) {
                 plan.refuse(r.path, not_written(kind_of_entry(r.meta), r.name, r.bytes.error().message));
                 continue;
             }
-            if (memo) memo->remember(r.path, r.name, r.meta, std::move(r.stored), *r.bytes);
+            if (memo && r.inherited == &builtin_defaults)
+                memo->remember(r.path, r.name, r.meta, std::move(r.stored), *r.bytes);
             plan.write(r.path, std::move(*r.bytes));
         }
         renders.clear();
@@ -378,7 +411,9 @@ struct ItemsWriter {
         m.path = path;
         m.name = name;
         m.order = order;
-        m.defaults = defaults_of(path.parent_path());
+        m.defaults = first_write && place_auth != &builtin_defaults
+                         ? std::make_shared<domain::auth::AuthState const>(*place_auth)
+                         : defaults_of(path.parent_path());
         m.stored = std::move(stored);
         m.entered = &entered;
         if (merges.size() >= kMergeBatch) merge_linked_requests();
@@ -568,7 +603,8 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
 platform::Result<std::string> render_request_document(fs::path const& path, std::string_view name,
                                                       domain::auth::AuthState const& defaults,
                                                       RequestFileMeta const& meta,
-                                                      domain::request::RequestState const& stored) {
+                                                      domain::request::RequestState const& stored,
+                                                      domain::request::RequestState const* entered) {
     auto const stem = files::file_stem_text(path);
     std::string const fallback = stem ? *stem : std::string(name);
     ocw::RequestWrite in;
@@ -578,6 +614,7 @@ platform::Result<std::string> render_request_document(fs::path const& path, std:
     in.seq = meta.order;
     in.tags = std::span<std::string const>(meta.tags);
     in.request = &stored;
+    in.entered = entered;
     // Built and serialised once: the text would read back as this very
     // document, so the fingerprint is taken from it as it stands.
     yaml::Value doc(ocw::new_request_document(in));
@@ -623,15 +660,17 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
     if (!place.linked) {
         // A copy whose collection file cannot be written is not written at
         // all: its folder, named after it, would be one no load opens.
+        auto const auth = stored_level_auth(collection.auth, owner, collection_file, overlays);
         if (!write_folder_document(plan, collection_file, "collection", collection.name, split.stored,
-                                   collection.runtime, collection.id, order))
+                                   collection.runtime, collection.id, order, auth ? &*auth : nullptr))
             return;
         write_environment_files(plan, place.collection_folder, collection.environments,
                                 keys::collection_owner(collection.id) + "/", overlays.environment_secrets);
     } else {
         auto const fallback = files::file_name_text(place.collection_folder).value_or("Collection");
+        auto const auth = stored_level_auth(collection.auth, owner, collection_file, overlays);
         write_linked_folder_file(plan, collection_file, collection.name, fallback, std::nullopt, std::nullopt,
-                                 false, split.stored, entered_vars, collection.runtime);
+                                 false, split.stored, entered_vars, collection.runtime, auth);
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }
