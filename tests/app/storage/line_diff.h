@@ -2,6 +2,7 @@
 // them: the longest run of lines both keep in order is left out.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,23 @@ inline std::string describe(LineDiff const& d) {
     std::string out;
     for (auto const& l : d.removed) out += "-" + l + "\n";
     for (auto const& l : d.added) out += "+" + l + "\n";
+    return out;
+}
+
+// Every file that one tree holds differently from another, with its lines
+// lost and gained; empty when both hold the same files and bytes.
+inline std::string changes_between(std::map<std::string, std::string> const& before,
+                                   std::map<std::string, std::string> const& after) {
+    std::string out;
+    for (auto const& [name, bytes] : after) {
+        auto it = before.find(name);
+        if (it == before.end())
+            out += "added " + name + "\n";
+        else if (it->second != bytes)
+            out += "changed " + name + ":\n" + describe(diff_lines(it->second, bytes));
+    }
+    for (auto const& [name, bytes] : before)
+        if (!after.contains(name)) out += "removed " + name + "\n";
     return out;
 }
 

@@ -65,30 +65,13 @@ ProfileSnapshot edited(ProfileSnapshot s, std::function<void(RequestCollection&)
     return s;
 }
 
-// Every file that a save changed, with what changed in it.
-std::string changes_between(std::map<std::string, std::string> const& before,
-                            std::map<std::string, std::string> const& after) {
-    std::string out;
-    for (auto const& [name, bytes] : after) {
-        auto it = before.find(name);
-        if (it == before.end()) {
-            out += "added " + name + "\n";
-        } else if (it->second != bytes) {
-            out += "changed " + name + ":\n" + testing::describe(testing::diff_lines(it->second, bytes));
-        }
-    }
-    for (auto const& [name, bytes] : before)
-        if (!after.contains(name)) out += "removed " + name + "\n";
-    return out;
-}
-
 TEST(LinkedHandWritten, AnUntouchedCollectionKeepsEveryByteThroughLoadAndSave) {
     HandWritten p;
     auto const bytes = tree_of(p.folder());
     auto loaded = p.load();
     ASSERT_EQ(loaded.collections->size(), 1u);
     ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
-    EXPECT_EQ(changes_between(bytes, tree_of(p.folder())), "");
+    EXPECT_EQ(testing::changes_between(bytes, tree_of(p.folder())), "");
     // And what it reads back as is what was saved.
     auto again = p.load();
     EXPECT_EQ(*again.collections, *loaded.collections);
@@ -277,12 +260,12 @@ TEST(LinkedHandWritten, OneEditInTheAppChangesOnlyItsOwnLines) {
         auto rest = before;
         others.erase(k.file);
         rest.erase(k.file);
-        EXPECT_EQ(changes_between(rest, others), "");
+        EXPECT_EQ(testing::changes_between(rest, others), "");
         // The edit reads back as made, and a save of that load writes nothing.
         auto again = p.load();
         EXPECT_EQ(*again.collections, *changed.collections);
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), again));
-        EXPECT_EQ(changes_between(after, tree_of(p.folder())), "");
+        EXPECT_EQ(testing::changes_between(after, tree_of(p.folder())), "");
     }
 }
 

@@ -70,21 +70,6 @@ struct Imported {
     bool ok = false;
 };
 
-std::string changes_between(std::map<std::string, std::string> const& before,
-                            std::map<std::string, std::string> const& after) {
-    std::string out;
-    for (auto const& [name, bytes] : after) {
-        auto it = before.find(name);
-        if (it == before.end())
-            out += "added " + name + "\n";
-        else if (it->second != bytes)
-            out += "changed " + name + ":\n" + testing::describe(testing::diff_lines(it->second, bytes));
-    }
-    for (auto const& [name, bytes] : before)
-        if (!after.contains(name)) out += "removed " + name + "\n";
-    return out;
-}
-
 // The first request of the tree that the test can change.
 SavedRequest* first_request(std::vector<domain::collection::CollectionItem>& items,
                             std::function<bool(SavedRequest const&)> const& fits) {
@@ -108,7 +93,7 @@ TEST(ImportedRoundTrip, UntouchedImportsKeepEveryByteThroughLoadAndSave) {
         auto loaded = p.load();
         ASSERT_EQ(loaded.collections->size(), 1u);
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
-        EXPECT_EQ(changes_between(bytes, tree_of(p.collections())), "");
+        EXPECT_EQ(testing::changes_between(bytes, tree_of(p.collections())), "");
     }
 }
 
@@ -146,7 +131,7 @@ TEST(ImportedRoundTrip, OneEditChangesOnlyItsOwnLines) {
             ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
             auto const after = tree_of(p.collections());
             // One file changes, and in it only the line of the one value.
-            auto const changes = changes_between(before, after);
+            auto const changes = testing::changes_between(before, after);
             std::size_t changed_files = 0;
             for (auto const& [name, bytes] : after) {
                 if (before.at(name) == bytes) continue;
@@ -164,7 +149,7 @@ TEST(ImportedRoundTrip, OneEditChangesOnlyItsOwnLines) {
             EXPECT_EQ(changed_files, 1u) << changes;
             auto again = p.load();
             ASSERT_TRUE(coordinator::save_profile(p.root.path(), again));
-            EXPECT_EQ(changes_between(after, tree_of(p.collections())), "");
+            EXPECT_EQ(testing::changes_between(after, tree_of(p.collections())), "");
         }
     }
 }
