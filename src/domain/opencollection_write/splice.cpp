@@ -206,6 +206,11 @@ private:
         return lines[0].substr(3);
     }
 
+    bool quotes_forced(std::string const& text) const {
+        auto emitted = emitted_scalar(yaml::Value(text));
+        return emitted && *emitted != text;
+    }
+
     static bool printable(std::string_view s) {
         for (unsigned char c : s)
             if (c < 0x20 || c == 0x7F) return false;
@@ -226,6 +231,10 @@ private:
         auto emitted = emitted_scalar(now);
         if (!emitted) return std::nullopt;
         bool const needs_quotes = *emitted != s;
+        // Quotes the old text could not do without (an empty text, one that
+        // reads as a number) were no choice of the writer's: a text that needs
+        // none goes without.
+        if (!needs_quotes && old.style != ScalarStyle::Plain && quotes_forced(old.value)) return emitted;
         switch (old.style) {
             case ScalarStyle::SingleQuoted: {
                 if (!printable(s)) return emitted;
