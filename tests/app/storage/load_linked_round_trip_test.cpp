@@ -182,6 +182,14 @@ TEST(LinkedHandWritten, OneEditInTheAppChangesOnlyItsOwnLines) {
          "orders/create-order.yml",
          {"    password: hunter2"},
          {"    password: ''"}},
+        {"a value in an environment file named by hand",
+         [](RequestCollection& c) {
+             for (auto& e : c.environments)
+                 if (e.name == "Staging Area") e.variables[0].value = "https://stage2.shop.test";
+         },
+         "environments/stage.yml",
+         {"    value: https://stage.shop.test"},
+         {"    value: https://stage2.shop.test"}},
         {"an environment secret changed in the app",
          [](RequestCollection& c) { c.environments[0].variables[1].value = "dev-token-2"; },
          "environments/dev.yml",

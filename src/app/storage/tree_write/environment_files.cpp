@@ -1,5 +1,7 @@
 #include "app/storage/tree_write/environment_files.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -125,6 +127,29 @@ void write_linked_environment_file(TreeWritePlan& plan, fs::path const& path, st
     (void)write_variables_document(plan, path, name, rows, access);
 }
 
+// The environment files of a linked collection by the name each holds, so
+// that a file named by hand keeps its name; the first in path order wins.
+std::map<std::string, fs::path> environment_files_by_name(fs::path const& dir) {
+    std::vector<fs::path> paths;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (!it->is_regular_file(kind_ec) || kind_ec) continue;
+        auto const& path = it->path();
+        if (files::has_yml_extension(path) && !domain::opencollection::is_local_environment_file(path))
+            paths.push_back(path);
+    }
+    std::ranges::sort(paths);
+    std::map<std::string, fs::path> out;
+    for (auto const& path : paths) {
+        auto text = files::read_text(path);
+        if (!text) continue;
+        if (auto env = domain::opencollection::read_environment_file(*text, stem_or(path, "Environment")))
+            out.emplace(env->name, path);
+    }
+    return out;
+}
+
 }  // namespace
 
 platform::Result<void> write_variables_document(TreeWritePlan& plan, fs::path const& path,
@@ -177,8 +202,12 @@ void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_f
     auto const dir = collection_folder / "environments";
     std::set<fs::path> written;
     bool any_local = false;
+    auto const existing = environment_files_by_name(dir);
     for (auto const& env : environments) {
-        auto const path = dir / (root::file_slug(env.name) + ".yml");
+        auto const held = existing.find(env.name);
+        auto const path = held != existing.end() && !written.contains(held->second)
+                              ? held->second
+                              : dir / (root::file_slug(env.name) + ".yml");
         written.insert(path);
         std::vector<EnvVar> shared, local;
         for (auto const& v : env.variables) (v.local ? local : shared).push_back(v);
