@@ -84,7 +84,9 @@ TEST_F(RealInputInheritedAuth, AUrlEditSavesOnlyTheUrlAndSendFollowsTheCollectio
     auto const diff = run(folder(), "git diff --no-color --unified=0 | grep '^[-+]' | grep -v '^[-+][-+]'");
     EXPECT_EQ(diff, "-  url: " + url() + "\n+  url: " + url() + "s\n");
 
-    // The collection's token changed in its file beside the window.
+    // A moment later, as a person turns to an editor, the collection's token
+    // is changed in its file beside the window.
+    (void)w->wait_for([] { return false; }, 1500ms);
     put_file(folder() / "opencollection.yml",
              "info:\n  name: Orders API\nrequest:\n  auth:\n    type: bearer\n    token: coll-token-2\n");
     ASSERT_TRUE(w->wait_for(
