@@ -9,7 +9,7 @@ namespace domain::collection {
 
 bool operator==(CollectionFolder const& a, CollectionFolder const& b) {
     return a.seq == b.seq && a.id == b.id && a.name == b.name && a.children == b.children &&
-           a.variables == b.variables && a.runtime == b.runtime;
+           a.variables == b.variables && a.runtime == b.runtime && a.auth == b.auth;
 }
 
 bool operator==(CollectionItem const& a, CollectionItem const& b) { return a.node == b.node; }

@@ -40,6 +40,9 @@ struct CollectionFolder {
     RequestRuntime runtime;
     // The `seq` of the folder document's info section; 0 means none.
     std::int64_t seq = 0;
+    // The auth that the requests below take with `auth: inherit` in their
+    // files; none passes on what the levels above give.
+    std::optional<auth::AuthState> auth;
 
     friend bool operator==(CollectionFolder const&, CollectionFolder const&);
 };
@@ -105,6 +108,9 @@ struct RequestCollection {
     std::int64_t order = 0;
     // The linked folder could not be read.
     bool unreachable = false;
+    // The auth that the collection's requests take with `auth: inherit`
+    // (folders may give their own); none when it gives none.
+    std::optional<auth::AuthState> auth;
 
     // Puts new_id and "/" in front of every environment id, then takes the
     // new id and folder; clears `unreachable`.

@@ -54,6 +54,8 @@ struct CollectionFile {
     std::vector<OpenCollectionVar> variables;
     RequestRuntime runtime;
     EntityExtensions extensions;
+    // The auth the collection gives its requests, when it gives one.
+    std::optional<OcRequestDefaults> request;
 
     bool operator==(CollectionFile const&) const = default;
 };
@@ -113,10 +115,9 @@ struct Record<domain::opencollection::CollectionFile> {
     using T = domain::opencollection::CollectionFile;
     static constexpr std::string_view name = "CollectionFile";
     static constexpr FieldInfo fields[] = {
-        field<&T::info>("info"),
-        field<&T::variables>("variables"),
-        field<&T::runtime>("runtime"),
-        field<&T::extensions>("extensions").required(),
+        field<&T::info>("info"),       field<&T::variables>("variables"),
+        field<&T::runtime>("runtime"), field<&T::extensions>("extensions").required(),
+        field<&T::request>("request"),
     };
 };
 

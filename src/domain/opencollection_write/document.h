@@ -34,6 +34,12 @@ void set_or_remove(yaml::Mapping& mapping, std::string_view key, std::optional<y
 // false when it already did. With `zero_is_none` a held 0 counts as none.
 bool place_info(yaml::Mapping& info, std::optional<std::int64_t> seq, bool zero_is_none);
 
+// Equal as documents read: mapping keys in any order. Removing a key moves
+// the document's last key into its place while the spliced text keeps the
+// file's order, and that alone must not count as a change.
+bool same_mapping(yaml::Mapping const& a, yaml::Mapping const& b);
+bool same_value(yaml::Value const& a, yaml::Value const& b);
+
 // The whole document as YAML, without a "---" line, with an empty line before
 // each known top-level section and a line feed after every line.
 platform::Result<std::string> serialise_document(yaml::Mapping const& document);

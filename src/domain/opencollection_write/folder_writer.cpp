@@ -1,8 +1,12 @@
+#include <algorithm>
+
 #include "domain/opencollection/collection.h"
 #include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/to_request.h"
+#include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/opencollection_write/patch.h"
+#include "domain/opencollection_write/profile_blocks.h"
 #include "domain/opencollection_write/request_writer.h"
 #include "domain/opencollection_write/values.h"
 #include "platform/text/white_space.h"
@@ -19,6 +23,49 @@ std::optional<std::string> old_name(yaml::Mapping const& doc, std::string_view f
     if (name && name->is_string() && !platform::text::is_blank(name->as_string()))
         return std::string(platform::text::trim(name->as_string()));
     return std::string(fallback);
+}
+
+// The file's rows with the entered secret values where the file leaves a
+// secret row empty, as loading them with the overlay gives them.
+std::vector<request::EnvVar> filled_vars(std::vector<request::EnvVar> rows,
+                                         std::span<request::EnvVar const> entered) {
+    for (std::size_t i = 0; i < rows.size() && i < entered.size(); ++i)
+        if (rows[i].secret && rows[i].value.empty() && entered[i].secret) rows[i].value = entered[i].value;
+    return rows;
+}
+
+bool same_vars(std::span<request::EnvVar const> a, std::span<request::EnvVar const> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// The rows to write, with each secret value that the file holds itself for
+// the same row, and the user still has, left in it.
+std::vector<request::EnvVar> kept_secrets(std::span<request::EnvVar const> rows,
+                                          std::span<request::EnvVar const> old_rows,
+                                          std::span<request::EnvVar const> entered) {
+    std::vector<request::EnvVar> out(rows.begin(), rows.end());
+    for (std::size_t i = 0; i < out.size() && i < entered.size(); ++i) {
+        auto& row = out[i];
+        if (!row.secret || !row.value.empty() || entered[i].value.empty()) continue;
+        bool const held = std::ranges::any_of(old_rows, [&](auto const& o) {
+            return o.key == row.key && o.secret && o.value == entered[i].value;
+        });
+        if (held) row.value = entered[i].value;
+    }
+    return out;
+}
+
+// Whether the document's `request` block gives an auth of its own.
+bool gives_auth(yaml::Mapping const& doc) {
+    auto const* request = doc.find("request");
+    return request && request->is_mapping() && request->as_mapping().contains("auth");
+}
+
+// Environment rows carry no kind and no local flag in their files.
+bool same_rows(std::span<request::EnvVar const> a, std::span<request::EnvVar const> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto const& x, auto const& y) {
+        return x.key == y.key && x.value == y.value && x.enabled == y.enabled && x.secret == y.secret;
+    });
 }
 
 }  // namespace
@@ -40,8 +87,9 @@ WriteResult write_folder_file(FolderWrite const& in) {
             old_runtime = opencollection::folder_runtime(*folder);
         }
     }
-    bool const vars_equal =
-        std::equal(old_vars.begin(), old_vars.end(), in.variables.begin(), in.variables.end());
+    bool const vars_equal = same_vars(old_vars, in.variables) ||
+                            (in.entered_variables &&
+                             same_vars(filled_vars(old_vars, *in.entered_variables), *in.entered_variables));
     bool const runtime_equal = old_runtime == runtime;
     bool const name_equal = name && *name == in.name;
     bool place_equal = true;
@@ -51,7 +99,10 @@ WriteResult write_folder_file(FolderWrite const& in) {
         else
             place_equal = !in.seq || *in.seq == 0;
     }
-    if (name_equal && vars_equal && runtime_equal && place_equal) return std::optional<std::string>{};
+    std::optional<yaml::Value> auth_block;
+    if (in.auth && !gives_auth(doc)) auth_block = write_auth(*in.auth);
+    if (name_equal && vars_equal && runtime_equal && place_equal && !auth_block)
+        return std::optional<std::string>{};
 
     Marks marks;
     if (!name_equal) {
@@ -68,10 +119,13 @@ WriteResult write_folder_file(FolderWrite const& in) {
         if (marks.empty()) marks.emplace_back("info");
     }
     if (!vars_equal) {
-        if (in.variables.empty())
+        auto const written = in.entered_variables
+                                 ? kept_secrets(in.variables, old_vars, *in.entered_variables)
+                                 : std::vector<request::EnvVar>(in.variables.begin(), in.variables.end());
+        if (written.empty())
             doc.remove("variables");
         else
-            doc.set(yaml::Value("variables"), variables_value(in.variables));
+            doc.set(yaml::Value("variables"), variables_value(written));
         marks.emplace_back("variables");
     }
     if (!runtime_equal) {
@@ -80,6 +134,10 @@ WriteResult write_folder_file(FolderWrite const& in) {
         else
             doc.remove("runtime");
         marks.emplace_back("runtime");
+    }
+    if (auth_block) {
+        ensure_mapping(doc, "request").set(yaml::Value("auth"), std::move(*auth_block));
+        marks.emplace_back("request");
     }
     std::string text;
     if (!platform::text::is_blank(existing)) {
@@ -90,6 +148,30 @@ WriteResult write_folder_file(FolderWrite const& in) {
     }
     // A change that renders as the same text (a variable's kind) writes nothing.
     if (in.existing && text == existing) return std::optional<std::string>{};
+    return std::optional<std::string>(std::move(text));
+}
+
+WriteResult write_environment_file(EnvironmentWrite const& in) {
+    auto env = TRY(opencollection::read_environment_file(in.existing, in.fallback_name));
+    auto const old_rows = env.variables.to_vector();
+    bool const name_equal = env.name == in.name;
+    bool const rows_equal =
+        same_rows(old_rows, in.variables) || same_rows(filled_vars(old_rows, in.entered), in.entered);
+    if (name_equal && rows_equal) return std::optional<std::string>{};
+    auto doc = TRY(read_existing_yaml(in.existing));
+    Marks marks;
+    if (!name_equal) {
+        doc.set(yaml::Value("name"), yaml::Value(in.name));
+        marks.emplace_back("name");
+    }
+    if (!rows_equal) {
+        auto const written = kept_secrets(in.variables, old_rows, in.entered);
+        doc.set(yaml::Value("variables"),
+                yaml::Value(variable_rows(std::span<request::EnvVar const>(written))));
+        marks.emplace_back("variables");
+    }
+    auto text = TRY(merged_text(in.existing, doc, marks, {}));
+    if (text == in.existing) return std::optional<std::string>{};
     return std::optional<std::string>(std::move(text));
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "domain/opencollection_write/lines.h"
+#include "domain/opencollection_write/splice.h"
 #include "platform/yaml/parse.h"
 
 namespace domain::opencollection_write {
@@ -99,7 +100,7 @@ platform::Result<void> patch_http(Lines& lines, yaml::Mapping const& http, Marks
     return {};
 }
 
-bool same_value(yaml::Value const& a, yaml::Value const& b);
+}  // namespace
 
 // Equal as documents read: mapping keys in any order. Removing a key moves
 // the document's last key into its place while the spliced text keeps the
@@ -123,8 +124,6 @@ bool same_value(yaml::Value const& a, yaml::Value const& b) {
                same_value(*a.as_tagged().value, *b.as_tagged().value);
     return a == b;
 }
-
-}  // namespace
 
 platform::Result<std::string> patch_document_text(std::string_view old_text, yaml::Mapping const& document,
                                                   Marks const& marks, Marks const& http_marks) {
@@ -164,6 +163,7 @@ bool reads_as(std::string_view old_text, yaml::Mapping const& document) {
 
 platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
                                           Marks const& marks, Marks const& http_marks) {
+    if (auto spliced = splice_document(old_text, document)) return std::move(*spliced);
     auto text = TRY(patch_document_text(old_text, document, marks, http_marks));
     auto reread = yaml::parse(text);
     if (reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document)) return text;

@@ -1,11 +1,14 @@
 #include "domain/opencollection_write/request_writer.h"
 
+#include <algorithm>
+
 #include "domain/opencollection/request_file.h"
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/opencollection_write/patch.h"
 #include "domain/opencollection_write/values.h"
+#include "domain/persistence/overlay.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
@@ -34,7 +37,90 @@ bool auth_differs(auth::AuthState const& old_auth, auth::AuthState const& new_au
     return write_auth(auth_for_comparison(old_auth)) != write_auth(auth_for_comparison(new_auth));
 }
 
-void update_http(yaml::Mapping& http, RequestState const& r, RequestState const* old, Marks& marks) {
+// The Content-Type row that reading the written body adds by itself.
+std::optional<std::string_view> implied_content_type(RequestState const& r) {
+    if (r.body_mode != request::BodyMode::raw) return std::nullopt;
+    if (r.raw_format == request::RawFormat::json) return "application/json";
+    if (r.raw_format == request::RawFormat::xml) return "application/xml";
+    return std::nullopt;
+}
+
+bool names_content_type(std::string_view name) {
+    return platform::ascii::equals_ignoring_case(name, "content-type");
+}
+
+// Whether the file's own header rows hold an enabled Content-Type.
+bool file_has_content_type(yaml::Mapping const& http) {
+    auto const* rows = http.find("headers");
+    if (!rows || !rows->is_sequence()) return false;
+    for (auto const& row : rows->as_sequence()) {
+        if (!row.is_mapping()) continue;
+        auto const* name = row.as_mapping().find("name");
+        auto const* disabled = row.as_mapping().find("disabled");
+        bool const off = disabled && disabled->is_bool() && disabled->as_bool();
+        if (name && name->is_string() && names_content_type(name->as_string()) && !off) return true;
+    }
+    return false;
+}
+
+// The header rows to write into an existing file: the Content-Type row that
+// reading adds after the file's own rows is left for reading to add again,
+// so that a file without one does not gain it when another header changes.
+std::span<request::KeyValue const> written_headers(RequestState const& r, yaml::Mapping const& old_http) {
+    std::span<request::KeyValue const> rows(r.headers);
+    auto const implied = implied_content_type(r);
+    if (!implied || rows.empty() || file_has_content_type(old_http)) return rows;
+    auto const& last = rows.back();
+    if (last.key != "Content-Type" || last.value != *implied || !last.description.empty() || !last.enabled)
+        return rows;
+    auto const before = rows.first(rows.size() - 1);
+    for (auto const& row : before)
+        if (row.enabled && names_content_type(row.key)) return rows;
+    return before;
+}
+
+// What the old file says beside what is to be written: `old` as the file
+// reads, `filled` the same with the entered secrets put where the file left
+// them empty (none when no entered request is given). A key differs only when
+// the new value differs from the file's and the entered one from the filled.
+struct Olds {
+    RequestState const* old = nullptr;
+    RequestState const* filled = nullptr;
+    RequestState const* entered = nullptr;
+
+    template <class Differs>
+    bool differs(RequestState const& r, Differs const& d) const {
+        if (!old) return true;
+        if (!d(*old, r)) return false;
+        return !(filled && entered && !d(*filled, *entered));
+    }
+};
+
+bool headers_differ(RequestState const& a, RequestState const& b) {
+    return !key_value_rows_equal(a.headers, b.headers);
+}
+bool body_differs(RequestState const& a, RequestState const& b) { return body_value(a) != body_value(b); }
+bool request_auth_differs(RequestState const& a, RequestState const& b) {
+    return auth_differs(a.auth, b.auth);
+}
+bool settings_differ(RequestState const& a, RequestState const& b) { return a.settings != b.settings; }
+bool runtime_differs(RequestState const& a, RequestState const& b) {
+    return a.runtime != b.runtime || a.vars != b.vars;
+}
+
+// Whether the request's auth is the one its place gives (as written), so
+// that its file says `auth: inherit` and it goes on following that one.
+bool inherits(RequestWrite const& in, RequestState const& r) {
+    if (!in.inherited) return false;
+    auto const& given = *in.inherited;
+    if (given.kind == auth::AuthKind::none && given.unsupported_scheme.empty()) return false;
+    auto const& own = in.entered ? in.entered->auth : r.auth;
+    return !auth_differs(given, own);
+}
+
+void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const& r, Olds const& olds,
+                 Marks& marks) {
+    auto const* old = olds.old;
     auto changed = [&](std::string_view key) { marks.emplace_back(key); };
     auto method = normalised_method(r.method);
     if (!old || old->method != method) {
@@ -54,20 +140,24 @@ void update_http(yaml::Mapping& http, RequestState const& r, RequestState const*
         set_or_remove(http, "params", params_value(query.params, r.path_params));
         changed("params");
     }
-    if (!old || !key_value_rows_equal(old->headers, r.headers)) {
-        set_or_remove(http, "headers", key_value_rows(r.headers));
+    if (olds.differs(r, headers_differ)) {
+        set_or_remove(
+            http, "headers",
+            key_value_rows(old ? written_headers(r, http) : std::span<request::KeyValue const>(r.headers)));
         changed("headers");
     }
     // Compared as written: only the selected mode's data reaches the file.
-    auto body = body_value(r);
-    if (!old || body_value(*old) != body) {
-        set_or_remove(http, "body", std::move(body));
+    if (olds.differs(r, body_differs)) {
+        set_or_remove(http, "body", body_value(r));
         changed("body");
     }
     // A foreign scheme the application cannot use stays in the file as it is.
     bool const foreign = r.auth.kind == auth::AuthKind::none && !r.auth.unsupported_scheme.empty();
-    if (!foreign && (!old || auth_differs(old->auth, r.auth))) {
-        set_or_remove(http, "auth", write_auth(r.auth));
+    if (!foreign && olds.differs(r, request_auth_differs)) {
+        if (inherits(in, r))
+            http.set(yaml::Value("auth"), yaml::Value("inherit"));
+        else
+            set_or_remove(http, "auth", write_auth(r.auth));
         changed("auth");
     }
 }
@@ -94,11 +184,11 @@ namespace {
 // A `fresh` file (none yet, or blank) also gets its type and place, a
 // placed one its place; true when the place is what changed.
 bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<ReadRequest> const& old,
-                     bool fresh, Marks& marks, Marks& http_marks) {
+                     RequestState const* filled, bool fresh, Marks& marks, Marks& http_marks) {
     bool moved = false;
     RequestState const empty_request;
     auto const& r = in.request ? *in.request : empty_request;
-    RequestState const* old_request = old ? &old->request : nullptr;
+    Olds const olds{old ? &old->request : nullptr, filled, in.entered};
     {
         auto& info = ensure_mapping(doc, "info");
         if (!old || old->name != in.name) {
@@ -125,16 +215,16 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
             }
         }
     }
-    update_http(ensure_mapping(doc, "http"), r, old_request, http_marks);
+    update_http(ensure_mapping(doc, "http"), in, r, olds, http_marks);
     if (!http_marks.empty()) marks.emplace_back("http");
 
-    if (!old || old->request.settings != r.settings) {
+    if (olds.differs(r, settings_differ)) {
         if (doc.contains("settings") || r.settings != request::RequestSettings{}) {
             fill_settings(ensure_mapping(doc, "settings"), r.settings);
             marks.emplace_back("settings");
         }
     }
-    if (!old || old->request.runtime != r.runtime || old->request.vars != r.vars) {
+    if (olds.differs(r, runtime_differs)) {
         if (!(runtime_empty(r) && (!old || runtime_empty(old->request)))) {
             write_runtime(doc, r.runtime, r.vars);
             marks.emplace_back("runtime");
@@ -152,12 +242,61 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
     return moved;
 }
 
+namespace overlay = persistence::secret_overlay;
+
+struct KnownSecrets {
+    // The old request with the entered secrets where the file leaves them empty.
+    std::optional<RequestState> filled;
+    // The request to write with the secrets the file already holds itself,
+    // as the user still has them, put back: they stay where the user put them.
+    std::optional<RequestState> to_write;
+};
+
+// Whether the file's own text holds this secret: a header row of the same
+// name and value anywhere (rows move when one is added), any other field at
+// the same place.
+bool held_by_file(std::string const& path, std::string const& value, RequestState const& entered,
+                  RequestState const& own, overlay::FieldMap const& own_secrets) {
+    constexpr std::string_view kHeaderPath = "headers[";
+    if (path.starts_with(kHeaderPath)) {
+        auto const index = std::stoul(path.substr(kHeaderPath.size()));
+        if (index >= entered.headers.size()) return false;
+        auto const& key = entered.headers[index].key;
+        return std::ranges::any_of(own.headers,
+                                   [&](auto const& h) { return h.key == key && h.value == value; });
+    }
+    auto it = own_secrets.find(path);
+    return it != own_secrets.end() && it->second == value;
+}
+
+KnownSecrets secrets_beside(RequestState const& stored, RequestState const& entered, RequestState const& old,
+                            std::string_view existing, std::string_view fallback_name) {
+    KnownSecrets out;
+    auto split = overlay::split_request(entered);
+    if (auto merged = overlay::merge_request(old, split.secrets, split.device_paths))
+        out.filled = std::move(*merged);
+    // Read with nothing to inherit, so that `auth: inherit` holds no secret of its own.
+    auto own = parse_request_text(existing, auth::AuthState{}, fallback_name);
+    if (!own) return out;
+    auto own_split = overlay::split_request(own->request);
+    overlay::FieldMap kept, kept_paths;
+    for (auto const& [path, value] : split.secrets)
+        if (held_by_file(path, value, entered, own->request, own_split.secrets)) kept.emplace(path, value);
+    for (auto const& [path, value] : split.device_paths)
+        if (auto it = own_split.device_paths.find(path);
+            it != own_split.device_paths.end() && it->second == value)
+            kept_paths.emplace(path, value);
+    if (kept.empty() && kept_paths.empty()) return out;
+    if (auto merged = overlay::merge_request(stored, kept, kept_paths)) out.to_write = std::move(*merged);
+    return out;
+}
+
 }  // namespace
 
 yaml::Mapping new_request_document(RequestWrite const& in) {
     yaml::Mapping doc;
     Marks marks, http_marks;
-    update_document(doc, in, std::nullopt, true, marks, http_marks);
+    update_document(doc, in, std::nullopt, nullptr, true, marks, http_marks);
     return doc;
 }
 
@@ -173,7 +312,14 @@ WriteResult write_request_file(RequestWrite const& in) {
     bool const fresh = platform::text::is_blank(existing);
     Marks marks;
     Marks http_marks;
-    bool const moved = update_document(doc, in, old, fresh, marks, http_marks);
+    auto const secrets =
+        old && in.entered && in.request
+            ? secrets_beside(*in.request, *in.entered, old->request, existing, in.fallback_name)
+            : KnownSecrets{};
+    RequestWrite to_write = in;
+    if (secrets.to_write) to_write.request = &*secrets.to_write;
+    bool const moved = update_document(doc, to_write, old, secrets.filled ? &*secrets.filled : nullptr, fresh,
+                                       marks, http_marks);
     if (marks.empty() && in.existing) return std::optional<std::string>{};
 
     std::string text;

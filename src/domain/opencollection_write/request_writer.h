@@ -39,6 +39,11 @@ struct RequestWrite {
     // An existing file is made to hold `seq` too (none takes it out); else
     // only a new file gets it.
     bool placed = false;
+    // The same request as the user has it, secrets included. A key whose old
+    // value, with these secrets filled in where the file leaves them empty,
+    // already says this stays as the file has it: a secret the file holds
+    // itself, and `auth: inherit` while the auth is still the inherited one.
+    request::RequestState const* entered = nullptr;
 };
 
 struct FolderWrite {
@@ -52,6 +57,13 @@ struct FolderWrite {
     opencollection::RequestRuntime const* runtime = nullptr;
     // As for a request; a folder's 0 reads as none.
     bool placed = false;
+    // The variables as the user has them, secrets included: a list the file
+    // already says once these fill its empty secret values is left alone.
+    std::optional<std::span<request::EnvVar const>> entered_variables;
+    // The auth the level gives its requests, secrets taken out: written into
+    // `request.auth` when the file gives none yet (a collection just
+    // imported); an auth the file gives is the file's and stays.
+    std::optional<auth::AuthState> auth;
 };
 
 struct ReadRequest {
@@ -72,5 +84,20 @@ WriteResult write_request_file(RequestWrite const& in);
 platform::yaml::Mapping new_request_document(RequestWrite const& in);
 
 WriteResult write_folder_file(FolderWrite const& in);
+
+struct EnvironmentWrite {
+    std::string_view existing;
+    std::string_view name;
+    // The file's stem, for a document without a name.
+    std::string_view fallback_name;
+    // Secrets already taken out.
+    std::span<request::EnvVar const> variables;
+    // As the user has them, secrets included; see FolderWrite.
+    std::span<request::EnvVar const> entered;
+};
+
+// An existing environment file with the name and rows merged in; none when
+// it already says them. An error when the text is no environment document.
+WriteResult write_environment_file(EnvironmentWrite const& in);
 
 }  // namespace domain::opencollection_write

@@ -105,8 +105,11 @@ yaml::Value example_value(response::ResponseExample const& e) {
     yaml::Mapping m;
     put(m, "name", yaml::Value(e.name));
     put_if(m, "description", e.description);
-    put(m, "request", yaml::Value(std::move(request)));
-    put(m, "response", yaml::Value(std::move(response)));
+    // A side with nothing in it reads back the same without its block.
+    bool const no_request = e.request_url.empty() && e.request_method.empty() && e.request_headers.empty() &&
+                            e.request_body.empty();
+    if (!no_request) put(m, "request", yaml::Value(std::move(request)));
+    if (!response.empty()) put(m, "response", yaml::Value(std::move(response)));
     return yaml::Value(std::move(m));
 }
 

@@ -208,7 +208,8 @@ std::vector<request::EnvVar> merge_env_vars(std::string_view scope, std::vector<
     for (std::size_t i = 0; i < stored.size(); ++i) {
         auto const& s = stored[i];
         request::EnvVar v{s.key, s.value, s.enabled, s.secret, s.local, std::nullopt};
-        if (s.secret) {
+        // As for requests: a value the file holds itself is the file's own.
+        if (s.secret && s.value.empty()) {
             if (auto it = overlay.find(fmt::format("{}.variables[{}].value", scope, i)); it != overlay.end())
                 v.value = it->second;
         }

@@ -131,6 +131,7 @@ Result<Stream> load(std::string_view text) {
 
         Event e;
         e.mark = to_mark(ev.start_mark);
+        e.end_index = ev.end_mark.index;
         yaml_char_t const* anchor = nullptr;
         switch (ev.type) {
             case YAML_SCALAR_EVENT:
@@ -144,12 +145,14 @@ Result<Stream> load(std::string_view text) {
                 if (++depth > kMaxLoadDepth) return fail(kRecursionLimit + at(ev.start_mark));
                 e.kind = EventKind::SequenceStart;
                 e.tag = text_of(ev.data.sequence_start.tag);
+                e.flow = ev.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE;
                 anchor = ev.data.sequence_start.anchor;
                 break;
             case YAML_MAPPING_START_EVENT:
                 if (++depth > kMaxLoadDepth) return fail(kRecursionLimit + at(ev.start_mark));
                 e.kind = EventKind::MappingStart;
                 e.tag = text_of(ev.data.mapping_start.tag);
+                e.flow = ev.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
                 anchor = ev.data.mapping_start.anchor;
                 break;
             case YAML_SEQUENCE_END_EVENT:

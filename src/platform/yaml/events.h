@@ -41,6 +41,11 @@ struct Event {
     // (one per event plus its scalar text and tag bytes) of all earlier events.
     std::size_t end = 0;
     std::size_t weight_before = 0;
+    // Byte index just past the event's own text (for a block scalar, past
+    // its last line break), so an editor can replace a value in place.
+    std::size_t end_index = 0;
+    // A collection written in flow style ("[...]", "{...}").
+    bool flow = false;
 };
 
 struct Stream {

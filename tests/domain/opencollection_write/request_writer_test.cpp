@@ -132,13 +132,11 @@ TEST(RequestWriter, NewRequestWithEverySectionGolden) {
         "settings:\n  followRedirects: true\n  maxRedirects: 10\n  timeout: 30000\n  verifySsl: true\n"
         "  encodeUrl: true\n\n"
         "runtime:\n  scripts:\n  - type: before-request\n    code: log(1)\n\n"
-        "examples:\n- name: Created\n  request:\n    url: ''\n    method: GET\n  response:\n    status: "
-        "201\n");
+        "examples:\n- name: Created\n  response:\n    status: 201\n");
     auto back = read(s.text);
     r.method = "POST";
     // Read, the url shows the query its rows give.
     r.url += "?page=2";
-    r.examples[0].request_method = "GET";
     EXPECT_EQ(request::request_pretty_json(back), request::request_pretty_json(r));
     EXPECT_FALSE(*save(s.text, r).result);
 }
@@ -174,9 +172,9 @@ TEST(RequestWriter, HandWrittenFileEditedGolden) {
     r.headers.push_back({"X-Tenant", "acme", "", true});
     auto s = save(old_text, r, "List orders");
     ASSERT_TRUE(s.result && *s.result);
-    // Only url, params and headers are spliced; the sequence style, the
-    // document start line, comments elsewhere, the foreign auth block and
-    // unknown keys stay. The comment inside params goes with its block.
+    // Only the url, the switched-off row and the new header are spliced: the
+    // sequence style, the quoting, the document start line, every comment,
+    // the foreign auth block and unknown keys stay.
     EXPECT_EQ(s.text, fixture("hand_written.edited.yml"));
     EXPECT_FALSE(*save(s.text, r, "List orders").result);
 }
@@ -229,9 +227,10 @@ TEST(RequestWriter, NewHeadersGoAfterTheLastLineOfHttp) {
     r.headers = {{"Accept", "*/*", "", true}, {"", "", "", true}};
     auto s = save(old_text, r);
     ASSERT_TRUE(s.result && *s.result);
+    // Right after the last key of http, before the blank lines and comments that follow it.
     EXPECT_EQ(s.text,
-              "info:\n  name: Users\n\nhttp:\n  method: GET\n  url: u\n\n\n# trailing comment\n  headers:\n"
-              "  - name: Accept\n    value: '*/*'\nx: 1\n");
+              "info:\n  name: Users\n\nhttp:\n  method: GET\n  url: u\n  headers:\n  - name: Accept\n"
+              "    value: '*/*'\n\n\n# trailing comment\nx: 1\n");
     EXPECT_EQ(read(s.text).headers, (std::vector<KeyValue>{{"Accept", "*/*", "", true}}));
 }
 
@@ -310,7 +309,9 @@ TEST(RequestWriter, RenameAndMethod) {
     EXPECT_FALSE(*same.result);  // get reads as GET already
     auto renamed = save(old_text, r, "People");
     ASSERT_TRUE(renamed.result && *renamed.result);
-    EXPECT_EQ(renamed.text, "info:\n  name: People\n  type: http\nhttp:\n  method: get\n  url: u\n");
+    // The name is rewritten where it stands: the comment after it stays.
+    EXPECT_EQ(renamed.text,
+              "info:\n  name: People # the list\n  type: http\nhttp:\n  method: get\n  url: u\n");
     auto blank_name = save("info:\n  name: '  '\nhttp:\n  method: GET\n  url: u\n", r, "fallback");
     EXPECT_FALSE(*blank_name.result);
 }

@@ -188,7 +188,8 @@ TEST(WriterValues, Examples) {
               " headers:\n"
               "    - name: Content-Type\n      value: application/json\n    body:\n      type: json\n      "
               "data: '{\"a\":1}'\n"
-              "- name: bare\n  request:\n    url: ''\n    method: GET\n  response: {}\n");
+              // A side with nothing in it is left out: it reads back just as empty.
+              "- name: bare\n");
     EXPECT_FALSE(examples_value({}));
 }
 

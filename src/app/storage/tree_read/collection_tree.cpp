@@ -284,7 +284,7 @@ TreeEntryResult read_tree_entry(OverlayMap const& request_secrets, OverlayMap co
         if (!request) return TreeEntryResult{std::move(request).error()};
         return TreeEntryResult{std::move(*request)};
     }
-    auto document = tree_files::read_folder_document(entry.path / kFolderDocumentName);
+    auto document = tree_files::read_folder_document(entry.path / kFolderDocumentName, &request_secrets);
     if (document) return TreeEntryResult{std::move(*document)};
     if (document.error().kind == root::IoErrorKind::not_found) return TreeEntryResult{NoFolderDocument{}};
     return TreeEntryResult{std::move(document).error()};

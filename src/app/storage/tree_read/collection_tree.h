@@ -70,6 +70,8 @@ struct FolderDocument {
     std::string name;
     std::vector<domain::request::EnvVar> variables;
     domain::collection::RequestRuntime runtime;
+    // The auth the folder gives its requests, its secrets from the overlay.
+    std::optional<domain::auth::AuthState> auth;
 
     friend bool operator==(FolderDocument const&, FolderDocument const&) = default;
 };

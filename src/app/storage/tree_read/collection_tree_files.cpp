@@ -7,12 +7,15 @@
 
 #include "app/storage/root/file_read.h"
 #include "app/storage/tree_read/read_errors.h"
+#include "domain/opencollection/auth_state.h"
 #include "domain/opencollection/request_file.h"
 #include "domain/opencollection/runtime_section.h"
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection/variables.h"
 #include "domain/persistence/header.h"
 #include "domain/persistence/overlay.h"
+#include "platform/ascii.h"
+#include "platform/records/read.h"
 #include "platform/text/white_space.h"
 #include "platform/yaml/parse.h"
 
@@ -79,6 +82,72 @@ domain::persistence::DocumentError overlay_error(platform::Error const& error) {
     return out;
 }
 
+// Whether a request document's auth is `inherit`, in the text or the mapping form.
+bool says_inherit(yaml::Value const& document) {
+    auto const* http = member(document, "http");
+    auto const* auth = http ? member(*http, "auth") : nullptr;
+    if (auth && auth->is_string()) return platform::ascii::equals_ignoring_case(auth->as_string(), "inherit");
+    auto const* type = auth ? member(*auth, "type") : nullptr;
+    return type && type->is_string() &&
+           platform::ascii::equals_ignoring_case(platform::text::trim(type->as_string()), "inherit");
+}
+
+}  // namespace
+
+std::optional<domain::auth::AuthState> tree_files::level_auth(yaml::Value const& document,
+                                                              domain::auth::AuthState const& above,
+                                                              std::string const& owner,
+                                                              OverlayMap const* request_secrets) {
+    auto const* request = member(document, "request");
+    if (!request) return std::nullopt;
+    auto defaults = platform::records::from_yaml_value<oc::OcRequestDefaults>(*request);
+    if (!defaults || !defaults->auth) return std::nullopt;
+    domain::request::RequestState holder;
+    holder.auth = oc::auth_from_config(defaults->auth, above);
+    if (request_secrets) {
+        namespace keys = domain::persistence::overlay_keys;
+        if (auto merged = domain::persistence::secret_overlay::merge_request(
+                holder, keys::overlay_entries_under(*request_secrets, owner), {}))
+            holder = std::move(*merged);
+    }
+    return std::move(holder.auth);
+}
+
+namespace {
+
+// What `auth: inherit` in a profile request file stands for: the collection
+// file's auth, then each folder file's on the way down, which replaces it.
+domain::auth::AuthState inherited_auth(fs::path const& request_path, OverlayMap const* request_secrets) {
+    namespace keys = domain::persistence::overlay_keys;
+    std::vector<fs::path> folders;  // innermost first
+    std::optional<fs::path> collection_file;
+    auto dir = request_path.parent_path();
+    for (int depth = 0; depth < 1024 && !dir.empty(); ++depth) {
+        std::error_code ec;
+        if (fs::is_regular_file(dir / kCollectionFileName, ec)) {
+            collection_file = dir / kCollectionFileName;
+            break;
+        }
+        if (fs::is_regular_file(dir / kFolderDocumentName, ec)) folders.push_back(dir / kFolderDocumentName);
+        if (dir.parent_path() == dir) break;
+        dir = dir.parent_path();
+    }
+    domain::auth::AuthState current;
+    auto apply = [&](fs::path const& file, bool collection) {
+        auto document = read_yaml_file(file);
+        if (!document) return;
+        auto extension = read_entity_extension(*document, file);
+        if (!extension) return;
+        auto const owner = collection ? keys::collection_owner(extension->id)
+                                      : keys::folder_owner(std::nullopt, extension->id);
+        if (auto auth = tree_files::level_auth(*document, current, owner, request_secrets))
+            current = std::move(*auth);
+    };
+    if (collection_file) apply(*collection_file, true);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) apply(*it, false);
+    return current;
+}
+
 }  // namespace
 
 root::IoResult<EntityExtension> read_entity_extension(yaml::Value const& document, fs::path const& path) {
@@ -109,6 +178,9 @@ std::vector<EnvVar> read_folder_variables(yaml::Value const& document) {
 RequestRuntime read_folder_runtime(yaml::Value const& document) {
     auto const* value = member(document, "runtime");
     if (!value) return {};
+    // The shape the profile writes its folder files in, as its collection
+    // file's; a folder file in the collection files' own shape reads too.
+    if (auto own = platform::records::from_yaml_value<RequestRuntime>(*value)) return std::move(*own);
     auto runtime = oc::parse_runtime_value(*value);
     if (!runtime) return {};
     return oc::runtime_from_file(std::move(*runtime));
@@ -134,7 +206,9 @@ root::IoResult<SavedRequest> read_request_file(fs::path const& path, OverlayMap 
     std::string name = written_name && !platform::text::is_blank(*written_name)
                            ? *written_name
                            : std::string(kDefaultRequestName);
-    auto request = oc::request_from_file(std::move(*file));
+    auto request = says_inherit(document)
+                       ? oc::request_state_from_file(std::move(*file), inherited_auth(path, request_secrets))
+                       : oc::request_from_file(std::move(*file));
     if (!request) return platform::unexpected(invalid_data_error(path, kNotAnHttpRequest));
     oc::show_query_both_ways(*request);
     if (request_secrets || device_paths) {
@@ -153,10 +227,13 @@ root::IoResult<SavedRequest> read_request_file(fs::path const& path, OverlayMap 
     return saved;
 }
 
-root::IoResult<FolderDocument> read_folder_document(fs::path const& path) {
+root::IoResult<FolderDocument> read_folder_document(fs::path const& path, OverlayMap const* request_secrets) {
     auto document = TRY(read_yaml_file(path));
     FolderDocument out;
     out.extension = TRY(read_entity_extension(document, path));
+    out.auth = tree_files::level_auth(
+        document, {}, domain::persistence::overlay_keys::folder_owner(std::nullopt, out.extension.id),
+        request_secrets);
     out.name = folder_name(document);
     out.variables = read_folder_variables(document);
     out.runtime = read_folder_runtime(document);
@@ -170,6 +247,7 @@ CollectionFolder folder_item(FolderDocument document, std::vector<CollectionItem
     folder.children = std::move(children);
     folder.variables = std::move(document.variables);
     folder.runtime = std::move(document.runtime);
+    folder.auth = std::move(document.auth);
     folder.seq = document.extension.order;
     return folder;
 }

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/storage/root/io_error.h"
 #include "app/storage/tree_read/collection_tree.h"
 #include "domain/collection/model.h"
+#include "platform/yaml/value.h"
 
 namespace app::storage::tree_read::tree_files {
 
@@ -29,8 +31,18 @@ root::IoResult<domain::collection::SavedRequest> read_request_file(std::filesyst
                                                                    OverlayMap const* request_secrets,
                                                                    OverlayMap const* device_paths);
 
-// A "folder.yml" read whole; a missing file is a not-found failure.
-root::IoResult<FolderDocument> read_folder_document(std::filesystem::path const& path);
+// A "folder.yml" read whole; a missing file is a not-found failure. With
+// the overlay map its auth gets its secrets back.
+root::IoResult<FolderDocument> read_folder_document(std::filesystem::path const& path,
+                                                    OverlayMap const* request_secrets = nullptr);
+
+// The auth that a folder or collection document's `request` block gives
+// (`inherit` there taking `above`), with the secrets of `owner` from the
+// overlay map; none when it gives none.
+std::optional<domain::auth::AuthState> level_auth(platform::yaml::Value const& document,
+                                                  domain::auth::AuthState const& above,
+                                                  std::string const& owner,
+                                                  OverlayMap const* request_secrets);
 
 domain::collection::CollectionFolder folder_item(FolderDocument document,
                                                  std::vector<domain::collection::CollectionItem> children);

@@ -12,6 +12,7 @@
 #include "app/storage/tree_read/collection_file.h"
 #include "app/storage/tree_read/environments.h"
 #include "app/storage/tree_read/listing.h"
+#include "domain/opencollection/auth_state.h"
 #include "domain/persistence/overlay.h"
 #include "platform/text/white_space.h"
 
@@ -121,7 +122,8 @@ RequestCollection assemble_collection(std::span<ScanCandidate const> candidates,
                                       std::span<TreeFileEntry const> entries,
                                       std::span<TreeEntryResult> results,
                                       OverlayMap const& environment_secrets,
-                                      root::RemovalJournal const* journal, LoadErrors& errors) {
+                                      OverlayMap const& request_secrets, root::RemovalJournal const* journal,
+                                      LoadErrors& errors) {
     std::size_t newest = copies.front();
     if (copies.size() > 1) {
         auto file_of = [&](std::size_t i) {
@@ -149,6 +151,14 @@ RequestCollection assemble_collection(std::span<ScanCandidate const> candidates,
     merge_folder_secrets(collection.items, environment_secrets);
     collection.name = collection_name(file);
     collection.runtime = file.runtime;
+    if (file.request && file.request->auth) {
+        domain::request::RequestState holder;
+        holder.auth = domain::opencollection::auth_from_config(file.request->auth, {});
+        if (auto merged = domain::persistence::secret_overlay::merge_request(
+                holder, keys::overlay_entries_under(request_secrets, key), {}))
+            holder = std::move(*merged);
+        collection.auth = std::move(holder.auth);
+    }
     collection.order = file.extensions.velmor.order;
     return collection;
 }
@@ -222,7 +232,7 @@ std::vector<RequestCollection> scan_collections(fs::path const& collections_fold
     out.reserve(collections.size());
     for (auto const& copies : collections)
         out.push_back(assemble_collection(candidates, copies, trees, entries, results, environment_secrets,
-                                          options.journal, errors));
+                                          request_secrets, options.journal, errors));
     std::stable_sort(out.begin(), out.end(), [](RequestCollection const& a, RequestCollection const& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.id < b.id;

@@ -87,7 +87,9 @@ bool merge_failure_is_the_items(std::optional<std::string> const& current) {
 void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                               std::string_view fallback, std::optional<std::string_view> type,
                               std::optional<std::int64_t> seq, bool placed, std::span<StoredVar const> rows,
-                              domain::opencollection::RequestRuntime const& runtime) {
+                              std::span<EnvVar const> entered,
+                              domain::opencollection::RequestRuntime const& runtime,
+                              std::optional<domain::auth::AuthState> const& auth) {
     auto const current = existing_text(path);
     auto const vars = as_env_vars(rows);
     ocw::FolderWrite in;
@@ -98,7 +100,9 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
     in.seq = seq;
     in.placed = placed;
     in.variables = vars;
+    in.entered_variables = entered;
     in.runtime = &runtime;
+    in.auth = auth;
     auto text = ocw::write_folder_file(in);
     if (!text) {
         if (merge_failure_is_the_items(current))
@@ -112,14 +116,28 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
 bool write_folder_document(TreeWritePlan& plan, fs::path const& path, std::string_view kind,
                            std::string_view name, std::span<StoredVar const> rows,
                            domain::opencollection::RequestRuntime const& runtime, std::string_view id,
-                           std::int64_t order) {
-    auto text = document_text(folder_document(name, rows, runtime, id, order));
+                           std::int64_t order, domain::auth::AuthState const* auth = nullptr) {
+    auto text = document_text(folder_document(name, rows, runtime, id, order, auth));
     if (!text) {
         plan.refuse(path, not_written(kind, name, text.error().message));
         return false;
     }
     plan.write_container(path, std::move(*text));
     return true;
+}
+
+// The auth a profile folder or collection gives its requests, as its file
+// holds it: its secrets go into the overlay under the level's owner.
+std::optional<domain::auth::AuthState> stored_level_auth(std::optional<domain::auth::AuthState> const& auth,
+                                                         std::string const& owner, fs::path const& file,
+                                                         SaveOverlays& overlays) {
+    if (!auth) return std::nullopt;
+    domain::request::RequestState holder;
+    holder.auth = *auth;
+    auto split = split_request(holder);
+    overlays.request_secrets.add_shared_fields(owner, split.secrets,
+                                               std::make_shared<std::string const>(file.native()));
+    return std::move(split.stored.auth);
 }
 
 // The request defaults of the linked request files of a folder: the
@@ -145,6 +163,7 @@ ocw::WriteResult render_linked_request(fs::path const& path, std::string_view na
                                        domain::auth::AuthState const& defaults,
                                        std::optional<std::int64_t> seq, bool placed,
                                        domain::request::RequestState const& stored,
+                                       domain::request::RequestState const& entered,
                                        std::optional<std::string> const& current) {
     auto const stem = files::file_stem_text(path);
     std::string const fallback = stem ? *stem : std::string(name);
@@ -156,6 +175,7 @@ ocw::WriteResult render_linked_request(fs::path const& path, std::string_view na
     in.seq = seq;
     in.placed = placed;
     in.request = &stored;
+    in.entered = &entered;
     auto text = ocw::write_request_file(in);
     if (!text || !*text) return text;
     return with_final_line_break(std::move(**text));
@@ -171,6 +191,11 @@ struct ItemsWriter {
     RenderMemo* memo;
     DiskState* disk;
     domain::auth::AuthState const builtin_defaults = domain::opencollection::read_request_defaults({});
+    // The auth the current level gives its profile requests with `auth: inherit`.
+    domain::auth::AuthState const* place_auth = collection.auth ? &*collection.auth : &builtin_defaults;
+    // A linked collection written for the first time (an import) has no
+    // files yet to say what its requests inherit: the model says it.
+    bool const first_write = linked && !fs::exists(collection_folder / kCollectionFileName);
     // The defaults of each folder's linked requests, read once a save.
     std::map<fs::path, std::shared_ptr<domain::auth::AuthState const>> defaults_by_folder = {};
 
@@ -257,15 +282,21 @@ struct ItemsWriter {
         overlays.environment_secrets.add_keys(owner, split.secrets, file);
         if (linked) {
             auto const fallback = files::file_name_text(dir).value_or(folder.name);
+            auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
             write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true, split.stored,
-                                     folder.runtime);
-        } else if (!write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
-                                          folder.id, order.value_or(0))) {
+                                     folder.variables, folder.runtime, auth);
+        } else if (auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
+                   !write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
+                                          folder.id, order.value_or(0), auth ? &*auth : nullptr)) {
             // Its folder, named after it, would hold files no load reaches;
             // what is on disk stays as it is.
             return;
         }
+        // What `auth: inherit` stands for below it, for the profile's own files.
+        auto const* above = place_auth;
+        if (folder.auth) place_auth = &*folder.auth;
         write(dir, folder.children);
+        place_auth = above;
     }
 
     void write_request(fs::path const& path, SavedRequest const& request, std::optional<std::int64_t> order) {
@@ -284,9 +315,10 @@ struct ItemsWriter {
                              std::nullopt,      request.response_id,
                              request.tags};
         if (linked)
-            write_linked_request(path, request.name, order, std::move(split.stored));
+            write_linked_request(path, request.name, order, std::move(split.stored), request.request);
         else
-            write_profile_request(path, request.name, std::move(meta), std::move(split.stored));
+            write_profile_request(path, request.name, std::move(meta), std::move(split.stored),
+                                  request.request);
     }
 
     // A profile-managed request file the memo does not hold, rendered with
@@ -296,19 +328,23 @@ struct ItemsWriter {
         std::string_view name;
         RequestFileMeta meta;
         domain::request::RequestState stored;
+        domain::request::RequestState const* entered = nullptr;
+        domain::auth::AuthState const* inherited = nullptr;
         platform::Result<std::string> bytes = std::string();
     };
     std::vector<ProfileRender> renders = {};
 
     void write_profile_request(fs::path const& path, std::string_view name, RequestFileMeta meta,
-                               domain::request::RequestState stored) {
-        if (memo) {
+                               domain::request::RequestState stored,
+                               domain::request::RequestState const& entered) {
+        // The memo knows a file by its own inputs only; one that may inherit depends on its place too.
+        if (memo && place_auth == &builtin_defaults) {
             if (auto const* bytes = memo->find(path, name, meta, stored)) {
                 plan.write(path, *bytes);
                 return;
             }
         }
-        renders.push_back({path, name, std::move(meta), std::move(stored)});
+        renders.push_back({path, name, std::move(meta), std::move(stored), &entered, place_auth});
         if (renders.size() >= kMergeBatch) render_profile_requests();
     }
 
@@ -317,14 +353,15 @@ struct ItemsWriter {
     void render_profile_requests() {
         files::run_parallel(renders.size(), kRenderThreadName, [&](std::size_t i) {
             auto& r = renders[i];
-            r.bytes = render_request_document(r.path, r.name, builtin_defaults, r.meta, r.stored);
+            r.bytes = render_request_document(r.path, r.name, *r.inherited, r.meta, r.stored, r.entered);
         });
         for (auto& r : renders) {
             if (!r.bytes) {
                 plan.refuse(r.path, not_written(kind_of_entry(r.meta), r.name, r.bytes.error().message));
                 continue;
             }
-            if (memo) memo->remember(r.path, r.name, r.meta, std::move(r.stored), *r.bytes);
+            if (memo && r.inherited == &builtin_defaults)
+                memo->remember(r.path, r.name, r.meta, std::move(r.stored), *r.bytes);
             plan.write(r.path, std::move(*r.bytes));
         }
         renders.clear();
@@ -345,6 +382,8 @@ struct ItemsWriter {
         std::optional<std::int64_t> order;
         std::shared_ptr<domain::auth::AuthState const> defaults;
         domain::request::RequestState stored;
+        // As the user has it, secrets included; the collection outlives the merge.
+        domain::request::RequestState const* entered = nullptr;
         // What the file holds, when known without reading it.
         std::optional<std::string> current;
         bool known = false;
@@ -366,13 +405,17 @@ struct ItemsWriter {
     // still holding what our last write left there, says it all again;
     // otherwise it is merged into with its batch.
     void write_linked_request(fs::path const& path, std::string_view name, std::optional<std::int64_t> order,
-                              domain::request::RequestState stored) {
+                              domain::request::RequestState stored,
+                              domain::request::RequestState const& entered) {
         auto& m = merges.emplace_back();
         m.path = path;
         m.name = name;
         m.order = order;
-        m.defaults = defaults_of(path.parent_path());
+        m.defaults = first_write && place_auth != &builtin_defaults
+                         ? std::make_shared<domain::auth::AuthState const>(*place_auth)
+                         : defaults_of(path.parent_path());
         m.stored = std::move(stored);
+        m.entered = &entered;
         if (merges.size() >= kMergeBatch) merge_linked_requests();
     }
 
@@ -383,7 +426,8 @@ struct ItemsWriter {
         auto* kept = memo && disk ? &memo->linked() : nullptr;
         if (kept) {
             files::run_parallel(merges.size(), kMergeThreadName, [&](std::size_t i) {
-                merges[i].digest = LinkedRenderMemo::digest_of(merges[i].stored);
+                // Secrets count: whether the file keeps one depends on them.
+                merges[i].digest = LinkedRenderMemo::digest_of(*merges[i].entered);
             });
             for (auto& m : merges) {
                 m.said_it_all = kept->find(m.path, m.name, m.order, *m.defaults, m.digest, *disk);
@@ -402,7 +446,8 @@ struct ItemsWriter {
             }
             // Emptied outside and not edited here: the user's emptying stands.
             if (m.unedited && m.current && platform::text::is_blank(*m.current)) return;
-            m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, m.current);
+            m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, *m.entered,
+                                           m.current);
             // Left as it was: the memo keeps the text's digest.
             if (kept && m.text && !*m.text && m.current)
                 m.current_digest = platform::crypto::sha256(*m.current);
@@ -530,7 +575,7 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
                             domain::request::RequestState const& stored, RenderMemo* memo) {
     if (linked) {
         auto const current = existing_text(path);
-        auto text = render_linked_request(path, name, defaults, meta.order, false, stored, current);
+        auto text = render_linked_request(path, name, defaults, meta.order, false, stored, stored, current);
         if (!text) {
             if (merge_failure_is_the_items(current))
                 plan.refuse(path, not_written("request", name, text.error().message));
@@ -558,7 +603,8 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
 platform::Result<std::string> render_request_document(fs::path const& path, std::string_view name,
                                                       domain::auth::AuthState const& defaults,
                                                       RequestFileMeta const& meta,
-                                                      domain::request::RequestState const& stored) {
+                                                      domain::request::RequestState const& stored,
+                                                      domain::request::RequestState const* entered) {
     auto const stem = files::file_stem_text(path);
     std::string const fallback = stem ? *stem : std::string(name);
     ocw::RequestWrite in;
@@ -568,6 +614,7 @@ platform::Result<std::string> render_request_document(fs::path const& path, std:
     in.seq = meta.order;
     in.tags = std::span<std::string const>(meta.tags);
     in.request = &stored;
+    in.entered = entered;
     // Built and serialised once: the text would read back as this very
     // document, so the fingerprint is taken from it as it stands.
     yaml::Value doc(ocw::new_request_document(in));
@@ -607,20 +654,23 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
                            DiskState* disk) {
     auto const owner = keys::collection_owner(collection.id);
     auto const collection_file = place.collection_folder / kCollectionFileName;
-    auto split = split_env_vars(owner, collection.variables.to_vector());
+    auto const entered_vars = collection.variables.to_vector();
+    auto split = split_env_vars(owner, entered_vars);
     overlays.environment_secrets.add_keys(owner, split.secrets, collection_file);
     if (!place.linked) {
         // A copy whose collection file cannot be written is not written at
         // all: its folder, named after it, would be one no load opens.
+        auto const auth = stored_level_auth(collection.auth, owner, collection_file, overlays);
         if (!write_folder_document(plan, collection_file, "collection", collection.name, split.stored,
-                                   collection.runtime, collection.id, order))
+                                   collection.runtime, collection.id, order, auth ? &*auth : nullptr))
             return;
         write_environment_files(plan, place.collection_folder, collection.environments,
                                 keys::collection_owner(collection.id) + "/", overlays.environment_secrets);
     } else {
         auto const fallback = files::file_name_text(place.collection_folder).value_or("Collection");
+        auto const auth = stored_level_auth(collection.auth, owner, collection_file, overlays);
         write_linked_folder_file(plan, collection_file, collection.name, fallback, std::nullopt, std::nullopt,
-                                 false, split.stored, collection.runtime);
+                                 false, split.stored, entered_vars, collection.runtime, auth);
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }

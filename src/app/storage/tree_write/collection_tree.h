@@ -56,7 +56,8 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
 platform::Result<std::string> render_request_document(fs::path const& path, std::string_view name,
                                                       domain::auth::AuthState const& defaults,
                                                       RequestFileMeta const& meta,
-                                                      domain::request::RequestState const& stored);
+                                                      domain::request::RequestState const& stored,
+                                                      domain::request::RequestState const* entered = nullptr);
 
 // The base with each "/"-separated segment appended; a segment that is not
 // a safe file name is replaced by its digest, so the result stays below the

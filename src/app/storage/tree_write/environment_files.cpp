@@ -1,5 +1,7 @@
 #include "app/storage/tree_write/environment_files.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -9,6 +11,7 @@
 #include "app/storage/root/segments.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_environments.h"
+#include "domain/opencollection_write/request_writer.h"
 #include "platform/text/white_space.h"
 
 namespace app::storage::tree_write {
@@ -97,6 +100,56 @@ void remove_stale_environment_files(TreeWritePlan& plan, fs::path const& environ
     }
 }
 
+std::vector<EnvVar> env_vars_of(std::span<StoredVar const> rows) {
+    std::vector<EnvVar> out;
+    out.reserve(rows.size());
+    for (auto const& r : rows)
+        out.push_back(EnvVar{r.key, r.value, r.enabled, r.secret, r.local, std::nullopt});
+    return out;
+}
+
+// A linked environment file that exists is merged into, so that what the
+// app does not change keeps its bytes; a missing one, or one that is no
+// environment document, is written whole.
+void write_linked_environment_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
+                                   std::span<StoredVar const> rows, std::span<EnvVar const> entered,
+                                   root::FileAccess access = root::FileAccess::shared) {
+    if (auto text = files::read_text(path)) {
+        auto const vars = env_vars_of(rows);
+        auto const stem = stem_or(path, "Environment");
+        auto merged =
+            domain::opencollection_write::write_environment_file({*text, name, stem, vars, entered});
+        if (merged) {
+            if (*merged) plan.write(path, std::move(**merged), access);
+            return;
+        }
+    }
+    (void)write_variables_document(plan, path, name, rows, access);
+}
+
+// The environment files of a linked collection by the name each holds, so
+// that a file named by hand keeps its name; the first in path order wins.
+std::map<std::string, fs::path> environment_files_by_name(fs::path const& dir) {
+    std::vector<fs::path> paths;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (!it->is_regular_file(kind_ec) || kind_ec) continue;
+        auto const& path = it->path();
+        if (files::has_yml_extension(path) && !domain::opencollection::is_local_environment_file(path))
+            paths.push_back(path);
+    }
+    std::ranges::sort(paths);
+    std::map<std::string, fs::path> out;
+    for (auto const& path : paths) {
+        auto text = files::read_text(path);
+        if (!text) continue;
+        if (auto env = domain::opencollection::read_environment_file(*text, stem_or(path, "Environment")))
+            out.emplace(env->name, path);
+    }
+    return out;
+}
+
 }  // namespace
 
 platform::Result<void> write_variables_document(TreeWritePlan& plan, fs::path const& path,
@@ -149,8 +202,12 @@ void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_f
     auto const dir = collection_folder / "environments";
     std::set<fs::path> written;
     bool any_local = false;
+    auto const existing = environment_files_by_name(dir);
     for (auto const& env : environments) {
-        auto const path = dir / (root::file_slug(env.name) + ".yml");
+        auto const held = existing.find(env.name);
+        auto const path = held != existing.end() && !written.contains(held->second)
+                              ? held->second
+                              : dir / (root::file_slug(env.name) + ".yml");
         written.insert(path);
         std::vector<EnvVar> shared, local;
         for (auto const& v : env.variables) (v.local ? local : shared).push_back(v);
@@ -159,7 +216,7 @@ void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_f
         auto split = split_env_vars(owner, shared);
         environment_secrets.add_keys(owner, split.secrets, path);
         if (!file_holds(path, stem_or(path, "Environment"), env.name, split.stored))
-            (void)write_variables_document(plan, path, env.name, split.stored);
+            write_linked_environment_file(plan, path, env.name, split.stored, shared);
 
         auto const local_path = domain::opencollection::local_environment_path(path);
         if (!local.empty()) {
@@ -171,8 +228,8 @@ void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_f
             // The local file keeps secret values as they are: it is this
             // machine's own and never shared.
             if (!file_holds(local_path, env.name, std::nullopt, rows))
-                (void)write_variables_document(plan, local_path, env.name, rows,
-                                               root::FileAccess::owner_only);
+                write_linked_environment_file(plan, local_path, env.name, rows, local,
+                                              root::FileAccess::owner_only);
         } else if (parses_as_environment(local_path, env.name)) {
             plan.remove(local_path);
         }

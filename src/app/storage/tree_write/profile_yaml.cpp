@@ -1,5 +1,6 @@
 #include "app/storage/tree_write/profile_yaml.h"
 
+#include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/profile_blocks.h"
 #include "platform/records/table.h"
 #include "platform/text/utf8_repair.h"
@@ -71,7 +72,8 @@ yaml::Mapping environment_document(std::string_view name, std::span<StoredVar co
 }
 
 yaml::Mapping folder_document(std::string_view name, std::span<StoredVar const> vars,
-                              RequestRuntime const& runtime, std::string_view id, std::int64_t order) {
+                              RequestRuntime const& runtime, std::string_view id, std::int64_t order,
+                              domain::auth::AuthState const* auth) {
     yaml::Mapping info;
     put(info, "name", yaml::Value(name));
     yaml::Mapping doc;
@@ -79,6 +81,13 @@ yaml::Mapping folder_document(std::string_view name, std::span<StoredVar const> 
     if (!vars.empty()) put(doc, "variables", yaml::Value(variable_rows(vars)));
     if (!runtime.scripts.empty() || !runtime.assertions.empty() || !runtime.skip_inherited.empty())
         put(doc, "runtime", runtime_block(runtime));
+    if (auth) {
+        if (auto block = domain::opencollection_write::write_auth(*auth)) {
+            yaml::Mapping request;
+            put(request, "auth", std::move(*block));
+            put(doc, "request", yaml::Value(std::move(request)));
+        }
+    }
     put(doc, "extensions", yaml::Value(domain::opencollection_write::id_and_order_extensions(id, order)));
     return doc;
 }

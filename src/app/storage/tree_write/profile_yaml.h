@@ -28,10 +28,12 @@ platform::yaml::Mapping environment_document(std::string_view name, std::span<St
 platform::yaml::Mapping variables_document(std::string_view name, std::span<StoredVar const> vars);
 
 // "info.name", "variables" when there are some, "runtime" when it holds
-// anything, "extensions.velmor" with "id" and "order".
+// anything, "request.auth" when the level gives its requests an auth (its
+// secrets already taken out), "extensions.velmor" with "id" and "order".
 platform::yaml::Mapping folder_document(std::string_view name, std::span<StoredVar const> vars,
                                         domain::opencollection::RequestRuntime const& runtime,
-                                        std::string_view id, std::int64_t order);
+                                        std::string_view id, std::int64_t order,
+                                        domain::auth::AuthState const* auth = nullptr);
 
 // The YAML writer's block text, ending with one line break.
 platform::Result<std::string> document_text(platform::yaml::Mapping const& document);

@@ -9,6 +9,7 @@
 #include "domain/import/headers.h"
 #include "domain/import/map_auth.h"
 #include "domain/import/notes.h"
+#include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
 namespace domain::import::bruno {
@@ -163,6 +164,7 @@ private:
 
     void close_folder() {
         auto done = std::move(levels_.back());
+        auto const own_auth = names_own_auth(done.root);
         levels_.pop_back();
         CollectionFolder folder;
         folder.id = ids_.next("folder");
@@ -174,6 +176,7 @@ private:
             folder.runtime = std::move(scripts.runtime);
             note_scripts(path_, scripts, result_);
         }
+        if (own_auth) folder.auth = done.defaults.auth;
         levels_.back().children.emplace_back(std::move(folder));
         path_.pop_back();
     }
@@ -246,10 +249,18 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
         std::vector<std::string> const path = {name};
         note_scripts(path, scripts, result);
     }
+    // Its requests keep following it: they are written as inheriting it.
+    if (names_own_auth(root)) out.auth = defaults.auth;
     out.id = ids.next("collection");
     out.variables = read_variables(root_variables(root));
     result.collections.push_back(std::move(out));
     return result;
+}
+
+bool names_own_auth(JsonValue const* root) {
+    auto const* a = object_member(request_block(root), "auth");
+    if (!a) return false;
+    return platform::ascii::lowered(platform::text::trim(convert_auth(*a).mode)) != "inherit";
 }
 
 LevelDefaults level_defaults(JsonValue const* root, LevelDefaults const& parent) {

@@ -34,6 +34,9 @@ ImportResult import_environment(JsonValue const& document);
 
 // What a collection root or folder root (`root`, may be null) passes down.
 LevelDefaults level_defaults(JsonValue const* root, LevelDefaults const& parent);
+// Whether a folder or collection root names an auth of its own (not one
+// that inherits), which the requests below then inherit from it.
+bool names_own_auth(JsonValue const* root);
 
 // The documentation and post-response-variable notes of a root.
 void note_root_extras(JsonValue const* root, std::string const& location, ImportResult& result);

@@ -4,6 +4,7 @@
 #include "domain/import/headers.h"
 #include "domain/import/insomnia/auth.h"
 #include "domain/import/insomnia/workspace.h"
+#include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
 namespace domain::import::insomnia {
@@ -40,6 +41,13 @@ void note_skipped(InsomniaItem const& item, std::vector<std::string> const& path
     result.notes.push_back(ImportNote{std::move(location), std::move(message), true});
 }
 
+// A folder's own authentication, which the requests below then inherit from it.
+bool names_own_auth(platform::json::Value const* authentication) {
+    if (!authentication || !authentication->is_object()) return false;
+    auto type = platform::text::trim(text_field(*authentication, "type"));
+    return !type.empty() && platform::ascii::lowered(type) != "inherit";
+}
+
 }  // namespace
 
 void build_nodes(std::vector<InsomniaItem> const& items, std::vector<std::string>& path,
@@ -66,6 +74,7 @@ void build_nodes(std::vector<InsomniaItem> const& items, std::vector<std::string
             node.name = std::move(frame.name);
             node.children = std::move(frame.level.nodes);
             node.variables = std::move(variables);
+            if (names_own_auth(frame.folder->find("authentication"))) node.auth = frame.inherited.auth;
             stack.pop_back();
             level_of(depth - 1).nodes.emplace_back(std::move(node));
             continue;

@@ -323,8 +323,12 @@ platform::Result<ImportResult> import_spec(JsonValue const& document) {
     if (auto const* given = object_member(object_member(&document, "components"), "securitySchemes"))
         schemes = *given;
     auth::AuthState document_auth;
-    if (auto const* security = array_member(&document, "security"); security && !security->as_array().empty())
+    if (auto const* security = array_member(&document, "security");
+        security && !security->as_array().empty()) {
         document_auth = security_auth(elements_of(security), schemes, document, name, result.notes);
+        // The operations that do not name their own keep following it.
+        collection.auth = document_auth;
+    }
 
     Tree tree;
     Context context{document, name, has_servers, base_url, schemes, document_auth, ids, result, tree};

@@ -56,6 +56,8 @@ struct Level {
     std::string name;
     opencollection::RequestRuntime runtime;
     bool keep_bodies = false;
+    // The folder names its own auth, which its requests inherit.
+    bool own_auth = false;
 };
 
 class Walk {
@@ -65,7 +67,7 @@ public:
 
     std::vector<CollectionItem> run(JsonElements items, auth::AuthState const& auth,
                                     request::RequestSettings const& settings, bool keep_bodies) {
-        levels_.push_back(Level{items, 0, {}, {}, auth, settings, {}, {}, keep_bodies});
+        levels_.push_back(Level{items, 0, {}, {}, auth, settings, {}, {}, keep_bodies, false});
         while (true) {
             auto& level = levels_.back();
             if (level.next < level.elements.size()) {
@@ -90,8 +92,8 @@ private:
         auto name = unique_name(level.names, text_field(element, "name"));
         path_.push_back(name);
         auto auth = level.auth;
-        if (auto const* a = object_member(&element, "auth"))
-            auth = map_auth(convert_auth(*a), level.auth, true);
+        auto const* own_auth = object_member(&element, "auth");
+        if (own_auth) auth = map_auth(convert_auth(*own_auth), level.auth, true);
         auto settings = apply_protocol_profile(element, level.settings);
         bool const keep_bodies = body_pruning_off(element, level.keep_bodies);
 
@@ -116,7 +118,8 @@ private:
                                 settings,
                                 std::move(name),
                                 std::move(scripts.runtime),
-                                keep_bodies});
+                                keep_bodies,
+                                own_auth != nullptr});
     }
 
     void add_request(JsonValue const& element, JsonValue const& block, std::string name,
@@ -149,6 +152,7 @@ private:
         folder.name = std::move(done.name);
         folder.children = std::move(done.children);
         folder.runtime = std::move(done.runtime);
+        if (done.own_auth) folder.auth = std::move(done.auth);
         levels_.back().children.emplace_back(std::move(folder));
         path_.pop_back();
     }
@@ -175,8 +179,8 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
     if (platform::text::is_blank(name)) name = "Imported Collection";
 
     auth::AuthState auth;
-    if (auto const* a = object_member(collection, "auth"))
-        auth = map_auth(convert_auth(*a), auth::AuthState{}, true);
+    auto const* own_auth = object_member(collection, "auth");
+    if (own_auth) auth = map_auth(convert_auth(*own_auth), auth::AuthState{}, true);
     // Postman sends the query rows as typed and escapes only what a URL cannot
     // hold, which is what a request without URL encoding does here.
     request::RequestSettings base;
@@ -195,6 +199,8 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
             .run(array_field(*collection, "item"), auth, settings, body_pruning_off(*collection, false));
     out.variables = as_postman_reads(read_variables(array_field(*collection, "variable")));
     out.runtime = std::move(scripts.runtime);
+    // Its requests keep following it: they are written as inheriting it.
+    if (own_auth) out.auth = std::move(auth);
     note_dynamic_variables(out.items, name, result);
     out.id = ids.next("collection");
     result.collections.push_back(std::move(out));

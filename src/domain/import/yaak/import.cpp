@@ -13,6 +13,7 @@
 #include "domain/import/yaak/auth.h"
 #include "domain/import/yaak/environments.h"
 #include "domain/import/yaak/tree.h"
+#include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
 namespace domain::import::yaak {
@@ -169,6 +170,10 @@ collection::RequestCollection convert_items(std::string const& workspace_id, Jso
     out.variables = convert_environments(items.environments, name, context, ids, result);
     add_conversion_notes(context, name, result);
     note_dynamic_variables(out.items, name, result);
+    // The workspace's own auth: its requests keep following it.
+    if (type && type->is_string() &&
+        platform::ascii::lowered(platform::text::trim(type->as_string())) != "inherit")
+        out.auth = defaults.auth;
     out.id = ids.next("collection");
     return out;
 }

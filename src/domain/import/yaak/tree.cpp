@@ -7,6 +7,7 @@
 #include "domain/import/yaak/auth.h"
 #include "domain/import/yaak/import.h"
 #include "domain/import/yaak/order.h"
+#include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
 namespace domain::import::yaak {
@@ -25,7 +26,15 @@ struct Frame {
     Level level;
     // The folder that the level fills; empty for the level the walk started on.
     std::string name;
+    // The folder names its own auth, which the requests below inherit.
+    bool own_auth = false;
 };
+
+// An auth type of its own, not one that takes the parent's.
+bool names_own_auth(JsonValue const* type) {
+    return type && type->is_string() &&
+           platform::ascii::lowered(platform::text::trim(type->as_string())) != "inherit";
+}
 
 std::string trimmed_text(JsonValue const& item, std::string_view key) {
     return std::string(platform::text::trim(text_field(item, key)));
@@ -117,6 +126,7 @@ void build_items(std::optional<std::string> const& parent, std::vector<std::stri
             folder.id = state.ids.next("folder");
             folder.name = std::move(done.name);
             folder.children = std::move(done.level.items);
+            if (done.own_auth) folder.auth = done.inherited.auth;
             stack.back().level.items.emplace_back(std::move(folder));
             continue;
         }
@@ -154,7 +164,8 @@ void build_items(std::optional<std::string> const& parent, std::vector<std::stri
 
         auto group = id.empty() ? std::vector<GroupChild>{} : state.groups.take(id);
         // `top` is not used past this point: the push may move the frames.
-        stack.push_back(Frame{std::move(group), 0, std::move(own), own_settings, {}, std::move(name)});
+        stack.push_back(Frame{
+            std::move(group), 0, std::move(own), own_settings, {}, std::move(name), names_own_auth(type)});
     }
     level = std::move(stack.front().level);
 }

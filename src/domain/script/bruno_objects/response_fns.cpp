@@ -22,7 +22,7 @@ using S = JsResponseState;
 std::string utf8_lower(std::string_view text);
 
 template <class F>
-rhai::NativeFn locked_response(F f) {
+rhai::NativeFn response_locked(F f) {
     return [f = std::move(f)](rhai::CallContext&, Args a) -> rhai::NativeResult {
         auto* response = held<JsResponse>(*a[0]);
         if (!response) return Value();
@@ -84,29 +84,29 @@ Value header_map(S const& s) { return s.status_present ? Value::map(s.headers) :
 }  // namespace
 
 void register_response_fns(rhai::Engine& e) {
-    auto status = locked_response([](S& s, Args) -> rhai::NativeResult { return s.status; });
-    auto status_text = locked_response([](S& s, Args) -> rhai::NativeResult { return s.status_text; });
-    auto headers = locked_response([](S& s, Args) -> rhai::NativeResult { return header_map(s); });
-    auto data = locked_response([](S& s, Args) -> rhai::NativeResult { return s.body; });
-    auto time = locked_response([](S& s, Args) -> rhai::NativeResult { return s.response_time; });
-    auto url = locked_response([](S& s, Args) -> rhai::NativeResult { return s.url; });
+    auto status = response_locked([](S& s, Args) -> rhai::NativeResult { return s.status; });
+    auto status_text = response_locked([](S& s, Args) -> rhai::NativeResult { return s.status_text; });
+    auto headers = response_locked([](S& s, Args) -> rhai::NativeResult { return header_map(s); });
+    auto data = response_locked([](S& s, Args) -> rhai::NativeResult { return s.body; });
+    auto time = response_locked([](S& s, Args) -> rhai::NativeResult { return s.response_time; });
+    auto url = response_locked([](S& s, Args) -> rhai::NativeResult { return s.url; });
 
     response_property(e, "status", status);
     response_property(e, "statusText", status_text);
     response_property(e, "headers", headers);
     response_property(e, "body",
-                      locked_response([](S& s, Args) -> rhai::NativeResult { return s.initial_body; }));
+                      response_locked([](S& s, Args) -> rhai::NativeResult { return s.initial_body; }));
     response_property(e, "data", data);
     response_property(e, "responseTime", time);
     response_property(e, "url", url);
-    response_property(e, "headerList", locked_response([](S& s, Args) -> rhai::NativeResult {
+    response_property(e, "headerList", response_locked([](S& s, Args) -> rhai::NativeResult {
                           JsHeaderList list;
                           for (auto const& [name, value] : s.headers.items())
                               list.pairs.emplace_back(name, value);
                           return header_list_value(std::move(list));
                       }));
     response_property(
-        e, "text", locked_response([](S& s, Args) -> rhai::NativeResult {
+        e, "text", response_locked([](S& s, Args) -> rhai::NativeResult {
             return Value::string(s.raw_body ? platform::url::utf8_decode_lossy(*s.raw_body) : std::string());
         }));
 
@@ -130,7 +130,7 @@ void register_response_fns(rhai::Engine& e) {
     response_method(e, "getBody", {}, data);
     response_method(e, "getResponseTime", {}, time);
     response_method(e, "getUrl", {}, url);
-    response_method(e, "getSize", {}, locked_response([](S& s, Args) -> rhai::NativeResult {
+    response_method(e, "getSize", {}, response_locked([](S& s, Args) -> rhai::NativeResult {
                         rhai::Map m;
                         std::int64_t head = head_size(s);
                         std::int64_t body = body_size(s);
@@ -139,7 +139,7 @@ void register_response_fns(rhai::Engine& e) {
                         m.set("total", Value::integer(head + body));
                         return Value::map(std::move(m));
                     }));
-    response_method(e, "getDataBuffer", {}, locked_response([](S& s, Args) -> rhai::NativeResult {
+    response_method(e, "getDataBuffer", {}, response_locked([](S& s, Args) -> rhai::NativeResult {
                         if (!s.raw_body) return js::js_null();
                         std::vector<Value> bytes;
                         bytes.reserve(s.raw_body->size());
@@ -147,7 +147,7 @@ void register_response_fns(rhai::Engine& e) {
                         return Value::array(std::move(bytes));
                     }));
     response_method(e, "setBody", {ParamType::any_value()},
-                    locked_response([](S& s, Args a) -> rhai::NativeResult {
+                    response_locked([](S& s, Args a) -> rhai::NativeResult {
                         s.body = *a[1];
                         Value const* v = rhai::readable(*a[1]);
                         if (!v || v->is_unit() || js::is_js_null(*v))

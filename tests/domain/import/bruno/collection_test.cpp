@@ -335,3 +335,28 @@ TEST(BrunoExamples, Readings) {
 
 }  // namespace
 }  // namespace domain::import::bruno
+
+namespace domain::import::bruno {
+namespace {
+
+// The collection root and a folder that name an auth keep it, for the
+// requests below to inherit; a folder whose mode is inherit names none.
+TEST(BrunoItems, TheLevelsThatNameAnAuthKeepIt) {
+    auto r = imported(R"({"root": {"request": {"auth": {"mode": "bearer", "bearer": {"token": "t"}}}},
+        "items": [{"name": "F", "root": {"request": {"auth": {"mode": "inherit"}}},
+                   "items": [{"type": "http", "name": "r", "request": {}}]},
+                  {"name": "G", "root": {"request": {"auth": {"mode": "basic", "basic": {"username": "u"}}}},
+                   "items": [{"type": "http", "name": "s", "request": {}}]}]})");
+    auto const& c = r.collections[0];
+    ASSERT_TRUE(c.auth);
+    EXPECT_EQ(c.auth->kind, auth::AuthKind::bearer);
+    EXPECT_FALSE(c.items[0].folder()->auth);
+    ASSERT_TRUE(c.items[1].folder()->auth);
+    EXPECT_EQ(c.items[1].folder()->auth->username, "u");
+    EXPECT_EQ(c.items[1].folder()->children[0].request()->request.auth, *c.items[1].folder()->auth);
+    EXPECT_FALSE(
+        imported(R"({"items": [{"type": "http", "name": "r", "request": {}}]})").collections[0].auth);
+}
+
+}  // namespace
+}  // namespace domain::import::bruno

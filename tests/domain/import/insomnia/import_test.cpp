@@ -386,3 +386,28 @@ TEST(DisplayName, FallsBackToTheFormatLabel) {
 
 }  // namespace
 }  // namespace domain::import::insomnia
+
+namespace domain::import::insomnia {
+namespace {
+
+// A folder that names its authentication keeps it, for the requests below
+// to inherit; one without, or one that inherits, names none.
+TEST(ImportExport, AFolderThatNamesItsAuthKeepsIt) {
+    auto result = imported(R"({"type": "collection.insomnia.rest/5.0", "name": "W", "collection": [
+        {"name": "Own", "meta": {"id": "fld_1"}, "authentication": {"type": "bearer", "token": "t"},
+         "children": [{"name": "In", "meta": {"id": "req_1"}, "method": "GET"}]},
+        {"name": "Plain", "meta": {"id": "fld_2"}, "children": [{"name": "Out", "meta": {"id": "req_2"}, "method": "GET"}]},
+        {"name": "Passes", "meta": {"id": "fld_3"}, "authentication": {"type": "inherit"},
+         "children": [{"name": "Too", "meta": {"id": "req_3"}, "method": "GET"}]}]})");
+    auto const& items = result.collections.at(0).items;
+    ASSERT_EQ(items.size(), 3u);
+    auto const* own = items[0].folder();
+    ASSERT_TRUE(own && own->auth);
+    EXPECT_EQ(own->auth->token, "t");
+    EXPECT_EQ(own->children.at(0).request()->request.auth, *own->auth);
+    EXPECT_FALSE(items[1].folder()->auth);
+    EXPECT_FALSE(items[2].folder()->auth);
+}
+
+}  // namespace
+}  // namespace domain::import::insomnia

@@ -1,5 +1,7 @@
 #include "domain/import/openapi/import.h"
 
+#include "domain/collection/tree.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -176,6 +178,31 @@ TEST(OpenApiImport, ServerVariables) {
                   "/{a}");
         EXPECT_TRUE(none.notes.empty()) << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The document's own security is the collection's auth, which the
+// operations without their own inherit; one that turns it off does not.
+TEST(OpenApiImport, DocumentSecurityIsTheCollectionsAuth) {
+    auto result = import_spec(parse_json(R"({"openapi": "3.0.3", "servers": [{"url": "https://api.test"}],
+        "components": {"securitySchemes": {"bearer": {"type": "http", "scheme": "bearer"}}},
+        "security": [{"bearer": []}],
+        "paths": {"/a": {"get": {}}, "/b": {"get": {"security": []}}}})"));
+    ASSERT_TRUE(result.has_value());
+    auto const& c = result->collections.front();
+    ASSERT_TRUE(c.auth);
+    EXPECT_EQ(c.auth->kind, domain::auth::AuthKind::bearer);
+    auto const requests = domain::collection::collect_requests(c.items);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]->request.auth, *c.auth);
+    EXPECT_EQ(requests[1]->request.auth.kind, domain::auth::AuthKind::none);
+
+    auto open = import_spec(parse_json(R"({"openapi": "3.0.3", "paths": {"/a": {"get": {}}}})"));
+    ASSERT_TRUE(open.has_value());
+    EXPECT_FALSE(open->collections.front().auth);
 }
 
 }  // namespace
