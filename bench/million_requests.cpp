@@ -90,7 +90,6 @@ public:
     domain::opencollection::ScriptSyntax script_syntax() const override {
         return domain::opencollection::ScriptSyntax::rhai;
     }
-    bool query_in_url() const override { return true; }
     fs::path data_root() const override { return root_; }
     void set_status(std::string, bool) override {}
     void reset_transient_ui() override {}

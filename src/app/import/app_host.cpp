@@ -75,8 +75,6 @@ domain::opencollection::ScriptSyntax AppImportHost::script_syntax() const {
     return app_.settings.script_syntax;
 }
 
-bool AppImportHost::query_in_url() const { return app_.settings.show_full_url_params; }
-
 std::filesystem::path AppImportHost::data_root() const { return app_.env.data_root; }
 
 void AppImportHost::set_status(std::string text, bool is_error) {

@@ -24,7 +24,6 @@ public:
     void set_selected_environment(std::optional<std::string> id) override;
     void show_collections_in_sidebar() override;
     domain::opencollection::ScriptSyntax script_syntax() const override;
-    bool query_in_url() const override;
     std::filesystem::path data_root() const override;
     void set_status(std::string text, bool is_error) override;
     void reset_transient_ui() override;

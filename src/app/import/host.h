@@ -65,9 +65,6 @@ public:
 
     // The syntax imported scripts are converted to.
     virtual domain::opencollection::ScriptSyntax script_syntax() const = 0;
-    // Whether a URL text shows its query rows (the setting to show them in
-    // the URL field).
-    virtual bool query_in_url() const = 0;
     // Where imported collections get their folders; may be empty.
     virtual std::filesystem::path data_root() const = 0;
 

@@ -162,7 +162,9 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
         auto folder = unique_import_folder(root, kImportedCollectionsFolder, c.name, folders_in_use);
         folders_in_use.push_back(folder);
         build_item_tree(c.items, "");
-        if (host.query_in_url()) show_query_in_urls(c.items);
+        // Always as the files it writes read back, so that the next save of
+        // an untouched import writes the same bytes.
+        show_query_in_urls(c.items);
         // The environment the source had chosen, else the first.
         auto const active = active_environment_index(c).value_or(0);
         // A folder no save can make would leave the import nowhere on disk:

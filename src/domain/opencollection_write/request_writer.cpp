@@ -127,8 +127,9 @@ void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const
         http.set(yaml::Value("method"), yaml::Value(method));
         changed("method");
     }
-    // The query stays where the file keeps it; compared as written.
-    auto const place = opencollection::query_place(http);
+    // The query stays where the file keeps it; compared as written. A new
+    // file keeps it in `params`, as every later save of it will.
+    auto const place = old ? opencollection::query_place(http) : opencollection::QueryPlace::params;
     auto const query = opencollection::query_for_file(r, place);
     auto const old_query = old ? opencollection::query_for_file(*old, place) : opencollection::FileQuery{};
     if (!old || old_query.url != query.url) {

@@ -111,7 +111,6 @@ public:
     std::optional<std::string> selected_environment;
     bool sidebar_on_collections = false;
     ScriptSyntax syntax = ScriptSyntax::rhai;
-    bool full_url = true;
     std::filesystem::path root;
     std::vector<Status> statuses;
     int resets = 0;
@@ -140,7 +139,6 @@ public:
     }
     void show_collections_in_sidebar() override { sidebar_on_collections = true; }
     ScriptSyntax script_syntax() const override { return syntax; }
-    bool query_in_url() const override { return full_url; }
     std::filesystem::path data_root() const override { return root; }
     void set_status(std::string text, bool is_error) override {
         statuses.push_back({std::move(text), is_error});

@@ -12,6 +12,7 @@
 #include "line_diff.h"
 #include "linked_profile.h"
 #include "support/test_data.h"
+#include "url_edits.h"
 
 namespace app::storage {
 namespace {
@@ -87,7 +88,7 @@ TEST(LinkedHandWritten, OneEditInTheAppChangesOnlyItsOwnLines) {
     };
     std::vector<Case> const cases = {
         {"a URL under inherited auth",
-         in_request("List orders", [](R& r) { r.url = "{{base}}/orderz/:shop"; }),
+         in_request("List orders", [](R& r) { typed_url(r, "{{base}}/orderz/:shop?status=open&limit=50"); }),
          "orders/list-orders.yml",
          {"  url: \"{{base}}/orders/:shop\""},
          {"  url: \"{{base}}/orderz/:shop\""}},
@@ -102,7 +103,7 @@ TEST(LinkedHandWritten, OneEditInTheAppChangesOnlyItsOwnLines) {
          {"      value: application/json"},
          {"      value: text/plain"}},
         {"a query row switched off",
-         in_request("List orders", [](R& r) { r.params[0].enabled = false; }),
+         in_request("List orders", [](R& r) { switch_row(r, 0, false); }),
          "orders/list-orders.yml",
          {},
          {"      disabled: true"}},
@@ -282,7 +283,7 @@ TEST(LinkedHandWritten, OneEditInTheAppChangesOnlyItsOwnLines) {
 TEST(LinkedHandWritten, InheritedAuthFollowsTheCollectionAfterAnEdit) {
     HandWritten p;
     auto loaded = p.load();
-    auto const edit_url = in_request("List orders", [](R& r) { r.url += "x"; });
+    auto const edit_url = in_request("List orders", [](R& r) { typed_url(r, r.url + "x"); });
     ASSERT_TRUE(coordinator::save_profile(p.root.path(), edited(loaded, edit_url)));
     EXPECT_NE(text_of(p.folder() / "orders/list-orders.yml").find("  auth: inherit\n"), std::string::npos);
 

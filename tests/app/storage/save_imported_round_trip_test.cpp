@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/import/merge.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "domain/collection/tree.h"
 #include "domain/import/bruno/collection.h"
@@ -16,6 +17,7 @@
 #include "load_support.h"
 #include "platform/json/parse.h"
 #include "support/test_data.h"
+#include "url_edits.h"
 #include "write_support.h"
 
 namespace app::storage {
@@ -55,6 +57,8 @@ struct Imported {
         if (!result || result->collections.empty()) return;
         auto c = std::move(result->collections.front());
         c.id = "c1";
+        // As the import's merge hands it to the save.
+        app::import::show_query_in_urls(c.items);
         auto s = workspaces_snapshot({{"w1", "Work"}});
         s.collections = shared_collections({std::move(c)});
         ok = coordinator::save_profile(root.path(), s).has_value();
@@ -109,7 +113,7 @@ TEST(ImportedRoundTrip, OneEditChangesOnlyItsOwnLines) {
          [](SavedRequest const& r) {
              return !r.request.url.empty() && r.request.url.find("/:") == std::string::npos;
          },
-         [](domain::request::RequestState& r) { r.url += "x"; }},
+         [](domain::request::RequestState& r) { typed_url(r, r.url + "x"); }},
         {"a header's value", [](SavedRequest const& r) { return !r.request.headers.empty(); },
          [](domain::request::RequestState& r) { r.headers[0].value += "x"; }},
         {"the timeout", [](SavedRequest const&) { return true; },
