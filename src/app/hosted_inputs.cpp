@@ -341,6 +341,8 @@ bool VelmorApp::place_caret_at_pointer(InputField field, platform::ui::Point at,
         it != hosted_inputs.end() ? it->second.input : create_hosted_input(key, window, cx);
     if (focus.focused_field != field) focus_field(field);
     editor.drag_field.reset();
+    // A press elsewhere puts the code panel's "Copied" back to "Copy".
+    code_copied = false;
     cx.app().update(input, [&](TextInput& t, TextInput::Cx& icx) { t.request_click(at, click_count, icx); });
     return true;
 }
@@ -441,6 +443,7 @@ void on_input_field_mouse_down(platform::ui::WeakEntity<VelmorApp> weak, InputFi
                                App& ui) {
     (void)weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {
         if (app.focus.focused_field != field) app.focus_field(field);
+        app.code_copied = false;
         if (auto const* input = app.hosted_input(field)) {
             auto handle = input->read(ui).focus_handle();
             if (!handle.is_focused(window)) handle.focus(window);

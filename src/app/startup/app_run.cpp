@@ -155,7 +155,7 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
         last->maximized = p.window_maximized;
     }
     auto const window_options =
-        main_window_options(ui.platform().primary_display(), WindowBackgroundAppearance::Opaque,
+        main_window_options(ui.platform().primary_display(), window_background(state.themes.active_palette()),
                             current_release_channel(), last, ui.platform().displays());
     // The root view reads the entity that exists once the window does.
     auto root = std::make_shared<Entity<VelmorApp>>();

@@ -118,6 +118,7 @@ void hosted_field_press(AppHandle const& app, InputField field,
         });
     }
     (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& cx) {
+        a.code_copied = false;
         if (offset)
             if (auto missing = a.template_variable_at(field, *offset))
                 open_missing_variable(a, field, std::move(*missing));

@@ -317,6 +317,20 @@ TEST(FieldModelHosting, EditsSaveWhereTheyMustAndStaleInputsAreIgnored) {
     EXPECT_EQ(h.model().boxes.body_search, before);
 }
 
+// A press in a field, with or without an input yet, puts the code panel's
+// "Copied" back to "Copy".
+TEST(FieldModelHosting, APressDismissesTheCopiedMark) {
+    Hosting h;
+    for (bool hosted : {false, true}) {
+        SCOPED_TRACE(hosted);
+        EXPECT_EQ(h.input_of(h.shown[1]) != nullptr, hosted);
+        h.with([](VelmorApp& v, Context<VelmorApp>&) { v.code_copied = true; });
+        h.click(1);
+        EXPECT_FALSE(h.model().code_copied);
+        EXPECT_EQ(h.model().focus.focused_field, h.shown[1]);
+    }
+}
+
 TEST(FieldModelHosting, FieldsWithoutTextGetNoInput) {
     Hosting h;
     bool placed = h.with([&](VelmorApp& v, Context<VelmorApp>& cx) {

@@ -117,6 +117,9 @@ TEST(startup_operations, NewCollectionsGetTheirOwnIds) {
     EXPECT_EQ(a.name, "New Collection");
     EXPECT_EQ(b.name, "New Collection");
     EXPECT_EQ(a.id.size(), 36u);
+    // Random (version 4) ids, not time-ordered ones.
+    EXPECT_EQ(a.id[14], '4') << a.id;
+    EXPECT_EQ(b.id[14], '4') << b.id;
     EXPECT_EQ(v.rename.collection_id, b.id);
     EXPECT_EQ(v.rename.text, "New Collection");
 
@@ -124,6 +127,7 @@ TEST(startup_operations, NewCollectionsGetTheirOwnIds) {
     auto first = fresh_unique_id(ids);
     auto second = fresh_unique_id(ids);
     EXPECT_NE(first, second);
+    EXPECT_EQ(first[14], '4') << first;
     EXPECT_EQ(ids.size(), 2u);
 }
 

@@ -157,9 +157,13 @@ struct HeadlessRun {
     std::shared_ptr<RunOutcome> outcome = std::make_shared<RunOutcome>();
     std::unique_ptr<storage::coordinator::StorageWriter> writer = real_writer();
 
+    std::vector<fs::path> theme_dirs;
+
     void start() {
         ::setenv("VELMOR_STARTUP_TRACE", (trace.path() / "t").c_str(), 1);
-        on_app_run(*ui.app, environment(root.path(), *writer), outcome);
+        auto env = environment(root.path(), *writer);
+        env.theme_dirs = theme_dirs;
+        on_app_run(*ui.app, std::move(env), outcome);
         ui.run_until_parked();
         ::unsetenv("VELMOR_STARTUP_TRACE");
     }
@@ -196,6 +200,39 @@ TEST(startup_run, TheStartOpensTheMainWindowWithTheApplication) {
         auto found = marks.find("[startup] " + std::string(m) + " ", at);
         ASSERT_NE(found, std::string::npos) << m << "\n" << marks;
         at = found;
+    }
+}
+
+// The window asks for the background of the theme the settings chose, and
+// the built-in one's (opaque) when they chose none.
+TEST(startup_run, TheWindowTakesTheBackgroundOfTheActiveTheme) {
+    struct Case {
+        char const* name;
+        char const* settings_theme;
+        platform::ui::WindowBackgroundAppearance background;
+    } const cases[] = {
+        {"a blurred theme", "Glass Blurred", platform::ui::WindowBackgroundAppearance::Blurred},
+        {"a transparent theme", "Glass Clear", platform::ui::WindowBackgroundAppearance::Transparent},
+        {"no theme chosen", nullptr, platform::ui::WindowBackgroundAppearance::Opaque},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessRun r;
+        TempDir themes;
+        put_file(
+            themes.path() / "glass.json",
+            R"({"name": "Glass", "themes": [)"
+            R"({"name": "Glass Blurred", "appearance": "dark", "style": {"background.appearance": "blurred"}},)"
+            R"({"name": "Glass Clear", "appearance": "dark", "style": {"background.appearance": "transparent"}}]})");
+        r.theme_dirs = {themes.path()};
+        put_profile(r.root.path(), true);
+        if (c.settings_theme)
+            put_file(storage::root::settings_file(r.root.path()),
+                     "{" + storage::load_testing::header("velmor-settings") + R"(, "theme": ")" +
+                         c.settings_theme + R"("})");
+        r.start();
+        ASSERT_EQ(r.ui.platform->windows.size(), 1u);
+        EXPECT_EQ(r.ui.platform->windows[0]->options.background, c.background);
     }
 }
 

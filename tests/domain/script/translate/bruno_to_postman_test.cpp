@@ -32,6 +32,34 @@ TEST(BrunoToPostman, ReverseAliasTable) {
     EXPECT_EQ(postman_of("(bru.getEnvVar($1) !== undefined && bru.getEnvVar($1) !== null)"), "<none>");
 }
 
+// The reverse table keeps only plain "pm." rows, one per Bruno text, the
+// longest Bruno text first: row numbers (from 1) and the texts they hold.
+TEST(BrunoToPostman, ReverseAliasRowsInOrder) {
+    auto const& aliases = bruno_to_postman_aliases();
+    EXPECT_EQ(aliases.size(), 131u);
+    struct Row {
+        std::size_t number;
+        char const* bruno;
+        char const* postman;
+    } const rows[] = {
+        {1, "expect(res.getBody()).to.not.have.jsonSchema(", "pm.response.to.not.have.jsonSchema("},
+        {7, "expect(res.getHeaders()).to.have.property(", "pm.response.to.have.header("},
+        {14, "JSON.stringify(res.getBody())", "pm.response.text()"},
+        {20, "bru.runner.stopExecution()", "pm.setNextRequest(null)"},
+        {73, "req.headerList.add(", "pm.request.headers.prepend("},
+        {94, "bru.interpolate(", "pm.variables.replaceIn("},
+        {112, "res.statusText", "pm.response.reason()"},
+        {120, "res.getBody(", "pm.response.json("},
+        {130, "expect(", "pm.expect("},
+        {131, "test(", "pm.test("},
+    };
+    for (auto const& r : rows) {
+        ASSERT_LE(r.number, aliases.size()) << r.bruno;
+        EXPECT_EQ(aliases[r.number - 1].bruno, r.bruno) << "row " << r.number;
+        EXPECT_EQ(aliases[r.number - 1].postman, r.postman) << "row " << r.number;
+    }
+}
+
 TEST(BrunoToPostman, Conversions) {
     struct Case {
         char const* name;
