@@ -112,7 +112,8 @@ TEST_F(RealInputSearchKeys, ASendAgainLeavesNoSelectionOverTheNewAnswer) {
     ASSERT_TRUE(w->wait_for([&] {
         return w->model().send_flow.send_sequence > sends && journeys::has_response(w->app) &&
                !w->model().active_tab_sending();
-    })) << "no second response; status: " << w->model().status.text;
+    })) << "no second response; status: "
+        << w->model().status.text;
     ASSERT_TRUE(w->settle());
     EXPECT_FALSE(w->model().response_ui.selection) << "the earlier answer's selection stayed";
     ASSERT_TRUE(w->click("response-body", 3));
