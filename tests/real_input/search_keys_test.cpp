@@ -93,6 +93,35 @@ TEST_F(RealInputSearchKeys, CtrlFAfterADragOverTheResponseBodySearchesTheBody) {
         w->wait_for([&] { return w->model().focus.focused_field == InputField(Tag::SidebarSearch); }));
 }
 
+// A send again answers anew: a selection made in the earlier answer does
+// not stay over the new one, so the menu's copy takes the new body whole.
+TEST_F(RealInputSearchKeys, ASendAgainLeavesNoSelectionOverTheNewAnswer) {
+    ASSERT_TRUE(sent());
+    auto const rows = *w->bounds("response-body-surface");
+    platform::ui::Point const from{rows.left() + 60, rows.top() + 10};
+    w->x->move_to(from);
+    w->x->press(1);
+    w->x->move_to({from.x + 80, from.y + 50});
+    w->x->move_to({from.x + 120, from.y + 60});
+    w->x->release(1);
+    ASSERT_TRUE(w->settle());
+    ASSERT_TRUE(w->model().response_ui.selection) << "the drag selected nothing";
+
+    auto const sends = w->model().send_flow.send_sequence;
+    w->tap("F5");
+    ASSERT_TRUE(w->wait_for([&] {
+        return w->model().send_flow.send_sequence > sends && journeys::has_response(w->app) &&
+               !w->model().active_tab_sending();
+    })) << "no second response; status: "
+        << w->model().status.text;
+    ASSERT_TRUE(w->settle());
+    EXPECT_FALSE(w->model().response_ui.selection) << "the earlier answer's selection stayed";
+    ASSERT_TRUE(w->click("response-body", 3));
+    ASSERT_TRUE(w->click("response-menu-copy"));
+    EXPECT_EQ(w->model().status.text, "Copied response body");
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-send-again-selection", *img);
+}
+
 // A long body: the search moves to a match far down while the query is
 // typed, and the page keys scroll the body once a press in it took the
 // keys from the fields.

@@ -413,6 +413,8 @@ void VelmorApp::cancel_oauth2_run() {
 
 void VelmorApp::clear_oauth2_token() {
     active_tab_mut().request.auth.oauth2->token = {};
+    // The code panel's code loses the token's header.
+    code_copied = false;
     set_status(std::string(oauth2::kTokenCleared));
 }
 

@@ -211,6 +211,9 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     reset_transient_ui();
     response_viewer.collapsed_blocks.clear();
     ++response_viewer.generation;
+    // A selection or drag in the earlier answer means nothing over the new one.
+    response_ui.selection.reset();
+    response_ui.drag = false;
 
     auto cookie_lines = cookies::request_cookie_lines(*this, shown);
     send->cookie_lines = std::move(cookie_lines.lines);

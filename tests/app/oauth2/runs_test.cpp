@@ -447,6 +447,24 @@ TEST(OAuth2Run, TokenWidgetEdits) {
     });
     EXPECT_EQ(r.get().tabs.tabs.size(), 1u);
     EXPECT_EQ(r.tab().request.auth.oauth2->params.size(), 1u);
+
+    // Each edit changes the code the code panel shows: its "Copied" mark goes.
+    struct Edit {
+        char const* name;
+        void (*apply)(VelmorApp&);
+    } const edits[] = {
+        {"clear the token", [](VelmorApp& v) { v.clear_oauth2_token(); }},
+        {"add a param", [](VelmorApp& v) { v.add_oauth2_param(); }},
+        {"remove a param", [](VelmorApp& v) { v.remove_oauth2_param(0); }},
+    };
+    for (auto const& e : edits) {
+        SCOPED_TRACE(e.name);
+        r.with([&](VelmorApp& v) {
+            v.code_copied = true;
+            e.apply(v);
+        });
+        EXPECT_FALSE(r.get().code_copied);
+    }
 }
 
 }  // namespace

@@ -123,8 +123,14 @@ TEST(SendFlow, RecordsTheResponseOnTheTab) {
     s.with([](VelmorApp& v) {
         v.tabs.tabs[0].request.url = "http://127.0.0.1:1/nothing";
         v.set_status("before");
+        // A selection being dragged over the first answer.
+        v.response_ui.selection = std::pair<std::size_t, std::size_t>{0, 1};
+        v.response_ui.drag = true;
     });
     s.send();
+    // The selection was over the answer the send replaces.
+    EXPECT_FALSE(s.get().response_ui.selection);
+    EXPECT_FALSE(s.get().response_ui.drag);
     s.settle();
     ASSERT_TRUE(s.tab().response->error);
     EXPECT_EQ(s.get().profile.history[0].name, "Failed");
