@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/tree_read/overlay_files.h"
 #include "app/storage/tree_read/session.h"
@@ -207,6 +209,34 @@ TEST_F(ReadSession, ActiveRunnerMustNameARunnerTab) {
     read_session(dir.path(), "w1", s, errors);
     EXPECT_FALSE(s.active_runner_id);
     EXPECT_TRUE(errors.empty());
+}
+
+// The collection the git panel was showing comes back with the workspace's
+// session; a session without one writes no key for it.
+TEST_F(ReadSession, TheGitPanelCollectionComesBackAfterASave) {
+    struct Case {
+        std::optional<std::string> target;
+        bool key_written;
+    };
+    Case const cases[] = {{"c1", true}, {std::nullopt, false}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.target.value_or("none"));
+        ProfileSnapshot saved;
+        saved.workspaces = {{"w1", "Work"}};
+        saved.active_workspace = "w1";
+        saved.git_target_id = c.target;
+        ASSERT_TRUE(coordinator::save_profile(dir.path(), saved));
+        auto const text = testing::file_text(root::session_file_path(dir.path(), "w1"));
+        auto const at = text.find("\"git_target_id\": \"c1\"");
+        EXPECT_EQ(at != std::string::npos, c.key_written) << text;
+        EXPECT_EQ(text.find("git_target_id") != std::string::npos, c.key_written) << text;
+        auto s = filled();
+        s.git_target_id = "stale";
+        errors.clear();
+        read_session(dir.path(), "w1", s, errors);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(s.git_target_id, c.target);
+    }
 }
 
 TEST(OverlayFiles, ReadersAndEntriesUnderAnOwner) {
