@@ -27,6 +27,7 @@ public:
     bool query_in_url() const override;
     std::filesystem::path data_root() const override;
     void set_status(std::string text, bool is_error) override;
+    void set_report_status(std::string text, bool is_error) override;
     void reset_transient_ui() override;
     void save_app_state() override;
     void focus_yaak_key_field(std::size_t index) override;
