@@ -14,9 +14,10 @@ using platform::ui::from_rgba;
 
 namespace {
 
-// Half the row's least height: a pill while its cells stand on one line,
-// rounded corners once a narrow row wraps them onto a second.
-constexpr float kPillRadius = 19;
+// Half the height of a row of one line (a 30 px cell, 4 px padding and a
+// 1 px border): a pill while its cells stand on one line, rounded corners
+// once a narrow row wraps them onto a second.
+constexpr float kPillRadius = 20;
 // The least a value keeps beside the row's other cells before it moves to a
 // line of its own.
 constexpr float kValueMinWidth = 120;
