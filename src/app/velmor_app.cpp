@@ -91,6 +91,7 @@ void VelmorApp::set_status(std::string text, bool is_error) {
     status.text = std::move(text);
     status.is_error = is_error;
     status.tab_id.reset();
+    status.import_report = false;
 }
 
 // ---- tabs, workspaces and environments ----
@@ -368,10 +369,11 @@ void VelmorApp::new_collection() {
     c.name = std::string(kNewCollectionName);
     std::string const id = c.id;
     profile.collections_mut().push_back(std::move(c));
-    linked_watcher::rebuild_linked_items(*this, id);
-    linked_watcher::refresh_linked_watch(*this);
     save();
     begin_rename_collection(id);
+    // Its folder waits for the name typed now, as one made with a name
+    // gets its folder after it.
+    rename.new_collection = true;
 }
 
 void VelmorApp::begin_rename_collection(std::string_view collection_id) {
@@ -379,6 +381,7 @@ void VelmorApp::begin_rename_collection(std::string_view collection_id) {
         if (c.id != collection_id) continue;
         rename.collection_id = c.id;
         rename.text = c.name;
+        rename.new_collection = false;
         transient.collection_menu.reset();
         // The keys go to the name, selected so that typing replaces it.
         focus_field(model::InputField(model::InputFieldTag::CollectionRename));

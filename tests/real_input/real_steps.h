@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "journeys/journey_steps.h"
@@ -83,6 +84,16 @@ inline std::string request_row(RealWindow& w, std::string const& name) {
     auto const& collections = w.model().profile.collection_list();
     if (!w.centre(row) && !collections.empty()) w.click("collection-header-" + collections[0].id);
     return w.centre(row) ? row : "";
+}
+
+// The Collections view shown, and the loaded collection of that name in it;
+// none when there is no such collection.
+inline domain::collection::RequestCollection const* collections_view_of(RealWindow& w,
+                                                                        std::string_view name) {
+    if (!w.click("segment-1")) return nullptr;
+    auto const& list = w.model().profile.collection_list();
+    auto it = std::ranges::find_if(list, [&](auto const& c) { return c.name == name; });
+    return it == list.end() ? nullptr : &*it;
 }
 
 // "List orders" opened in the active tab by a click on its row.

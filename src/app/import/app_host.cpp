@@ -81,6 +81,11 @@ void AppImportHost::set_status(std::string text, bool is_error) {
     app_.set_status(std::move(text), is_error);
 }
 
+void AppImportHost::set_report_status(std::string text, bool is_error) {
+    app_.set_status(std::move(text), is_error);
+    app_.status.import_report = true;
+}
+
 void AppImportHost::reset_transient_ui() { app_.reset_transient_ui(); }
 
 void AppImportHost::save_app_state() { app_.save(); }

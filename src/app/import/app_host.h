@@ -26,6 +26,7 @@ public:
     domain::opencollection::ScriptSyntax script_syntax() const override;
     std::filesystem::path data_root() const override;
     void set_status(std::string text, bool is_error) override;
+    void set_report_status(std::string text, bool is_error) override;
     void reset_transient_ui() override;
     void save_app_state() override;
     void focus_yaak_key_field(std::size_t index) override;

@@ -103,9 +103,9 @@ void complete_source_import(ImportHost& host, DialogSource source, std::vector<I
     bool success = succeeded >= 1 || (source == DialogSource::Bruno && linked);
     if (success) {
         host.import_state().imported_sources.insert(t.source);
-        host.set_status(joined(parts, "; ") + std::string(t.suffix), false);
+        host.set_report_status(joined(parts, "; ") + std::string(t.suffix), false);
     } else {
-        host.set_status("Import failed: " + joined(parts, "; ") + std::string(t.suffix), true);
+        host.set_report_status("Import failed: " + joined(parts, "; ") + std::string(t.suffix), true);
     }
 }
 
@@ -136,11 +136,11 @@ void complete_postman_import(ImportHost& host, std::vector<ItemOutcome> outcomes
     if (requests) parts.push_back(std::to_string(requests) + " request(s)");
     if (history_count) parts.push_back(std::to_string(history_count) + " history item(s)");
     if (parts.empty()) {
-        host.set_status(std::string(kNoPostmanData), false);
+        host.set_report_status(std::string(kNoPostmanData), false);
         return;
     }
     host.import_state().imported_sources.insert(ImportSource::Postman);
-    host.set_status("Imported " + joined(parts, ", ") + " from Postman", false);
+    host.set_report_status("Imported " + joined(parts, ", ") + " from Postman", false);
 }
 
 void merge_history(domain::collection::EntryList& history, std::vector<SavedRequest> entries) {

@@ -69,6 +69,8 @@ public:
     virtual std::filesystem::path data_root() const = 0;
 
     virtual void set_status(std::string text, bool is_error) = 0;
+    // The message of the import whose report was just stored.
+    virtual void set_report_status(std::string text, bool is_error) { set_status(std::move(text), is_error); }
     // Closes menus, pickers, confirmations and inline inputs.
     virtual void reset_transient_ui() = 0;
     virtual void save_app_state() = 0;

@@ -43,7 +43,7 @@ void store_report(ImportState& state, ImportReport report) {
 void show_import_report(ImportHost& host, ImportReport report) {
     auto message = report.message;
     store_report(host.import_state(), std::move(report));
-    host.set_status(std::move(message), false);
+    host.set_report_status(std::move(message), false);
 }
 
 std::string report_header(ImportReport const& report) {

@@ -9,6 +9,7 @@
 #include "app/library/library_messages.h"
 #include "app/library/search_walk.h"
 #include "app/library/sidebar_rows.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
 #include "app/storage/tree_write/response_store.h"
 #include "app/velmor_app.h"
@@ -504,14 +505,31 @@ bool rename_request(VelmorApp& app, std::optional<std::string_view> collection_i
     return true;
 }
 
+namespace {
+
+// A collection made without a folder gets its own under the profile,
+// named after its name; the caller saves.
+void give_new_collection_its_folder(VelmorApp& app, std::string const& id) {
+    if (linked_watcher::rebuild_linked_items(app, id)) linked_watcher::refresh_linked_watch(app);
+}
+
+}  // namespace
+
 void commit_collection_rename(VelmorApp& app) {
     if (!app.rename.collection_id) return;
     auto const name = trimmed(app.rename.text);
     auto const id = *std::exchange(app.rename.collection_id, std::nullopt);
+    bool const fresh = std::exchange(app.rename.new_collection, false);
     app.rename.text.clear();
-    if (name.empty()) return;
+    if (name.empty()) {
+        if (!fresh) return;
+        give_new_collection_its_folder(app, id);
+        app.save();
+        return;
+    }
     if (auto* c = collection_mut(app.profile.collections_mut(), id)) {
         c->name = name;
+        if (fresh) give_new_collection_its_folder(app, id);
         // A collection the start could not give a folder says so under its
         // new name, as the next start will.
         if (auto refused = linked_watcher::refused_folder_message(app, id))
@@ -523,8 +541,11 @@ void commit_collection_rename(VelmorApp& app) {
 }
 
 void cancel_collection_rename(VelmorApp& app) {
-    app.rename.collection_id.reset();
+    auto const id = std::exchange(app.rename.collection_id, std::nullopt);
     app.rename.text.clear();
+    if (!id || !std::exchange(app.rename.new_collection, false)) return;
+    give_new_collection_its_folder(app, *id);
+    app.save();
 }
 
 void commit_renames_left(VelmorApp& app) {

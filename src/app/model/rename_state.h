@@ -10,6 +10,9 @@ namespace app::model {
 struct RenameState {
     std::optional<std::string> collection_id;
     std::string text;
+    // The collection was just made and has no folder yet: the rename's end
+    // gives it one named after the name it ends with.
+    bool new_collection = false;
 };
 
 }  // namespace app::model

@@ -36,16 +36,16 @@ void runner::run_collection(VelmorApp& app, platform::ui::Context<VelmorApp>& cx
         for (auto const& r : tab->run->results) done.insert(r.request_id);
         auto const* collection = collection_by_id(app, tab->collection_id);
         if (!collection) {
-            app.set_error_status(std::string(runner::kCollectionNotFound));
+            show_run_status(app, tab->id, std::string(runner::kCollectionNotFound), true);
             return;
         }
         auto plan = runner::build_run_plan(*collection, tab->folder_id, tab->deselected, &done);
         if (!plan) {
-            app.set_error_status(plan.error().message);
+            show_run_status(app, tab->id, plan.error().message, true);
             return;
         }
         if (plan->entries.empty()) {
-            app.set_error_status(nothing_left(plan->label));
+            show_run_status(app, tab->id, nothing_left(plan->label), true);
             return;
         }
         auto& run = *tab->run;
@@ -53,7 +53,7 @@ void runner::run_collection(VelmorApp& app, platform::ui::Context<VelmorApp>& cx
         run.elapsed.reset();
         run.stopped = false;
         run.started = now;
-        app.set_status(runner::running_message(run));
+        show_run_status(app, tab->id, runner::running_message(run));
         app.reset_transient_ui();
         start_runner(app, cx, run.run_id, tab->collection_id, app.profile.environments,
                      std::move(plan->entries), 1);
@@ -81,22 +81,22 @@ void runner::rerun_collection(VelmorApp& app, platform::ui::Context<VelmorApp>& 
 void runner::start_new_run(VelmorApp& app, platform::ui::Context<VelmorApp>& cx,
                            std::string const& collection_id, std::optional<std::string> const& folder_id,
                            runner::IdSet const& deselected) {
+    auto* tab = active_runner_tab_mut(app);
+    if (!tab) return;
     auto const* collection = collection_by_id(app, collection_id);
     if (!collection) {
-        app.set_error_status(std::string(runner::kCollectionNotFound));
+        show_run_status(app, tab->id, std::string(runner::kCollectionNotFound), true);
         return;
     }
     auto plan = runner::build_run_plan(*collection, folder_id, deselected, nullptr);
     if (!plan) {
-        app.set_error_status(plan.error().message);
+        show_run_status(app, tab->id, plan.error().message, true);
         return;
     }
     if (plan->entries.empty()) {
-        app.set_error_status(nothing_to_run(plan->label));
+        show_run_status(app, tab->id, nothing_to_run(plan->label), true);
         return;
     }
-    auto* tab = active_runner_tab_mut(app);
-    if (!tab) return;
     std::uint64_t const passes = tab->iteration_data.empty() ? std::max<std::uint64_t>(tab->iterations, 1)
                                                              : tab->iteration_data.size();
     runner::RunState run;
@@ -107,7 +107,7 @@ void runner::start_new_run(VelmorApp& app, platform::ui::Context<VelmorApp>& cx,
     run.run_id = ++app.runners.run_counter;
     auto const run_id = run.run_id;
     tab->run = std::move(run);
-    app.set_status("Running " + tab->run->label + ": 0/" + std::to_string(tab->run->total));
+    show_run_status(app, tab->id, "Running " + tab->run->label + ": 0/" + std::to_string(tab->run->total));
     app.reset_transient_ui();
     tab->results_list.reset(0);
     start_runner(app, cx, run_id, collection_id, app.profile.environments, std::move(plan->entries), passes);
@@ -120,7 +120,7 @@ void runner::stop_runner(VelmorApp& app, platform::ui::Duration now) {
     run.run_id = ++app.runners.run_counter;
     run.elapsed = runner::elapsed_since(run.started, now);
     run.stopped = true;
-    app.set_status(runner::stopped_message(run));
+    show_run_status(app, tab->id, runner::stopped_message(run));
 }
 
 void runner::record_run_result(VelmorApp& app, std::uint64_t run_id, runner::RunResult result) {
@@ -129,7 +129,7 @@ void runner::record_run_result(VelmorApp& app, std::uint64_t run_id, runner::Run
     if (it == app.runners.tabs.end()) return;
     bool const shows = runner::shows_under(result, it->result_filter);
     it->run->results.push_back(std::move(result));
-    app.set_status(runner::running_message(*it->run));
+    show_run_status(app, it->id, runner::running_message(*it->run));
     if (shows) {
         auto const n = it->results_list.item_count();
         it->results_list.splice(n, n, 1);

@@ -349,9 +349,9 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
         if (!tab) return;
         auto summary = tab->run->finish(cx.app().dispatcher().now());
         if (loop_guard)
-            v.set_error_status(std::string(kLoopGuardMessage));
+            show_run_status(v, tab->id, std::string(kLoopGuardMessage), true);
         else
-            v.set_status(std::move(summary));
+            show_run_status(v, tab->id, std::move(summary));
         cx.notify();
     });
 }
@@ -402,7 +402,7 @@ void runner::start_runner(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, 
         }
     for (auto& t : app.runners.tabs)
         if (t.run && t.run->run_id == run_id) {
-            app.set_status(t.run->finish(cx.app().dispatcher().now()));
+            runner::show_run_status(app, t.id, t.run->finish(cx.app().dispatcher().now()));
             break;
         }
 }

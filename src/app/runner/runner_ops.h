@@ -47,6 +47,10 @@ void start_runner(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, std::uin
                   std::string const& collection_id, storage::EnvironmentSet environment,
                   std::vector<runner::PlanEntry> entries, std::uint64_t passes);
 void record_run_result(VelmorApp& app, std::uint64_t run_id, runner::RunResult result);
+// A run's message belongs to its runner tab: it shows while that tab is the
+// page shown and goes when another is; a run going on behind another page
+// leaves that page's status line alone.
+void show_run_status(VelmorApp& app, std::string_view runner_tab_id, std::string text, bool is_error = false);
 void store_response_cookies(VelmorApp& app, std::string_view url,
                             domain::response::ResponseRecord const& record,
                             std::vector<domain::cookies::Cookie> const& handed_over);

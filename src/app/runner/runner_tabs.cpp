@@ -32,6 +32,13 @@ model::RunnerTab* runner::active_runner_tab_mut(VelmorApp& app) {
     return const_cast<model::RunnerTab*>(active_runner_tab(std::as_const(app)));
 }
 
+void runner::show_run_status(VelmorApp& app, std::string_view runner_tab_id, std::string text,
+                             bool is_error) {
+    if (app.active_page() != model::ActivePage::runner(std::string(runner_tab_id))) return;
+    app.set_status(std::move(text), is_error);
+    app.status.tab_id = std::string(runner_tab_id);
+}
+
 void runner::open_runner_tab(VelmorApp& app, std::string_view collection_id,
                              std::optional<std::string_view> folder_id) {
     if (!find_collection(app, collection_id)) {

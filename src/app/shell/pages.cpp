@@ -292,12 +292,11 @@ void VelmorApp::select_last_page_tab() {
 namespace {
 
 // What entering any page other than a request tab does besides its flag.
-// A message about a request tab no longer shown goes with it.
+// A message about a tab no longer shown goes with it.
 void drop_hidden_tab_status(VelmorApp& app) {
     auto const page = app.active_page();
-    model::drop_other_tab_status(app.status, page.kind == PageKind::RequestTab
-                                                 ? std::optional<std::string_view>(page.id)
-                                                 : std::nullopt);
+    bool const tab = page.kind == PageKind::RequestTab || page.kind == PageKind::RunnerTab;
+    model::drop_other_tab_status(app.status, tab ? std::optional<std::string_view>(page.id) : std::nullopt);
 }
 
 void enter_page(VelmorApp& app) {

@@ -1,5 +1,6 @@
 #include "ui/chrome/fold_row.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -62,6 +63,19 @@ AnyElement menu_row(std::string const& row_id, FoldEntry const& entry, ViewConte
                       .child(pui::text(entry.method).nowrap()));
     row.child(
         pui::div().flex_grow().min_w_0().overflow_hidden().child(pui::text(entry.label).nowrap().ellipsis()));
+    if (!entry.detail.empty())
+        row.child(pui::div()
+                      .flex_shrink(1)
+                      .min_w_0()
+                      .max_w(pui::relative(0.6f))
+                      .overflow_hidden()
+                      .text_size(11)
+                      .text_color(r.text_placeholder)
+                      .child(pui::text(entry.detail).nowrap().ellipsis()));
+    if (!entry.tooltip.empty())
+        row.tooltip([slots = &cx.slots, r, lines = entry.tooltip](pui::Window&, pui::App&) {
+            return slots->text_tooltip(r, lines.front(), {lines.begin() + 1, lines.end()});
+        });
     if (!entry.trailing.empty())
         row.child(pui::div()
                       .flex_none()
@@ -106,7 +120,8 @@ AnyElement render_fold_button(std::string row_id, std::vector<FoldEntry> entries
             .child(request_panels::chevron_down_icon(open, open ? r.text : r.text_placeholder));
     if (open) button.bg(r.element_selected);
     if (open) {
-        auto menu = render_menu_surface(r).top(height + 4).right(0).w(220);
+        bool const details = std::ranges::any_of(entries, [](auto const& e) { return !e.detail.empty(); });
+        auto menu = render_menu_surface(r).top(height + 4).right(0).w(details ? 300 : 220);
         for (auto const& e : entries) menu.child(menu_row(row_id, e, cx, pick));
         button.child(pui::deferred(std::move(menu)).priority(1));
     }

@@ -23,6 +23,11 @@ struct FoldEntry {
     std::string label;
     std::string method;    // a page tab's method, drawn before the label in its colour; may be empty
     std::string trailing;  // a count drawn after the label; may be empty
+    // What tells alike labels apart (where a request lives, its host),
+    // drawn muted at the row's end; may be empty.
+    std::string detail;
+    // The row's tooltip: a title and its lines; none when empty.
+    std::vector<std::string> tooltip;
 };
 
 // An invisible box over the whole row (which must be positioned) that

@@ -2,8 +2,12 @@
 
 #include <chrono>
 
+#include "domain/collection/tree.h"
+#include "domain/request_url/query.h"
+#include "platform/text/white_space.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "platform/url/url.h"
 #include "ui/chrome/shared_pieces.h"
 
 namespace ui::chrome {
@@ -34,6 +38,41 @@ struct TabEnv {
     pui::WeakEntity<app::VelmorApp> entity;
     ViewSlots const* slots;
 };
+
+// Where the tab's saved request lives ("Orders API / Reports"), or the
+// host its URL names: what tells tabs of one label apart.
+std::string request_tab_place(app::VelmorApp const& app, app::model::RequestTab const& tab) {
+    if (tab.collection_id && tab.saved_request_id)
+        for (auto const& c : app.profile.collection_list()) {
+            if (c.id != *tab.collection_id) continue;
+            for (auto const& p : domain::collection::collect_request_paths(c.items)) {
+                if (p.request->id != *tab.saved_request_id) continue;
+                std::string place = c.name;
+                for (auto const& folder : p.folder_names) place += " / " + folder;
+                return place;
+            }
+        }
+    auto const url = platform::text::trim(tab.request.url);
+    if (auto parsed = platform::url::parse(url); parsed && !parsed->host.empty())
+        return platform::url::host(*parsed);
+    return std::string(url);
+}
+
+// The tooltip of a request tab and of its row in the strip's menu: the
+// label, the URL as written, and where it lives.
+std::vector<std::string> request_tab_tooltip(app::VelmorApp const& app, app::model::RequestTab const& tab) {
+    auto const& r = tab.request;
+    std::vector<std::string> lines{
+        app.tab_title(tab),
+        r.method + " " + domain::request_url::full_url(r.url, r.params, r.path_params, false)};
+    if (tab.saved_request_id) lines.push_back(request_tab_place(app, tab));
+    return lines;
+}
+
+app::model::RequestTab const* request_tab(app::VelmorApp const& app, std::string_view id) {
+    auto it = std::ranges::find_if(app.tabs.tabs, [&](auto const& t) { return t.id == id; });
+    return it == app.tabs.tabs.end() ? nullptr : &*it;
+}
 
 void activate(app::VelmorApp& v, ActivePage const& page) {
     switch (page.kind) {
@@ -100,6 +139,15 @@ AnyElement build_tab(TabSpec const& s, TabEnv const& env, float p) {
         .hover([t = r.text](pui::StyleRefinement& st) { st.text_color(t); });
     if (!s.tooltip.empty())
         outer.tooltip([slots = env.slots, r, lines = s.tooltip](pui::Window&, pui::App&) {
+            return slots->text_tooltip(r, lines.front(), {lines.begin() + 1, lines.end()});
+        });
+    else if (s.page.kind == Kind::RequestTab)
+        // Made when it shows: the place is looked up in the collections.
+        outer.tooltip([slots = env.slots, r, weak = env.entity, id = s.page.id](pui::Window&, pui::App& ui) {
+            auto app = weak.upgrade();
+            auto const* tab = app ? request_tab(app->read(ui), id) : nullptr;
+            if (!tab) return pui::AnyElement();
+            auto const lines = request_tab_tooltip(app->read(ui), *tab);
             return slots->text_tooltip(r, lines.front(), {lines.begin() + 1, lines.end()});
         });
     if (s.flags.after_inactive && !active)
@@ -305,11 +353,19 @@ std::vector<AnyElement> render_page_tabs(ViewContext const& cx, std::span<std::s
 
 std::vector<FoldEntry> page_tab_fold_entries(ViewContext const& cx, std::span<std::size_t const> folded) {
     auto const drawn = drawn_page_tabs(cx.app);
+    bool const open = cx.app.transient.fold_menu == kPageTabRow;
     std::vector<FoldEntry> out;
     for (std::size_t i : folded) {
         if (i >= drawn.size()) continue;
         auto const s = tab_spec(drawn[i].page, drawn[i].flags, cx);
-        out.push_back({i, s.label, s.method, ""});
+        FoldEntry entry{i, s.label, s.method, ""};
+        // Only the open menu draws them.
+        if (open && s.page.kind == Kind::RequestTab)
+            if (auto const* tab = request_tab(cx.app, s.page.id)) {
+                entry.detail = request_tab_place(cx.app, *tab);
+                entry.tooltip = request_tab_tooltip(cx.app, *tab);
+            }
+        out.push_back(std::move(entry));
     }
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/chrome/fold_row.h"
@@ -19,6 +20,8 @@ inline constexpr float kTabMinWidth = 112;
 inline constexpr float kTabMaxWidth = 232;
 // The reveal: 0.16 s, eased 1 - (1 - t)^5.
 inline constexpr float kTabRevealSeconds = 0.16f;
+// The strip's row as it folds: its menu button is "<row>-more".
+inline constexpr std::string_view kPageTabRow = "titlebar-tabs";
 
 struct TabFlags {
     bool is_active = false;

@@ -14,6 +14,14 @@ using platform::ui::from_rgba;
 
 namespace {
 
+// Half the height of a row of one line (a 30 px cell, 4 px padding and a
+// 1 px border): a pill while its cells stand on one line, rounded corners
+// once a narrow row wraps them onto a second.
+constexpr float kPillRadius = 20;
+// The least a value keeps beside the row's other cells before it moves to a
+// line of its own.
+constexpr float kValueMinWidth = 120;
+
 FieldLayout cell_layout(VelmorApp const& app, InputField field, std::string_view text) {
     return app.cell_should_expand(field, text) ? FieldLayout::ExpandedCell : FieldLayout::Cell;
 }
@@ -43,13 +51,14 @@ Div render_row_frame(VelmorApp const& app, std::span<RowField const> fields, boo
     }
     auto row = platform::ui::div()
                    .flex_row()
+                   .flex_wrap()
                    .flex_none()
                    .p(4)
                    .gap(2)
                    .min_h(38)
                    .border(1)
                    .border_color(from_rgba(focused ? palette.border_focused : palette.border))
-                   .rounded(tall ? 14 : 999)
+                   .rounded(tall ? 14 : kPillRadius)
                    .bg(from_rgba(palette.editor_background));
     if (tall)
         row.items_start();
@@ -88,7 +97,7 @@ Div render_row_value_cell(VelmorApp const& app, InputField field, std::string_vi
                     .flex_row()
                     .flex_grow()
                     .flex_basis(platform::ui::px(0))
-                    .min_w_0()
+                    .min_w(kValueMinWidth)
                     .mr(4)
                     .child(std::move(f));
     if (auto popup = app.services->completion_popup(app, field, palette, cx.app, cx.window, cx.ui))

@@ -327,7 +327,10 @@ pui::AnyElement render_request_tab(std::string label, std::size_t count, std::si
                       .border_color(is_selected ? r.accent_translucent : r.border)
                       .bg(is_selected ? r.editor_background : r.elevated_surface)
                       .text_color(is_selected ? r.text_accent : r.text_placeholder)
-                      .child(pui::text(std::to_string(count))));
+                      // A count of three digits or more stays on one line,
+                      // wider than the box it is centred on.
+                      .whitespace_nowrap()
+                      .child(pui::text(std::to_string(count)).nowrap()));
     }
     return tab.into_any();
 }

@@ -143,7 +143,6 @@ AnyElement render_git_commit_modal(ViewContext const& cx) {
                     .rounded(4)
                     .cursor_pointer()
                     .hover([bg = r.element_hover](pui::StyleRefinement& s) { s.bg(bg); })
-                    .tooltip(widgets::simple_tooltip_builder("Switch Branch", r))
                     .child(chrome::icon("icons/zed/git_branch.svg", 14, r.text_placeholder))
                     .child(pui::div()
                                .text_size(12)
@@ -161,7 +160,11 @@ AnyElement render_git_commit_modal(ViewContext const& cx) {
                                            app::collection_git::panel::open_git_picker(
                                                v, app::collection_git::GitPickerTab::Branches, false);
                                    }));
-    if (g.picker_open && !g.picker_tabs_switchable) chip.child(git::render_git_picker_popover(cx));
+    // The open picker stands where the tooltip would.
+    if (g.picker_open && !g.picker_tabs_switchable)
+        chip.child(git::render_git_picker_popover(cx));
+    else
+        chip.tooltip(widgets::simple_tooltip_builder("Switch Branch", r));
     auto bottom =
         pui::div()
             .flex_row()

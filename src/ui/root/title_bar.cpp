@@ -138,7 +138,7 @@ AnyElement tab_strip(ViewContext const& cx) {
                 .flex_row()
                 .items_center()
                 .child(chrome::render_fold_button(
-                    "titlebar-tabs", chrome::page_tab_fold_entries(cx, plan.folded), 24, cx,
+                    std::string(chrome::kPageTabRow), chrome::page_tab_fold_entries(cx, plan.folded), 24, cx,
                     [](app::VelmorApp& v, auto&, std::size_t i) { chrome::activate_page_tab(v, i); })));
     strip.child(title_strip_probe(cx));
     strip.child(pui::div()

@@ -192,7 +192,9 @@ std::optional<AnyElement> hover_card(chrome::ViewContext const& cx, bool overflo
     if (!lib::label_cut_off(chars, app.layout.sidebar_width, app.settings.compact_sidebar, overflow))
         return std::nullopt;
     auto const& rq = found->request;
-    auto const url = domain::request_url::full_url(rq.url, rq.params, rq.path_params, rq.settings.encode_url);
+    // As written: a query value such as {{term}} is filled in before the
+    // send encodes it, so its encoded braces would show what is never sent.
+    auto const url = domain::request_url::full_url(rq.url, rq.params, rq.path_params, false);
     auto first = url.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return std::nullopt;
     auto const bounds = side.request_row_bounds->find(id);
@@ -369,12 +371,18 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
                         if (scrollbar_opacity(fade, thumb_alpha, now) != shown) c.notify();
                     });
                 })
-            .on_mouse_move([weak](pui::MouseMoveEvent const&, pui::Window& w, pui::App& ui) {
+            .on_mouse_move([weak](pui::MouseMoveEvent const& e, pui::Window& w, pui::App& ui) {
                 w.stop_propagation();
                 (void)weak.update(ui, [&](VelmorApp& v, pui::Context<VelmorApp>& c) {
                     auto& s = lib::sidebar_state(v);
                     if (!s.hovered_request_id && s.hover_card_tween.to == 0 && !s.hover_card_tween.start)
                         return;
+                    // A move over the hovered request's own row keeps its card.
+                    if (s.hovered_request_id)
+                        if (auto row = s.request_row_bounds->find(*s.hovered_request_id);
+                            row != s.request_row_bounds->end() && e.position.y >= row->second.first &&
+                            e.position.y < row->second.first + row->second.second)
+                            return;
                     s.hovered_request_id.reset();
                     s.hover_card_tween = {};
                     c.notify();

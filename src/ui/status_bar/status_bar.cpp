@@ -320,7 +320,8 @@ pui::AnyElement render_status_bar_left(ViewContext const& cx, StatusBarInputs co
                                               press_copy_status(v, c.app());
                                           })));
     auto const* imports = in.import ? in.import : &app::library::library_state(app).imports;
-    if (imports->import_report && !imports->import_report_open)
+    // The chip belongs to the import's message and goes with it.
+    if (imports->import_report && !imports->import_report_open && app.status.import_report)
         if (auto texts = import_chip_texts(*imports->import_report)) {
             bool const issues = !imports->import_report->notes.empty();
             left.child(chip("import-report-chip", issues ? r.warning : r.text_placeholder, 2, r)

@@ -156,7 +156,8 @@ TEST(fields_rows, FrameFollowsFocusEnabledAndExpansion) {
     auto palette = h.model().themes.active_palette();
     // The disabled row is dimmed until one of its fields has the focus.
     EXPECT_LT(row_quad(0)->background.a, hsla(palette.editor_background).a);
-    EXPECT_EQ(row_quad(0)->radii.top_left, 999);
+    // A pill: its corners are half its height.
+    EXPECT_EQ(row_quad(0)->radii.top_left, h.bounds(ElementId("row", 0))->size.height / 2);
     h.with([](VelmorApp& v) { v.focus_field(InputField(Tag::FormValue, 0)); });
     h.draw();
     EXPECT_EQ(row_quad(0)->background, hsla(palette.editor_background));

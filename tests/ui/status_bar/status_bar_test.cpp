@@ -211,6 +211,7 @@ TEST(StatusBarHandlers, ImportChipOpensReport) {
     app::import::ImportState state;
     state.import_report = app::import::ImportReport{};
     state.import_report->notes.resize(2);
+    b.model().status.import_report = true;
     b.inputs.import = &state;
     b.inputs.open_import_report = [&](app::VelmorApp&) { state.import_report_open = true; };
     b.redraw();
@@ -234,6 +235,8 @@ TEST(StatusBarHandlers, ImportChipOfTheLastImport) {
         state.import_report = app::import::ImportReport{};
         state.import_report->notes.resize(c.notes);
         state.import_report->scripts.resize(c.script_entries);
+        b.model().set_status("Imported 1 collection(s)");
+        b.model().status.import_report = true;
         b.redraw();
         ASSERT_EQ(b.has("import-report-chip"), c.shown);
         if (!c.shown) continue;
@@ -244,6 +247,10 @@ TEST(StatusBarHandlers, ImportChipOfTheLastImport) {
         state.import_report_open = false;
         b.redraw();
         EXPECT_TRUE(b.has("import-report-chip"));
+        // The next message takes the chip with the import's.
+        b.model().set_status("Saved");
+        b.redraw();
+        EXPECT_FALSE(b.has("import-report-chip"));
     }
 }
 

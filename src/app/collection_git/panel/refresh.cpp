@@ -122,6 +122,11 @@ void collection_git::panel::refresh_git_status(VelmorApp& app, GitContext& cx) {
     request.flush = after_save;
     request.writer = &app.env.storage();
     request.full = full;
+    if (root) {
+        request.head_known = true;
+        request.branch = app.git.status->branch;
+        request.short_head = app.git.short_head;
+    }
     request.read_graph = app.pages.git_graph_open && links::graph_page_shown(app);
     request.read_history = app.git.history_tab;
     request.read_line_counts = prefs.diff_stats;

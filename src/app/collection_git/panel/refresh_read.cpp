@@ -79,23 +79,38 @@ GitRefreshResult read_git_refresh(GitRefreshRequest const& request) {
         found_root = true;
     }
 
-    auto status = git_status(root, request.full || found_root);
+    // The branch line costs git little, and a light read needs it to see a
+    // checkout made elsewhere.
+    bool const watch_head = !request.full && request.head_known;
+    auto status = git_status(root, request.full || found_root || watch_head);
     if (!status) {
         out.outcome = RefreshOutcome::StatusFailed;
         out.failure = status.error().message;
         return out;
     }
 
-    if (request.full) {
+    std::optional<std::string> head;
+    auto short_head = [&] {
+        if (!head)
+            if (auto h = git_repo::run_git_trimmed(root, {"rev-parse", "--short=8", "HEAD"});
+                h && !h->empty())
+                head = std::move(*h);
+        return head;
+    };
+    bool full = request.full;
+    if (watch_head) {
+        // A switch away from a branch, to one, or between two: the lists,
+        // the last commit and the history follow the label at once.
+        full = status->branch != request.branch || (!status->branch && short_head() != request.short_head);
+        out.full = full;
+    }
+
+    if (full) {
         out.stashes = git_repo::list_stashes(root);
         out.remote_names = git_repo::list_remotes(root).value_or(std::vector<std::string>{});
         out.branches = git_repo::list_branches(root).value_or(std::vector<GitBranchInfo>{});
         out.pushed_upstream_remote = git_repo::pushed_upstream_remote(root);
-        if (!status->branch) {
-            if (auto head = git_repo::run_git_trimmed(root, {"rev-parse", "--short=8", "HEAD"});
-                head && !head->empty())
-                out.short_head = std::move(*head);
-        }
+        if (!status->branch) out.short_head = short_head();
         out.default_branch_hints = git_repo::default_branch_hints(root);
         out.remote_host_icons = git_repo::remote_host_icons(root);
         if (request.read_graph) {

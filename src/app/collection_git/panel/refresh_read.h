@@ -40,6 +40,12 @@ struct GitRefreshRequest {
     bool flush = false;
     storage::coordinator::StorageWriter* writer = nullptr;
     bool full = false;
+    // Where HEAD stood at the last read of this repository: its branch, or
+    // the short head when it named none. A light read that finds HEAD moved
+    // (a checkout made outside the window) reads in full.
+    bool head_known = false;
+    std::optional<std::string> branch;
+    std::optional<std::string> short_head;
     bool read_graph = false;
     bool read_history = false;
     bool read_line_counts = false;

@@ -33,7 +33,8 @@ pui::AnyElement render_split_button(SplitButton b, chrome::ViewContext const& cx
             .on_mouse_down(pui::MouseButton::Left, panel_press(cx.entity, std::move(*b.on_press)));
     else
         main.cursor(pui::CursorStyle::NotAllowed);
-    if (!b.tooltip.empty()) main.tooltip(panel_tooltip(b.tooltip, std::nullopt, cx));
+    // Its open menu hangs where the tooltip would show.
+    if (!b.tooltip.empty() && !b.menu_open) main.tooltip(panel_tooltip(b.tooltip, std::nullopt, cx));
     main.children(std::move(b.content));
 
     auto chevron =

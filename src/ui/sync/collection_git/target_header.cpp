@@ -128,11 +128,13 @@ pui::AnyElement render_target_header(chrome::ViewContext const& cx, bool top_bor
                                  .items_center()
                                  .cursor_pointer()
                                  .hover(hover)
-                                 .tooltip(panel_tooltip("Switch Branch", std::nullopt, cx))
                                  .on_mouse_down(pui::MouseButton::Left, panel_press(cx.entity, press_branch))
                                  .child(one_line_text(*branch, 12, r.text));
+        // As for the collection: the open picker takes the tooltip's place.
         if (g.picker_open && !g.picker_tabs_switchable && !g.commit_modal_open)
             branch_button.child(views.picker_popover(cx));
+        else
+            branch_button.tooltip(panel_tooltip("Switch Branch", std::nullopt, cx));
         left.child(std::move(branch_button));
     }
 

@@ -414,6 +414,72 @@ TEST(GitPanelRefresh, LineCountsOnlyWhenPathsMoved) {
     EXPECT_NE(staged.entries_fingerprint, moved.entries_fingerprint);
 }
 
+// A light read asks where HEAD stands: one that finds it moved since the
+// last read (a checkout made outside) reads in full, so the branch, its
+// lists and the last commit follow at once.
+TEST(GitPanelRefresh, ALightReadThatFindsHeadMovedReadsInFull) {
+    TempDir repo;
+    init_local_repo(repo.path);
+    write_file(repo / "a.yml", "one\n");
+    commit_all(repo.path, "first");
+    auto const first = git(repo.path, {"rev-parse", "--short=8", "HEAD"});
+    git(repo.path, {"checkout", "-q", "-b", "feature"});
+    write_file(repo / "a.yml", "two\n");
+    commit_all(repo.path, "second");
+    auto const second = git(repo.path, {"rev-parse", "--short=8", "HEAD"});
+    auto trimmed = [](std::string s) {
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        return s;
+    };
+    struct Case {
+        char const* name;
+        std::optional<std::string> known_branch, known_head;  // where the last read saw HEAD
+        std::vector<std::string> checkout;
+        bool full;
+        std::optional<std::string> branch;
+    } const cases[] = {
+        {"on the branch it was on", "feature", std::nullopt, {"checkout", "-q", "feature"}, false, "feature"},
+        {"on another branch", "main", std::nullopt, {"checkout", "-q", "feature"}, true, "feature"},
+        {"off a branch",
+         "feature",
+         std::nullopt,
+         {"checkout", "-q", "--detach", "feature"},
+         true,
+         std::nullopt},
+        {"on the commit it was on",
+         std::nullopt,
+         trimmed(second),
+         {"checkout", "-q", "--detach", "feature"},
+         false,
+         std::nullopt},
+        {"on another commit",
+         std::nullopt,
+         trimmed(second),
+         {"checkout", "-q", "--detach", "main"},
+         true,
+         std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        git(repo.path, c.checkout);
+        GitRefreshRequest request;
+        request.folder = repo.path;
+        request.root = repo.path;
+        request.head_known = true;
+        request.branch = c.known_branch;
+        request.short_head = c.known_head;
+        auto const result = read_git_refresh(request);
+        ASSERT_TRUE(result.status);
+        EXPECT_EQ(result.full, c.full);
+        if (!c.full) continue;
+        EXPECT_EQ(result.status->branch, c.branch);
+        EXPECT_TRUE(result.last_commit);
+        if (!c.branch) {
+            EXPECT_EQ(result.short_head, c.checkout.back() == "main" ? trimmed(first) : trimmed(second));
+        }
+    }
+}
+
 TEST(GitPanelRefresh, StashPageClosesWhenItsStashIsGone) {
     RepoPanel p;
     write_file(p.repo / "a.yml", "stashed\n");
