@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
+#include "platform/url/percent.h"
 #include "platform/url/url.h"
 
 namespace domain::opencollection {
@@ -103,7 +104,9 @@ std::string request_url_slug(request::RequestState const& request) {
     while (true) {
         auto slash = rest.find('/');
         auto segment = rest.substr(0, slash);
-        if (!segment.empty() && segment.find("{{") == std::string_view::npos) segments.push_back(segment);
+        // The parser percent-encodes the braces of a template in the path.
+        if (!segment.empty() && platform::url::percent_decode(segment).find("{{") == std::string::npos)
+            segments.push_back(segment);
         if (slash == std::string_view::npos) break;
         rest.remove_prefix(slash + 1);
     }

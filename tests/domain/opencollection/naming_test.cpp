@@ -36,6 +36,8 @@ TEST(Naming, RequestSlugAndDisplayName) {
     } cases[] = {
         {"GET", "{{baseUrl}}/users/{{id}}/posts", "get-users-posts", "get users posts"},
         {"GET", "https://api.example.com/users/42?full=1", "get-users-42", "get users 42"},
+        {"GET", "https://api.example.com/users/{{userId}}", "get-users", "get users"},
+        {"PUT", "http://h/a/{{x}}/b/pre{{y}}", "put-a-b", "put a b"},
         {"", "", "request", "New Request"},
         {"GET", "", "get", "get"},
         {"post", "  /a/b/c/  ", "post-b-c", "post b c"},
