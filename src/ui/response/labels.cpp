@@ -70,13 +70,6 @@ std::string html_preview_text(std::string_view body) {
     return out;
 }
 
-std::string example_status_label(std::uint16_t status, std::string_view status_text) {
-    auto const text = platform::text::trim(status_text);
-    if (status == 0) return std::string(text);
-    if (text.empty()) return std::to_string(status);
-    return fmt::format("{} {}", status, text);
-}
-
 PillKind example_status_kind(std::uint16_t status) {
     if (status == 0) return PillKind::Neutral;
     if (status >= 400) return PillKind::Error;

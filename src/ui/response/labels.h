@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "domain/response/parked.h"
+#include "domain/templates/status_label.h"
 
 namespace ui::response {
 
@@ -36,7 +37,7 @@ std::optional<TestSummary> test_summary(std::span<domain::response::TestResult c
 std::string html_preview_text(std::string_view body);
 
 // The number and text, the number alone, or the text alone for status 0.
-std::string example_status_label(std::uint16_t status, std::string_view status_text);
+using domain::templates::example_status_label;
 PillKind example_status_kind(std::uint16_t status);
 
 // The "via" breadcrumb of a test result: "A › B ›"; empty without one.

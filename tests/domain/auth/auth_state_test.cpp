@@ -150,6 +150,14 @@ JsonCase const kOAuth2Cases[] = {
      "error invalid value: integer `9223372036854775808`, expected i64 at line 1 column 42"},
     {"token twice", R"({"token":{},"token":{}})", "error duplicate field `token` at line 1 column 19"},
     {"unknown key", R"({"code_verifier":"x","grant_type":"implicit"})", R"(ok {"grant_type":"implicit",)"},
+    // The plain challenge method is written after "pkce"; S256, what an
+    // absent key reads as, is left out (see "empty object").
+    {"plain pkce method", R"({"pkce_method":"plain"})",
+     R"(ok {"grant_type":"authorization_code","authorize_url":"","access_token_url":"","client_id":"",)"
+     R"("client_secret":"","redirect_uri":"","scope":"","state":"","pkce":true,"pkce_method":"plain",)"
+     R"("client_auth":"body",)"},
+    {"pkce method in other case", R"({"pkce_method":"s256"})",
+     "error unknown variant `s256`, expected `S256` or `plain` at line 1 column 21"},
 };
 
 TEST(OAuth2StateReader, Cases) {
