@@ -1,7 +1,7 @@
 // The small records of profile sync, workspaces, the theme gallery and the
 // update check: `SyncScope` with the sync remote and recorded bases,
-// `PasswordWrap`, `LinkedCollection`, `GalleryExtension` with its `Listing`,
-// `GithubAsset` with its release, and the secret overlay's "values" map.
+// `PasswordWrap`, `GalleryExtension` with its `Listing`, and the secret
+// overlay's "values" map.
 #pragma once
 
 #include <cstdint>
@@ -69,13 +69,6 @@ struct PasswordWrap {
     bool operator==(PasswordWrap const&) const = default;
 };
 
-struct LinkedCollection {
-    std::string id;
-    std::string path;
-
-    bool operator==(LinkedCollection const&) const = default;
-};
-
 struct GalleryExtension {
     std::string id;
     std::string name;
@@ -90,21 +83,6 @@ struct GalleryExtension {
 
 struct Listing {
     std::vector<GalleryExtension> data;
-};
-
-struct GithubAsset {
-    std::string name;
-    std::string browser_download_url;
-
-    bool operator==(GithubAsset const&) const = default;
-    // The field a key names, or none for a key to skip.
-    static std::optional<std::size_t> field_from_name(std::string_view key);
-    static std::optional<std::size_t> field_from_bytes(std::string_view key) { return field_from_name(key); }
-};
-
-struct GithubRelease {
-    std::string tag_name;
-    std::vector<GithubAsset> assets;
 };
 
 // The secret overlay's "values"; a repeated key keeps its later value, and
@@ -161,16 +139,6 @@ struct platform::records::Record<domain::sync::PasswordWrap> {
 };
 
 template <>
-struct platform::records::Record<domain::sync::LinkedCollection> {
-    using T = domain::sync::LinkedCollection;
-    static constexpr std::string_view name = "LinkedCollection";
-    static constexpr FieldInfo fields[] = {
-        field<&T::id>("id").required(),
-        field<&T::path>("path").required(),
-    };
-};
-
-template <>
 struct platform::records::Record<domain::sync::GalleryExtension> {
     using T = domain::sync::GalleryExtension;
     static constexpr std::string_view name = "GalleryExtension";
@@ -194,26 +162,6 @@ struct platform::records::Record<domain::sync::Listing> {
     };
 };
 
-template <>
-struct platform::records::Record<domain::sync::GithubAsset> {
-    using T = domain::sync::GithubAsset;
-    static constexpr std::string_view name = "GithubAsset";
-    static constexpr FieldInfo fields[] = {
-        field<&T::name>("name").required(),
-        field<&T::browser_download_url>("browser_download_url").required(),
-    };
-};
-
-template <>
-struct platform::records::Record<domain::sync::GithubRelease> {
-    using T = domain::sync::GithubRelease;
-    static constexpr std::string_view name = "GithubRelease";
-    static constexpr FieldInfo fields[] = {
-        field<&T::tag_name>("tag_name").required(),
-        field<&T::assets>("assets"),
-    };
-};
-
 namespace domain::sync {
 
 // "sync-remote.json": strict JSON, "url" required, other keys skipped.
@@ -227,8 +175,4 @@ std::string sync_bases_text(SyncBases const& bases);
 
 inline std::optional<std::size_t> domain::sync::SyncScope::field_from_name(std::string_view key) {
     return platform::records::field_from_name<domain::sync::SyncScope>(key);
-}
-
-inline std::optional<std::size_t> domain::sync::GithubAsset::field_from_name(std::string_view key) {
-    return platform::records::field_from_name<domain::sync::GithubAsset>(key);
 }

@@ -4,13 +4,38 @@
 
 #include "app/storage/documents/profile_documents.h"
 #include "app/storage/documents/profile_plan.h"
+#include "app/storage/documents/release_response.h"
 #include "app/storage/root/paths.h"
 #include "domain/persistence/header.h"
+#include "platform/json/parse.h"
 #include "platform/records/read.h"
+#include "platform/records/write.h"
 #include "root_temp_dir.h"
 
 namespace app::storage::documents {
 namespace {
+
+TEST(LinkedCollectionReader, MissingPathFailsTheList) {
+    auto r =
+        platform::records::read_json<std::vector<LinkedCollection>>(R"([{"id":"a","path":"/p"},{"id":"b"}])");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "missing field `path` at line 1 column 34");
+    LinkedCollection link{"a", "/p", 2};
+    EXPECT_EQ(platform::records::write_json_compact(link), R"({"id":"a","path":"/p","order":2})");
+}
+
+TEST(GithubRelease, AssetsFromAValue) {
+    auto v = platform::json::parse(
+        R"({"tag_name":"v1","assets":[{"name":"a.exe","browser_download_url":"https://x","size":3,"id":9}]})");
+    ASSERT_TRUE(v);
+    auto r = platform::records::from_json_value<GithubRelease>(*v);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->assets[0], (GithubAsset{"a.exe", "https://x"}));
+    auto bad = platform::json::parse(R"({"tag_name":"v1","assets":[{"name":"a.exe"}]})");
+    auto failed = platform::records::from_json_value<GithubRelease>(*bad);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "missing field `browser_download_url`");
+}
 
 using domain::persistence::check_document_header;
 using domain::persistence::DocumentError;

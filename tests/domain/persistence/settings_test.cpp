@@ -156,8 +156,6 @@ TEST(SettingsFieldMatcher, PositionsByExactKey) {
     EXPECT_EQ(response::TestResult::field_from_name("skipped"), 4u);
     EXPECT_EQ(response::BlobReference::field_from_name("path"), 4u);
     EXPECT_EQ(sync::SyncScope::field_from_bytes("settings"), 4u);
-    EXPECT_EQ(sync::GithubAsset::field_from_bytes("browser_download_url"), 1u);
-    EXPECT_FALSE(sync::GithubAsset::field_from_name("url"));
 }
 
 }  // namespace

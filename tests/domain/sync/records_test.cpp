@@ -63,15 +63,6 @@ JsonCase const kWrapCases[] = {
 
 TEST(PasswordWrapReader, Cases) { domain::testing::run_text_cases<PasswordWrap>(kWrapCases); }
 
-TEST(LinkedCollectionReader, MissingPathFailsTheList) {
-    auto r =
-        platform::records::read_json<std::vector<LinkedCollection>>(R"([{"id":"a","path":"/p"},{"id":"b"}])");
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message, "missing field `path` at line 1 column 34");
-    LinkedCollection link{"a", "/p"};
-    EXPECT_EQ(platform::records::write_json_compact(link), R"({"id":"a","path":"/p"})");
-}
-
 TEST(GalleryListing, Cases) {
     auto ok = platform::records::read_json<Listing>(R"({"data":[{"id":"i","name":"n","version":"1"}]})");
     ASSERT_TRUE(ok);
@@ -85,19 +76,6 @@ TEST(GalleryListing, Cases) {
         R"({"data":[{"id":"i","name":"n","version":"1","download_count":null}]})");
     ASSERT_FALSE(count);
     EXPECT_EQ(count.error().message, "invalid type: null, expected u64 at line 1 column 65");
-}
-
-TEST(GithubRelease, AssetsFromAValue) {
-    auto v = platform::json::parse(
-        R"({"tag_name":"v1","assets":[{"name":"a.exe","browser_download_url":"https://x","size":3,"id":9}]})");
-    ASSERT_TRUE(v);
-    auto r = platform::records::from_json_value<GithubRelease>(*v);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->assets[0], (GithubAsset{"a.exe", "https://x"}));
-    auto bad = platform::json::parse(R"({"tag_name":"v1","assets":[{"name":"a.exe"}]})");
-    auto failed = platform::records::from_json_value<GithubRelease>(*bad);
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().message, "missing field `browser_download_url`");
 }
 
 TEST(OverlayValues, LaterKeyWinsAndNullFails) {
