@@ -44,7 +44,8 @@ void note_skipped(InsomniaItem const& item, std::vector<std::string> const& path
 // A folder's own authentication, which the requests below then inherit from it.
 bool names_own_auth(platform::json::Value const* authentication) {
     if (!authentication || !authentication->is_object()) return false;
-    auto type = platform::text::trim(text_field(*authentication, "type"));
+    std::string const field = text_field(*authentication, "type");
+    auto const type = platform::text::trim(field);
     return !type.empty() && platform::ascii::lowered(type) != "inherit";
 }
 
