@@ -20,10 +20,12 @@ namespace fs = std::filesystem;
 using app::storage::load_testing::put_file;
 
 // /token hands out A<n>, R<n> for the current refresh token only, and spends
-// it; /api answers 200 to the current access token alone.
+// it; /api answers 200 to the current access token alone. A provider made
+// with its first access token run out answers 401 to A0 from the start.
 class OneUseRefreshProvider {
 public:
-    OneUseRefreshProvider() {
+    explicit OneUseRefreshProvider(bool first_access_run_out = false) {
+        if (first_access_run_out) access.clear();
         http.Post("/token", [this](httplib::Request const& req, httplib::Response& res) {
             std::lock_guard lock(provider_mutex);
             ++token_requests;
