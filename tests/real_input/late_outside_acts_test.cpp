@@ -208,7 +208,8 @@ TEST_F(RealInputLateActs, AFolderRenamedKeepsTheModeAndTextOfEveryFileItMoves) {
     w->tap("Return");
     EXPECT_TRUE(w->wait_for(
         [&] {
-            return fs::exists(folder() / "people" / "folder.yml") && !fs::exists(folder() / "users" / "a.yml");
+            return fs::exists(folder() / "people" / "folder.yml") &&
+                   !fs::exists(folder() / "users" / "a.yml");
         },
         30s))
         << "status: " << w->model().status.text;
@@ -220,7 +221,8 @@ TEST_F(RealInputLateActs, AFolderRenamedKeepsTheModeAndTextOfEveryFileItMoves) {
         git_fixture::git_output(dir(), {"diff", "--cached", "-M", "--summary"}).value_or("?");
     EXPECT_EQ(summary.find("mode change"), std::string::npos) << summary;
     for (char c : {'a', 'b', 'c'})
-        EXPECT_NE(summary.find(std::string(" rename {users => people}/") + c + ".yml (100%)"), std::string::npos)
+        EXPECT_NE(summary.find(std::string(" rename {users => people}/") + c + ".yml (100%)"),
+                  std::string::npos)
             << summary;
     if (auto img = w->read_back()) RealWindow::save_png("real-input-rename-keeps-modes", *img);
 }

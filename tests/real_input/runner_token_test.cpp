@@ -170,7 +170,7 @@ TEST(RealInputRunnerToken, ARequestRunFromAScriptKeepsItsNewTokenForTheNextSend)
     auto app = w.app.outcome->app.upgrade();
     app->update(*w.app.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
         domain::auth::OAuth2Token const ran_out{"A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60,
-                                                "", ""};
+                                                "",   ""};
         for (auto& c : v.profile.collections_mut())
             if (c.id == collection_id) expire_every_request(c.items, ran_out);
         v.save();

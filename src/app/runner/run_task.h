@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/environments/runtime_variables.h"
-#include "app/runner/run_order.h"
 #include "app/run_request/resolver.h"
+#include "app/runner/run_order.h"
 #include "app/runner/run_state.h"
 #include "app/storage/snapshot.h"
 #include "app/transport/transfer_cookies.h"

@@ -112,7 +112,8 @@ TEST(SavedFileModes, FilesAFolderRenameMovesKeepTheirModesAndTexts) {
         {"two renames in one save",
          {{"users", "people", "People", false}, {"people", "staff", "Staff", true}},
          "staff"},
-        {"two renames, each saved", {{"users", "people", "People", true}, {"people", "staff", "Staff", true}},
+        {"two renames, each saved",
+         {{"users", "people", "People", true}, {"people", "staff", "Staff", true}},
          "staff"},
         {"the folder above renamed", {{"team", "crew", "Crew", true}}, "crew/users"},
     };
@@ -152,8 +153,8 @@ TEST(SavedFileModes, FilesAFolderRenameMovesKeepTheirModesAndTexts) {
             EXPECT_EQ(mode_of(lands / f.name), f.mode);
             // The renamed folder's own file changes by its name alone.
             auto const renamed = std::string_view(f.name) == "folder.yml" && !nested;
-            auto const expected = renamed ? "info:\n  name: " + c.renames.back().name + " # the team\n"
-                                          : before[f.name];
+            auto const expected =
+                renamed ? "info:\n  name: " + c.renames.back().name + " # the team\n" : before[f.name];
             EXPECT_EQ(text_of(lands / f.name), expected);
         }
     }

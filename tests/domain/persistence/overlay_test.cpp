@@ -278,13 +278,19 @@ TEST(SecretOverlay, TheTokensTypeAndExpiryStayWithIt) {
         FieldMap moved;
     };
     Case const cases[] = {
-        {"an expiry and a type", 1700000000, "Bearer",
+        {"an expiry and a type",
+         1700000000,
+         "Bearer",
          {{"auth.oauth2.token.access_token", "at"},
           {"auth.oauth2.token.expires_at", "1700000000"},
           {"auth.oauth2.token.token_type", "Bearer"}}},
-        {"an expiry before the epoch", -5, "", {{"auth.oauth2.token.access_token", "at"},
-                                                {"auth.oauth2.token.expires_at", "-5"}}},
-        {"no expiry", std::nullopt, "DPoP",
+        {"an expiry before the epoch",
+         -5,
+         "",
+         {{"auth.oauth2.token.access_token", "at"}, {"auth.oauth2.token.expires_at", "-5"}}},
+        {"no expiry",
+         std::nullopt,
+         "DPoP",
          {{"auth.oauth2.token.access_token", "at"}, {"auth.oauth2.token.token_type", "DPoP"}}},
     };
     for (auto const& c : cases) {

@@ -123,7 +123,8 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
         if (merge_failure_is_the_items(current))
             plan.refuse(path, not_written(type ? *type : "collection", name, text.error().message));
     } else if (from) {
-        plan.write(path, moved_file(*text ? with_final_line_break(std::move(**text)) : *current, *from, true));
+        plan.write(path,
+                   moved_file(*text ? with_final_line_break(std::move(**text)) : *current, *from, true));
     } else if (*text) {
         plan.write_container(path, with_final_line_break(std::move(**text)));
     }
@@ -502,7 +503,8 @@ struct ItemsWriter {
                 continue;
             }
             if (!m.moved_from.empty()) {
-                plan.write(m.path, moved_file(*m.text ? std::move(**m.text) : *m.current, m.moved_from, false));
+                plan.write(m.path,
+                           moved_file(*m.text ? std::move(**m.text) : *m.current, m.moved_from, false));
             } else if (*m.text) {
                 plan.write(m.path, std::move(**m.text));
             } else if (kept && m.current) {
@@ -718,8 +720,9 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }
-    ItemsWriter items{plan,     collection, place.collection_folder, place.items_root, place.linked, overlays,
-                      memo,     disk,       place.moves};
+    ItemsWriter items{
+        plan, collection, place.collection_folder, place.items_root, place.linked, overlays, memo,
+        disk, place.moves};
     items.write(place.items_root, collection.items);
     items.merge_linked_requests();
     items.render_profile_requests();
