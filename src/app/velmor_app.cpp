@@ -427,6 +427,9 @@ void VelmorApp::save() {
     // The session this save writes keeps the base of a tab whose write is
     // still not on disk, and only of one.
     (void)confirm_written_tabs();
+    // A rename whose save is on disk moved its files: nothing is left to carry over.
+    auto const written = storage::coordinator::last_written_save(env.data_root);
+    std::erase_if(profile.folder_moves, [&](auto const& m) { return written > m.posted_before; });
     storage::coordinator::save_app_state(*this, env.storage(), env.data_root);
 }
 
@@ -470,6 +473,7 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.active_workspace = profile.active_workspace;
     s.collections = profile.collections;
     s.collections_version = profile.collections_version;
+    s.folder_moves = profile.folder_moves;
     s.globals = profile.environments;
     // Shared entries: the writer skips their kept responses, and a change
     // here meanwhile replaces only the entry it touches.

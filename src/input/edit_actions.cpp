@@ -127,7 +127,7 @@ bool copy(TextInput& t, ui::Window&, Cx& cx) {
 }
 
 bool paste(TextInput& t, ui::Window&, Cx& cx) {
-    if (auto text = cx.app().platform().read_from_clipboard()) t.paste_text(*text, cx);
+    if (auto text = cx.app().platform().read_clipboard_to_paste()) t.paste_text(*text, cx);
     return true;
 }
 

@@ -1,10 +1,12 @@
 // A linked collection kept in git, under a real pointer and keyboard: a
 // folder renamed in the sidebar while git checks out a branch that changes
 // every file of it, the checkout landing in the instant before the save
-// removes the old files; and request files whose permissions git keeps (an
-// executable one, a read-only one) edited and saved with Ctrl+S.
+// removes the old files; request files whose permissions git keeps (an
+// executable one, a read-only one) edited and saved with Ctrl+S; and a
+// folder renamed whose files keep their modes and texts at their new place.
 #include <sys/stat.h>
 
+#include <map>
 #include <mutex>
 
 #include "app/library/app_state.h"
@@ -179,6 +181,50 @@ TEST_F(RealInputLateActs, ASavedFileKeepsItsModeAndAReadOnlyOneIsNotWrittenOver)
     EXPECT_TRUE(w->wait_for([&] { return file_has_url(folder() / "list-orders.yml", typed); }, 10s))
         << file("list-orders.yml");
     EXPECT_EQ(mode_of("list-orders.yml"), 0644u);
+}
+
+// A folder renamed in the sidebar moves its files: each keeps its mode at
+// its new path (an executable one as git keeps it, an owner-only one) and
+// its text, so git sees whole renames with no mode change, and the folder
+// file changes by its name alone.
+TEST_F(RealInputLateActs, AFolderRenamedKeepsTheModeAndTextOfEveryFileItMoves) {
+    put_committed_with_users();
+    if (HasFatalFailure()) return;
+    struct Moved {
+        char const* file;
+        mode_t mode;
+    };
+    Moved const files[] = {{"a.yml", 0755}, {"b.yml", 0600}, {"c.yml", 0644}, {"folder.yml", 0640}};
+    for (auto const& f : files)
+        ASSERT_EQ(::chmod((folder() / "users" / f.file).c_str(), f.mode), 0) << f.file;
+    ASSERT_TRUE(git_fixture::git(dir(), {"commit", "-q", "-am", "Modes"}));
+    std::map<std::string, std::string> before;
+    for (char c : {'a', 'b', 'c'}) before[std::string(1, c)] = file(std::string("users/") + c + ".yml");
+    start();
+    ASSERT_FALSE(request_row(*w, "List orders").empty()) << "the collection is not open";
+    ASSERT_TRUE(w->click("folder-header-oc-folder-users", 3)) << "no Users folder in the sidebar";
+    ASSERT_TRUE(w->click("folder-menu-rename")) << "no Rename in the folder menu";
+    w->type("People");
+    w->tap("Return");
+    EXPECT_TRUE(w->wait_for(
+        [&] {
+            return fs::exists(folder() / "people" / "folder.yml") &&
+                   !fs::exists(folder() / "users" / "a.yml");
+        },
+        30s))
+        << "status: " << w->model().status.text;
+    for (auto const& f : files) EXPECT_EQ(mode_of(std::string("people/") + f.file), f.mode) << f.file;
+    for (auto const& [stem, text] : before) EXPECT_EQ(file("people/" + stem + ".yml"), text) << stem;
+    EXPECT_EQ(file("people/folder.yml"), "info:\n  name: People\n");
+    ASSERT_TRUE(git_fixture::git(dir(), {"add", "-A"}));
+    auto const summary =
+        git_fixture::git_output(dir(), {"diff", "--cached", "-M", "--summary"}).value_or("?");
+    EXPECT_EQ(summary.find("mode change"), std::string::npos) << summary;
+    for (char c : {'a', 'b', 'c'})
+        EXPECT_NE(summary.find(std::string(" rename {users => people}/") + c + ".yml (100%)"),
+                  std::string::npos)
+            << summary;
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-rename-keeps-modes", *img);
 }
 
 }  // namespace

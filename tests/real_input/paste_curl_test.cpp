@@ -10,6 +10,7 @@
 
 #include "platform/ascii.h"
 #include "real_steps.h"
+#include "support/real_input/outside_clipboard.h"
 
 namespace real_input {
 namespace {
@@ -41,14 +42,21 @@ public:
     httplib::MultipartFormData bio;
 };
 
+// The pointer into the URL field, between the method and Send.
+::testing::AssertionResult click_into_url(RealWindow& w) {
+    auto method = w.bounds("method-selector");
+    auto send = w.bounds("send-button");
+    if (!method || !send) return ::testing::AssertionFailure() << "no URL bar";
+    w.click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
+    if (!w.wait_for([&] { return w.model().focus.focused_field.has_value(); }, 5s))
+        return ::testing::AssertionFailure() << "the URL field took no focus";
+    return ::testing::AssertionSuccess();
+}
+
 // Ctrl+V of `command` into the URL field of the open request, until
 // `taken` says the request is the command's.
 void paste_command(RealWindow& w, std::string const& command, std::function<bool()> const& taken) {
-    auto method = w.bounds("method-selector");
-    auto send = w.bounds("send-button");
-    ASSERT_TRUE(method && send);
-    w.click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
-    ASSERT_TRUE(w.wait_for([&] { return w.model().focus.focused_field.has_value(); }, 5s));
+    ASSERT_TRUE(click_into_url(w));
     ASSERT_EQ(SDL_SetClipboardText(command.c_str()), 0) << SDL_GetError();
     ASSERT_TRUE(w.tap("ctrl+v"));
     ASSERT_TRUE(w.wait_for(taken, 10s)) << "status: " << w.model().status.text;
@@ -121,6 +129,56 @@ TEST_F(RealInput, PastedSchemeChoiceIsNamed) {
         "curl command parsed · Auth set to Digest, where curl takes whichever of Digest, NTLM, Negotiate "
         "or Basic the server offers");
     if (auto img = w->read_back()) RealWindow::save_png("real-input-pasted-anyauth", *img);
+}
+
+// Two commands copied in another program one after the other (a browser, a
+// clipboard tool, a virtual machine's clipboard agent), the window keeping
+// the keyboard focus: each paste takes the command copied last, pasted
+// again at once where the caret went, after a click back into the URL, or
+// in a new tab.
+TEST_F(RealInput, EachPastedCommandIsTheOneCopiedLast) {
+    auto outside = OutsideClipboard::open();
+    ASSERT_TRUE(outside) << "no display for another program";
+    enum class Then { paste_again, click_url, new_tab };
+    struct Case {
+        char const* name;
+        Then then;
+    };
+    Case const cases[] = {
+        {"Ctrl+V again at once", Then::paste_again},
+        {"a click into the URL, then Ctrl+V", Then::click_url},
+        {"a new tab, then Ctrl+V", Then::new_tab},
+    };
+    ASSERT_TRUE(w->click(request_row(*w, "List orders")));
+    ASSERT_TRUE(click_into_url(*w));
+    int n = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const first = "http://127.0.0.1:9/first/" + std::to_string(++n);
+        auto const second = "http://127.0.0.1:9/second/" + std::to_string(n);
+        if (c.then == Then::click_url) {
+            ASSERT_TRUE(click_into_url(*w));
+        }
+        outside->copy("curl -X PUT " + first);
+        ASSERT_TRUE(w->tap("ctrl+v"));
+        ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == first; }, 10s))
+            << "URL: " << w->model().active_tab().request.url << "; status: " << w->model().status.text;
+        outside->copy("curl -X DELETE " + second);
+        auto const tabs = w->model().tabs.tabs.size();
+        switch (c.then) {
+            case Then::paste_again: break;
+            case Then::click_url: ASSERT_TRUE(click_into_url(*w)); break;
+            case Then::new_tab:
+                ASSERT_TRUE(w->tap("ctrl+n"));
+                ASSERT_TRUE(w->wait_for([&] { return w->model().tabs.tabs.size() == tabs + 1; }));
+                break;
+        }
+        ASSERT_TRUE(w->tap("ctrl+v"));
+        EXPECT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == second; }, 10s))
+            << "URL: " << w->model().active_tab().request.url << "; status: " << w->model().status.text;
+        EXPECT_EQ(w->model().active_tab().request.method, "DELETE");
+    }
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-pasted-curl-twice", *img);
 }
 
 }  // namespace

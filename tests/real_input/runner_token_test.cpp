@@ -2,7 +2,9 @@
 // expired, run three times from the runner page by the pointer against a
 // provider that takes each refresh token once: one refresh in all, every
 // result 200, Send in the request's tab afterwards 200 too, and the new
-// token read back from disk once the window has quit.
+// token read back from disk once the window has quit. A token that ran out
+// before the window closed is refreshed by the first Send after a restart.
+// A request run from another's script keeps the token its refresh brought.
 #include "app/runner/oauth2_refresh_peer.h"
 #include "app/runner/run_state.h"
 #include "app/startup/collection_load.h"
@@ -107,6 +109,94 @@ TEST(RealInputRunnerToken, ThreeRunsRefreshOnceAndTheTabsSendUsesTheNewToken) {
             EXPECT_EQ(r->request.auth.oauth2->token.refresh_token, "R1") << r->name;
         }
     EXPECT_EQ(seen, 2u);
+}
+
+std::string secured_id(RealWindow& w) {
+    for (auto const& c : w.model().profile.collection_list())
+        if (c.name == "Secured") return c.id;
+    return "";
+}
+
+TEST(RealInputRunnerToken, ATokenThatRanOutBeforeARestartIsRefreshedBySendAfterIt) {
+    // The provider no longer takes the first access token.
+    OneUseRefreshProvider provider(true);
+    TempDir root;
+    auto const folder = oauth2_refresh_peer::put_secured(root.path(), provider, AuthLives::request);
+    journeys::put_profile(root.path(), folder);
+    {
+        SEND_WINDOW(w, root.path());
+        auto const collection_id = secured_id(w);
+        ASSERT_FALSE(collection_id.empty());
+        auto app = w.app.outcome->app.upgrade();
+        app->update(*w.app.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
+            domain::auth::OAuth2Token const ran_out{
+                "A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60, "", ""};
+            for (auto& c : v.profile.collections_mut())
+                if (c.id == collection_id) expire_every_request(c.items, ran_out);
+            v.save();
+        });
+        ASSERT_TRUE(w.x->tap("ctrl+q"));
+        ASSERT_TRUE(w.wait_for([&] { return w.app.ui->has_quit(); }, 30s));
+    }
+    SEND_WINDOW(w, root.path());
+    auto const collection_id = secured_id(w);
+    ASSERT_FALSE(collection_id.empty());
+    auto const* me = find_request(w.app, "Me");
+    ASSERT_TRUE(me);
+    std::string const row = "collection-item-main-" + me->id;
+    ASSERT_TRUE(w.click("segment-1"));
+    if (!w.centre(row)) {
+        ASSERT_TRUE(w.click("collection-header-" + collection_id));
+    }
+    ASSERT_TRUE(w.click(row));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().saved_request_id == me->id; }));
+    ASSERT_TRUE(send_by(w, {"pointer, whole", false, true}));
+    ASSERT_TRUE(send_done(w));
+    EXPECT_EQ(w.model().active_tab().response->status, 200);
+    EXPECT_EQ(provider.requests(), 1);
+    EXPECT_EQ(w.model().active_tab().request.auth.oauth2->token.access_token, "A1");
+    EXPECT_TRUE(on_screen(w, "real-input-token-after-restart"));
+}
+
+TEST(RealInputRunnerToken, ARequestRunFromAScriptKeepsItsNewTokenForTheNextSend) {
+    OneUseRefreshProvider provider(true);
+    TempDir root;
+    auto const folder = oauth2_refresh_peer::put_secured(root.path(), provider, AuthLives::request);
+    oauth2_refresh_peer::put_caller_of_me(folder, provider, 2);
+    journeys::put_profile(root.path(), folder);
+    SEND_WINDOW(w, root.path());
+    auto const collection_id = secured_id(w);
+    ASSERT_FALSE(collection_id.empty());
+    auto app = w.app.outcome->app.upgrade();
+    app->update(*w.app.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
+        domain::auth::OAuth2Token const ran_out{"A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60,
+                                                "",   ""};
+        for (auto& c : v.profile.collections_mut())
+            if (c.id == collection_id) expire_every_request(c.items, ran_out);
+        v.save();
+    });
+    auto const* caller = find_request(w.app, "Caller");
+    ASSERT_TRUE(caller);
+    std::string const row = "collection-item-main-" + caller->id;
+    ASSERT_TRUE(w.click("segment-1"));
+    if (!w.centre(row)) {
+        ASSERT_TRUE(w.click("collection-header-" + collection_id));
+    }
+    ASSERT_TRUE(w.click(row));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().saved_request_id == caller->id; }));
+    for (auto const* way : {"first send", "second send"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(send_by(w, {way, false, true}));
+        ASSERT_TRUE(send_done(w));
+        EXPECT_EQ(shown_test_rows(w), std::vector<std::string>{"Me answers"});
+    }
+    EXPECT_EQ(provider.requests(), 1);
+    auto const* me = find_request(w.app, "Me");
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->request.auth.oauth2->token.refresh_token, "R1");
+    ASSERT_TRUE(w.click("response-tab-tests"));
+    EXPECT_TRUE(w.wait_for([&] { return drawn(w, "Me answers"); }, 5s));
+    EXPECT_TRUE(on_screen(w, "real-input-script-run-token"));
 }
 
 }  // namespace

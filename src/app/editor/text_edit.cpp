@@ -319,7 +319,7 @@ bool VelmorApp::delete_forward() { return delete_in_focus(*this, Deletion::Forwa
 bool VelmorApp::delete_word_backward() { return delete_in_focus(*this, Deletion::WordBackward); }
 
 bool VelmorApp::paste(platform::ui::App& ui) {
-    auto clip = ui.platform().read_from_clipboard();
+    auto clip = ui.platform().read_clipboard_to_paste();
     if (!clip || clip->empty()) return false;
     std::string text = std::move(*clip);
     auto field = focus.focused_field;

@@ -11,6 +11,7 @@
 #include "app/library/sidebar_rows.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/tree_write/response_store.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -431,8 +432,12 @@ void commit_folder_rename(VelmorApp& app) {
         if (!keeps) {
             std::string const new_id = std::string(lib::kFolderIdPrefix) + fresh_path;
             folder->id = new_id;
-            if (old_id.starts_with(lib::kFolderIdPrefix))
+            if (old_id.starts_with(lib::kFolderIdPrefix)) {
                 domain::collection::remap_item_ids(folder->children, own_path, fresh_path);
+                // The save writes the files anew at the new place: from the old ones.
+                app.profile.folder_moves.push_back(
+                    {c->id, own_path, fresh_path, storage::coordinator::last_posted_save(app.env.data_root)});
+            }
             if (app.layout.expanded_collections.erase(old_id)) app.layout.expanded_collections.insert(new_id);
         }
     }

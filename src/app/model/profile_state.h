@@ -33,6 +33,9 @@ struct ProfileState {
     domain::collection::EntryList history;
     domain::collection::EntryList favorites;
     domain::cookies::CookieJar cookie_jar;
+    // Folders of linked collections renamed here whose saves are not yet
+    // known to be written, oldest first.
+    std::vector<storage::FolderMove> folder_moves;
 
     CollectionList const& collection_list() const { return *collections; }
     CollectionList& collections_mut();

@@ -51,6 +51,7 @@ PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::template
     context->cookie_jar = run.cookie_jar;
     context->script_memory_bytes = inputs.script_memory_bytes;
     context->stop = inputs.stop;
+    out.script_tokens = context->tokens;
     run.run_request = new_run_request_resolver(std::move(context), inputs.saved_id);
 
     out.postman = domain::script::runtime_chain_syntax(run.inherited_chain, inputs.request.runtime) ==

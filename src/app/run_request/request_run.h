@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_request/resolver.h"
 #include "domain/collection/model.h"
 #include "domain/request/request_state.h"
 #include "domain/script/run_state.h"
@@ -68,6 +69,8 @@ struct PreparedRequestRun {
     bool postman = false;
     // The URL of the request as written, placeholders unfilled.
     std::string written_url;
+    // What the runs its scripts start obtain, for the caller to keep.
+    std::shared_ptr<ScriptRunTokens> script_tokens;
 };
 
 PreparedRequestRun prepare_request_run(RequestRunInputs inputs, domain::templates::DateTime const& now);

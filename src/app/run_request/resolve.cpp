@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/run_request/inherited_scripts.h"
 #include "app/transport/execute.h"
@@ -97,7 +98,10 @@ platform::Result<ResponseRecord> resolve_run_request(
                                           entry.request.name));
 
     auto const now = local_now();
-    auto const& target_request = entry.request.request;
+    // With the tokens the runs before it obtained: the snapshot holds the
+    // ones they replaced, whose refresh tokens are spent.
+    auto target_request = entry.request.request;
+    context.tokens->give(target_request, entry.request.id);
     auto variables = *context.variables;
     variables.runtime = context.runtime_rows;
     variables.set_request_scope(collection_scope(context, entry.request.id), target_request.vars.pre_request,
@@ -140,8 +144,14 @@ platform::Result<ResponseRecord> resolve_run_request(
     run.script_memory_bytes = context.script_memory_bytes;
     run.run_request = nested_resolver(resolver, entry.request.id);
 
-    auto record =
-        transport::execute_request(prepared, live_cookie_lines(context), run, {}, target_request.url);
+    std::optional<domain::auth::OAuth2Token> obtained;
+    transport::ExecuteOptions options;
+    options.obtained_token = &obtained;
+    auto record = transport::execute_request(prepared, live_cookie_lines(context), run, std::move(options),
+                                             target_request.url);
+    if (obtained && context.collection)
+        context.tokens->add({context.collection->id, entry.request.id,
+                             std::as_const(target_request).auth.oauth2->token, std::move(*obtained)});
     for (auto& result : record.test_results) result.via.insert(result.via.begin(), entry.request.name);
     return record;
 }

@@ -1,5 +1,6 @@
 #include "app/run_request/resolver.h"
 
+#include "app/oauth2/keep_token.h"
 #include "app/run_request/resolve.h"
 
 namespace app::run_request {
@@ -30,6 +31,31 @@ std::shared_ptr<domain::script::RunRequestResolver const> make_resolver(Resolver
 }
 
 }  // namespace
+
+void ScriptRunTokens::add(ScriptRunToken token) {
+    std::lock_guard lock(script_tokens_lock);
+    obtained.push_back(std::move(token));
+}
+
+void ScriptRunTokens::give(domain::request::RequestState& request, std::string_view request_id) const {
+    if (request.auth.kind != domain::auth::AuthKind::oauth2) return;
+    std::lock_guard lock(script_tokens_lock);
+    for (auto const& t : obtained)
+        oauth2::take_obtained_token(request, t.request_id == request_id, t.replaced, t.obtained);
+}
+
+std::vector<ScriptRunToken> ScriptRunTokens::take() {
+    std::lock_guard lock(script_tokens_lock);
+    std::vector<ScriptRunToken> out(obtained.begin() + static_cast<std::ptrdiff_t>(taken), obtained.end());
+    taken = obtained.size();
+    return out;
+}
+
+void keep_script_run_tokens(VelmorApp& app, ScriptRunTokens& tokens) {
+    for (auto const& t : tokens.take())
+        oauth2::keep_obtained_token(app, {std::nullopt, t.collection_id, t.request_id}, t.replaced,
+                                    t.obtained);
+}
 
 void install_run_request_handler(RunRequestHandler handler) {
     std::lock_guard lock(handler_lock);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/auth/oauth2.h"
 #include "domain/collection/model.h"
 #include "domain/cookies/transfer_cookie_store.h"
 #include "domain/opencollection/runtime.h"
@@ -22,6 +23,10 @@
 #include "domain/variables/variable_context.h"
 #include "platform/http/message.h"
 #include "platform/result.h"
+
+namespace app {
+class VelmorApp;
+}
 
 namespace app::run_request {
 
@@ -32,6 +37,33 @@ struct RunEntry {
     std::vector<std::string> folder_names;
     // The collection's level first, then each folder's from the outside in.
     std::vector<domain::opencollection::RequestRuntime> inherited;
+};
+
+// A token that a run started from a script obtained for a saved request.
+struct ScriptRunToken {
+    std::string collection_id;
+    std::string request_id;
+    // What the request held when its run began.
+    domain::auth::OAuth2Token replaced;
+    domain::auth::OAuth2Token obtained;
+};
+
+// The tokens the runs below one send or runner step obtained, in order: the
+// later runs of the step take them, and the caller keeps them on the UI
+// thread, since a provider takes each refresh token once.
+class ScriptRunTokens {
+public:
+    void add(ScriptRunToken token);
+    // Gives the request what the runs before obtained for it, or for the
+    // token it shares with the request they ran.
+    void give(domain::request::RequestState& request, std::string_view request_id) const;
+    // The tokens not taken yet.
+    std::vector<ScriptRunToken> take();
+
+private:
+    mutable std::mutex script_tokens_lock;  // guards the fields below
+    std::vector<ScriptRunToken> obtained;
+    std::size_t taken = 0;
 };
 
 // Shared by every run nested below one send or runner step.
@@ -66,6 +98,7 @@ struct RunRequestContext {
         std::vector<RunEntry> entries;
     };
     std::shared_ptr<EntryList> entry_list = std::make_shared<EntryList>();
+    std::shared_ptr<ScriptRunTokens> tokens = std::make_shared<ScriptRunTokens>();
 };
 
 // One resolver's state: the ids of the requests running, outermost first.
@@ -81,6 +114,9 @@ using RunRequestHandler = std::function<platform::Result<domain::response::Respo
 // Replaces the process-wide handler; an empty one puts `resolve_run_request`
 // back.
 void install_run_request_handler(RunRequestHandler handler);
+
+// Keeps the tokens not taken yet for their saved requests, on the UI thread.
+void keep_script_run_tokens(VelmorApp& app, ScriptRunTokens& tokens);
 
 // A resolver whose chain holds the saved-request id alone.
 std::shared_ptr<domain::script::RunRequestResolver const> new_run_request_resolver(

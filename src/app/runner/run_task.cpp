@@ -86,6 +86,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
                                               prepared.interpolated.settings.encode_url);
     step.request = std::move(prepared.request);
     step.written_url = std::move(prepared.written_url);
+    step.script_tokens = std::move(prepared.script_tokens);
     return step;
 }
 
@@ -193,17 +194,36 @@ NextStep decide_next(RunJob const& job, std::size_t current, resp::ResponseRecor
             fmt::format("setNextRequest(\"{}\"{}", choice.name, elsewhere ? kNotPartOfRun : kNamesNoRequest)};
 }
 
-void keep_step_token(VelmorApp& app, RunJob& job, std::size_t index, domain::auth::OAuth2Token const& token) {
-    auto const replaced = std::as_const(job.entries[index].request.request).auth.oauth2->token;
-    std::string const id = job.entries[index].request.id;
+namespace {
+
+void keep_job_token(VelmorApp& app, RunJob& job, std::string const& id,
+                    domain::auth::OAuth2Token const& replaced, domain::auth::OAuth2Token const& token) {
     oauth2::keep_obtained_token(app, {std::nullopt, job.collection_id, id}, replaced, token);
     for (auto& e : job.entries)
         oauth2::take_obtained_token(e.request.request, e.request.id == id, replaced, token);
-    // Scripts that run other requests of the collection read them from the
-    // snapshot.
+}
+
+// Scripts that run other requests of the collection read them from the
+// snapshot.
+void renew_job_collection(VelmorApp const& app, RunJob& job) {
     for (auto const& c : app.profile.collection_list())
         if (c.id == job.collection_id)
             set_job_collection(job, std::make_shared<coll::RequestCollection const>(c));
+}
+
+}  // namespace
+
+void keep_step_token(VelmorApp& app, RunJob& job, std::size_t index, domain::auth::OAuth2Token const& token) {
+    auto const replaced = std::as_const(job.entries[index].request.request).auth.oauth2->token;
+    keep_job_token(app, job, job.entries[index].request.id, replaced, token);
+    renew_job_collection(app, job);
+}
+
+void keep_script_step_tokens(VelmorApp& app, RunJob& job, run_request::ScriptRunTokens& tokens) {
+    auto const obtained = tokens.take();
+    if (obtained.empty()) return;
+    for (auto const& t : obtained) keep_job_token(app, job, t.request_id, t.replaced, t.obtained);
+    renew_job_collection(app, job);
 }
 
 namespace {
@@ -271,6 +291,7 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             // The refresh token it replaced may be spent: kept even when the
             // outcome is dropped.
             if (outcome.token) keep_step_token(v, *job, index, *outcome.token);
+            if (step->script_tokens) keep_script_step_tokens(v, *job, *step->script_tokens);
             if (!live_run(v, job->run_id)) return false;
             auto& record = outcome.record;
             runner::store_response_cookies(v, step->texts.url, record, handed.handed_over);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/environments/runtime_variables.h"
+#include "app/run_request/resolver.h"
 #include "app/runner/run_order.h"
 #include "app/runner/run_state.h"
 #include "app/storage/snapshot.h"
@@ -81,6 +82,8 @@ struct PreparedStep {
     std::string written_url;
     // Its scripts are Postman's.
     bool postman = false;
+    // What the runs its scripts start obtain.
+    std::shared_ptr<run_request::ScriptRunTokens> script_tokens;
 };
 
 // Replaces the job's collection, its folder index and its variables.
@@ -121,6 +124,9 @@ NextStep decide_next(RunJob const& job, std::size_t current, domain::response::R
 // the saved requests and tabs that held the token it replaces, and by the
 // job for its later steps.
 void keep_step_token(VelmorApp& app, RunJob& job, std::size_t index, domain::auth::OAuth2Token const& token);
+
+// The same for the tokens the runs a step's scripts started obtained.
+void keep_script_step_tokens(VelmorApp& app, RunJob& job, run_request::ScriptRunTokens& tokens);
 
 platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, platform::ui::App& ui,
                                      std::shared_ptr<RunJob> job);

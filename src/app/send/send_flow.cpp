@@ -101,6 +101,7 @@ Task<void> finish_buffered_send(WeakEntity<VelmorApp> app, App& ui,
     auto exchange = ui.background(SendJob{send});
     FinishedSend finished = co_await exchange;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        keep_script_tokens(v, *send);
         record_if_current(v, cx, *send, std::move(finished));
     });
 }
@@ -198,6 +199,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     send->options.token_step_done = true;
     send->options.token_error = std::move(token_error);
     send->written_url = std::move(prepared.written_url);
+    send->script_tokens = std::move(prepared.script_tokens);
 
     if (send_flow.completed_send && send_flow.completed_send->tab_id == send->tab_id)
         send_flow.completed_send.reset();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_request/resolver.h"
 #include "app/send/cancel_flag.h"
 #include "app/send/streamed_progress.h"
 #include "app/transport/execute.h"
@@ -46,7 +47,15 @@ struct PreparedSend {
     std::optional<std::string> written_url;
     std::uint64_t sequence = 0;
     CancelFlag cancel;
+    // What the runs its scripts start obtain.
+    std::shared_ptr<run_request::ScriptRunTokens> script_tokens;
 };
+
+// Keeps what the runs the send's scripts started obtained, on the UI thread:
+// also for a send that was cancelled or sent again meanwhile.
+inline void keep_script_tokens(VelmorApp& app, PreparedSend const& send) {
+    if (send.script_tokens) run_request::keep_script_run_tokens(app, *send.script_tokens);
+}
 
 // A finished send made ready to record: the record prepared for display,
 // whether it goes to background formatting, and the copies that the tab and

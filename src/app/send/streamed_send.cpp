@@ -126,6 +126,7 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
             break;
         bool current = false;
         (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            keep_script_tokens(v, *send);
             current = v.send_is_current(send->tab_id, send->sequence);
             if (!current) return;
             v.apply_stream_progress(send->tab_id, progress, ui.dispatcher().now());
@@ -142,6 +143,7 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
 
     std::optional<FinishJob> finish;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        keep_script_tokens(v, *send);
         if (!v.send_is_current(send->tab_id, send->sequence)) return;
         if (auto* failed = std::get_if<TransferEvent::Failed>(&*progress.final_event)) {
             auto record = failed_record(*failed);
@@ -159,6 +161,7 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
     auto job = ui.background(std::move(*finish));
     FinishedSend finished = co_await job;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        keep_script_tokens(v, *send);
         record_if_current(v, cx, *send, std::move(finished));
     });
 }

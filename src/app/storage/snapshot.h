@@ -43,6 +43,19 @@ struct EnvironmentSet {
     bool operator==(EnvironmentSet const&) const = default;
 };
 
+// A folder of a linked collection renamed in the application: the files of
+// its items move from `from` to `to`, folder paths below the items root.
+struct FolderMove {
+    std::string collection_id;
+    std::string from;
+    std::string to;
+    // The last save posted before the rename: once a later one is written
+    // whole, the files are at their new place.
+    std::uint64_t posted_before = 0;
+
+    bool operator==(FolderMove const&) const = default;
+};
+
 using SharedCollections = std::shared_ptr<std::vector<domain::collection::RequestCollection> const>;
 
 struct ProfileSnapshot {
@@ -55,6 +68,10 @@ struct ProfileSnapshot {
     // The application's edit mark of that list (`ProfileState::collections_version`):
     // a list is never edited in place without a new mark. Unset when unknown.
     std::optional<std::uint64_t> collections_version;
+    // Renames not yet known to be on disk, oldest first: a file a save makes
+    // at a moved place is written from the old one's text and keeps its
+    // mode. Left empty by a load.
+    std::vector<FolderMove> folder_moves;
     EnvironmentSet globals;
 
     // History and tabs. A save's entries may keep their responses, and its

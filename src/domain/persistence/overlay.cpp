@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <optional>
+#include <utility>
 
 #include "domain/auth/text_access.h"
 #include "domain/sync/sensitive_header.h"
@@ -33,6 +35,10 @@ constexpr AuthField kAuthFields[] = {
      auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.refresh_token; })},
     {"auth.oauth2.token.id_token",
      auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.id_token; })},
+    // Not secret, but the token is sent as its type says and the shared file
+    // holds no token: it stays with the token's texts.
+    {"auth.oauth2.token.token_type",
+     auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.token_type; })},
     {"auth.aws_secret_key", auth::auth_text([](auto& a) -> auto& { return a.aws->secret_key; })},
     {"auth.aws_session_token", auth::auth_text([](auto& a) -> auto& { return a.aws->session_token; })},
     {"auth.oauth1_consumer_secret",
@@ -43,6 +49,8 @@ constexpr AuthField kAuthFields[] = {
      auth::auth_text([](auto& a) -> auto& { return a.edgegrid->client_secret; })},
 };
 
+// Kept with the token so a restart still knows when it runs out.
+constexpr std::string_view kTokenExpiryPath = "auth.oauth2.token.expires_at";
 constexpr std::string_view kProxyPath = "settings.proxy_url";
 constexpr std::string_view kBinaryFilePath = "binary_file";
 constexpr std::string_view kHeaders = "headers";
@@ -77,6 +85,14 @@ Indexed parse_indexed(std::string_view key, std::string_view list) {
         n = n > (SIZE_MAX - d) / 10 ? SIZE_MAX : n * 10 + d;
     }
     return {true, n};
+}
+
+std::optional<std::int64_t> signed_seconds(std::string_view text) {
+    std::int64_t out = 0;
+    auto const* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, out);
+    if (ec != std::errc{} || at != end) return std::nullopt;
+    return out;
 }
 
 platform::unexpected<platform::Error> invalid_field(std::string_view key) {
@@ -121,6 +137,10 @@ SplitRequest split_request(RequestState const& request) {
         out.secrets.emplace(std::string(f.path), std::move(value));
         value.clear();
     }
+    if (auto const expires_at = std::as_const(stored.auth).oauth2->token.expires_at) {
+        out.secrets.emplace(std::string(kTokenExpiryPath), std::to_string(*expires_at));
+        stored.auth.oauth2->token.expires_at.reset();
+    }
     if (auto bare = proxy_without_credentials(stored.settings.proxy_url);
         bare && *bare != stored.settings.proxy_url) {
         out.secrets.emplace(std::string(kProxyPath), stored.settings.proxy_url);
@@ -152,6 +172,12 @@ platform::Result<RequestState> merge_request(RequestState const& stored, FieldMa
             break;
         }
         if (known) continue;
+        if (key == kTokenExpiryPath) {
+            // A value that does not read leaves the token without an expiry.
+            if (auto at = signed_seconds(value); at && !std::as_const(out.auth).oauth2->token.expires_at)
+                out.auth.oauth2->token.expires_at = *at;
+            continue;
+        }
         if (key == kProxyPath) {
             // Only over the very URL the credentials were taken from.
             if (proxy_without_credentials(value) == out.settings.proxy_url) out.settings.proxy_url = value;

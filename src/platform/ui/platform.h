@@ -104,7 +104,12 @@ public:
     virtual std::unique_ptr<PlatformWindow> open_window(WindowOptions const& options) = 0;
     // Whether the text reached the clipboard.
     virtual bool write_to_clipboard(std::string text) = 0;
+    // May answer from what the last read found, for views that look every
+    // frame.
     virtual std::optional<std::string> read_from_clipboard() = 0;
+    // What a paste takes: asked of the system each time, since another
+    // program can put a new text there without the window hearing of it.
+    virtual std::optional<std::string> read_clipboard_to_paste() { return read_from_clipboard(); }
     virtual void open_url(std::string_view url) = 0;
     // Shows `path` selected in the system file manager.
     virtual void reveal_path(std::string_view path) = 0;

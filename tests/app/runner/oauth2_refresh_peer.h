@@ -20,10 +20,13 @@ namespace fs = std::filesystem;
 using app::storage::load_testing::put_file;
 
 // /token hands out A<n>, R<n> for the current refresh token only, and spends
-// it; /api answers 200 to the current access token alone.
+// it; /api answers 200 to the current access token alone, /open to anyone.
+// A provider made
+// with its first access token run out answers 401 to A0 from the start.
 class OneUseRefreshProvider {
 public:
-    OneUseRefreshProvider() {
+    explicit OneUseRefreshProvider(bool first_access_run_out = false) {
+        if (first_access_run_out) access.clear();
         http.Post("/token", [this](httplib::Request const& req, httplib::Response& res) {
             std::lock_guard lock(provider_mutex);
             ++token_requests;
@@ -46,6 +49,9 @@ public:
         http.Get("/api", [this](httplib::Request const& req, httplib::Response& res) {
             std::lock_guard lock(provider_mutex);
             res.status = req.get_header_value("Authorization") == "Bearer " + access ? 200 : 401;
+            res.set_content("{}", "application/json");
+        });
+        http.Get("/open", [](httplib::Request const&, httplib::Response& res) {
             res.set_content("{}", "application/json");
         });
         // The client keeps connections open; one request each lets the
@@ -122,6 +128,19 @@ inline fs::path put_secured(fs::path const& root, OneUseRefreshProvider const& p
             break;
     }
     return folder;
+}
+
+// A request of the folder without auth whose tests run "Me" and check that
+// it was answered 200.
+inline void put_caller_of_me(fs::path const& folder, OneUseRefreshProvider const& provider, int seq) {
+    put_file(folder / "caller.yml",
+             "info:\n  name: Caller\n  type: http\n  seq: " + std::to_string(seq) +
+                 "\nhttp:\n  method: GET\n  url: " + provider.url("/open") +
+                 "\nruntime:\n  scripts:\n    - type: tests\n      syntax: bruno\n      code: |\n"
+                 "        const me = await bru.runRequest(\"Me\");\n"
+                 "        test(\"Me answers\", function () {\n"
+                 "          expect(me.status).to.equal(200);\n"
+                 "        });\n");
 }
 
 }  // namespace oauth2_refresh_peer

@@ -152,6 +152,156 @@ TEST(RunnerToken, ARefreshTokenIsSpentOnceAndItsSuccessorServesEveryLaterRunAndS
     }
 }
 
+// A token that ran out before the window closed still reads as run out
+// after a restart: the first send or run after it refreshes it once, and
+// what follows goes out with the new token. Without its expiry the old
+// token would go out as it is, and the provider answers 401.
+TEST(RunnerToken, ATokenThatRanOutBeforeARestartIsRefreshedOnceAfterIt) {
+    struct Case {
+        char const* name;
+        AuthLives lives;
+        bool runner_first;
+    };
+    Case const cases[] = {
+        {"own auth, Send after the restart", AuthLives::request, false},
+        {"inherited from the folder, the runner after the restart", AuthLives::folder, true},
+        {"inherited from the collection, Send after the restart", AuthLives::collection, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneUseRefreshProvider provider(true);
+        TempDir root;
+        put_linked_secured(root.path(), provider, c.lives);
+        auto const ran_out_at = platform::time::unix_seconds_now() - 60;
+        {
+            Start start(root.path());
+            std::string const collection_id = secured(start.get())->id;
+            start.update([&](VelmorApp& v) {
+                domain::auth::OAuth2Token const token{"A0", "Bearer", "R0", ran_out_at, "", ""};
+                for (auto& col : v.profile.collections_mut())
+                    if (col.id == collection_id) give_every_request(col.items, token);
+                v.save();
+            });
+            start.writer->flush();
+        }
+        Start again(root.path());
+        auto const requests = secured_requests(again.get());
+        ASSERT_FALSE(requests.empty());
+        for (auto const* r : requests) {
+            auto const& token = r->request.auth.oauth2->token;
+            EXPECT_EQ(token.refresh_token, "R0") << r->name;
+            EXPECT_EQ(token.expires_at, ran_out_at) << r->name;
+            EXPECT_EQ(token.token_type, "Bearer") << r->name;
+        }
+        std::string const collection_id = secured(again.get())->id;
+        std::string const first_id = requests.front()->id;
+        again.update([&](VelmorApp& v) {
+            if (v.tabs.tabs.empty()) v.open_request_tab();
+            library::load_request_into_active_tab(v, collection_id, first_id);
+            runner::open_runner_tab(v, collection_id, std::nullopt);
+        });
+        auto const run_once = [&] {
+            with_cx(again, [](VelmorApp& v, auto& cx) { runner::run_collection(v, cx); });
+            again.ui.run_until_parked();
+            auto const* tab = runner::active_runner_tab(again.get());
+            ASSERT_TRUE(tab && tab->run && !tab->run->in_progress());
+            ASSERT_EQ(tab->run->results.size(), requests.size());
+            for (auto const& result : tab->run->results) {
+                ASSERT_TRUE(result.outcome) << result.request_name;
+                EXPECT_EQ(result.outcome->status, 200) << result.request_name;
+            }
+        };
+        if (c.runner_first) run_once();
+        EXPECT_EQ(send_in_window(again), 200);
+        if (!c.runner_first) run_once();
+        EXPECT_EQ(provider.requests(), 1);
+    }
+}
+
+// The tests of the active tab's answer, as "name" or "name -> error".
+std::vector<std::string> tab_test_rows(Start& start) {
+    std::vector<std::string> out;
+    if (auto const& response = start.get().active_tab().response)
+        for (auto const& t : response->test_results)
+            out.push_back(t.passed ? t.name : t.name + " -> " + t.error.value_or(""));
+    return out;
+}
+
+// "Caller" runs "Me" from its tests; Me's token ran out. The run of Me that
+// refreshes it spends its refresh token, so what it obtained is kept: for Me
+// in the collection, the runner's later steps, the next sends and the next
+// start.
+TEST(RunnerToken, ARequestRunFromAScriptKeepsTheTokenItsRefreshBrought) {
+    struct Case {
+        char const* name;
+        bool runner_first;
+        bool streamed;
+    };
+    Case const cases[] = {
+        {"sent from the window, answers whole", false, false},
+        {"sent from the window, answers streamed", false, true},
+        {"the runner, Caller before Me", true, false},
+    };
+    std::vector<std::string> const passed = {"Me answers"};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneUseRefreshProvider provider(true);
+        TempDir root;
+        put_linked_secured(root.path(), provider, AuthLives::request);
+        put_caller_of_me(root.path() / "user" / "secured", provider, c.runner_first ? 0 : 2);
+        {
+            Start start(root.path());
+            auto const* collection = secured(start.get());
+            ASSERT_TRUE(collection);
+            std::string const collection_id = collection->id;
+            std::string caller_id;
+            for (auto const* r : secured_requests(start.get()))
+                if (r->name == "Caller") caller_id = r->id;
+            ASSERT_FALSE(caller_id.empty());
+            start.update([&](VelmorApp& v) {
+                domain::auth::OAuth2Token const ran_out{
+                    "A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60, "", ""};
+                for (auto& col : v.profile.collections_mut())
+                    if (col.id == collection_id) give_every_request(col.items, ran_out);
+                v.save();
+                v.settings.stream_responses = c.streamed;
+                if (v.tabs.tabs.empty()) v.open_request_tab();
+                library::load_request_into_active_tab(v, collection_id, caller_id);
+                runner::open_runner_tab(v, collection_id, std::nullopt);
+            });
+            auto const run_once = [&] {
+                with_cx(start, [](VelmorApp& v, auto& cx) { runner::run_collection(v, cx); });
+                start.ui.run_until_parked();
+                auto const* tab = runner::active_runner_tab(start.get());
+                ASSERT_TRUE(tab && tab->run && !tab->run->in_progress());
+                ASSERT_EQ(tab->run->results.size(), 2u);
+                EXPECT_EQ(tab->run->results[0].request_name, c.runner_first ? "Caller" : "Me");
+                for (auto const& result : tab->run->results) {
+                    ASSERT_TRUE(result.outcome) << result.request_name;
+                    EXPECT_EQ(result.outcome->status, 200) << result.request_name;
+                    for (auto const& t : result.outcome->test_results)
+                        EXPECT_TRUE(t.passed) << result.request_name << ": " << t.error.value_or("");
+                }
+            };
+            if (c.runner_first) run_once();
+            for (int send = 1; send <= 2; ++send) {
+                SCOPED_TRACE(send);
+                EXPECT_EQ(send_in_window(start), 200);
+                EXPECT_EQ(tab_test_rows(start), passed);
+            }
+            if (!c.runner_first) run_once();
+            EXPECT_EQ(provider.requests(), 1);
+            start.writer->flush();
+        }
+        Start again(root.path());
+        for (auto const* r : secured_requests(again.get())) {
+            if (r->name != "Me") continue;
+            EXPECT_EQ(r->request.auth.oauth2->token.access_token, "A1");
+            EXPECT_EQ(r->request.auth.oauth2->token.refresh_token, "R1");
+        }
+    }
+}
+
 // A run stopped while the refresh and the exchange of its first request are
 // out drops that outcome, but not the token: the refresh token it replaced
 // is spent. The resumed run needs no second refresh.

@@ -2,16 +2,20 @@
 // edit to it: a private file stays private, a group-writable or executable
 // one (as git may keep it) stays so, and a read-only one is not written
 // over; the save says so, naming the file, and nothing of the edit is lost
-// for the next save.
+// for the next save. Files a folder rename moves keep their modes and texts
+// at their new place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/atomic_write.h"
+#include "domain/collection/tree.h"
 #include "linked_profile.h"
 
 namespace app::storage {
@@ -73,6 +77,86 @@ TEST(SavedFileModes, AnEditedRequestFileKeepsItsModeAndAReadOnlyOneIsRefused) {
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
         EXPECT_NE(text_of(file).find("a-edited"), std::string::npos) << text_of(file);
         EXPECT_EQ(mode_of(file), 0644u);
+    }
+}
+
+// Renames the folder at `from` to `to` as the sidebar does: the new name,
+// the ids of it and everything below it moved, and the move noted.
+void rename_folder(ProfileSnapshot& s, std::string const& from, std::string const& to,
+                   std::string const& name) {
+    auto list = *s.collections;
+    auto& c = list.front();
+    auto* folder = domain::collection::find_folder_mut(c.items, "oc-folder-" + from);
+    ASSERT_TRUE(folder) << from;
+    folder->name = name;
+    folder->id = "oc-folder-" + to;
+    domain::collection::remap_item_ids(folder->children, from, to);
+    s.folder_moves.push_back({c.id, from, to, 0});
+    s.collections = shared_collections(std::move(list));
+}
+
+TEST(SavedFileModes, FilesAFolderRenameMovesKeepTheirModesAndTexts) {
+    struct Rename {
+        std::string from, to, name;
+        // Saved before the next rename.
+        bool saved;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Rename> renames;
+        // Where the files of "users" end up, below the collection folder.
+        std::string lands;
+    };
+    Case const cases[] = {
+        {"one rename", {{"users", "people", "People", true}}, "people"},
+        {"two renames in one save",
+         {{"users", "people", "People", false}, {"people", "staff", "Staff", true}},
+         "staff"},
+        {"two renames, each saved",
+         {{"users", "people", "People", true}, {"people", "staff", "Staff", true}},
+         "staff"},
+        {"the folder above renamed", {{"team", "crew", "Crew", true}}, "crew/users"},
+    };
+    struct File {
+        char const* name;
+        mode_t mode;
+    };
+    File const files[] = {{"a.yml", 0755}, {"b.yml", 0600}, {"folder.yml", 0640}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkedFolderProfile p;
+        bool const nested = c.renames.front().from == "team";
+        auto const users = nested ? p.folder() / "team" / "users" : p.folder() / "users";
+        put(p.folder() / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Orders\n");
+        if (nested) put(p.folder() / "team" / "folder.yml", "info:\n  name: Team\n");
+        // Hand-written: a save that wrote them afresh would lay them out otherwise.
+        put(users / "folder.yml", "info:\n  name: Users # the team\n");
+        put(users / "a.yml", "# kept by hand\n" + request_text("A", "https://x.test/a"));
+        put(users / "b.yml", request_text("B", "https://x.test/b") + "docs: private\n");
+        std::map<std::string, std::string> before;
+        for (auto const& f : files) {
+            ASSERT_EQ(::chmod((users / f.name).c_str(), f.mode), 0) << f.name;
+            before[f.name] = text_of(users / f.name);
+        }
+        auto loaded = p.load();
+        ASSERT_EQ(loaded.collections->size(), 1u);
+        for (auto const& r : c.renames) {
+            rename_folder(loaded, r.from, r.to, r.name);
+            if (r.saved) {
+                ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+            }
+        }
+        auto const lands = p.folder() / c.lands;
+        for (auto const& f : files) {
+            SCOPED_TRACE(f.name);
+            EXPECT_FALSE(fs::exists(users / f.name));
+            EXPECT_EQ(mode_of(lands / f.name), f.mode);
+            // The renamed folder's own file changes by its name alone.
+            auto const renamed = std::string_view(f.name) == "folder.yml" && !nested;
+            auto const expected =
+                renamed ? "info:\n  name: " + c.renames.back().name + " # the team\n" : before[f.name];
+            EXPECT_EQ(text_of(lands / f.name), expected);
+        }
     }
 }
 

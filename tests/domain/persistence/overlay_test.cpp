@@ -264,3 +264,61 @@ TEST(SecretOverlay, StaleFieldEntriesDoNotOverwriteTheSharedFile) {
 
 }  // namespace
 }  // namespace domain::persistence::secret_overlay
+
+namespace domain::persistence::secret_overlay {
+namespace {
+
+// The shared file holds no token: its type and expiry go with its texts, and
+// a restored token still knows when it runs out.
+TEST(SecretOverlay, TheTokensTypeAndExpiryStayWithIt) {
+    struct Case {
+        char const* name;
+        std::optional<std::int64_t> expires_at;
+        std::string token_type;
+        FieldMap moved;
+    };
+    Case const cases[] = {
+        {"an expiry and a type",
+         1700000000,
+         "Bearer",
+         {{"auth.oauth2.token.access_token", "at"},
+          {"auth.oauth2.token.expires_at", "1700000000"},
+          {"auth.oauth2.token.token_type", "Bearer"}}},
+        {"an expiry before the epoch",
+         -5,
+         "",
+         {{"auth.oauth2.token.access_token", "at"}, {"auth.oauth2.token.expires_at", "-5"}}},
+        {"no expiry",
+         std::nullopt,
+         "DPoP",
+         {{"auth.oauth2.token.access_token", "at"}, {"auth.oauth2.token.token_type", "DPoP"}}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestState r;
+        r.auth.kind = auth::AuthKind::oauth2;
+        r.auth.oauth2->token = {"at", c.token_type, "", c.expires_at, "read", ""};
+        auto split = split_request(r);
+        EXPECT_EQ(split.secrets, c.moved);
+        EXPECT_EQ(split.stored.auth.oauth2->token, (auth::OAuth2Token{"", "", "", std::nullopt, "read", ""}));
+        auto merged = merge_request(split.stored, split.secrets, {});
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(*merged, r);
+    }
+
+    RequestState stored;
+    stored.auth.oauth2->token.expires_at = 42;
+    // A stored record that keeps its own expiry wins; a value that does not
+    // read leaves the token without one, and fails nothing.
+    auto own = merge_request(stored, {{"auth.oauth2.token.expires_at", "7"}}, {});
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->auth.oauth2->token.expires_at, 42);
+    for (auto const* text : {"", "soon", "12s", "3600.0", "99999999999999999999"}) {
+        auto unread = merge_request(RequestState{}, {{"auth.oauth2.token.expires_at", text}}, {});
+        ASSERT_TRUE(unread) << text;
+        EXPECT_EQ(unread->auth.oauth2->token.expires_at, std::nullopt) << text;
+    }
+}
+
+}  // namespace
+}  // namespace domain::persistence::secret_overlay

@@ -313,7 +313,8 @@ IoResult<void> read_only_check(std::filesystem::path const& target) {
 // The steps short of the flush, in a folder already open. A failure leaves
 // no temporary file.
 IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem::path const& target,
-                                      std::string_view bytes, FileAccess access, timespec modified) {
+                                      std::string_view bytes, FileAccess access, timespec modified,
+                                      std::filesystem::path const* moved_from = nullptr) {
     if (folder.error) return platform::unexpected(*folder.error);
     bool const owner_only = access == FileAccess::owner_only;
     PreparedWrite out;
@@ -331,6 +332,9 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
                           S_ISREG(replaced.st_mode);
     if (replaces && read_only(folder.fd, out.name, replaced))
         return io_fail(IoErrorKind::other, std::string(kReadOnlyFile));
+    // A moved file is new at its place but keeps who may read and run it.
+    bool const inherits = !replaces && moved_from && !moved_from->empty() &&
+                          ::lstat(moved_from->c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     // In a folder that arrives whole the file takes its own name at once.
     if (folder.arrives_at) {
         out.temporary = out.name;
@@ -342,12 +346,12 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
     out.fd = injected_fault(FileStep::create, target)
                  ? -1
                  : ::openat(folder.fd, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                            owner_only || replaces ? kOwnerOnlyFile : kSharedFile);
+                            owner_only || replaces || inherits ? kOwnerOnlyFile : kSharedFile);
     // Exclusive creation failing means the name is someone else's file.
     if (out.fd < 0) return errno_fail();
     // Before any byte is in it, so it is never open wider than the file it
     // replaces.
-    if (replaces) take_over_access(out.fd, replaced, owner_only);
+    if (replaces || inherits) take_over_access(out.fd, replaced, owner_only);
     auto written = write_all(out.fd, bytes, target);
     if (!written) {
         ::close(out.fd);
@@ -513,7 +517,7 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     std::vector<PreparedWrite> prepared(writes.size());
     auto prepare = [&](std::size_t i) {
         auto made = prepare_write(*folder_of_write[i], *writes[i].target, writes[i].bytes, writes[i].access,
-                                  times[i]);
+                                  times[i], writes[i].moved_from);
         if (!made) {
             results[i] = platform::unexpected(std::move(made).error());
             return;
@@ -901,7 +905,7 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
         if (plan.staged.contains(*path)) continue;
         if (!staged_in_place && plan.after_staged.contains(*path)) continue;
         (plan.after_checks.contains(*path) ? last : writes)
-            .push_back({path, file->bytes, file->access, file->may_arrive_with_folder});
+            .push_back({path, file->bytes, file->access, file->may_arrive_with_folder, &file->moved_from});
     }
     (void)write_all_of(writes);
     // A removal may take the only copy of what a write that failed was to

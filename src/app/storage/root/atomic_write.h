@@ -56,6 +56,10 @@ struct ManagedWrite {
     // is written whole under a temporary name and renamed into place in one
     // step, so it holds all of them or does not exist.
     bool may_arrive_with_folder = false;
+    // The file's place before a move: a target not there yet is made with
+    // that file's permission bits, owner and group, as one written over
+    // keeps its own.
+    std::filesystem::path const* moved_from = nullptr;
 };
 
 // `write_managed_file` for many files at once, with the same guarantee for

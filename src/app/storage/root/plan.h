@@ -29,6 +29,8 @@ struct PlannedFile {
     bool container = false;
     // As `ManagedWrite::may_arrive_with_folder`.
     bool may_arrive_with_folder = false;
+    // As `ManagedWrite::moved_from`; empty for none.
+    std::filesystem::path moved_from;
 
     friend bool operator==(PlannedFile const&, PlannedFile const&) = default;
 };

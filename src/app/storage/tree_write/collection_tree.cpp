@@ -81,16 +81,31 @@ bool merge_failure_is_the_items(std::optional<std::string> const& current) {
     return !current || platform::yaml::parse(*current).has_value();
 }
 
+// A moved file at its new place: the old one's text where the merge left it
+// as it was, and the old one's mode either way.
+root::PlannedFile moved_file(std::string bytes, fs::path const& from, bool container) {
+    root::PlannedFile out{std::move(bytes), root::FileAccess::shared, container};
+    out.moved_from = from;
+    return out;
+}
+
 // The merged text of a linked collection or folder file, planned when it
 // differs from the file. A `placed` file is made to hold `seq`. One that
-// cannot be produced is refused, naming it.
+// cannot be produced is refused, naming it. A file new at a place its
+// folder was moved to is merged into the file it was.
 void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                               std::string_view fallback, std::optional<std::string_view> type,
                               std::optional<std::int64_t> seq, bool placed, std::span<StoredVar const> rows,
                               std::span<EnvVar const> entered,
                               domain::opencollection::RequestRuntime const& runtime,
-                              std::optional<domain::auth::AuthState> const& auth) {
-    auto const current = existing_text(path);
+                              std::optional<domain::auth::AuthState> const& auth,
+                              std::optional<fs::path> const& moved_from = std::nullopt) {
+    auto current = existing_text(path);
+    std::optional<fs::path> from;
+    if (!current && moved_from) {
+        current = existing_text(*moved_from);
+        if (current) from = moved_from;
+    }
     auto const vars = as_env_vars(rows);
     ocw::FolderWrite in;
     if (current) in.existing = *current;
@@ -107,6 +122,9 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
     if (!text) {
         if (merge_failure_is_the_items(current))
             plan.refuse(path, not_written(type ? *type : "collection", name, text.error().message));
+    } else if (from) {
+        plan.write(path,
+                   moved_file(*text ? with_final_line_break(std::move(**text)) : *current, *from, true));
     } else if (*text) {
         plan.write_container(path, with_final_line_break(std::move(**text)));
     }
@@ -190,6 +208,7 @@ struct ItemsWriter {
     SaveOverlays& overlays;
     RenderMemo* memo;
     DiskState* disk;
+    std::span<FolderMove const> moves;
     domain::auth::AuthState const builtin_defaults = domain::opencollection::read_request_defaults({});
     // The auth the current level gives its profile requests with `auth: inherit`.
     domain::auth::AuthState const* place_auth = collection.auth ? &*collection.auth : &builtin_defaults;
@@ -215,6 +234,23 @@ struct ItemsWriter {
         }
     }
 
+    // Where a file not yet at its linked place was before renames moved a
+    // folder above it: the nearest earlier place still on disk, or none.
+    std::optional<fs::path> moved_from(fs::path const& path) const {
+        if (moves.empty()) return std::nullopt;
+        auto relative = path.lexically_relative(items_root).generic_string();
+        for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
+            if (m->to.empty() || !relative.starts_with(m->to) ||
+                (relative.size() > m->to.size() && relative[m->to.size()] != '/'))
+                continue;
+            relative = m->from + relative.substr(m->to.size());
+            auto const before = join_relative_path(items_root, relative);
+            struct stat st {};
+            if (::lstat(before.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return before;
+        }
+        return std::nullopt;
+    }
+
     static std::vector<std::optional<std::int64_t>> profile_orders(std::span<CollectionItem const> items) {
         std::vector<std::int64_t> current;
         current.reserve(items.size());
@@ -233,6 +269,8 @@ struct ItemsWriter {
         std::optional<std::string> text;
         if (disk) text = disk->known_text(file);
         if (!text) text = existing_text(file);
+        if (!text)
+            if (auto const from = moved_from(file)) text = existing_text(*from);
         if (!text) return {std::nullopt, true, 0};
         if (item.is_folder()) {
             // A folder's 0 reads as none.
@@ -284,7 +322,7 @@ struct ItemsWriter {
             auto const fallback = files::file_name_text(dir).value_or(folder.name);
             auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
             write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true, split.stored,
-                                     folder.variables, folder.runtime, auth);
+                                     folder.variables, folder.runtime, auth, moved_from(file));
         } else if (auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
                    !write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
                                           folder.id, order.value_or(0), auth ? &*auth : nullptr)) {
@@ -395,6 +433,8 @@ struct ItemsWriter {
         // The last save found these inputs in the file, which still holds
         // what it held then: nothing to read or merge.
         bool said_it_all = false;
+        // Where the file was before its folder moved; empty when it was not.
+        fs::path moved_from;
         struct stat before {};
         bool stated = false;
         ocw::WriteResult text = std::optional<std::string>{};
@@ -444,6 +484,9 @@ struct ItemsWriter {
                 m.stated = kept && ::lstat(m.path.c_str(), &m.before) == 0;
                 m.current = existing_text(m.path);
             }
+            if (!m.current)
+                if (auto from = moved_from(m.path))
+                    if ((m.current = existing_text(*from))) m.moved_from = std::move(*from);
             // Emptied outside and not edited here: the user's emptying stands.
             if (m.unedited && m.current && platform::text::is_blank(*m.current)) return;
             m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, *m.entered,
@@ -459,7 +502,10 @@ struct ItemsWriter {
                     plan.refuse(m.path, not_written("request", m.name, m.text.error().message));
                 continue;
             }
-            if (*m.text) {
+            if (!m.moved_from.empty()) {
+                plan.write(m.path,
+                           moved_file(*m.text ? std::move(**m.text) : *m.current, m.moved_from, false));
+            } else if (*m.text) {
                 plan.write(m.path, std::move(**m.text));
             } else if (kept && m.current) {
                 kept->remember(m.path, m.name, m.order, m.defaults, m.digest, m.current->size(),
@@ -674,8 +720,9 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }
-    ItemsWriter items{plan, collection, place.collection_folder, place.items_root, place.linked, overlays,
-                      memo, disk};
+    ItemsWriter items{
+        plan, collection, place.collection_folder, place.items_root, place.linked, overlays, memo,
+        disk, place.moves};
     items.write(place.items_root, collection.items);
     items.merge_linked_requests();
     items.render_profile_requests();

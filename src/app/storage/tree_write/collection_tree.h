@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/storage/root/plan.h"
+#include "app/storage/snapshot.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/render_memo.h"
 #include "app/storage/tree_write/request_meta.h"
@@ -35,6 +36,8 @@ struct CollectionPlace {
     fs::path collection_folder;
     fs::path items_root;
     bool linked = false;
+    // A linked collection's folder renames not yet on disk, oldest first.
+    std::span<FolderMove const> moves = {};
 };
 
 // `memo`, when given, serves the texts of unchanged profile-managed request

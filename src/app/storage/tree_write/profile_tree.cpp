@@ -176,7 +176,10 @@ struct TreeWriter {
             auto const& dir = *c.source_folder;
             std::error_code ec;
             auto items = fs::is_directory(dir / kItemsFolderName, ec) ? dir / kItemsFolderName : dir;
-            write_collection_tree(plan, c, orders[i], {dir, items, true}, overlays, memo, disk);
+            std::vector<FolderMove> moves;
+            for (auto const& m : s.folder_moves)
+                if (m.collection_id == c.id) moves.push_back(m);
+            write_collection_tree(plan, c, orders[i], {dir, items, true, moves}, overlays, memo, disk);
         }
     }
 

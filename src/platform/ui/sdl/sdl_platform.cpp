@@ -383,6 +383,14 @@ std::optional<std::string> SdlPlatform::read_from_clipboard() {
     return clipboard_;
 }
 
+std::optional<std::string> SdlPlatform::read_clipboard_to_paste() {
+    // SDL tells of a new owner only when the window loses the selection: one
+    // owner putting a new text there, or the focus kept through a copy made
+    // elsewhere (a keyboard grab, a clipboard agent), goes unheard.
+    clipboard_known_ = false;
+    return read_from_clipboard();
+}
+
 void SdlPlatform::run_detached(std::string program, std::vector<std::string> args) {
     process::Command c{std::move(program), std::move(args), std::nullopt, process::environment_with({}),
                        std::nullopt};

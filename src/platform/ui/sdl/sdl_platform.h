@@ -117,6 +117,7 @@ public:
     std::unique_ptr<PlatformWindow> open_window(WindowOptions const& options) override;
     bool write_to_clipboard(std::string text) override;
     std::optional<std::string> read_from_clipboard() override;
+    std::optional<std::string> read_clipboard_to_paste() override;
     void open_url(std::string_view url) override;
     void reveal_path(std::string_view path) override;
     void prompt_for_paths(PathPromptOptions const& options, PathsCallback done) override;
