@@ -17,12 +17,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -153,6 +155,31 @@ public:
     void TearDown() override {
         std::error_code ec;
         if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+        settle_threads();
+    }
+
+    // The leak checker stops every thread at exit, and its tracer can fault
+    // on a thread that is still winding down (the display stack's, on a busy
+    // machine): the program ends once its thread count has held still.
+    static void settle_threads() {
+        auto count = [] {
+            std::error_code ec;
+            std::size_t n = 0;
+            for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+                 !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+                ++n;
+            return n;
+        };
+        using namespace std::chrono_literals;
+        auto const until = std::chrono::steady_clock::now() + 3s;
+        std::size_t last = count();
+        int still = 0;
+        while (still < 4 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(50ms);
+            std::size_t const now = count();
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
     }
 
 private:
