@@ -3,8 +3,17 @@
 // and a map of 200,000 keys built, looked up and half removed),
 // each beside python3 running the same algorithm on this machine, and again
 // under a 512 MB memory limit (what the limit's counting costs).
+//
+//     rhai [--runs N] [--no-python] [--only WORKLOAD]
+//
+// Each figure is the best of N runs (7). For a load-independent figure,
+// count the instructions of one workload run once under callgrind:
+//     valgrind --tool=callgrind --toggle-collect='*eval_ast*' rhai --runs 1 --no-python --only 'fib(25)'
+// (an engine and its limited copy each run it once).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -79,9 +88,21 @@ double cpu_seconds() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int runs = 7;
+    bool python = true;
+    char const* only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--no-python") == 0)
+            python = false;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+    }
     std::printf("%-14s %12s %12s %12s %8s\n", "workload", "rhai ms", "limited ms", "python3 ms", "ratio");
     for (auto const& w : kWorkloads) {
+        if (only && std::strcmp(only, w.name) != 0) continue;
         rhai::Engine engine;
         auto ast = engine.compile(w.script);
         if (!ast) {
@@ -94,7 +115,7 @@ int main() {
         limited.limits.max_memory = std::size_t{512} << 20;
         double best = 1e9, capped = 1e9, py = 1e9;
         std::string result;
-        for (int run = 0; run < 7; ++run) {
+        for (int run = 0; run < runs; ++run) {
             double t0 = cpu_seconds();
             auto r = engine.eval_ast(*ast);
             best = std::min(best, cpu_seconds() - t0);
@@ -103,7 +124,7 @@ int main() {
             auto held = limited.eval_ast(*ast);
             capped = std::min(capped, cpu_seconds() - t0);
             if (!held) result += "; limited: " + held.error().to_string();
-            double s = python_seconds(w.python);
+            double s = python ? python_seconds(w.python) : -1;
             if (s >= 0) py = std::min(py, s);
         }
         if (py == 1e9)

@@ -1,8 +1,9 @@
 // The sidebar under a real pointer and keyboard: the git panel opened from
 // the status bar and left again by each way back to the collections (its
 // own button, the sidebar button, Ctrl+B), or to the collapsed sidebar it
-// was opened from; and an empty folder made with
-// New Folder, still in the sidebar after a restart.
+// was opened from; the sidebar folded with Ctrl+B, still folded after a
+// restart; and an empty folder made with New Folder, still in the sidebar
+// after a restart.
 #include <cstdlib>
 #include <fstream>
 
@@ -60,6 +61,28 @@ TEST_F(RealInput, TheGitPanelGivesTheCollectionsBack) {
     EXPECT_TRUE(w.wait_for([&] { return w.model().layout.sidebar_collapsed; }, 5s));
     w.click("sidebar-toggle-button");
     EXPECT_TRUE(w.wait_for([&] { return collections_shown(w); }, 5s));
+}
+
+// Ctrl+B folds, unfolds and folds the sidebar again, each a save of the
+// layout alone; the next start opens with the sidebar folded.
+TEST_F(RealInput, AFoldedSidebarIsFoldedAfterARestart) {
+    {
+        auto& w = *this->w;
+        ASSERT_FALSE(request_row(w, "List orders").empty());
+        ASSERT_TRUE(collections_shown(w));
+        for (bool const folded : {true, false, true}) {
+            ASSERT_TRUE(w.tap("ctrl+b"));
+            ASSERT_TRUE(w.wait_for([&] { return w.model().layout.sidebar_collapsed == folded; }, 5s));
+        }
+        ASSERT_TRUE(quit_by_keys());
+    }
+    start();
+    auto& w = *this->w;
+    EXPECT_TRUE(w.model().layout.sidebar_collapsed) << "the sidebar opened unfolded after the restart";
+    EXPECT_TRUE(w.wait_for([&] { return !collections_shown(w); }, 5s));
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-sidebar-folded-after-restart", *img);
+    ASSERT_TRUE(w.tap("ctrl+b"));
+    EXPECT_TRUE(w.wait_for([&] { return collections_shown(w); }, 5s)) << "Ctrl+B did not unfold the sidebar";
 }
 
 // The folder made by New Folder and named with Enter has no requests yet;

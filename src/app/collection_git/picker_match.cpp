@@ -43,7 +43,7 @@ void decode_into(std::string_view text, std::vector<Char>& out) {
     }
 }
 
-std::vector<Char> decode(std::string_view text) {
+std::vector<Char> decode_chars(std::string_view text) {
     std::vector<Char> out;
     decode_into(text, out);
     return out;
@@ -105,7 +105,7 @@ bool chars_match(char32_t a, char32_t b, bool case_sensitive) {
 std::vector<std::vector<char32_t>> split_words(std::string_view query) {
     std::vector<std::vector<char32_t>> words;
     std::vector<char32_t> word;
-    for (auto const& c : decode(query)) {
+    for (auto const& c : decode_chars(query)) {
         if (platform::text::is_white_space(c.cp)) {
             if (!word.empty()) words.push_back(std::exchange(word, {}));
         } else {

@@ -9,9 +9,9 @@ namespace {
 
 using platform::fail;
 
-std::string stash_ref(std::size_t n) { return "stash@{" + std::to_string(n) + "}"; }
+std::string stash_name(std::size_t n) { return "stash@{" + std::to_string(n) + "}"; }
 
-Result<void> done(Result<std::string> r) {
+Result<void> as_done(Result<std::string> r) {
     if (!r) return platform::unexpected(std::move(r).error());
     return {};
 }
@@ -30,18 +30,18 @@ Result<void> check_stash(std::string_view folder, std::size_t n,
 
 Result<void> init_repo(std::string_view folder, std::optional<std::string_view> initial_branch) {
     std::string_view name = initial_branch ? trim_unicode(*initial_branch) : std::string_view();
-    if (name.empty()) return done(run_git_trimmed(folder, {"init"}));
-    return done(run_git_trimmed(folder, {"init", "-b", std::string(name)}));
+    if (name.empty()) return as_done(run_git_trimmed(folder, {"init"}));
+    return as_done(run_git_trimmed(folder, {"init", "-b", std::string(name)}));
 }
 
 Result<void> stage_paths(std::string_view folder, std::vector<std::string> const& paths) {
     if (paths.empty()) return {};
-    return done(run_git_with_paths(folder, {"update-index", "--add", "--remove", "-z", "--stdin"}, paths));
+    return as_done(run_git_with_paths(folder, {"update-index", "--add", "--remove", "-z", "--stdin"}, paths));
 }
 
 Result<void> unstage_paths(std::string_view folder, std::vector<std::string> const& paths) {
     if (paths.empty()) return {};
-    return done(run_git_with_paths(
+    return as_done(run_git_with_paths(
         folder, {"reset", "--quiet", "--pathspec-from-file=-", "--pathspec-file-nul"}, paths));
 }
 
@@ -73,9 +73,9 @@ std::string preferred_remote(std::string_view folder) {
 }
 
 Result<void> push_branch(std::string_view folder, GitStatus const& status, AskpassSession const* askpass) {
-    if (status.upstream) return done(run_git(folder, {"push"}, askpass));
+    if (status.upstream) return as_done(run_git(folder, {"push"}, askpass));
     if (!status.branch) return fail(std::string(kNoBranchToPush));
-    return done(run_git(folder, {"push", "-u", preferred_remote(folder), *status.branch}, askpass));
+    return as_done(run_git(folder, {"push", "-u", preferred_remote(folder), *status.branch}, askpass));
 }
 
 Result<std::string> push_to_remote(std::string_view folder, GitStatus const& status,
@@ -104,11 +104,11 @@ Result<void> push_with_lease(std::string_view folder, GitStatus const& status, s
     if (!status.upstream) args.emplace_back("-u");
     args.emplace_back(remote);
     args.push_back(*status.branch);
-    return done(run_git(folder, args, askpass));
+    return as_done(run_git(folder, args, askpass));
 }
 
 Result<void> force_push(std::string_view folder, GitStatus const& status, AskpassSession const* askpass) {
-    if (status.upstream) return done(run_git(folder, {"push", "--force-with-lease"}, askpass));
+    if (status.upstream) return as_done(run_git(folder, {"push", "--force-with-lease"}, askpass));
     auto remotes = TRY(list_remotes(folder));
     if (remotes.empty()) return fail(std::string(kNoRemoteToPush));
     return push_with_lease(folder, status, remotes.front(), true, askpass);
@@ -128,25 +128,25 @@ Result<void> stash_push(std::string_view folder, GitStashKind kind, std::string_
         args.emplace_back("-m");
         args.emplace_back(m);
     }
-    return done(run_git_trimmed(folder, args));
+    return as_done(run_git_trimmed(folder, args));
 }
 
 Result<void> stash_apply(std::string_view folder, std::size_t n,
                          std::optional<std::string_view> expected_key) {
     TRY(check_stash(folder, n, expected_key));
-    return done(run_git_trimmed(folder, {"stash", "apply", stash_ref(n)}));
+    return as_done(run_git_trimmed(folder, {"stash", "apply", stash_name(n)}));
 }
 
 Result<void> stash_pop(std::string_view folder, std::size_t n, std::optional<std::string_view> expected_key) {
     TRY(check_stash(folder, n, expected_key));
-    return done(run_git_trimmed(folder, {"stash", "pop", stash_ref(n)}));
+    return as_done(run_git_trimmed(folder, {"stash", "pop", stash_name(n)}));
 }
 
 Result<std::string> stash_drop(std::string_view folder, std::size_t n,
                                std::optional<std::string_view> expected_key) {
     TRY(check_stash(folder, n, expected_key));
-    auto id = TRY(run_git_trimmed(folder, {"rev-parse", "--verify", stash_ref(n)}));
-    TRY(run_git_trimmed(folder, {"stash", "drop", stash_ref(n)}));
+    auto id = TRY(run_git_trimmed(folder, {"rev-parse", "--verify", stash_name(n)}));
+    TRY(run_git_trimmed(folder, {"stash", "drop", stash_name(n)}));
     return id;
 }
 
@@ -155,8 +155,8 @@ Result<void> checkout_remote_branch(std::string_view folder, std::string_view re
     if (slash == std::string_view::npos) return fail(std::string(remote_branch) + " is not a remote branch");
     std::string local(remote_branch.substr(slash + 1));
     if (run_git_trimmed(folder, {"rev-parse", "--verify", "-q", "refs/heads/" + local}))
-        return done(run_git_trimmed(folder, {"checkout", local}));
-    return done(run_git_trimmed(folder, {"checkout", "--track", std::string(remote_branch)}));
+        return as_done(run_git_trimmed(folder, {"checkout", local}));
+    return as_done(run_git_trimmed(folder, {"checkout", "--track", std::string(remote_branch)}));
 }
 
 bool message_has_line(std::string_view message, std::string_view line) {

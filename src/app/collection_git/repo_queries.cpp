@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "app/collection_git/commit_log.h"
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
 #include "app/collection_git/remote_url.h"
@@ -13,9 +14,7 @@ namespace {
 
 using platform::Result;
 
-constexpr char kFieldSeparator = '\x1f';
-
-std::int64_t read_time(std::string_view text) {
+std::int64_t read_epoch_seconds(std::string_view text) {
     std::int64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
@@ -77,7 +76,7 @@ std::vector<GitBranchInfo> parse_branches(std::string_view output, std::string_v
         if (remote && (f[0].ends_with("/HEAD") || f[1].find('/') == std::string_view::npos)) continue;
         b.name = std::string(f[1]);
         b.author = std::string(f[2]);
-        b.committed_at = read_time(f[3]);
+        b.committed_at = read_epoch_seconds(f[3]);
         constexpr std::string_view kRemotes = "refs/remotes/";
         if (f[4].starts_with(kRemotes)) b.upstream = std::string(f[4].substr(kRemotes.size()));
         if (f.size() > 5) b.subject = std::string(f[5]);
@@ -116,7 +115,7 @@ std::vector<GitStashInfo> parse_stashes(std::string_view output) {
         if (sep == std::string_view::npos) continue;
         GitStashInfo s;
         s.index = index;
-        s.created_at = read_time(line.substr(0, sep));
+        s.created_at = read_epoch_seconds(line.substr(0, sep));
         std::string_view subject = line.substr(sep + 1);
         // The commit id comes last, after its own separator.
         if (auto last = subject.rfind(kFieldSeparator); last != std::string_view::npos) {

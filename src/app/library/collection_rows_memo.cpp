@@ -42,11 +42,27 @@ bool shown_row(UnfilteredRows const& u, std::size_t i, std::string_view query,
 
 }  // namespace
 
-UnfilteredRows build_unfiltered_rows(RowInputs const& in) {
+UnfilteredRows build_unfiltered_rows(RowInputs const& in, UnfilteredRows const* last) {
     UnfilteredRows out;
     RowInputs all = in;
     all.query = "";
-    push_collection_rows(all, out.rows);
+    // Each row's item as the walk passed it: looked up again from the paths,
+    // each item would be read from memory a second time.
+    std::vector<domain::collection::CollectionItem const*> row_items;
+    // Grown from empty, the lists of a large tree are copied over and over
+    // into fresh memory; a rebuild mostly has about as many rows as before.
+    if (last) {
+        out.rows.rows.reserve(last->rows.rows.size());
+        out.rows.keys.reserve(last->rows.keys.size());
+        out.rows.paths.reserve(last->rows.paths.size());
+        row_items.reserve(last->rows.rows.size());
+    }
+    push_collection_rows(all, out.rows, &row_items);
+    if (out.rows.rows.size() < out.rows.rows.capacity() / 2) {
+        out.rows.rows.shrink_to_fit();
+        out.rows.keys.shrink_to_fit();
+        out.rows.paths.shrink_to_fit();
+    }
     out.project = in.view == SidebarView::project;
     auto const chosen = shown_collections(in);
     auto const& list = *in.collections;
@@ -57,6 +73,7 @@ UnfilteredRows build_unfiltered_rows(RowInputs const& in) {
     if (out.project && !chosen.empty()) out.project_name = lowered_name(list[chosen[0]].name);
     auto const& rows = out.rows.rows;
     out.tests.resize(rows.size());
+    row_items.resize(rows.size());
     std::vector<std::uint32_t> open;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto const& row = rows[i];
@@ -71,7 +88,7 @@ UnfilteredRows build_unfiltered_rows(RowInputs const& in) {
             t.collection = c;
             t.text = keep_name(out, c->name);
         } else if ((row.kind == RowKind::Folder || row.kind == RowKind::Request) && c) {
-            if (auto const* item = resolve_row_item(*c, row, out.rows.paths)) {
+            if (auto const* item = row_items[i]) {
                 if (auto const* r = item->request()) {
                     t.text = r->search_text;
                 } else {
@@ -149,7 +166,8 @@ std::shared_ptr<SidebarRows const> memo_collection_rows(
         in.project_id ? std::optional<std::string>(std::string(*in.project_id)) : std::nullopt;
     if (!memo.unfiltered || !same_list || memo.version != version || memo.view != in.view ||
         memo.loading != in.loading || memo.project_id != project || memo.expanded != *in.expanded) {
-        memo.unfiltered = std::make_shared<UnfilteredRows const>(build_unfiltered_rows(in));
+        memo.unfiltered =
+            std::make_shared<UnfilteredRows const>(build_unfiltered_rows(in, memo.unfiltered.get()));
         memo.collections = list;
         memo.version = version;
         memo.view = in.view;

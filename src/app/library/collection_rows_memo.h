@@ -67,7 +67,8 @@ struct CollectionRowsMemo {
     std::vector<FilteredRows> recent;
 };
 
-UnfilteredRows build_unfiltered_rows(RowInputs const& in);
+// `last`: the rows built before, whose sizes the new lists start from.
+UnfilteredRows build_unfiltered_rows(RowInputs const& in, UnfilteredRows const* last = nullptr);
 
 // The rows of `unfiltered` that pass `in.query`, with the favourites
 // section in front. `broader` is an earlier result whose query is part of

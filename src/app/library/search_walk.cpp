@@ -17,7 +17,7 @@ using domain::persistence::SidebarView;
 
 // A request the search shows, and the collection and folders that must be
 // open for its row to be drawn.
-struct Found {
+struct FoundRequest {
     std::optional<std::string> collection_id;
     std::string request_id;
     std::vector<std::string> opens;
@@ -56,8 +56,8 @@ RequestCollection const* collection_of_row(RowInputs const& in, std::vector<std:
 
 // The request rows of the tree in the order they are drawn, as if every
 // collection and folder were open.
-std::vector<Found> found_requests(VelmorApp const& app, std::string const& query) {
-    std::vector<Found> out;
+std::vector<FoundRequest> found_requests(VelmorApp const& app, std::string const& query) {
+    std::vector<FoundRequest> out;
     if (app.layout.sidebar_view == SidebarView::history) {
         for (auto const* h : filtered_history(app.profile.history, query))
             out.push_back({std::nullopt, h->id, {}});
@@ -80,7 +80,7 @@ std::vector<Found> found_requests(VelmorApp const& app, std::string const& query
         auto const* item = resolve_row_item(*c, row, rows.paths);
         auto const* r = item ? item->request() : nullptr;
         if (!r) continue;
-        Found f{c->id, r->id, {c->id}};
+        FoundRequest f{c->id, r->id, {c->id}};
         auto const* items = &c->items;
         for (auto k = row.path.first; k + 1 < row.path.second && items; ++k) {
             auto const* folder = rows.paths[k] < items->size() ? (*items)[rows.paths[k]].folder() : nullptr;
@@ -94,7 +94,7 @@ std::vector<Found> found_requests(VelmorApp const& app, std::string const& query
 }
 
 // The picked row brought into the list's view, once the list draws it.
-void reveal(VelmorApp& app, std::string const& query, Found const& pick, std::size_t history_index) {
+void reveal(VelmorApp& app, std::string const& query, FoundRequest const& pick, std::size_t history_index) {
     auto& side = sidebar_state(app);
     if (app.layout.sidebar_view == SidebarView::history) {
         side.history_list_state.scroll_to_reveal_item(history_index);

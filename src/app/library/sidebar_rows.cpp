@@ -84,7 +84,8 @@ bool item_matches(CollectionItem const& item, std::string_view query) {
 
 void push_folder_rows(std::vector<CollectionItem> const& items, std::size_t collection,
                       std::string_view query, std::size_t depth, std::vector<std::size_t>& path,
-                      SidebarRows& out, std::set<std::string> const& expanded) {
+                      SidebarRows& out, std::set<std::string> const& expanded,
+                      std::vector<CollectionItem const*>* row_items) {
     for (auto i : domain::collection::listing_order(items)) {
         if (!item_matches(items[i], query)) continue;
         auto const& item = items[i];
@@ -92,15 +93,21 @@ void push_folder_rows(std::vector<CollectionItem> const& items, std::size_t coll
         std::size_t const begin = out.paths.size();
         out.paths.insert(out.paths.end(), path.begin(), path.end());
         SidebarRow row{.index = collection, .depth = depth, .path = {begin, out.paths.size()}};
+        if (row_items) {
+            row_items->resize(out.rows.size() + 1);
+            (*row_items)[out.rows.size()] = &item;
+        }
         if (auto const* f = item.folder()) {
             row.kind = RowKind::Folder;
             push(out, row, "folder", f->id);
             if (expanded.contains(f->id)) {
-                if (!f->children.empty())
-                    push_folder_rows(f->children, collection, query, depth + 1, path, out, expanded);
-                else
+                if (!f->children.empty()) {
+                    push_folder_rows(f->children, collection, query, depth + 1, path, out, expanded,
+                                     row_items);
+                } else {
                     push(out, {.kind = RowKind::Message, .depth = depth + 1, .text = kEmptyFolder},
                          "folder-empty", f->id);
+                }
             }
         } else {
             row.kind = RowKind::Request;
@@ -145,7 +152,8 @@ void push_favorite_rows(RowInputs const& in, SidebarRows& out) {
             push(out, {.kind = RowKind::Favorite, .index = i}, "favorite", favs[i].id);
 }
 
-void push_collection_rows(RowInputs const& in, SidebarRows& out) {
+void push_collection_rows(RowInputs const& in, SidebarRows& out,
+                          std::vector<CollectionItem const*>* row_items) {
     auto const q = in.query;
     bool const project = in.view == SidebarView::project;
     auto const chosen = shown_collections(in);
@@ -186,7 +194,7 @@ void push_collection_rows(RowInputs const& in, SidebarRows& out) {
             continue;
         }
         std::vector<std::size_t> path;
-        push_folder_rows(c.items, i, q, project ? 0 : 1, path, out, *in.expanded);
+        push_folder_rows(c.items, i, q, project ? 0 : 1, path, out, *in.expanded, row_items);
     }
 }
 

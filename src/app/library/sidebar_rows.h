@@ -83,12 +83,16 @@ std::vector<std::size_t> shown_collections(RowInputs const& in);
 // The favourites section (none in the Project view), then the collections.
 SidebarRows build_collection_rows(RowInputs const& in);
 void push_favorite_rows(RowInputs const& in, SidebarRows& out);
-void push_collection_rows(RowInputs const& in, SidebarRows& out);
+// `row_items`, when given, holds each folder and request row's item at the
+// row's index once the rows are pushed (shorter or null elsewhere).
+void push_collection_rows(RowInputs const& in, SidebarRows& out,
+                          std::vector<domain::collection::CollectionItem const*>* row_items = nullptr);
 
 // Appends the rows of one item list, folders first, into expanded folders.
 void push_folder_rows(std::vector<domain::collection::CollectionItem> const& items, std::size_t collection,
                       std::string_view query, std::size_t depth, std::vector<std::size_t>& path,
-                      SidebarRows& out, std::set<std::string> const& expanded);
+                      SidebarRows& out, std::set<std::string> const& expanded,
+                      std::vector<domain::collection::CollectionItem const*>* row_items = nullptr);
 
 // Whether a folder or request of the tree passes the search.
 bool item_matches(domain::collection::CollectionItem const& item, std::string_view query);

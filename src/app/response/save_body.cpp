@@ -22,7 +22,7 @@ namespace app::response {
 
 namespace {
 
-std::string lower_ascii(std::string_view s) {
+std::string lowered_ascii(std::string_view s) {
     std::string out(s);
     for (auto& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -46,7 +46,7 @@ void keep_bytes(std::string& s, std::size_t limit) {
 
 std::string disposition_name(std::string_view value) {
     if (value.empty()) return {};
-    auto const lower = lower_ascii(value);
+    auto const lower = lowered_ascii(value);
     auto const at = lower.find("filename=");
     if (at == std::string::npos) return {};
     auto rest = trim(value.substr(at + 9));
@@ -123,7 +123,7 @@ platform::ui::Task<void> save_task(platform::ui::WeakEntity<VelmorApp> weak, pla
 }  // namespace
 
 std::string extension_for_media_type(std::string_view content_type) {
-    auto const t = lower_ascii(trim(content_type.substr(0, content_type.find(';'))));
+    auto const t = lowered_ascii(trim(content_type.substr(0, content_type.find(';'))));
     auto has = [&](std::string_view s) { return t.find(s) != std::string::npos; };
     if (t.empty()) return "bin";
     if (has("json")) return "json";

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kScriptsExpected = "runtime.scripts: expected a sequence or map, got ";
 
-std::string quoted(std::string_view text) {
+std::string quoted_text(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
@@ -43,7 +43,7 @@ std::string describe_inner(yaml::Value const& v);
 std::string describe_key(yaml::Value const& k) {
     if (k.is_bool()) return k.as_bool() ? "true" : "false";
     if (k.is_integer() || k.is_float()) return number_text(k);
-    if (k.is_string()) return quoted(k.as_string());
+    if (k.is_string()) return quoted_text(k.as_string());
     return describe_inner(k);
 }
 
@@ -51,7 +51,7 @@ std::string describe_inner(yaml::Value const& v) {
     if (v.is_null()) return "Null";
     if (v.is_bool()) return fmt::format("Bool({})", v.as_bool());
     if (v.is_integer() || v.is_float()) return "Number(" + number_text(v) + ")";
-    if (v.is_string()) return "String(" + quoted(v.as_string()) + ")";
+    if (v.is_string()) return "String(" + quoted_text(v.as_string()) + ")";
     if (v.is_sequence()) {
         std::string out = "Sequence [";
         bool first = true;

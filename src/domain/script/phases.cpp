@@ -44,7 +44,7 @@ public:
 
 std::mutex script_phases_lock;  // guards `installed` below
 
-std::shared_ptr<ScriptPhases>& installed() {
+std::shared_ptr<ScriptPhases>& installed_phases() {
     static std::shared_ptr<ScriptPhases> phases = std::make_shared<EnginePhases>();
     return phases;
 }
@@ -54,12 +54,12 @@ std::shared_ptr<ScriptPhases>& installed() {
 void install_script_phases(std::shared_ptr<ScriptPhases> phases) {
     if (!phases) phases = std::make_shared<EnginePhases>();
     std::lock_guard lock(script_phases_lock);
-    installed() = std::move(phases);
+    installed_phases() = std::move(phases);
 }
 
 std::shared_ptr<ScriptPhases> installed_script_phases() {
     std::lock_guard lock(script_phases_lock);
-    return installed();
+    return installed_phases();
 }
 
 platform::Result<ScriptChainOutcome> run_pre_request_chain(RuntimeChain inherited, RequestRuntime const& own,

@@ -25,7 +25,9 @@ namespace rhai = platform::rhai;
 using rhai::Value;
 using Args = std::span<Value* const>;
 
-bool is_set(platform::http::StopFlag const& stop) { return stop && stop->load(std::memory_order_acquire); }
+bool stop_raised(platform::http::StopFlag const& stop) {
+    return stop && stop->load(std::memory_order_acquire);
+}
 
 void choose_next(JournalContents& j, std::string name) {
     j.next_request = NextRequestChoice::named(std::string(platform::text::trim(name)));
@@ -44,7 +46,7 @@ bool sleep_unless_stopped(std::chrono::milliseconds duration, platform::http::St
         return true;
     }
     while (true) {
-        if (is_set(stop)) return false;
+        if (stop_raised(stop)) return false;
         auto now = std::chrono::steady_clock::now();
         if (now >= due) return true;
         std::this_thread::sleep_until(std::min(due, now + kStopWaitSlice));
@@ -163,7 +165,7 @@ rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequest
         handed = run_request_handover(journal.contents.runtime, journal.contents.changes);
     }
     auto ran = (*hook)(platform::text::trim(name), handed);
-    if (is_set(stop)) return platform::unexpected(event_loop::cancelled_error());
+    if (stop_raised(stop)) return platform::unexpected(event_loop::cancelled_error());
     if (!ran) return platform::unexpected(script_error_from_text(ran.error().message));
     response::ResponseRecord const& record = *ran;
     {

@@ -9,13 +9,13 @@ namespace platform::rhai {
 namespace {
 
 // Argument storage that stays on the native stack for the usual counts.
-struct Args {
+struct CallArgs {
     static constexpr size_t kInline = 4;
     alignas(Value) unsigned char raw[kInline * sizeof(Value)];
     std::unique_ptr<Value[]> heap;
     Value* data;
     size_t n;
-    explicit Args(size_t count) : n(count) {
+    explicit CallArgs(size_t count) : n(count) {
         if (count > kInline) {
             heap = std::make_unique<Value[]>(count);
             data = heap.get();
@@ -24,12 +24,12 @@ struct Args {
             for (size_t i = 0; i < count; ++i) new (&data[i]) Value();
         }
     }
-    ~Args() {
+    ~CallArgs() {
         if (n <= kInline)
             for (size_t i = 0; i < n; ++i) data[i].~Value();
     }
-    Args(Args const&) = delete;
-    Args& operator=(Args const&) = delete;
+    CallArgs(CallArgs const&) = delete;
+    CallArgs& operator=(CallArgs const&) = delete;
 };
 
 bool valid_fn_name(std::string const& s) {
@@ -189,7 +189,7 @@ bool Interp::call_fn_value(Value const& fnv, Value* args, size_t argc, Value* th
     if (fo.def && !fo.native && fo.curried.empty() && fo.def->arity() == argc)
         return call_script(fo.def.get(), args, argc, this_ptr, this_const, pos, out);
     size_t total = fo.curried.size() + argc;
-    Args all(total);
+    CallArgs all(total);
     for (size_t i = 0; i < fo.curried.size(); ++i) all.data[i] = fo.curried[i];
     for (size_t i = 0; i < argc; ++i) all.data[fo.curried.size() + i] = std::move(args[i]);
     if (fo.native) {
@@ -342,7 +342,7 @@ bool Interp::call(Node const* n, Value& out) {
         }
         return enter_script(f, base, nullptr, nullptr, false, n->pos, out, nullptr);
     }
-    Args args(argc);
+    CallArgs args(argc);
     for (size_t i = 0; i < argc; ++i) {
         if (!operand(n->list[i], args.data[i])) return false;
     }
@@ -364,10 +364,10 @@ bool Interp::call(Node const* n, Value& out) {
         if (!builtin_call(n, args.data, argc, out, handled)) return false;
         if (handled) return true;
     }
-    Value const* cargs_inline[Args::kInline];
+    Value const* cargs_inline[CallArgs::kInline];
     std::vector<Value const*> cargs_heap;
     Value const** cargs = cargs_inline;
-    if (argc > Args::kInline) {
+    if (argc > CallArgs::kInline) {
         cargs_heap.resize(argc);
         cargs = cargs_heap.data();
     }
@@ -386,10 +386,10 @@ bool Interp::call(Node const* n, Value& out) {
         }
     }
     if (!e) return not_found(n->name, cargs, argc, n->pos);
-    Value* ptrs_inline[Args::kInline];
+    Value* ptrs_inline[CallArgs::kInline];
     std::vector<Value*> ptrs_heap;
     Value** ptrs = ptrs_inline;
-    if (argc > Args::kInline) {
+    if (argc > CallArgs::kInline) {
         ptrs_heap.resize(argc);
         ptrs = ptrs_heap.data();
     }
@@ -413,7 +413,7 @@ bool Interp::method_call(Node const* n, Value& out) {
 
 bool Interp::method_call_on(Node const* n, Value& out, bool& cut) {
     size_t argc = n->list.size();
-    Args args(argc);
+    CallArgs args(argc);
     for (size_t i = 0; i < argc; ++i) {
         if (!operand(n->list[i], args.data[i])) return false;
         if (args.data[i].is_shared()) args.data[i] = Value(args.data[i].deref());
@@ -474,10 +474,10 @@ bool Interp::method_call_on(Node const* n, Value& out, bool& cut) {
         if (!f && n->cache_has_name) f = fr.lib->find(name, argc);
         if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
         size_t total = argc + 1;
-        Value* ptrs_inline[Args::kInline + 1];
+        Value* ptrs_inline[CallArgs::kInline + 1];
         std::unique_ptr<Value*[]> ptrs_heap;
         Value** ptrs = ptrs_inline;
-        if (total > Args::kInline + 1) {
+        if (total > CallArgs::kInline + 1) {
             ptrs_heap = std::make_unique<Value*[]>(total);
             ptrs = ptrs_heap.get();
         }

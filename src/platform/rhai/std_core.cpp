@@ -9,13 +9,14 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/interp.h"
 #include "platform/rhai/packages.h"
+#include "platform/rhai/std_coll_util.h"
 
 namespace platform::rhai {
 
 namespace {
 
-using P = ParamType;
-using Args = std::span<Value* const>;
+using coll::Args;
+using coll::P;
 
 Value from_json(json::Value const& j) {
     switch (j.kind()) {

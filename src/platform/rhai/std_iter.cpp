@@ -6,13 +6,14 @@
 
 #include "platform/rhai/engine.h"
 #include "platform/rhai/packages.h"
+#include "platform/rhai/std_coll_util.h"
 
 namespace platform::rhai {
 
 namespace {
 
-using P = ParamType;
-using Args = std::span<Value* const>;
+using coll::Args;
+using coll::P;
 
 constexpr int64_t kBits = 64;
 

@@ -21,7 +21,7 @@ Map& own_map(Args a) {
     return v.entries();
 }
 
-NativeResult checked(CallContext& c, Args a, Value result = {}) {
+NativeResult map_checked(CallContext& c, Args a, Value result = {}) {
     if (auto e = size_check(c, a[0]->deref())) return fail(std::move(*e));
     return result;
 }
@@ -53,7 +53,7 @@ NativeResult each_entry(CallContext& c, Args a, Step&& step) {
 // Removes (drain) or keeps (retain) the entries the predicate accepts and
 // returns the removed ones. On an error the map keeps the entries kept so far
 // and those not reached yet.
-NativeResult drain_where(CallContext& c, Args a, bool remove_matches, char const* name) {
+NativeResult map_drain_where(CallContext& c, Args a, bool remove_matches, char const* name) {
     Value fn = a[1]->deref();
     std::vector<Map::Entry> entries = own_map(a).items();
     Map kept, removed;
@@ -69,7 +69,7 @@ NativeResult drain_where(CallContext& c, Args a, bool remove_matches, char const
         (truthy(*r) == remove_matches ? removed : kept).set(k, std::move(v));
     }
     own_map(a) = std::move(kept);
-    return checked(c, a, Value::map(std::move(removed)));
+    return map_checked(c, a, Value::map(std::move(removed)));
 }
 
 constexpr int kMaxJsonDepth = 2000;
@@ -156,7 +156,7 @@ void register_map_package(Engine& e) {
     r.mut("set", {map, str, any}, [](CallContext& c, Args a) -> NativeResult {
         Value v = a[2]->deref();
         own_map(a).set(key_arg(a, 1), std::move(v));
-        return checked(c, a);
+        return map_checked(c, a);
     });
     r.fn("contains", {map, str}, [](CallContext&, Args a) -> NativeResult {
         return Value::boolean(map_of(a).contains(key_arg(a, 1)));
@@ -174,14 +174,14 @@ void register_map_package(Engine& e) {
         Value other = a[1]->deref();
         Map& m = own_map(a);
         for (auto const& [k, v] : other.entries().items()) m.set(k, v);
-        return checked(c, a);
+        return map_checked(c, a);
     });
     r.mut("fill_with", {map, map}, [](CallContext& c, Args a) -> NativeResult {
         Value other = a[1]->deref();
         Map& m = own_map(a);
         for (auto const& [k, v] : other.entries().items())
             if (!m.contains(k)) m.set(k, v);
-        return checked(c, a);
+        return map_checked(c, a);
     });
     // The lists count against the array size limit, which may be lower than
     // the map's.
@@ -210,8 +210,9 @@ void register_map_package(Engine& e) {
         if (!r) return r;
         return sized(c, Value::map(std::move(out)));
     });
-    r.mut("drain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, true, "drain"); });
-    r.mut("retain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, false, "retain"); });
+    r.mut("drain", {map, fnp}, [](CallContext& c, Args a) { return map_drain_where(c, a, true, "drain"); });
+    r.mut("retain", {map, fnp},
+          [](CallContext& c, Args a) { return map_drain_where(c, a, false, "retain"); });
     r.fn("to_json", {map}, [](CallContext& c, Args a) -> NativeResult {
         std::string out;
         if (!append_json(out, *a[0], c, 0))

@@ -8,6 +8,7 @@
 
 #include "platform/rhai/engine.h"
 #include "platform/rhai/packages.h"
+#include "platform/rhai/std_coll_util.h"
 #include "platform/rhai/std_math_parse.h"
 #include "platform/rhai/std_register.h"
 
@@ -15,7 +16,7 @@ namespace platform::rhai {
 
 namespace {
 
-using Args = std::span<Value* const>;
+using coll::Args;
 using reg::add;
 using reg::add_with_property;
 using reg::params;

@@ -22,11 +22,11 @@ namespace platform::rhai {
 namespace {
 
 namespace st = string_text;
+using coll::Args;
 using reg::add;
 using reg::add_in_place;
 using reg::add_with_property;
 using reg::params;
-using Args = std::span<Value* const>;
 
 constexpr Kind kStr = Kind::String;
 constexpr Kind kChar = Kind::Char;

@@ -8,13 +8,14 @@
 
 #include "platform/rhai/engine.h"
 #include "platform/rhai/packages.h"
+#include "platform/rhai/std_coll_util.h"
 
 namespace platform::rhai {
 
 namespace {
 
-using P = ParamType;
-using Args = std::span<Value* const>;
+using coll::Args;
+using coll::P;
 
 int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/image/image.h"
-
 namespace platform::ui {
 
 namespace {
@@ -118,49 +116,6 @@ layout::NodeId Svg::request_layout(Window& w, App&) {
 
 void Svg::paint(Window& w, App&, Bounds bounds) {
     w.paint_svg({bounds, {}, path_, color_.value_or(w.text_style().color), rotation_});
-}
-
-Img Img::from_path(std::string path) {
-    Img i;
-    i.path_ = std::move(path);
-    return i;
-}
-
-Img Img::from_bytes(std::shared_ptr<std::vector<std::uint8_t> const> bytes) {
-    Img i;
-    i.bytes_ = std::move(bytes);
-    return i;
-}
-
-bool Img::missing(App& app) const {
-    // Bytes that no decoder reads fall back like missing ones.
-    if (bytes_) return !image::can_decode(*bytes_);
-    return path_.empty() || !app.assets().load(path_);
-}
-
-layout::NodeId Img::request_layout(Window& w, App& app) {
-    fallback_ = AnyElement();
-    if (fallback_builder_ && missing(app)) {
-        fallback_ = fallback_builder_();
-        if (fallback_) {
-            node = fallback_->request_layout(w, app);
-            return node;
-        }
-    }
-    node = w.request_layout(layout, {});
-    return node;
-}
-
-void Img::prepaint(Window& w, App& app, Bounds bounds) {
-    if (fallback_) fallback_->prepaint(w, app, bounds);
-}
-
-void Img::paint(Window& w, App& app, Bounds bounds) {
-    if (fallback_) {
-        fallback_->paint(w, app, bounds);
-        return;
-    }
-    w.paint_image({bounds, {}, path_, bytes_, radii_, 1});
 }
 
 layout::NodeId Canvas::request_layout(Window& w, App&) {

@@ -15,7 +15,7 @@ using app::import::PostmanItemKind;
 
 namespace {
 
-struct KindRow {
+struct PostmanKindRow {
     PostmanItemKind kind;
     char const* group;
     char const* label;
@@ -24,7 +24,7 @@ struct KindRow {
     bool faint;
 };
 
-constexpr KindRow kKinds[] = {
+constexpr PostmanKindRow kPostmanKinds[] = {
     {PostmanItemKind::Collection, "Collections", "Collection", "icons/file-text.svg", false},
     {PostmanItemKind::Environment, "Environments", "Environment", "icons/variable.svg", false},
     {PostmanItemKind::History, "History", "History", "icons/clock.svg", false},
@@ -48,7 +48,7 @@ pui::AnyElement render_discovered_postman_items(chrome::ViewContext const& cx) {
     Hsla const hover = colour(p.element_hover);
 
     auto list = scrolling_list("discovered-postman-items-list");
-    for (auto const& kind : kKinds) {
+    for (auto const& kind : kPostmanKinds) {
         std::vector<std::size_t> members;
         for (std::size_t i = 0; i < n; ++i)
             if (items[i].kind == kind.kind) members.push_back(i);

@@ -23,7 +23,7 @@ bool has_focus(VelmorApp const& app, InputField a, InputField b) {
     return app.focus.focused_field == a || app.focus.focused_field == b;
 }
 
-FieldLayout layout_of(VelmorApp const& app, InputField f, std::string_view text) {
+FieldLayout kv_layout_of(VelmorApp const& app, InputField f, std::string_view text) {
     return app.cell_should_expand(f, text) ? FieldLayout::ExpandedCell : FieldLayout::Cell;
 }
 
@@ -80,14 +80,15 @@ pui::Div render_kv_row_frame(VelmorApp const& app, InputField a, std::string_vie
 
 pui::Div render_kv_value_cell(ViewContext const& cx, InputField field, std::string_view text,
                               std::string_view placeholder, bool masked, bool margin) {
-    auto f = fields::render_template_field(cx.app, field, text, placeholder, layout_of(cx.app, field, text),
-                                           masked, cx.palette, field_cx(cx))
-                 .flex_grow()
-                 .flex_basis(pui::px(0))
-                 .min_w_0()
-                 .min_h(26)
-                 .font_family(std::string(fields::kCodeFont))
-                 .text_size(12);
+    auto f =
+        fields::render_template_field(cx.app, field, text, placeholder, kv_layout_of(cx.app, field, text),
+                                      masked, cx.palette, field_cx(cx))
+            .flex_grow()
+            .flex_basis(pui::px(0))
+            .min_w_0()
+            .min_h(26)
+            .font_family(std::string(fields::kCodeFont))
+            .text_size(12);
     auto cell = pui::div()
                     .relative_position()
                     .flex_row()

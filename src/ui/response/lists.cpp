@@ -18,13 +18,13 @@ namespace {
 
 constexpr std::string_view kCopiedExample = "Copied example response";
 
-pui::Hsla alpha(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
+pui::Hsla with_alpha(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
 
 std::pair<pui::Hsla, pui::Hsla> pill_colours(Roles const& r, PillKind kind) {
     switch (kind) {
-        case PillKind::Success: return {r.success, alpha(r.success, 0.10f)};
-        case PillKind::Warning: return {r.warning, alpha(r.warning, 0.12f)};
-        case PillKind::Error: return {r.error, alpha(r.error, 0.10f)};
+        case PillKind::Success: return {r.success, with_alpha(r.success, 0.10f)};
+        case PillKind::Warning: return {r.warning, with_alpha(r.warning, 0.12f)};
+        case PillKind::Error: return {r.error, with_alpha(r.error, 0.10f)};
         case PillKind::Neutral: break;
     }
     return {r.text_muted, r.elevated_surface};
@@ -163,7 +163,7 @@ std::vector<pui::AnyElement> render_test_result_rows(Roles const& r,
                 .py(1)
                 .px(6)
                 .rounded(6)
-                .bg(alpha(fg, 0.10f))
+                .bg(with_alpha(fg, 0.10f))
                 .text_color(fg)
                 .font_family("JetBrains Mono")
                 .text_size(10.5f)

@@ -18,7 +18,7 @@ constexpr std::string_view kBody =
     "as-is.";
 constexpr std::string_view kPlaceholder = "Workspace key (optional) — YK…";
 
-pui::Handler<pui::MouseDownEvent> stop_only() {
+pui::Handler<pui::MouseDownEvent> stop_modal_press() {
     return [](pui::MouseDownEvent const&, pui::Window& w, pui::App&) { w.stop_propagation(); };
 }
 
@@ -38,7 +38,7 @@ AnyElement key_row(std::size_t index, ViewContext const& cx) {
                    .border(1)
                    .border_color(focused ? r.border_focused : r.border)
                    .bg(pui::from_rgba(cx.palette.background))
-                   .on_mouse_down(pui::MouseButton::Left, stop_only())
+                   .on_mouse_down(pui::MouseButton::Left, stop_modal_press())
                    .child(pui::div()
                               .flex_grow()
                               .flex_shrink()

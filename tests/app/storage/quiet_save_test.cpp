@@ -13,6 +13,8 @@
 #include "app/storage/coordinator/quiet_saves.h"
 #include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/tree_read/profile_loader.h"
+#include "app/storage/tree_write/profile_tree.h"
 #include "write_support.h"
 
 namespace app::storage {
@@ -93,6 +95,74 @@ TEST(QuietSave, ARepeatedSaveRepairsWhatChangedOutside) {
         if (c.outside_stands) expected.erase(linked_file);
         EXPECT_EQ(tree_of(root.path()), expected) << c.what;
         EXPECT_EQ(coordinator::take_held_back(root.path()).empty(), !c.outside_stands) << c.what;
+    }
+}
+
+// A save whose state differs in the layout alone writes the layout file and
+// looks at nothing else: what changed outside meanwhile stays until the next
+// save, which finds it. A layout changed with anything else goes through
+// the whole save.
+TEST(QuietSave, ALayoutSaveWritesTheLayoutFileAlone) {
+    struct Case {
+        char const* what;
+        std::function<void(ProfileSnapshot&)> change;
+        bool layout_only = true;
+        // The layout file is edited outside before the save.
+        bool layout_edited = false;
+    };
+    std::vector<Case> const cases = {
+        {"sidebar collapsed", [](auto& s) { s.sidebar_collapsed = true; }},
+        {"sidebar dragged wider", [](auto& s) { s.sidebar_width = 320.0f; }},
+        {"window moved and maximised",
+         [](auto& s) {
+             s.window_x = 40.0f;
+             s.window_maximized = true;
+         }},
+        {"response hidden", [](auto& s) { s.response_hidden = true; }},
+        {"sidebar collapsed over a layout file edited outside", [](auto& s) { s.sidebar_collapsed = true; },
+         true, true},
+        {"sidebar collapsed and animations turned off",
+         [](auto& s) {
+             s.sidebar_collapsed = true;
+             s.animations = false;
+         },
+         false},
+        {"sidebar collapsed and the history shown",
+         [](auto& s) {
+             s.sidebar_collapsed = true;
+             s.sidebar_view = domain::persistence::SidebarView::history;
+         },
+         false},
+    };
+    for (auto const& c : cases) {
+        DataRoot root(true);
+        auto const folder = root.path() / "folders/linked";
+        fs::create_directories(folder);
+        auto const s = two_workspaces(folder);
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+        auto const request = my_api_request_file(root.path());
+        auto const saved_request = text_of(request);
+        put(request, "name: edited outside\n");
+        if (c.layout_edited) put(root.path() / "local/ui.json", "{}");
+        auto const before = tree_of(root.path());
+        auto relaid = s;
+        c.change(relaid);
+        ASSERT_TRUE(coordinator::save_profile(root.path(), relaid)) << c.what;
+        auto after = tree_of(root.path());
+        EXPECT_NE(after.at("local/ui.json"), before.at("local/ui.json")) << c.what;
+        EXPECT_EQ(tree_write::ui_document(tree_read::load_profile(root.path()).snapshot),
+                  tree_write::ui_document(relaid))
+            << c.what;
+        if (c.layout_only) {
+            auto unchanged = before;
+            unchanged.erase("local/ui.json");
+            after.erase("local/ui.json");
+            EXPECT_EQ(after, unchanged) << c.what;
+        } else {
+            EXPECT_EQ(text_of(request), saved_request) << c.what;
+        }
+        ASSERT_TRUE(coordinator::save_profile(root.path(), relaid)) << c.what;
+        EXPECT_EQ(text_of(request), saved_request) << c.what;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
+#include "app/storage/tree_read/profile_loader.h"
 #include "app/storage/tree_write/profile_tree.h"
 #include "domain/opencollection/folder_files.h"
 
@@ -171,7 +172,6 @@ std::vector<InputStamp> stamp_save_inputs(fs::path const& root, ProfileSnapshot 
     // Of the machine-local files only those the save writes: what else it
     // reads there (other workspaces' sessions and references, the response
     // records) only tells it what to prune, and a quiet save prunes nothing.
-    s.file(root::ui_file(root));
     s.file(root::session_file_path(root, active));
     s.file(root::response_refs_file(root, active));
     s.tree(root::secrets_dir(root));
@@ -194,6 +194,13 @@ std::vector<InputStamp> stamp_save_inputs(fs::path const& root, ProfileSnapshot 
         std::unique(out.begin(), out.end(), [](auto const& a, auto const& b) { return a.path == b.path; }),
         out.end());
     return std::move(out);
+}
+
+std::optional<InputStamp> stamp_layout_file(fs::path const& root) {
+    Stamper s;
+    s.file(root::ui_file(root));
+    if (s.out.empty()) return std::nullopt;
+    return std::move(s.out.front());
 }
 
 TextDigest stamp_digest(std::span<InputStamp const> stamps) {
@@ -368,6 +375,12 @@ bool holds_saved_state(SavedState const& kept, ProfileSnapshot const& snapshot) 
     rest.collections = list;
     rest.collections_version = snapshot.collections_version;
     return rest == snapshot;
+}
+
+bool holds_saved_state_but_layout(SavedState const& kept, ProfileSnapshot const& snapshot) {
+    ProfileSnapshot relaid = snapshot;
+    tree_read::apply_layout(tree_write::ui_document(kept.snapshot), relaid);
+    return holds_saved_state(kept, relaid);
 }
 
 }  // namespace app::storage::coordinator

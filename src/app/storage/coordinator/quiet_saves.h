@@ -1,10 +1,12 @@
 // Saves of a state the disk already holds. After a save applied in full, the
 // writer keeps, per data root and workspace, the state it saved and one
 // digest of a stamp of every file and folder such a save reads or writes
-// (each file's identity, size and times; no bytes). A later save of an equal
-// state over an equal stamp has nothing to write but the name of the active
-// workspace; any change outside, however small, sends it through the whole
-// save again.
+// (each file's identity, size and times; no bytes), with the layout file's
+// stamp apart. A later save of an equal state over an equal stamp has nothing
+// to write but the name of the active workspace; any change outside, however
+// small, sends it through the whole save again. A save whose state differs
+// in the window's layout alone writes the layout file and looks at nothing
+// else: what changed outside meanwhile shows in the next save.
 #pragma once
 
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -43,9 +46,12 @@ struct InputStamp {
 // to write, sorted by path: the profile folder (of the other listed
 // workspaces only their documents), the machine-local files the tree writer
 // writes, and the linked folders (without "node_modules" and ".git"). Left out: the machine-local session
-// file, which names the active workspace and a quiet save writes anyway, and what only tells a save what to
-// prune (a quiet save prunes nothing).
+// file, which names the active workspace and a quiet save writes anyway, the layout file, stamped on its own
+// (`stamp_layout_file`), and what only tells a save what to prune (a quiet save prunes nothing).
 std::vector<InputStamp> stamp_save_inputs(std::filesystem::path const& root, ProfileSnapshot const& snapshot);
+
+// The layout file under the root; none while there is no such file.
+std::optional<InputStamp> stamp_layout_file(std::filesystem::path const& root);
 
 TextDigest stamp_digest(std::span<InputStamp const> stamps);
 
@@ -76,12 +82,18 @@ SavedState keep_saved_state(ProfileSnapshot const& snapshot);
 // equal one, sends the save through in full.
 bool holds_saved_state(SavedState const& kept, ProfileSnapshot const& snapshot);
 
+// Whether the snapshot saves the same files as the kept state but for the
+// layout file (the window's size and place, the panels' sizes and which of
+// them show).
+bool holds_saved_state_but_layout(SavedState const& kept, ProfileSnapshot const& snapshot);
+
 // The last save of one workspace applied in full.
 struct QuietSave {
     SavedState state;
     std::set<std::string> known_workspace_ids;
     std::set<std::filesystem::path> unloaded_paths;
     TextDigest inputs{};
+    std::optional<InputStamp> layout;
     // The writer's save count when it was last saved or matched.
     std::uint64_t used = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -96,9 +97,43 @@ void remember_quiet_save(SaveMemory& memory, std::string const& workspace, Quiet
 }
 
 bool quiet_save_holds(QuietSave const& last, ProfileSnapshot const& snapshot, TextDigest const& inputs,
-                      std::set<std::string> const& known, std::set<std::filesystem::path> const& unloaded) {
-    return last.inputs == inputs && last.known_workspace_ids == known && last.unloaded_paths == unloaded &&
-           holds_saved_state(last.state, snapshot);
+                      std::optional<InputStamp> const& layout, std::set<std::string> const& known,
+                      std::set<std::filesystem::path> const& unloaded) {
+    return last.inputs == inputs && last.layout == layout && last.known_workspace_ids == known &&
+           last.unloaded_paths == unloaded && holds_saved_state(last.state, snapshot);
+}
+
+// A save after one applied in full whose state differs in the layout alone.
+bool layout_save_holds(QuietSave const& last, ProfileSnapshot const& snapshot,
+                       std::set<std::string> const& known, std::set<std::filesystem::path> const& unloaded) {
+    return last.known_workspace_ids == known && last.unloaded_paths == unloaded &&
+           tree_write::ui_document(last.state.snapshot) != tree_write::ui_document(snapshot) &&
+           holds_saved_state_but_layout(last.state, snapshot);
+}
+
+// Writes the layout file, and the active workspace's name if another save
+// named a different one since, and looks at no other file.
+platform::Result<void> save_layout_alone(SaveMemory& memory, QuietSave& last,
+                                         std::filesystem::path const& root, ProfileSnapshot const& snapshot,
+                                         std::string const& active) {
+    memory.seen.saw_loaded(take_loaded_files(root));
+    auto const file = root::ui_file(root);
+    auto text = tree_write::ui_document_text(snapshot);
+    if (!memory.files.holds(file, text)) {
+        root::TreeWritePlan plan;
+        plan.write(file, std::move(text));
+        if (auto applied = root::apply_tree_writes(plan); !applied) {
+            memory.files.forget();
+            memory.quiet.clear();
+            return platform::fail(std::move(applied).error().message);
+        }
+        memory.files.remember(std::move(plan));
+    }
+    last.layout = stamp_layout_file(root);
+    if (auto named = name_active_workspace(memory, root, active); !named) return named;
+    last.state = keep_saved_state(snapshot);
+    last.used = ++memory.saves;
+    return {};
 }
 
 // "Kept 2 files that another program changed during the save: api/f/a.yml,
@@ -140,14 +175,18 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     auto const active = tree_write::saved_workspace_id(snapshot);
     auto const known = known_workspaces(root);
     auto const unloaded = unloaded_paths(root);
+    if (auto last = memory.quiet.find(active);
+        last != memory.quiet.end() && layout_save_holds(last->second, snapshot, known, unloaded))
+        return save_layout_alone(memory, last->second, root, snapshot, active);
     // Taken before anything is read: what changes from now on, but for this
     // save's own writes, shows in the next save's stamp.
     auto inputs = stamp_save_inputs(root, snapshot);
+    auto layout = stamp_layout_file(root);
     std::error_code ec;
     bool const new_profile = !std::filesystem::is_directory(root::profile_dir(root), ec);
     if (auto last = memory.quiet.find(active);
         last != memory.quiet.end() &&
-        quiet_save_holds(last->second, snapshot, stamp_digest(inputs), known, unloaded)) {
+        quiet_save_holds(last->second, snapshot, stamp_digest(inputs), layout, known, unloaded)) {
         memory.seen.saw_loaded(take_loaded_files(root));
         if (auto named = name_active_workspace(memory, root, active); !named) return named;
         // Kept as saved now, so the next save of it finds the same list.
@@ -233,9 +272,9 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     // One that held a write back is planned again, and holds it back again,
     // until the file is read anew.
     if (whole)
-        remember_quiet_save(
-            memory, active,
-            {keep_saved_state(snapshot), known_workspaces(root), unloaded, stamp_digest(inputs)});
+        remember_quiet_save(memory, active,
+                            {keep_saved_state(snapshot), known_workspaces(root), unloaded,
+                             stamp_digest(inputs), stamp_layout_file(root)});
     else
         note_save_partial(root);
     memory.files.remember(std::move(plan), linked);

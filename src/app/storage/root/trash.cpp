@@ -164,7 +164,7 @@ void queue_for_removal(fs::path folder) {
     q.worker_process = ::getpid();
 }
 
-std::uint64_t now_nanoseconds() {
+std::uint64_t trash_clock_nanoseconds() {
     auto const since = std::chrono::system_clock::now().time_since_epoch();
     auto const ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
     return ns < 0 ? 0 : static_cast<std::uint64_t>(ns);
@@ -204,8 +204,8 @@ IoResult<void> move_to_trash(fs::path const& folder, fs::path const& trash) {
         if (ec) return platform::unexpected(io_error_from_errno(ec.value()));
         fs::permissions(trash, fs::perms::owner_all, ec);
     }
-    auto const aside = trash / temporary_file_name(folder, static_cast<long>(::getpid()), now_nanoseconds(),
-                                                   counter.fetch_add(1));
+    auto const aside = trash / temporary_file_name(folder, static_cast<long>(::getpid()),
+                                                   trash_clock_nanoseconds(), counter.fetch_add(1));
     if (injected_fault(FileStep::rename, folder) || ::rename(folder.c_str(), aside.c_str()) != 0)
         return platform::unexpected(io_error_from_errno(errno));
     flush_folder(folder.parent_path());

@@ -54,23 +54,6 @@ void apply_settings(persistence::SettingsDocument const& d, ProfileSnapshot& s) 
     s.keymap_preset = d.keymap_preset;
 }
 
-void apply_layout(persistence::UiDocument const& d, ProfileSnapshot& s) {
-    s.sidebar_width = d.sidebar_width;
-    s.sidebar_collapsed = d.sidebar_collapsed;
-    s.code_panel_width = d.code_panel_width;
-    s.code_panel_open = d.code_panel_open;
-    s.env_panel_width = d.env_panel_width;
-    s.sync_panel_width = d.sync_panel_width;
-    s.response_split_fraction = d.response_split_fraction;
-    s.env_panel_open = d.env_panel_open;
-    s.response_hidden = d.response_hidden;
-    s.window_width = d.window_width;
-    s.window_height = d.window_height;
-    s.window_x = d.window_x;
-    s.window_y = d.window_y;
-    s.window_maximized = d.window_maximized;
-}
-
 struct ListedWorkspace {
     WorkspaceSummary summary;
     std::int64_t order = 0;
@@ -95,6 +78,23 @@ std::vector<WorkspaceSummary> list_workspaces(fs::path const& root, LoadErrors& 
 }
 
 }  // namespace
+
+void apply_layout(persistence::UiDocument const& d, ProfileSnapshot& s) {
+    s.sidebar_width = d.sidebar_width;
+    s.sidebar_collapsed = d.sidebar_collapsed;
+    s.code_panel_width = d.code_panel_width;
+    s.code_panel_open = d.code_panel_open;
+    s.env_panel_width = d.env_panel_width;
+    s.sync_panel_width = d.sync_panel_width;
+    s.response_split_fraction = d.response_split_fraction;
+    s.env_panel_open = d.env_panel_open;
+    s.response_hidden = d.response_hidden;
+    s.window_width = d.window_width;
+    s.window_height = d.window_height;
+    s.window_x = d.window_x;
+    s.window_y = d.window_y;
+    s.window_maximized = d.window_maximized;
+}
 
 LoadedProfile load_profile(fs::path const& root) {
     LoadedProfile loaded;

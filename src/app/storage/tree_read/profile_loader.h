@@ -27,6 +27,9 @@ struct LoadedProfile {
     std::shared_ptr<OverlayFiles const> overlays;
 };
 
+// The layout the UI document holds, in place of the snapshot's own.
+void apply_layout(domain::persistence::UiDocument const& document, ProfileSnapshot& snapshot);
+
 // Never fails and writes nothing; without a manifest it is a first start and
 // returns the empty snapshot.
 LoadedProfile load_profile(std::filesystem::path const& root);

@@ -514,7 +514,7 @@ struct TreeWriter {
 
     void write_local_documents() {
         plan.write(root::local_session_file(data_root), local_session_text(active));
-        plan.write(root::ui_file(data_root), encode_document(ui_for(s)));
+        plan.write(root::ui_file(data_root), ui_document_text(s));
         domain::response::ResponseRefs refs{std::string(domain::response::kResponseRefsKind),
                                             documents::kDocumentVersion,
                                             {referenced_ids.begin(), referenced_ids.end()}};
@@ -531,6 +531,10 @@ std::string saved_workspace_id(ProfileSnapshot const& snapshot) {
             if (w.id == *snapshot.active_workspace) return w.id;
     return snapshot.workspaces.front().id;
 }
+
+persistence::UiDocument ui_document(ProfileSnapshot const& snapshot) { return ui_for(snapshot); }
+
+std::string ui_document_text(ProfileSnapshot const& snapshot) { return encode_document(ui_for(snapshot)); }
 
 std::string local_session_text(std::string const& active_workspace_id) {
     return encode_document(persistence::LocalSessionDocument{

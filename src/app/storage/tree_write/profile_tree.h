@@ -33,6 +33,12 @@ std::string saved_workspace_id(ProfileSnapshot const& snapshot);
 // writes it.
 std::string local_session_text(std::string const& active_workspace_id);
 
+// The machine-local UI document of the snapshot's layout (the window's size
+// and place, the panels' sizes and which of them show), and its text as a
+// save writes it.
+domain::persistence::UiDocument ui_document(ProfileSnapshot const& snapshot);
+std::string ui_document_text(ProfileSnapshot const& snapshot);
+
 root::TreeWritePlan write_profile_tree(std::filesystem::path const& root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids,
                                        RenderMemo* memo = nullptr, DiskState* disk = nullptr,

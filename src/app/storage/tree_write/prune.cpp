@@ -66,16 +66,16 @@ std::vector<Entry> list_entries(fs::path const& folder) {
     return out;
 }
 
-struct FolderIdentity {
+struct PruneFolderIdentity {
     dev_t device;
     ino_t inode;
-    auto operator<=>(FolderIdentity const&) const = default;
+    auto operator<=>(PruneFolderIdentity const&) const = default;
 };
 
 // Depth first over every regular file below the folder, each folder once
 // (bind mounts can make a tree loop even without links). Paths are plain
 // text here: a walk over a large tree should not parse each one.
-void walk_files(std::string const& folder, std::set<FolderIdentity>& visited,
+void walk_files(std::string const& folder, std::set<PruneFolderIdentity>& visited,
                 std::function<void(std::string const&)> const& on_file) {
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
@@ -152,7 +152,7 @@ std::optional<T> read_record(fs::path const& path) {
     return std::move(*record);
 }
 
-bool is_below(fs::path const& path, fs::path const& folder) {
+bool lies_below(fs::path const& path, fs::path const& folder) {
     auto p = path.begin();
     for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
         if (p == path.end() || *p != *f) return false;
@@ -169,9 +169,9 @@ std::set<fs::path> holding_unloaded(fs::path const& folder, std::set<fs::path> c
     std::set<fs::path> out;
     auto const top = folder.lexically_normal();
     for (auto const& path : unloaded) {
-        if (!is_below(path, top)) continue;
+        if (!lies_below(path, top)) continue;
         bool holds = true;
-        for (auto up = path.parent_path(); is_below(up, top); up = up.parent_path()) {
+        for (auto up = path.parent_path(); lies_below(up, top); up = up.parent_path()) {
             auto const collection_file = up / domain::opencollection::kRootFileName;
             auto const folder_file = up / domain::opencollection::kFolderFileName;
             bool const owned = planned.contains(collection_file) || planned.contains(folder_file);
@@ -241,7 +241,7 @@ void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, 
     auto const collections = collections_folder ? collections_folder->lexically_normal() : fs::path();
     auto const holding =
         unloaded_paths ? holding_unloaded(folder, *unloaded_paths, planned) : std::set<fs::path>{};
-    std::set<FolderIdentity> visited;
+    std::set<PruneFolderIdentity> visited;
     std::vector<std::string> unplanned;
     walk_files(folder.native(), visited, [&](std::string const& file) {
         if (!planned.contains(std::string_view(file))) unplanned.push_back(file);
@@ -287,7 +287,7 @@ bool PlannedPaths::contains(std::string_view path) const {
 }
 
 void remove_folder_files(fs::path const& folder, root::TreeWritePlan& plan) {
-    std::set<FolderIdentity> visited;
+    std::set<PruneFolderIdentity> visited;
     walk_files(folder.native(), visited, [&](std::string const& file) { plan.remove(fs::path(file)); });
 }
 
@@ -381,7 +381,7 @@ void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, ro
     // Digests that the surviving records name.
     std::set<std::string> live_digests;
     for (auto const& [path, file] : plan.writes) {
-        if (!is_below(path, responses) || is_below(path, refs_dir)) continue;
+        if (!lies_below(path, responses) || lies_below(path, refs_dir)) continue;
         if (auto record = platform::records::read_json<StoredResponse>(file.bytes); record && record->body)
             live_digests.insert(record->body->sha256);
     }

@@ -16,7 +16,7 @@ using Kind = InsomniaItem::Kind;
 constexpr std::string_view kFolderDescription = "Folder description not imported";
 
 // One list of items being converted; below the top, the folder they belong to.
-struct Frame {
+struct TreeFrame {
     std::vector<InsomniaItem> const* items = nullptr;
     std::size_t next = 0;
     InsomniaInherited inherited;
@@ -54,13 +54,13 @@ bool names_own_auth(platform::json::Value const* authentication) {
 void build_nodes(std::vector<InsomniaItem> const& items, std::vector<std::string>& path,
                  InsomniaInherited const& inherited, IdCounter& counter, Level& level, ImportResult& result,
                  InsomniaTemplateContext& context, std::size_t& description_count) {
-    std::vector<Frame> stack;
-    stack.push_back(Frame{&items, 0, inherited, {}, nullptr, {}});
+    std::vector<TreeFrame> stack;
+    stack.push_back(TreeFrame{&items, 0, inherited, {}, nullptr, {}});
     auto level_of = [&](std::size_t depth) -> Level& { return depth == 0 ? level : stack[depth].level; };
 
     while (!stack.empty()) {
         std::size_t depth = stack.size() - 1;
-        Frame& frame = stack.back();
+        TreeFrame& frame = stack.back();
         if (frame.next == frame.items->size()) {
             if (depth == 0) break;
             auto location = join_path(path);
@@ -123,7 +123,7 @@ void build_nodes(std::vector<InsomniaItem> const& items, std::vector<std::string
         if (!platform::text::is_blank(description_text(entry)))
             result.notes.push_back(ImportNote{join_path(path), std::string(kFolderDescription), false});
         // `frame` and `here` are not used past this point: the push may move them.
-        stack.push_back(Frame{&item.children, 0, std::move(below), {}, &entry, std::move(name)});
+        stack.push_back(TreeFrame{&item.children, 0, std::move(below), {}, &entry, std::move(name)});
     }
 }
 

@@ -21,7 +21,7 @@ namespace rhai = platform::rhai;
 
 namespace {
 
-double number_or_nan(rhai::Value const& value) {
+double value_number_or_nan(rhai::Value const& value) {
     rhai::Value const* v = js::read_value(value);
     if (!v || !js::is_number_kind(v->kind())) return std::nan("");
     return js::number_of(*v);
@@ -197,7 +197,7 @@ Check Assertion::assert_within(rhai::Value const& start, rhai::Value const& fini
         if (auto r = length_precheck(*this); !r) return r;
     bool target_number = chai_type_name(target) == "number";
     if (chai_type_name(start) == "number" && chai_type_name(finish) == "number") {
-        double lo = number_or_nan(start), hi = number_or_nan(finish);
+        double lo = value_number_or_nan(start), hi = value_number_or_nan(finish);
         if (flags.do_length) {
             double x = chai_length_of(target).value_or(std::nan(""));
             std::string word = length_word(target);
@@ -205,7 +205,7 @@ Check Assertion::assert_within(rhai::Value const& start, rhai::Value const& fini
                          "expected #{this} to not have a " + word + " within " + range);
         }
         if (target_number) {
-            double x = number_or_nan(target);
+            double x = value_number_or_nan(target);
             return check(lo <= x && x <= hi, "expected #{this} to be within " + range,
                          "expected #{this} to not be within " + range);
         }
@@ -237,7 +237,7 @@ Check Assertion::assert_compare(std::string_view op, rhai::Value const& n) const
             return platform::unexpected(fail("the argument to " + std::string(op) + " must be a number"));
         return platform::unexpected(fail(target_type_failure(target)));
     }
-    double limit = number_or_nan(n);
+    double limit = value_number_or_nan(n);
     auto passes = [&](double x) {
         if (op == "above") return x > limit;
         if (op == "least") return x >= limit;
@@ -254,7 +254,7 @@ Check Assertion::assert_compare(std::string_view op, rhai::Value const& n) const
                      negated, n, length_value(length));
     }
     if (!target_number) return platform::unexpected(fail(target_type_failure(target)));
-    return check(passes(number_or_nan(target)),
+    return check(passes(value_number_or_nan(target)),
                  "expected #{this} to be " + std::string(row->word) + " #{exp}",
                  "expected #{this} to be " + std::string(row->negated) + " #{exp}", n);
 }

@@ -22,7 +22,7 @@ namespace domain::script::helpers {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTwo63 = 9223372036854775808.0;
 
 bool is_undefined(rhai::Value const& value) {
@@ -87,7 +87,7 @@ std::string_view function_name(rhai::Value const& function) {
 
 double value_to_number(rhai::Value const& value) {
     rhai::Value const* v = rhai::readable(value);
-    if (!v) return kNaN;
+    if (!v) return kQuietNaN;
     switch (v->kind()) {
         case rhai::Kind::Unit: return 0;
         case rhai::Kind::Bool: return v->as_bool() ? 1 : 0;
@@ -104,7 +104,7 @@ double value_to_number(rhai::Value const& value) {
             }
             return js_text_to_number(joined);
         }
-        default: return kNaN;
+        default: return kQuietNaN;
     }
 }
 

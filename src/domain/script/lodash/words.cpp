@@ -37,7 +37,7 @@ bool misc_lower(char32_t c) { return lower(c) || misc(c); }
 bool misc_upper(char32_t c) { return upper(c) || misc(c); }
 bool ascii_word(char32_t c) { return (c < 0x80 && std::isalnum(static_cast<int>(c))) || c == '_'; }
 
-struct Matcher {
+struct WordMatcher {
     Chars const& s;
     std::size_t n = s.size();
 
@@ -183,7 +183,7 @@ bool combining_mark(char32_t c) {
 
 std::vector<std::string> split_words(std::string_view text) {
     Chars s = decoded_chars(text);
-    Matcher m{s};
+    WordMatcher m{s};
     std::vector<std::string> words;
     for (std::size_t i = 0; i < s.size();) {
         if (auto e = m.word_at(i)) {

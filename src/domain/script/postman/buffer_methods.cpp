@@ -26,7 +26,9 @@ constexpr std::string_view kStatics[] = {"alloc",      "allocUnsafe", "allocUnsa
 
 R failed(rhai::EvalError error) { return R(platform::unexpected(std::move(error))); }
 
-Value arg(std::vector<Value> const& args, std::size_t i) { return i < args.size() ? args[i] : Value(); }
+Value buffer_arg(std::vector<Value> const& args, std::size_t i) {
+    return i < args.size() ? args[i] : Value();
+}
 
 bool is_number_value(Value const& value) { return js::is_number_kind(js::read_kind(value)); }
 
@@ -106,22 +108,23 @@ std::optional<rhai::NativeResult> PmBuffer::call_method(rhai::CallContext&, Host
                                                         std::vector<rhai::Value> args) {
     try {
         if (name == "toString") {
-            auto encoding = buffer_encoding_arg(arg(args, 0));
+            auto encoding = buffer_encoding_arg(buffer_arg(args, 0));
             if (!encoding) return failed(std::move(encoding.error()));
-            return R(Value::string(buffer_encode(slice_of(bytes, arg(args, 1), arg(args, 2)), *encoding)));
+            return R(Value::string(
+                buffer_encode(slice_of(bytes, buffer_arg(args, 1), buffer_arg(args, 2)), *encoding)));
         }
         if (name == "toJSON") return R(to_json());
         if (name == "slice" || name == "subarray")
-            return R(new_value(slice_of(bytes, arg(args, 0), arg(args, 1))));
+            return R(new_value(slice_of(bytes, buffer_arg(args, 0), buffer_arg(args, 1))));
         if (name == "equals") {
-            auto other = bytes_of(arg(args, 0));
+            auto other = bytes_of(buffer_arg(args, 0));
             if (!other) return failed(not_a_buffer("otherBuffer"));
             return R(Value::boolean(bytes == *other));
         }
         if (name == "fill") {
-            Value encoding = arg(args, 3);
-            Value start = arg(args, 1);
-            Value end = arg(args, 2);
+            Value encoding = buffer_arg(args, 3);
+            Value start = buffer_arg(args, 1);
+            Value end = buffer_arg(args, 2);
             // fill(value, encoding) as Node reads it.
             if (js::read_kind(start) == rhai::Kind::String) {
                 encoding = start;
@@ -129,12 +132,12 @@ std::optional<rhai::NativeResult> PmBuffer::call_method(rhai::CallContext&, Host
                 end = Value();
             }
             auto [from, to] = resolve_byte_range(bytes.size(), start, end);
-            Bytes pattern = pattern_of(arg(args, 0), encoding);
+            Bytes pattern = pattern_of(buffer_arg(args, 0), encoding);
             if (!pattern.empty())
                 for (std::size_t i = from; i < to; ++i) bytes[i] = pattern[(i - from) % pattern.size()];
             return R(pm_object_value(self));
         }
-        if (name == "readUInt8") return read_uint8(bytes, arg(args, 0));
+        if (name == "readUInt8") return read_uint8(bytes, buffer_arg(args, 0));
     } catch (std::bad_alloc const&) {
         return failed(js::make_js_error("RangeError", kBufferAllocationFailed));
     }

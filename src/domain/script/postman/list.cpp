@@ -26,9 +26,9 @@ std::string lower(std::string_view text) { return platform::rhai::string_text::t
 
 std::string trimmed(std::string_view text) { return std::string(platform::text::trim(text)); }
 
-bool is_text(Value const& value) { return js::read_kind(value) == rhai::Kind::String; }
+bool is_text_item(Value const& value) { return js::read_kind(value) == rhai::Kind::String; }
 
-bool is_undefined(Value const& value) {
+bool is_undefined_item(Value const& value) {
     Value const* v = js::read_value(value);
     return v && v->is_unit();
 }
@@ -37,7 +37,7 @@ bool is_undefined(Value const& value) {
 void copy_fields(rhai::Map& into, Value const& from, std::initializer_list<std::string_view> fields,
                  bool defined_only) {
     for (std::string_view field : fields)
-        if (auto v = js_get_property(from, field); v && !(defined_only && is_undefined(*v)))
+        if (auto v = js_get_property(from, field); v && !(defined_only && is_undefined_item(*v)))
             into.set(field, std::move(*v));
 }
 
@@ -117,12 +117,12 @@ void PmPropertyList::append(rhai::Value const& value, std::optional<rhai::Value>
 rhai::Value PmPropertyList::normalize_member(PmListKind kind, rhai::Value const& value,
                                              std::optional<rhai::Value> const& second) {
     if (kind == PmListKind::item) return value.deref();
-    bool text = is_text(value);
+    bool text = is_text_item(value);
     rhai::Map map;
     switch (kind) {
         case PmListKind::header:
             if (text) {
-                if (second && is_text(*second))
+                if (second && is_text_item(*second))
                     return make_key_value_member(js::to_plain_string(*second), js::to_plain_string(value),
                                                  false);
                 std::string plain = js::to_plain_string(value);
@@ -149,8 +149,8 @@ rhai::Value PmPropertyList::normalize_member(PmListKind kind, rhai::Value const&
         case PmListKind::cookie: {
             if (text) return cookie_from_text(js::to_plain_string(value));
             auto name = js_get_property(value, "name");
-            if (!name || is_undefined(*name)) name = js_get_property(value, "key");
-            if (name && !is_undefined(*name)) map.set("name", *name);
+            if (!name || is_undefined_item(*name)) name = js_get_property(value, "key");
+            if (name && !is_undefined_item(*name)) map.set("name", *name);
             copy_fields(map, value,
                         {"expires", "maxAge", "domain", "path", "secure", "httpOnly", "hostOnly", "session"},
                         true);
@@ -211,7 +211,7 @@ void PmPropertyList::populate(rhai::Value const& source) {
 }
 
 rhai::Value PmPropertyList::upsert(rhai::Value const& value) {
-    if (is_undefined(value) || js::is_js_null(value)) return js::js_null();
+    if (is_undefined_item(value) || js::is_js_null(value)) return js::js_null();
     Value key = js_get_property(value, key_field(kind)).value_or(Value());
     if (auto at = index_of_key(key)) {
         members[*at] = normalize_member(kind, value);
@@ -222,7 +222,7 @@ rhai::Value PmPropertyList::upsert(rhai::Value const& value) {
 }
 
 std::optional<std::size_t> PmPropertyList::index_of_key(rhai::Value const& key) const {
-    std::string text = is_undefined(key) ? std::string("undefined") : js::to_js_string(key);
+    std::string text = is_undefined_item(key) ? std::string("undefined") : js::to_js_string(key);
     if (lowers_keys(kind)) text = lower(text);
     for (std::size_t i = members.size(); i-- > 0;)
         if (member_key_text(kind, members[i]) == text) return i;
@@ -236,7 +236,7 @@ rhai::Value PmPropertyList::one(rhai::Value const& key) const {
 
 rhai::Value PmPropertyList::get_value(rhai::Value const& key) const {
     auto at = index_of_key(key);
-    if (!at || is_undefined(members[*at])) return Value();
+    if (!at || is_undefined_item(members[*at])) return Value();
     return member_value(kind, members[*at]);
 }
 
@@ -251,9 +251,9 @@ rhai::Value PmPropertyList::member_value(PmListKind kind, rhai::Value const& mem
     Value v = js_get_property(member, "value").value_or(Value());
     switch (kind) {
         case PmListKind::parameter:
-        case PmListKind::form_data: return is_text(v) ? Value(v.deref()) : Value::string("");
+        case PmListKind::form_data: return is_text_item(v) ? Value(v.deref()) : Value::string("");
         case PmListKind::cookie: {
-            if (is_undefined(v)) return Value::string("undefined");
+            if (is_undefined_item(v)) return Value::string("undefined");
             std::string s = js::to_js_string(v);
             return Value::string(percent_decode(s).value_or(s));
         }
@@ -278,7 +278,7 @@ std::string PmPropertyList::to_text() const {
         case PmListKind::cookie:
             for (std::size_t i = 0; i < members.size(); ++i) {
                 auto value = js_get_property(members[i], "value");
-                std::string text = !value || is_undefined(*value) || js::is_js_null(*value)
+                std::string text = !value || is_undefined_item(*value) || js::is_js_null(*value)
                                        ? std::string()
                                        : js::to_js_string(*value);
                 auto name = js_get_property(members[i], "name");
@@ -308,7 +308,7 @@ rhai::Value PmPropertyList::to_object(std::vector<rhai::Value> const& args) cons
         if (!k) continue;
         if (exclude_disabled && is_disabled(m)) continue;
         if (sanitize && !js::is_js_truthy(*k)) continue;
-        std::string name = is_undefined(*k) ? std::string("undefined") : js::to_js_string(*k);
+        std::string name = is_undefined_item(*k) ? std::string("undefined") : js::to_js_string(*k);
         if (!case_sensitive) name = lower(name);
         Value value = member_value(kind, m);
         if (Value* current = out.find(name)) {
@@ -472,7 +472,7 @@ std::optional<rhai::NativeResult> PmPropertyList::call_method(rhai::CallContext&
     if (name == "one") return R(one(a0));
     if (name == "get") return R(get_value(a0));
     if (name == "has") {
-        if (!is_text(a0)) return R(Value::boolean(false));
+        if (!is_text_item(a0)) return R(Value::boolean(false));
         std::string text = js::to_plain_string(a0);
         if (lowers_keys(kind)) text = lower(text);
         for (auto const& m : members) {
@@ -483,7 +483,7 @@ std::optional<rhai::NativeResult> PmPropertyList::call_method(rhai::CallContext&
         return R(Value::boolean(false));
     }
     if (name == "indexOf") {
-        if (is_text(a0)) {
+        if (is_text_item(a0)) {
             auto at = index_of_key(a0);
             return R(Value::integer(at ? static_cast<std::int64_t>(*at) : -1));
         }
@@ -503,7 +503,7 @@ std::optional<rhai::NativeResult> PmPropertyList::call_method(rhai::CallContext&
     if (name == "toString") return R(Value::string(to_text()));
     if (name == "contentSize") return R(Value::integer(static_cast<std::int64_t>(to_text().size())));
     if (name == "remove") {
-        if (is_text(a0)) {
+        if (is_text_item(a0)) {
             std::string text = js::to_plain_string(a0);
             if (lowers_keys(kind)) text = lower(text);
             std::erase_if(members, [&](Value const& m) { return !key_differs(kind, m, text); });
@@ -540,7 +540,7 @@ std::optional<rhai::NativeResult> PmPropertyList::call_method(rhai::CallContext&
         std::vector<Value> out;
         bool callable = is_callable_value(a0);
         std::optional<std::string> field;
-        if (!callable && is_text(a0)) field = js::to_plain_string(a0);
+        if (!callable && is_text_item(a0)) field = js::to_plain_string(a0);
         for (std::size_t i = 0; i < copy.size(); ++i) {
             if (callable) {
                 auto r = invoke_callback(ctx, a0, {copy[i], position_value(i), Value::array(copy)});
@@ -610,8 +610,8 @@ std::string encode_form_members(std::vector<rhai::Value> const& members) {
         auto value = js_get_property(m, "value");
         if (!first) out += "&";
         first = false;
-        out += key && is_text(*key) ? escape_form_part(js::to_plain_string(*key), true) : std::string();
-        if (value && is_text(*value)) out += "=" + escape_form_part(js::to_plain_string(*value), false);
+        out += key && is_text_item(*key) ? escape_form_part(js::to_plain_string(*key), true) : std::string();
+        if (value && is_text_item(*value)) out += "=" + escape_form_part(js::to_plain_string(*value), false);
     }
     return out;
 }

@@ -57,7 +57,7 @@ Value property_or_undefined(Value const& value, std::string_view name) {
     return property(value, name).value_or(Value());
 }
 
-void put(std::vector<std::pair<std::string, Value>>& list, std::string_view name, Value value) {
+void put_pair(std::vector<std::pair<std::string, Value>>& list, std::string_view name, Value value) {
     for (auto& [key, held] : list)
         if (key == name) {
             held = std::move(value);
@@ -256,7 +256,7 @@ rhai::NativeResult PmRequestBody::get(HostHandle const& self, std::string_view n
 
 platform::expected<void, rhai::EvalError> PmRequestBody::set(HostHandle const&, std::string_view name,
                                                              rhai::Value value) {
-    put(properties, name, std::move(value));
+    put_pair(properties, name, std::move(value));
     return {};
 }
 
@@ -462,7 +462,7 @@ platform::expected<void, rhai::EvalError> PmRequest::set(HostHandle const&, std:
     } else if (name == "auth") {
         auth = std::move(value);
     } else if (name != "headers") {
-        put(extra_properties, name, std::move(value));
+        put_pair(extra_properties, name, std::move(value));
     }
     return {};
 }

@@ -32,7 +32,7 @@ struct Static {
     std::string_view owner;
     std::string_view name;
 };
-constexpr Static kStatics[] = {
+constexpr Static kSdkStatics[] = {
     {"Url", "parse"},
     {"Url", "isUrl"},
     {"Request", "isRequest"},
@@ -214,7 +214,7 @@ std::shared_ptr<PmPropertyList> new_cookie_list(rhai::Value const& value) {
 }
 
 bool PmSdkClass::has_static(std::string_view name) const {
-    for (auto const& s : kStatics)
+    for (auto const& s : kSdkStatics)
         if (s.owner == name_ && s.name == name) return true;
     return false;
 }

@@ -28,7 +28,7 @@ bool enabled_member(Value const& member) {
     return !(d && d->kind() == rhai::Kind::Bool && d->as_bool());
 }
 
-std::string key_text(Value const& member) {
+std::string member_key_text(Value const& member) {
     auto key = js_get_property(member, "key");
     return key && !js::read_value(*key)->is_unit() ? js::to_js_string(*key) : std::string();
 }
@@ -42,7 +42,8 @@ std::vector<request::KeyValue> rows_of(Value const& list_value) {
     std::vector<request::KeyValue> rows;
     if (auto list = as_host<PmPropertyList>(list_value))
         for (auto const& member : list->members)
-            if (enabled_member(member)) rows.push_back({key_text(member), value_text(member), {}, true});
+            if (enabled_member(member))
+                rows.push_back({member_key_text(member), value_text(member), {}, true});
     return rows;
 }
 

@@ -23,12 +23,12 @@ constexpr std::string_view kUrlMethods[] = {
     "update",         "addQueryParams",   "removeQueryParams", "getRaw",    "toString",         "getPath",
     "getQueryString", "getPathWithQuery", "getHost",           "getRemote", "getOAuth1BaseUrl", "toJSON"};
 
-bool is_undefined(Value const& v) {
+bool is_undefined_part(Value const& v) {
     Value const* p = js::read_value(v);
     return p && p->is_unit();
 }
 
-bool is_text(Value const& v) { return js::read_kind(v) == rhai::Kind::String; }
+bool is_text_part(Value const& v) { return js::read_kind(v) == rhai::Kind::String; }
 
 Value texts(std::vector<std::string> const& items) {
     std::vector<Value> out;
@@ -61,8 +61,9 @@ std::shared_ptr<PmUrl> PmUrl::from_text(std::string_view text) {
 void PmUrl::update(rhai::Value const& value) {
     Value p, a, h, po, pa, ha;
     std::vector<Value> query_items_in, variable_items;
-    if (is_undefined(value) || is_text(value)) {
-        ParsedUrl parsed = parse_url_text(is_undefined(value) ? std::string() : js::to_plain_string(value));
+    if (is_undefined_part(value) || is_text_part(value)) {
+        ParsedUrl parsed =
+            parse_url_text(is_undefined_part(value) ? std::string() : js::to_plain_string(value));
         p = url_part_value(parsed.protocol);
         po = url_part_value(parsed.port);
         ha = url_part_value(parsed.hash);
@@ -98,9 +99,9 @@ void PmUrl::update(rhai::Value const& value) {
         po = prop("port");
         ha = prop("hash");
         Value host_in = prop("host");
-        h = is_text(host_in) ? texts(split_host_labels(js::to_plain_string(host_in))) : host_in;
+        h = is_text_part(host_in) ? texts(split_host_labels(js::to_plain_string(host_in))) : host_in;
         Value path_in = prop("path");
-        if (is_text(path_in)) {
+        if (is_text_part(path_in)) {
             std::string s = js::to_plain_string(path_in);
             if (s == "/") {
                 pa = texts({""});
@@ -197,7 +198,7 @@ std::string PmUrl::to_string(bool force_protocol) const {
     if (js::is_js_truthy(auth)) {
         auto user = js_get_property(auth, "user");
         auto password = js_get_property(auth, "password");
-        bool has_user = user && is_text(*user), has_password = password && is_text(*password);
+        bool has_user = user && is_text_part(*user), has_password = password && is_text_part(*password);
         if (has_user && has_password)
             out += js::to_plain_string(*user) + ":" + js::to_plain_string(*password) + "@";
         else if (has_user)
@@ -206,7 +207,7 @@ std::string PmUrl::to_string(bool force_protocol) const {
             out += ":" + js::to_plain_string(*password) + "@";
     }
     if (js::is_js_truthy(host)) out += host_text();
-    if (!is_undefined(port) && !js::is_js_null(port)) out += ":" + js::to_js_string(port);
+    if (!is_undefined_part(port) && !js::is_js_null(port)) out += ":" + js::to_js_string(port);
     if (js::is_js_truthy(path)) out += path_text(false);
     auto items = query_items();
     if (!items.empty()) {
@@ -215,7 +216,7 @@ std::string PmUrl::to_string(bool force_protocol) const {
             std::any_of(items.begin(), items.end(), [](Value const& m) { return !is_disabled(m); });
         if (any_enabled || !text.empty()) out += "?" + text;
     }
-    if (is_text(hash)) out += "#" + js::to_plain_string(hash);
+    if (is_text_part(hash)) out += "#" + js::to_plain_string(hash);
     return out;
 }
 
@@ -229,7 +230,7 @@ std::vector<std::pair<char const*, Value const*>> PmUrl::present_parts() const {
                                                                      {"path", &path},
                                                                      {"hash", &hash},
                                                                      {"host", &host}})
-        if (!is_undefined(*part.second)) out.push_back(part);
+        if (!is_undefined_part(*part.second)) out.push_back(part);
     return out;
 }
 
@@ -280,7 +281,7 @@ platform::expected<void, rhai::EvalError> PmUrl::set(HostHandle const&, std::str
     else if (name == "protocol")
         protocol = std::move(value);
     else if (name == "host")
-        host = is_text(value) ? texts(split_host_labels(js::to_plain_string(value))) : std::move(value);
+        host = is_text_part(value) ? texts(split_host_labels(js::to_plain_string(value))) : std::move(value);
     else if (name == "query")
         if (HostHandle held = PmObject::host_of(value)) query = std::move(held);
     return {};

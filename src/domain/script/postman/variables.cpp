@@ -45,7 +45,7 @@ std::optional<std::string> text_of(Value const& value) {
 }
 
 // A name already present keeps its place and takes the new value.
-void put(PmNamedValues& list, std::string_view name, Value value) {
+void put_named(PmNamedValues& list, std::string_view name, Value value) {
     for (auto& [key, held] : list)
         if (key == name) {
             held = std::move(value);
@@ -224,7 +224,7 @@ PmNamedValues PmVariableScope::visible_variables() const {
     ScriptVariables const vars = snapshot(*s);
     auto add = [&](VarScope scope) {
         for (auto const& [name, text] : vars.map_of(scope).entries())
-            put(out, name, from_map(vars, scope, name, text));
+            put_named(out, name, from_map(vars, scope, name, text));
     };
     // Widest first, so a name keeps the place where the widest scope had it
     // and the value of the narrowest.
@@ -232,7 +232,7 @@ PmNamedValues PmVariableScope::visible_variables() const {
     if (!vars.no_collection) add(VarScope::Collection);
     if (!vars.no_environment) add(VarScope::Environment);
     if (auto const& row = s->context.state.iteration_data)
-        for (auto const& [column, text] : *row) put(out, column, Value::string(text));
+        for (auto const& [column, text] : *row) put_named(out, column, Value::string(text));
     if (!vars.no_folder) add(VarScope::Folder);
     add(VarScope::Request);
     return out;
@@ -241,7 +241,7 @@ PmNamedValues PmVariableScope::visible_variables() const {
 void PmVariableScope::assign(std::string_view key, rhai::Value const& value) {
     ++*mutation_count;
     if (backing == PmScopeBacking::own) {
-        put(own_values, key, value);
+        put_named(own_values, key, value);
         return;
     }
     auto s = run();

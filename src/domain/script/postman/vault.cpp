@@ -20,7 +20,7 @@ namespace {
 using event_loop::Outcome;
 using rhai::Value;
 
-Value settled(PmSandboxState& state, Outcome outcome, Value value) {
+Value vault_settled(PmSandboxState& state, Outcome outcome, Value value) {
     if (!state.loop) return Value();
     return state.loop->settled_promise(outcome, std::move(value));
 }
@@ -68,8 +68,9 @@ std::optional<std::string> global_get(PmSandboxState const& state, std::string c
 }
 
 Value settle_call(PmSandboxState& state, rhai::NativeResult const& result) {
-    if (!result) return settled(state, Outcome::Rejected, event_loop::error_value_text(result.error(), true));
-    return settled(state, Outcome::Fulfilled, js::js_null());
+    if (!result)
+        return vault_settled(state, Outcome::Rejected, event_loop::error_value_text(result.error(), true));
+    return vault_settled(state, Outcome::Fulfilled, js::js_null());
 }
 
 }  // namespace
@@ -89,17 +90,17 @@ std::optional<rhai::NativeResult> PmVault::call_method(rhai::CallContext& ctx, H
     if (auto const& store = state->context.vault_store) {
         if (name == "get")
             return rhai::NativeResult(
-                settled(*state, Outcome::Fulfilled, found_or_null(store_get(*store, key))));
+                vault_settled(*state, Outcome::Fulfilled, found_or_null(store_get(*store, key))));
         if (name == "set")
             store_set(*store, key, js::to_plain_string(value));
         else
             store_unset(*store, key);
-        return rhai::NativeResult(settled(*state, Outcome::Fulfilled, js::js_null()));
+        return rhai::NativeResult(vault_settled(*state, Outcome::Fulfilled, js::js_null()));
     }
     std::string const variable = variables::vault_variable_name(key);
     if (name == "get")
         return rhai::NativeResult(
-            settled(*state, Outcome::Fulfilled, found_or_null(global_get(*state, variable))));
+            vault_settled(*state, Outcome::Fulfilled, found_or_null(global_get(*state, variable))));
     if (name == "set")
         return rhai::NativeResult(
             settle_call(*state, ctx.call_fn("set_global_var", {Value::string(variable), value})));

@@ -20,7 +20,8 @@ constexpr std::string_view kNumberConstants[] = {"NaN",
                                                  "NEGATIVE_INFINITY"};
 constexpr std::string_view kMathConstants[] = {"E",     "PI",     "LN2",   "LN10",
                                                "LOG2E", "LOG10E", "SQRT2", "SQRT1_2"};
-constexpr std::string_view kLegacyLibraries[] = {"_", "tv4", "cheerio", "CryptoJS", "xml2Json", "Backbone"};
+constexpr std::string_view kLegacyLibraryNames[] = {"_",        "tv4",      "cheerio",
+                                                    "CryptoJS", "xml2Json", "Backbone"};
 
 bool is_bruno_root(MemberChain const& chain) {
     if (chain.links.empty() || chain.links[0].call) return false;
@@ -82,7 +83,7 @@ std::string chain_text(LowerContext& ctx, js::Node const& node,
 }  // namespace
 
 std::string legacy_use_wrap(LowerContext& ctx, std::string_view root, std::string text) {
-    if (!ctx.postman || !one_of(root, kLegacyLibraries) || ctx.is_declared(root)) return text;
+    if (!ctx.postman || !one_of(root, kLegacyLibraryNames) || ctx.is_declared(root)) return text;
     return "({ pm_legacy_use(" + rhai_string_literal(root) + "); " + text + " })";
 }
 

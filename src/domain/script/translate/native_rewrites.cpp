@@ -37,7 +37,7 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-Regex compile_or_die(std::string const& pattern, std::string_view role) {
+Regex compile_rewrite_or_die(std::string const& pattern, std::string_view role) {
     auto r = Regex::compile(pattern);
     if (!r) platform::fatal(role);
     return std::move(*r);
@@ -126,10 +126,10 @@ FixedAliases const& fixed_aliases() {
         FixedAliases a;
         for (auto const& row : kCookieRows)
             a.cookies.push_back(
-                compile_or_die(alias_pattern("bru.cookies", row.method), "cookie alias pattern"));
+                compile_rewrite_or_die(alias_pattern("bru.cookies", row.method), "cookie alias pattern"));
         for (auto const& row : kJarRows)
-            a.jar.push_back(
-                compile_or_die(alias_pattern("bru.cookies.jar()", row.method), "cookie alias pattern"));
+            a.jar.push_back(compile_rewrite_or_die(alias_pattern("bru.cookies.jar()", row.method),
+                                                   "cookie alias pattern"));
         return a;
     }();
     return aliases;
@@ -266,11 +266,11 @@ std::string mask_non_code(std::string_view text) {
 }
 
 std::string rewrite_code_only(std::string_view text, std::string_view pattern, std::string_view replacement) {
-    return code_only(text, compile_or_die(std::string(pattern), kRewritePattern), replacement);
+    return code_only(text, compile_rewrite_or_die(std::string(pattern), kRewritePattern), replacement);
 }
 
 std::vector<std::string> capture_names(std::string_view text, std::string_view pattern) {
-    auto r = compile_or_die(std::string(pattern), kRewritePattern);
+    auto r = compile_rewrite_or_die(std::string(pattern), kRewritePattern);
     std::vector<std::string> out;
     for (auto const& m : r.captures_all(text))
         if (auto name = m.text(1)) out.emplace_back(*name);
@@ -278,15 +278,15 @@ std::vector<std::string> capture_names(std::string_view text, std::string_view p
 }
 
 bool mentions_identifier(std::string_view text, std::string_view name) {
-    return compile_or_die(identifier_pattern(name), "identifier pattern").is_match(text);
+    return compile_rewrite_or_die(identifier_pattern(name), "identifier pattern").is_match(text);
 }
 
 bool declares_identifier(std::string_view text, std::string_view name) {
-    return compile_or_die(declaration_pattern(name), "declaration pattern").is_match(text);
+    return compile_rewrite_or_die(declaration_pattern(name), "declaration pattern").is_match(text);
 }
 
 bool mentions_require(std::string_view text, std::string_view module) {
-    return compile_or_die(require_pattern(module), "require pattern").is_match(text);
+    return compile_rewrite_or_die(require_pattern(module), "require pattern").is_match(text);
 }
 
 std::string rewrite_cookie_alias(std::string_view text, std::string_view alias, bool is_jar) {
@@ -304,8 +304,9 @@ std::string rewrite_cookie_alias(std::string_view text, std::string_view alias, 
         else if (jar)
             out = code_only(out, fixed.jar[i], replacement);
         else
-            out = code_only(out, compile_or_die(alias_pattern(alias, rows[i].method), "cookie alias pattern"),
-                            replacement);
+            out = code_only(
+                out, compile_rewrite_or_die(alias_pattern(alias, rows[i].method), "cookie alias pattern"),
+                replacement);
     }
     if (jar) {
         static auto const bare_jar =
@@ -356,9 +357,9 @@ std::string rewrite_native_declarations(std::string_view source) {
     static auto const patterns = [] {
         std::vector<LibraryPatterns> out;
         for (auto const& lib : kLibraries)
-            out.push_back({compile_or_die(identifier_pattern(lib.name), "identifier pattern"),
-                           compile_or_die(declaration_pattern(lib.name), "declaration pattern"),
-                           compile_or_die(require_pattern(lib.module), "require pattern")});
+            out.push_back({compile_rewrite_or_die(identifier_pattern(lib.name), "identifier pattern"),
+                           compile_rewrite_or_die(declaration_pattern(lib.name), "declaration pattern"),
+                           compile_rewrite_or_die(require_pattern(lib.module), "require pattern")});
         return out;
     }();
     auto code = mask_non_code(text);

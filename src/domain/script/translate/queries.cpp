@@ -49,7 +49,7 @@ constexpr ModuleGlobal kModuleGlobals[] = {
     {"csv-parse/sync", "csv_parse"},
 };
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_letter_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool is_comparison(js::Op op) {
     switch (op) {
@@ -371,7 +371,7 @@ bool is_error_class_name(std::string_view name) {
     if (name.size() <= 4 || !name.ends_with("Error")) return false;
     if (!(name[0] >= 'A' && name[0] <= 'Z')) return false;
     for (char c : name)
-        if (!(is_ascii_letter(c) || (c >= '0' && c <= '9'))) return false;
+        if (!(is_letter_ascii(c) || (c >= '0' && c <= '9'))) return false;
     return true;
 }
 

@@ -28,7 +28,7 @@ DropdownMenuEntry history_item(std::string id, std::string label, MenuHandler fn
                      std::nullopt}};
 }
 
-MenuHandler copy(std::string text) {
+MenuHandler copy_text(std::string text) {
     return [text = std::move(text)](app::VelmorApp&, pui::Window&, GitCx& c) {
         (void)c.app().platform().write_to_clipboard(text);
     };
@@ -48,10 +48,11 @@ std::vector<DropdownMenuEntry> history_menu_entries(cg::HistoryMenu const& m, bo
                                [sha = m.sha, subject = m.subject](app::VelmorApp& v, pui::Window&, GitCx& c) {
                                    app::collection_git::panel::open_commit_diff(v, sha, subject, c);
                                }));
-    out.push_back(history_item("git-history-menu-copy", "Copy SHA", copy(m.sha)));
-    if (m.ref) out.push_back(history_item("git-history-menu-copy-ref", "Copy Ref Name", copy(*m.ref)));
+    out.push_back(history_item("git-history-menu-copy", "Copy SHA", copy_text(m.sha)));
+    if (m.ref) out.push_back(history_item("git-history-menu-copy-ref", "Copy Ref Name", copy_text(*m.ref)));
     if (m.tags.size() == 1) {
-        out.push_back(history_item("git-history-menu-copy-tag", "Copy Tag: " + m.tags[0], copy(m.tags[0])));
+        out.push_back(
+            history_item("git-history-menu-copy-tag", "Copy Tag: " + m.tags[0], copy_text(m.tags[0])));
     } else if (m.tags.size() > 1) {
         menus::MenuSubmenu sub;
         sub.id = "git-history-menu-copy-tag";
@@ -62,8 +63,8 @@ std::vector<DropdownMenuEntry> history_menu_entries(cg::HistoryMenu const& m, bo
             if (v.git.history_menu) v.git.history_menu->copy_tag_open = open;
         });
         for (std::size_t i = 0; i < m.tags.size(); ++i)
-            sub.entries.push_back(
-                history_item("git-history-menu-copy-tag-" + std::to_string(i), m.tags[i], copy(m.tags[i])));
+            sub.entries.push_back(history_item("git-history-menu-copy-tag-" + std::to_string(i), m.tags[i],
+                                               copy_text(m.tags[i])));
         out.push_back({std::move(sub)});
     }
     if (!graph_showing)
