@@ -2,9 +2,8 @@
 // requests in 20 collections): toggling the sidebar or dragging its width
 // saves a state that differs from the saved one in the layout only. Prints
 // each kind of save's wall and processor time (the save's helper threads
-// included) and the files it changed, beside a save of an unchanged state
-// (what the git panel's toggle saves while the sidebar shows), which stamps
-// every file to find what changed outside, and beside the durable write of
+// included) and the files it changed, beside a save of an unchanged state,
+// which stamps every file to find what changed outside, and beside the durable write of
 // the layout file alone, which bounds a layout save's wall time. Target: a
 // layout-only save changes the layout file alone and takes under a tenth of
 // the unchanged state's processor time.
@@ -109,7 +108,7 @@ int main() {
                     bench_fixture::kRequestsPerFolder,
                 files);
     auto const unchanged = run([](auto&, int) {});
-    print("unchanged state (git panel)", unchanged);
+    print("unchanged state", unchanged);
     auto const toggled = run([](auto& v, int) { v.sidebar_collapsed = !v.sidebar_collapsed; });
     print("sidebar toggled", toggled);
     auto const dragged = run([](auto& v, int i) { v.sidebar_width = 240.0f + static_cast<float>(i); });

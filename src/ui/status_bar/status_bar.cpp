@@ -185,6 +185,7 @@ bool status_toggle_active(app::VelmorApp const& app, StatusToggleKind kind) {
 void press_sidebar_toggle(app::VelmorApp& app) { app::shell::toggle_sidebar(app); }
 
 void press_git_toggle(app::VelmorApp& app) {
+    bool const was_collapsed = app.layout.sidebar_collapsed;
     if (!git_left(app)) {
         app.git.git_panel_open = !app.git.git_panel_open;
         app.git.refresh_requested = true;
@@ -200,7 +201,9 @@ void press_git_toggle(app::VelmorApp& app) {
         app.layout.sidebar_collapsed = false;
     }
     app.layout.drag.kind = app::model::DragKind::None;
-    app.save();
+    // The panel's own open state is not kept; only a sidebar it opened or
+    // closed with it changes what is saved.
+    if (app.layout.sidebar_collapsed != was_collapsed) app.save();
 }
 
 void press_sync_toggle(app::VelmorApp& app) { app.toggle_sync_panel(); }

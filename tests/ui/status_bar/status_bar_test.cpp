@@ -146,13 +146,16 @@ TEST(StatusBarHandlers, SidebarAndGitToggles) {
     press_git_toggle(m);
     EXPECT_FALSE(m.git.git_panel_open);
     EXPECT_TRUE(m.layout.sidebar_collapsed);
-    // Opened over the collection list, closing gives the list back.
+    // Opened over the collection list, closing gives the list back; the
+    // saved layout is the same, so nothing is saved.
     m.layout.sidebar_collapsed = false;
+    auto const s1 = b.saves();
     press_git_toggle(m);
     EXPECT_TRUE(m.git.git_panel_open);
     press_git_toggle(m);
     EXPECT_FALSE(m.git.git_panel_open);
     EXPECT_FALSE(m.layout.sidebar_collapsed) << "Hide Git hid the whole left pane";
+    EXPECT_EQ(b.saves(), s1);
     m.layout.sidebar_collapsed = true;
     m.settings.git_panel.dock = GitPanelDock::right;
     m.git.refresh_requested = false;
@@ -160,6 +163,9 @@ TEST(StatusBarHandlers, SidebarAndGitToggles) {
     EXPECT_TRUE(m.git.git_panel_open);
     EXPECT_TRUE(m.layout.sidebar_collapsed);
     EXPECT_TRUE(m.git.refresh_requested);
+    press_git_toggle(m);
+    EXPECT_FALSE(m.git.git_panel_open);
+    EXPECT_EQ(b.saves(), s1) << "a dock on the right changes no saved layout";
 }
 
 TEST(StatusBarHandlers, PressesThroughTheBar) {
