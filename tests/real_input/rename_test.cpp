@@ -111,8 +111,19 @@ TEST_F(RealInput, CollectionFolderAndRequestRenamesCommitAndCancel) {
     EXPECT_EQ(folders(), before) << "Escape kept the new folder";
     auto const* users = folder_named(w, "Users 1");
     ASSERT_NE(users, nullptr);
-    ASSERT_TRUE(w.click("folder-header-" + users->id, 3));
+    std::string const users_id = users->id;
+    ASSERT_TRUE(w.click("folder-header-" + users_id, 3));
     ASSERT_TRUE(w.click("folder-menu-rename"));
+    // A press in the name field moves the caret there; the header around
+    // it does not fold or unfold the folder.
+    bool const unfolded = w.model().layout.expanded_collections.contains(users_id);
+    auto const field = w.window().bounds_of(platform::ui::ElementId(
+        "field", app::model::InputField(app::model::InputFieldTag::FolderRename).element_number()));
+    ASSERT_TRUE(field);
+    w.click_at({field->origin.x + 12, field->origin.y + field->size.height / 2});
+    EXPECT_EQ(w.model().layout.expanded_collections.contains(users_id), unfolded)
+        << "a press in the rename field folded the folder";
+    EXPECT_TRUE(renaming(w)) << "a press in the rename field ended the rename";
     finish(w, "Not This", End::Escape);
     EXPECT_NE(folder_named(w, "Users 1"), nullptr);
 

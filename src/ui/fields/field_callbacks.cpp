@@ -89,6 +89,9 @@ platform::ui::AnyElement lines_recorder_element(AppHandle app, InputField field,
 
 void static_field_press(AppHandle const& app, InputField field, MouseDownEvent const& e, Window& w, App& ui) {
     if (e.button != MouseButton::Left) return;
+    // The press is the field's: a row around it (a folder header that folds)
+    // must not act on it too.
+    w.stop_propagation();
     (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& cx) {
         a.root_focus.focus(w);
         auto offset = a.field_offset_at(field, e.position.x, e.position.y);
@@ -108,6 +111,7 @@ void hosted_field_press(AppHandle const& app, InputField field,
                         platform::ui::Entity<input::TextInput> const& input, MouseDownEvent const& e,
                         Window& w, App& ui) {
     if (e.button != MouseButton::Left) return;
+    w.stop_propagation();
     auto handle = input.read(ui).focus_handle();
     if (!handle.is_focused(w)) handle.focus(w);
     std::optional<std::size_t> offset;

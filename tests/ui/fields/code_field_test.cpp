@@ -78,6 +78,28 @@ TEST(fields_code, GutterWidthFollowsTheDigitsOfTheLineCount) {
     EXPECT_NEAR(ten->origin.x + ten->line.width, nine->origin.x + nine->line.width, 0.01f);
 }
 
+// The generated code (curl quotes its values in single quotes) is coloured
+// as a script, where both quote kinds make strings; the body stays JSON,
+// where a single-quoted word is no string.
+TEST(fields_code, TheCodeViewColoursBothQuoteKinds) {
+    struct Case {
+        Tag field;
+        bool string;
+    } const cases[] = {{Tag::CodeEditor, true}, {Tag::Body, false}};
+    for (auto const& c : cases) {
+        CodeHost h(c.field);
+        // The code view holds text only once its edit has started.
+        if (c.field == Tag::CodeEditor) h.with([](VelmorApp& v) { v.boxes.code_editor.emplace(); });
+        h.set_text("curl 'https://example.com'");
+        auto const* t = h.text_with("curl");
+        ASSERT_NE(t, nullptr);
+        auto const run = run_at(*t, 6);
+        ASSERT_TRUE(run);
+        bool const coloured = run->color == hsla(h.model().themes.active_palette().syntax_string);
+        EXPECT_EQ(coloured, c.string) << (c.string ? "code view" : "body");
+    }
+}
+
 TEST(fields_code, CaretAfterAFinalLineFeedSitsInTheEmptyLastRow) {
     CodeHost h(Tag::Body);
     h.set_text("{}\n");

@@ -185,6 +185,37 @@ TEST(fields_template, PressOnPlainTextHostsTheField) {
     EXPECT_NE(m.hosted_input(Tag::Url), nullptr);
 }
 
+// A field inside a row that acts on a press (a sidebar folder header folds
+// on one): a press that places the caret in the field, drawn static or
+// hosted, stays with the field.
+TEST(fields_template, APressInTheFieldDoesNotReachTheRowAroundIt) {
+    for (bool hosted : {false, true}) {
+        int row_presses = 0;
+        Host h([&](VelmorApp const& a, app::theme::Theme const& p, ViewCx const& cx) {
+            auto const* text = a.field_text(Tag::FolderRename);
+            return platform::ui::div()
+                .w(300)
+                .on_mouse_down(platform::ui::MouseButton::Left,
+                               [&](platform::ui::MouseDownEvent const&, platform::ui::Window&,
+                                   platform::ui::App&) { ++row_presses; })
+                .child(render_template_field(a, Tag::FolderRename, text ? *text : "", "Folder name",
+                                             FieldLayout::Standalone, false, p, cx)
+                           .h(26))
+                .into_any();
+        });
+        h.host_inputs = hosted;
+        h.with([&](VelmorApp& v) {
+            v.boxes.folder_rename = "Users";
+            if (hosted) v.focus_field(Tag::FolderRename);
+        });
+        h.draw();
+        ASSERT_EQ(h.model().hosted_input(Tag::FolderRename) != nullptr, hosted);
+        h.press(ElementId("field", InputField(Tag::FolderRename).element_number()));
+        EXPECT_EQ(row_presses, 0) << (hosted ? "hosted" : "static");
+        EXPECT_EQ(h.model().focus.focused_field, InputField(Tag::FolderRename));
+    }
+}
+
 TEST(fields_template, HostedInputTakesPlaceholderMaskAndHighlights) {
     Host h([](VelmorApp const& a, app::theme::Theme const& p, ViewCx const& cx) {
         auto text = a.field_text(Tag::AuthPassword);

@@ -362,6 +362,53 @@ TEST(RequestEditorViews, VarsPanelPillsAndRows) {
     EXPECT_EQ(h.model().tabs.tabs.front().request.vars.post_response.size(), 1u);
 }
 
+// Request variables: the secret toggle masks the value and swaps the eye,
+// the box flips the enabled flag, and a delete clears a focus on that row
+// or a later one only.
+TEST(RequestEditorViews, RequestVariableRowsMaskToggleAndDelete) {
+    EditorHost h({700, 600});
+    using domain::request::EnvVar;
+    h.with([&](VelmorApp& v) {
+        h.tab(v).request.vars.pre_request = {EnvVar{"a", "alpha", true, false},
+                                             EnvVar{"b", "bravo", true, false},
+                                             EnvVar{"c", "charlie", true, false}};
+        v.select_request_section(5);
+    });
+    h.draw();
+    auto const& vars = [&]() -> auto const& { return h.model().tabs.tabs.front().request.vars.pre_request; };
+    auto icon = [&](std::string_view path) {
+        for (auto const* s : h.win->window().scene().all<pui::SvgPrimitive>())
+            if (s->path == path) return true;
+        return false;
+    };
+    EXPECT_TRUE(h.painted("bravo"));
+    EXPECT_FALSE(icon("icons/eye-off.svg"));
+    h.press(pui::ElementId("request-var-secret-1"));
+    EXPECT_TRUE(vars()[1].secret);
+    EXPECT_FALSE(h.painted("bravo"));
+    EXPECT_TRUE(h.painted("*****"));
+    EXPECT_TRUE(icon("icons/eye-off.svg"));
+    h.press(pui::ElementId("request-var-enabled-0"));
+    EXPECT_FALSE(vars()[0].enabled);
+
+    struct Case {
+        std::size_t focused, removed;
+        bool keeps;
+    } const cases[] = {{2, 1, false}, {1, 1, false}, {0, 1, true}};
+    for (auto const& c : cases) {
+        EditorHost g({700, 600});
+        g.with([&](VelmorApp& v) {
+            g.tab(v).request.vars.pre_request = {EnvVar{"a", "1"}, EnvVar{"b", "2"}, EnvVar{"c", "3"}};
+            v.select_request_section(5);
+            v.focus_field(app::model::InputField(Tag::RequestVarValue, c.focused));
+        });
+        g.draw();
+        g.press(pui::ElementId("request-var-delete-" + std::to_string(c.removed)));
+        EXPECT_EQ(g.model().tabs.tabs.front().request.vars.pre_request.size(), 2u);
+        EXPECT_EQ(g.model().focus.focused_field.has_value(), c.keeps) << c.focused << " " << c.removed;
+    }
+}
+
 TEST(RequestEditorViews, AssertTabRowsAndDeletion) {
     EditorHost h;
     h.with([](VelmorApp& v) { v.select_request_section(4); });
