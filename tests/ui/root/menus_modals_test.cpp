@@ -113,6 +113,37 @@ TEST(RootViewAbout, CopyAndClose) {
     EXPECT_FALSE(f.read().about_open);
 }
 
+// The loader of the wait before closing names the workspace only while the
+// push the close started runs; other sync runs it waits for stay unnamed.
+TEST(RootViewProgress, CloseSyncOverlayNamesThePushedWorkspace) {
+    using Tag = app::model::SyncOp::Tag;
+    using app::model::SyncTrigger;
+    struct Case {
+        char const* name;
+        Tag op;
+        SyncTrigger trigger;
+        char const* step;
+    } const cases[] = {
+        {"the close's push", Tag::Running, SyncTrigger::before_closing, "Pushing Work 2"},
+        {"a manual run", Tag::Running, SyncTrigger::manual, "Pushing your workspace"},
+        {"nothing running yet", Tag::Idle, SyncTrigger::before_closing, "Pushing your workspace"},
+    };
+    testing::RootFixture f;
+    f.model().profile.workspaces = {{"a", "Work"}, {"b", "Work 2"}};
+    f.model().profile.active_workspace = "b";
+    f.model().root_host->closing_after_sync = true;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.model().sync.op = app::model::SyncOp::of(c.op, "b");
+        f.model().sync.trigger = c.trigger;
+        f.redraw();
+        ASSERT_TRUE(f.has("close-sync-window"));
+        std::vector<std::string> shown;
+        for (auto const* p : f.w.scene().all<platform::ui::TextPrimitive>()) shown.push_back(p->text);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), std::string(c.step) + "\u2026"), shown.end());
+    }
+}
+
 }  // namespace
 }  // namespace ui::root
 
