@@ -99,11 +99,12 @@ chrome::AnyElement render_workspace_switch_overlay(chrome::ViewContext const& cx
 chrome::AnyElement render_import_overlay(chrome::ViewContext const& cx) {
     auto const& flow = app::library::library_state(cx.app).imports.import_flow;
     if (!flow) return chrome::AnyElement();
-    return progress_overlay("import-overlay", "import-window", "Importing collection", flow->label,
-                            std::string(app::import::phase_label(flow->phase)), flow->generation, cx,
-                            CancelRow{"import-cancel", [](app::VelmorApp& v, auto& c) {
-                                          app::root_handlers::import_cancel(v, c);
-                                      }});
+    // What is imported, and from where.
+    return progress_overlay("import-overlay", "import-window", "Importing " + flow->label,
+                            flow->path.string(), std::string(app::import::phase_label(flow->phase)),
+                            flow->generation, cx, CancelRow{"import-cancel", [](app::VelmorApp& v, auto& c) {
+                                                                app::root_handlers::import_cancel(v, c);
+                                                            }});
 }
 
 chrome::AnyElement render_open_collection_overlay(chrome::ViewContext const& cx) {
