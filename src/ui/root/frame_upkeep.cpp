@@ -86,6 +86,8 @@ void keep_window_background(app::VelmorApp& v, platform::ui::Window& window) {
 void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
                       platform::ui::Context<app::VelmorApp>& cx) {
     auto const now = cx.app().dispatcher().now();
+    // The drop-down menus drawn in this frame measure against it.
+    v.chrome.window_height = window.viewport_size().height;
     // What a press changed on either side of the git panel (the status
     // bar's buttons) holds for this frame's layout.
     v.git_host->sync(v);
