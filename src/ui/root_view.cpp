@@ -21,16 +21,7 @@ namespace pui = platform::ui;
 using chrome::ViewContext;
 using pui::AnyElement;
 
-namespace {
-
-thread_local float t_menu_height_base = 0;
-
-}  // namespace
-
-float menu_height_base() { return t_menu_height_base; }
-
 AnyElement render_root_with(ViewContext const& cx, std::uint8_t stage) {
-    t_menu_height_base = cx.window.viewport_size().height;
     app::startup::record_first_frame();
     // While something animates the next frame is asked for now.
     if (root::frame_animating(cx.app, cx.ui.dispatcher().now())) cx.window.request_animation_frame();

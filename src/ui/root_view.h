@@ -20,8 +20,4 @@ platform::ui::AnyElement render_root(app::VelmorApp const& app, platform::ui::Wi
 // The same with the given slots and stage; tests pass their own.
 platform::ui::AnyElement render_root_with(chrome::ViewContext const& cx, std::uint8_t stage);
 
-// The height that the window's drop-down menus measure against: the
-// viewport height of the frame being drawn (0 before the first).
-float menu_height_base();
-
 }  // namespace ui

@@ -23,6 +23,7 @@
 #include "platform/ui/dispatcher.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/list.h"
+#include "platform/ui/platform.h"
 #include "platform/ui/text_system.h"
 
 namespace platform::ui {
@@ -152,6 +153,11 @@ public:
 
     // ---- close-time sync ----
     // Open while the close waits for the user's choice.
+    // The background appearance last handed to the window; the window
+    // opens opaque unless its options said otherwise.
+    platform::ui::WindowBackgroundAppearance applied_background =
+        platform::ui::WindowBackgroundAppearance::Opaque;
+
     std::optional<CloseSyncPrompt> close_sync_prompt;
     bool closing_after_sync = false;
     // The sync remote's display name; none when it has none.

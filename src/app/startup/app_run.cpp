@@ -179,6 +179,7 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     *root = ui.create<VelmorApp>([&](Context<VelmorApp>& cx) {
         auto app = build_app(std::move(state), std::move(environment), cx);
         ::ui::root::install_view_services(app);
+        app.root_host->applied_background = window_options.background;
         register_app_handlers(cx.entity(), ui);
         spawn_app_tasks(app, cx, std::move(prefetch));
         telemetry = app.settings.telemetry_diagnostics;

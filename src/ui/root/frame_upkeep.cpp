@@ -11,6 +11,7 @@
 #include "app/response_parking/parking_pass.h"
 #include "app/root_handlers/app_host.h"
 #include "app/shell/git_host.h"
+#include "app/startup/app_run.h"
 #include "app/workspaces/workspace_ops.h"
 #include "input/frame_sync.h"
 #include "ui/editor/request_editor.h"
@@ -68,11 +69,25 @@ void keep_environment_scope(app::VelmorApp& v) {
         {Tag::EnvName, Tag::EnvVarKey, Tag::EnvVarValue, Tag::EnvCaptureName, Tag::EnvCaptureExpression});
 }
 
+// The window's background follows the theme shown, a preview's too; it is
+// handed over only when it changed.
+void keep_window_background(app::VelmorApp& v, platform::ui::Window& window) {
+    auto const* theme = v.themes.active_theme();
+    auto const wanted =
+        theme ? app::startup::window_background(*theme) : platform::ui::WindowBackgroundAppearance::Opaque;
+    auto& applied = v.root_host->applied_background;
+    if (wanted == applied) return;
+    window.platform_window().set_background_appearance(wanted);
+    applied = wanted;
+}
+
 }  // namespace
 
 void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
                       platform::ui::Context<app::VelmorApp>& cx) {
     auto const now = cx.app().dispatcher().now();
+    // The drop-down menus drawn in this frame measure against it.
+    v.chrome.window_height = window.viewport_size().height;
     // What a press changed on either side of the git panel (the status
     // bar's buttons) holds for this frame's layout.
     v.git_host->sync(v);
@@ -88,6 +103,7 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     auto& subpage = v.settings_window.sync_subpage;
     if (subpage >= 1 && subpage <= 3 && v.git_host->sync_state == app::shell::kSyncIdle) subpage = 0;
     if (v.theme_selector.open) keep_theme_selection(v);
+    keep_window_background(v, window);
     if (v.workspace_switcher.open)
         clamp_highlight(v.workspace_switcher.highlight, app::workspaces::workspace_picker_entries(v).size());
     if (v.environment_switcher.open)

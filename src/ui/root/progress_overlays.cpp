@@ -5,6 +5,7 @@
 #include "app/library/open_folders.h"
 #include "app/root_handlers/open_collection.h"
 #include "app/root_handlers/root_handlers.h"
+#include "app/workspaces/workspace_ops.h"
 #include "platform/ui/div.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
@@ -98,11 +99,12 @@ chrome::AnyElement render_workspace_switch_overlay(chrome::ViewContext const& cx
 chrome::AnyElement render_import_overlay(chrome::ViewContext const& cx) {
     auto const& flow = app::library::library_state(cx.app).imports.import_flow;
     if (!flow) return chrome::AnyElement();
-    return progress_overlay("import-overlay", "import-window", "Importing collection", flow->label,
-                            std::string(app::import::phase_label(flow->phase)), flow->generation, cx,
-                            CancelRow{"import-cancel", [](app::VelmorApp& v, auto& c) {
-                                          app::root_handlers::import_cancel(v, c);
-                                      }});
+    // What is imported, and from where.
+    return progress_overlay("import-overlay", "import-window", "Importing " + flow->label,
+                            flow->path.string(), std::string(app::import::phase_label(flow->phase)),
+                            flow->generation, cx, CancelRow{"import-cancel", [](app::VelmorApp& v, auto& c) {
+                                                                app::root_handlers::import_cancel(v, c);
+                                                            }});
 }
 
 chrome::AnyElement render_open_collection_overlay(chrome::ViewContext const& cx) {
@@ -115,10 +117,18 @@ chrome::AnyElement render_open_collection_overlay(chrome::ViewContext const& cx)
                   [](app::VelmorApp& v, auto& c) { app::root_handlers::close_open_collection(v, c); }});
 }
 
+std::string close_sync_step(app::VelmorApp const& app) {
+    // The push the close started names its workspace; any other sync run the
+    // close waits for does not say what it moves.
+    bool const pushing = app.sync.op.is(app::model::SyncOp::Tag::Running) &&
+                         app.sync.trigger == app::model::SyncTrigger::before_closing;
+    return "Pushing " +
+           (pushing ? app::workspaces::active_workspace_name(app) : std::string("your workspace"));
+}
+
 chrome::AnyElement render_close_sync_overlay(chrome::ViewContext const& cx) {
-    // The push's own workspace name comes with profile sync's pushing state.
     return progress_overlay("close-sync-overlay", "close-sync-window", "Syncing before closing",
-                            cx.app.root_host->sync_remote_name(cx.app), "Pushing your workspace", 0, cx,
+                            cx.app.root_host->sync_remote_name(cx.app), close_sync_step(cx.app), 0, cx,
                             CancelRow{"close-sync-cancel", [](app::VelmorApp& v, auto& c) {
                                           app::root_handlers::close_sync_cancel(v, c);
                                       }});

@@ -22,6 +22,8 @@ chrome::AnyElement render_import_overlay(chrome::ViewContext const& cx);
 // cancel row.
 chrome::AnyElement render_open_collection_overlay(chrome::ViewContext const& cx);
 // While the workspace is pushed before the application closes.
+// The loader's step while the window waits for the sync before closing.
+std::string close_sync_step(app::VelmorApp const& app);
 chrome::AnyElement render_close_sync_overlay(chrome::ViewContext const& cx);
 
 }  // namespace ui::root

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "app/startup/app_run.h"
 #include "app/startup/assets.h"
+#include "platform/ui/harness.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/image/prepared.h"
 #include "platform/ui/sdl/window_icon.h"
@@ -233,6 +236,52 @@ TEST(startup_run, TheWindowTakesTheBackgroundOfTheActiveTheme) {
         r.start();
         ASSERT_EQ(r.ui.platform->windows.size(), 1u);
         EXPECT_EQ(r.ui.platform->windows[0]->options.background, c.background);
+    }
+}
+
+// A theme chosen while the window is open hands its background to the
+// window in the next frame, once; the frames before it hand nothing.
+TEST(startup_run, AChosenThemeHandsItsBackgroundToTheWindowOnce) {
+    HeadlessRun r;
+    TempDir themes;
+    put_file(
+        themes.path() / "glass.json",
+        R"({"name": "Glass", "themes": [)"
+        R"({"name": "Glass Blurred", "appearance": "dark", "style": {"background.appearance": "blurred"}},)"
+        R"({"name": "Glass Clear", "appearance": "dark", "style": {"background.appearance": "transparent"}}]})");
+    r.theme_dirs = {themes.path()};
+    put_profile(r.root.path(), true);
+    put_file(storage::root::settings_file(r.root.path()),
+             "{" + storage::load_testing::header("velmor-settings") + R"(, "theme": "Glass Blurred"})");
+    r.start();
+    ASSERT_EQ(r.ui.platform->windows.size(), 1u);
+    auto app = r.outcome->app.upgrade();
+    ASSERT_TRUE(app);
+    platform::ui::TestWindow w(*r.ui.app->windows()[0], *r.ui.dispatcher);
+    w.draw();
+    auto handed = [&] {
+        return std::count_if(r.ui.platform->calls.begin(), r.ui.platform->calls.end(),
+                             [](auto const& c) { return c.starts_with("set_background_appearance"); });
+    };
+    EXPECT_EQ(handed(), 0);
+    struct Step {
+        char const* theme;
+        platform::ui::WindowBackgroundAppearance background;
+        long handed;
+    } const steps[] = {
+        {"Glass Clear", platform::ui::WindowBackgroundAppearance::Transparent, 1},
+        {"Glass Clear", platform::ui::WindowBackgroundAppearance::Transparent, 1},
+        {"One Dark", platform::ui::WindowBackgroundAppearance::Opaque, 2},
+    };
+    for (auto const& s : steps) {
+        SCOPED_TRACE(s.theme);
+        app->update(*r.ui.app, [&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) {
+            v.themes.select(s.theme);
+            cx.notify();
+        });
+        w.draw();
+        EXPECT_EQ(r.ui.platform->windows[0]->background, s.background);
+        EXPECT_EQ(handed(), s.handed);
     }
 }
 

@@ -386,6 +386,19 @@ TEST(FrameUpkeep, AResizeShowsInOneBuild) {
     }
 }
 
+// The drop-down menus of a frame measure against the window it is drawn
+// in, from the first frame and after every resize.
+TEST(FrameUpkeep, MenusMeasureAgainstTheWindowOfTheFrame) {
+    BuiltWindow b({1040, 720});
+    EXPECT_EQ(b.f.read().chrome.window_height, 720);
+    for (pui::Size s : {pui::Size{900, 480}, pui::Size{1200, 860}}) {
+        b.f.t.platform->windows.back()->size = s;
+        b.w.window().resize(s);
+        b.frame();
+        EXPECT_EQ(b.f.read().chrome.window_height, s.height) << s.height;
+    }
+}
+
 // Opening the git panel and going back to the collections by each way,
 // the sidebar hidden and shown, shows in one build, and a second build
 // shows the same.

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "app/build_info.h"
+#include "app/import/state.h"
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
 #include "app/root_handlers/app_host.h"
@@ -111,6 +113,76 @@ TEST(RootViewAbout, CopyAndClose) {
     f.redraw();
     EXPECT_TRUE(f.w.click_on("about-ok"));
     EXPECT_FALSE(f.read().about_open);
+}
+
+// The import card names what is imported and its path, follows the phase,
+// and its cancel row stops the import without reaching the window below.
+TEST(RootViewProgress, ImportOverlayNamesTheFileItsPathAndPhase) {
+    using app::import::ImportPhase;
+    struct Case {
+        ImportPhase phase;
+        char const* label;
+    } const cases[] = {
+        {ImportPhase::ReadingFile, "Reading file"},
+        {ImportPhase::ParsingOpenApi, "Parsing OpenAPI specification"},
+        {ImportPhase::ReadingBrunoFiles, "Reading Bruno collection files"},
+    };
+    testing::RootFixture f;
+    auto host = std::make_shared<app::root_handlers::AppRootHost>();
+    f.model().root_host = host;
+    app::import::ImportFlow flow;
+    flow.label = "orders.json";
+    flow.path = "/home/u/exports/orders.json";
+    flow.cancel = std::make_shared<std::atomic<bool>>(false);
+    app::library::library_state(f.model()).imports.import_flow = flow;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        app::library::library_state(f.model()).imports.import_flow->phase = c.phase;
+        f.redraw();
+        ASSERT_TRUE(f.has("import-window"));
+        std::vector<std::string> shown;
+        for (auto const* p : f.w.scene().all<platform::ui::TextPrimitive>()) shown.push_back(p->text);
+        for (std::string want : {std::string("Importing orders.json"),
+                                 std::string("/home/u/exports/orders.json"), std::string(c.label) + "\u2026"})
+            EXPECT_NE(std::find(shown.begin(), shown.end(), want), shown.end()) << want;
+    }
+    f.model().transient.method_menu = true;
+    EXPECT_TRUE(f.w.click_on("import-cancel"));
+    f.redraw();
+    EXPECT_TRUE(f.read().transient.method_menu);
+    EXPECT_TRUE(flow.cancel->load());
+    EXPECT_FALSE(f.has("import-overlay"));
+}
+
+// The loader of the wait before closing names the workspace only while the
+// push the close started runs; other sync runs it waits for stay unnamed.
+TEST(RootViewProgress, CloseSyncOverlayNamesThePushedWorkspace) {
+    using Tag = app::model::SyncOp::Tag;
+    using app::model::SyncTrigger;
+    struct Case {
+        char const* name;
+        Tag op;
+        SyncTrigger trigger;
+        char const* step;
+    } const cases[] = {
+        {"the close's push", Tag::Running, SyncTrigger::before_closing, "Pushing Work 2"},
+        {"a manual run", Tag::Running, SyncTrigger::manual, "Pushing your workspace"},
+        {"nothing running yet", Tag::Idle, SyncTrigger::before_closing, "Pushing your workspace"},
+    };
+    testing::RootFixture f;
+    f.model().profile.workspaces = {{"a", "Work"}, {"b", "Work 2"}};
+    f.model().profile.active_workspace = "b";
+    f.model().root_host->closing_after_sync = true;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.model().sync.op = app::model::SyncOp::of(c.op, "b");
+        f.model().sync.trigger = c.trigger;
+        f.redraw();
+        ASSERT_TRUE(f.has("close-sync-window"));
+        std::vector<std::string> shown;
+        for (auto const* p : f.w.scene().all<platform::ui::TextPrimitive>()) shown.push_back(p->text);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), std::string(c.step) + "\u2026"), shown.end());
+    }
 }
 
 }  // namespace
