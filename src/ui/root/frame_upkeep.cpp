@@ -73,6 +73,8 @@ void keep_environment_scope(app::VelmorApp& v) {
 void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
                       platform::ui::Context<app::VelmorApp>& cx) {
     auto const now = cx.app().dispatcher().now();
+    // Dropdown menus keep within three quarters of this height.
+    v.chrome.window_height = window.viewport_size().height;
     // What a press changed on either side of the git panel (the status
     // bar's buttons) holds for this frame's layout.
     v.git_host->sync(v);

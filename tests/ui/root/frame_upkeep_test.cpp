@@ -386,6 +386,19 @@ TEST(FrameUpkeep, AResizeShowsInOneBuild) {
     }
 }
 
+// The height the dropdown menus keep within follows the window from the
+// first frame and through resizes.
+TEST(FrameUpkeep, TheMenuHeightFollowsTheWindow) {
+    BuiltWindow b({1040, 720});
+    EXPECT_FLOAT_EQ(b.f.read().chrome.window_height, 720);
+    for (pui::Size s : {pui::Size{900, 400}, pui::Size{1200, 860}}) {
+        b.f.t.platform->windows.back()->size = s;
+        b.w.window().resize(s);
+        b.frame();
+        EXPECT_FLOAT_EQ(b.f.read().chrome.window_height, s.height);
+    }
+}
+
 // Opening the git panel and going back to the collections by each way,
 // the sidebar hidden and shown, shows in one build, and a second build
 // shows the same.
