@@ -10,6 +10,7 @@
 #include "layout_check.h"
 #include "platform/text/white_space.h"
 #include "real_steps.h"
+#include "send_steps.h"
 #include "support/git_fixture_repo.h"
 
 namespace real_input {
@@ -197,6 +198,28 @@ TEST_F(RealInputGitFollow, TheStageMenuEnablesStageAllExactlyWhenSomethingIsToSt
             RealWindow::save_png(std::string("real-input-git-stage-menu-") + state.name, *shot);
         w->tap("Escape");
     }
+}
+
+// In a window as short as it goes, the menu of a repository's twenty
+// remotes keeps to three quarters of its height and scrolls the rest.
+TEST_F(RealInputGitFollow, AMenuOfManyRemotesKeepsWithinAShortWindow) {
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(git_fixture::git(dir, {"remote", "add", "mirror-" + std::to_string(i),
+                                           "https://git.example.com/orders-" + std::to_string(i) + ".git"}));
+    ASSERT_TRUE(w->resize({1000, 460}));
+    ASSERT_TRUE(open_panel());
+    ASSERT_TRUE(w->wait_for([&] { return w->model().git.remote_names.size() == 20; }));
+    ASSERT_TRUE(w->click("git-remote-menu"));
+    ASSERT_TRUE(w->wait_for([&] { return w->bounds("git-menu-fetch-from-inner").has_value(); }));
+    ASSERT_TRUE(w->click("git-menu-fetch-from-inner"));
+    ASSERT_TRUE(w->wait_for([&] { return w->bounds("git-remote-pick-0").has_value(); }));
+    ASSERT_TRUE(w->settle());
+    float const high = w->window().viewport_size().height;
+    auto const list = w->bounds("git-remote-menu-list");
+    ASSERT_TRUE(list);
+    EXPECT_LE(list->size.height, 0.75f * high + 0.5f) << "the menu grew past three quarters of the window";
+    if (auto shot = w->read_back()) RealWindow::save_png("real-input-git-remotes-short-window", *shot);
+    w->tap("Escape");
 }
 
 }  // namespace

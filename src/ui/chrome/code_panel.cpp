@@ -89,12 +89,15 @@ components::ScrollbarHooks scrollbar_hooks(pui::WeakEntity<app::VelmorApp> weak)
     h.set = [weak](components::ScrollbarDrag d, pui::App& ui) {
         update_app(weak, ui, [&](app::VelmorApp& v, auto&) { v.chrome.code_scrollbar_drag = d; });
     };
-    h.hover = [weak](bool shown, pui::App& ui) {
-        update_app(weak, ui, [&](app::VelmorApp& v, auto&) {
-            v.chrome.code_scrollbar_fade.set_target(shown ? 1.f : 0.f, ui.dispatcher().now());
-        });
-    };
+    // No hover hook: the bar follows the pointer over the code area alone,
+    // so a drag let go over the code keeps it shown.
     return h;
+}
+
+void fade_code_scrollbar(pui::WeakEntity<app::VelmorApp> const& weak, bool shown, pui::App& ui) {
+    update_app(weak, ui, [&](app::VelmorApp& v, auto&) {
+        v.chrome.code_scrollbar_fade.set_target(shown ? 1.f : 0.f, ui.dispatcher().now());
+    });
 }
 
 AnyElement code_area(ViewContext const& cx, std::string const& text) {
@@ -111,7 +114,9 @@ AnyElement code_area(ViewContext const& cx, std::string const& text) {
             .flex_grow()
             .min_h(0.f)
             .overflow_hidden()
-            .on_hover([hover = hooks.hover](bool entered, pui::Window&, pui::App& ui) { hover(entered, ui); })
+            .on_hover([weak = cx.entity](bool entered, pui::Window&, pui::App& ui) {
+                fade_code_scrollbar(weak, entered, ui);
+            })
             .child(pui::div().flex_grow().size_full().child(cx.slots.code_field(cx, Tag::CodeEditor, text)))
             .child(components::render_scrollbar("code-viewer-scrollbar",
                                                 components::handle_scroll_source(cx.app.code_panel.scroll),

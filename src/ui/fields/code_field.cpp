@@ -48,8 +48,11 @@ std::vector<LineSpan> split_lines(std::string_view text) {
     }
 }
 
-platform::ui::ScrollHandle const& scroll_handle(VelmorApp const& app, CodeFieldMode mode) {
-    return mode == CodeFieldMode::LineNumbers ? app.code_panel.scroll : app.body_search.body_scroll;
+// The generated code is shown beside the body editor, so it scrolls on a
+// handle of its own, the one its scrollbar reads.
+platform::ui::ScrollHandle const& scroll_handle(VelmorApp const& app, InputField field, CodeFieldMode mode) {
+    bool const code = field.tag() == Tag::CodeEditor || mode == CodeFieldMode::LineNumbers;
+    return code ? app.code_panel.scroll : app.body_search.body_scroll;
 }
 
 struct SearchState {
@@ -227,8 +230,9 @@ Div render_code_field(VelmorApp const& app, InputField field, std::string_view t
         if (auto const* input = app.hosted_input(field))
             return render_hosted_code_field(app, field, *input, placeholder, mode, palette, cx);
 
-    auto box =
-        code_container(field, mode, focused, palette).flex_col().track_scroll(scroll_handle(app, mode));
+    auto box = code_container(field, mode, focused, palette)
+                   .flex_col()
+                   .track_scroll(scroll_handle(app, field, mode));
     if (mode == CodeFieldMode::NoWrap)
         box.overflow_scroll();
     else
@@ -265,7 +269,7 @@ Div render_code_field(VelmorApp const& app, InputField field, std::string_view t
     // (and a margin) are built, the rest stand in as empty space.
     std::size_t first = 0, last = lines.size();
     if (mode == CodeFieldMode::NoWrap) {
-        auto const& handle = scroll_handle(app, mode);
+        auto const& handle = scroll_handle(app, field, mode);
         float viewport = handle.bounds().size.height;
         float scrolled = std::max(0.f, -handle.offset().y - 12);
         std::size_t visible = viewport > 0
@@ -387,7 +391,7 @@ Div render_hosted_code_field(VelmorApp const& app, InputField field,
                                 icx);
         t.set_showing_completions(completions, icx);
         auto sc = t.scroll_offset();
-        scroll_handle(app, mode).set_offset({-sc.x, -sc.y});
+        scroll_handle(app, field, mode).set_offset({-sc.x, -sc.y});
         if (want_popup && t.layout_valid()) {
             std::size_t u = t.to_utf16(t.caret());
             caret_box = t.bounds_for_utf16({u, u});

@@ -3,6 +3,7 @@
 #include "app/collection_git/panel/panel_ops.h"
 #include "app/import/app_host.h"
 #include "app/runner/runner_ops.h"
+#include "app/theme_gallery/gallery.h"
 #include "platform/ui/div.h"
 #include "ui/editor/request_editor.h"
 #include "ui/environment/env_panel.h"
@@ -46,6 +47,19 @@ void ProductSlots::send_active_request(app::VelmorApp& app, platform::ui::Contex
 
 void ProductSlots::import_collection(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const {
     app::import::import_into_app(app, cx);
+}
+
+settings::ExtensionCardActions ProductSlots::extension_actions(ViewContext const& cx) const {
+    auto run = [weak = cx.entity](void (*op)(app::theme_gallery::GalleryHost&, std::string const&)) {
+        return [weak, op](std::string const& id, platform::ui::App& ui) {
+            (void)weak.update(ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& c) {
+                op(v, id);
+                c.notify();
+            });
+        };
+    };
+    return {run(app::theme_gallery::install_theme_extension),
+            run(app::theme_gallery::remove_theme_extension)};
 }
 
 std::string ProductSlots::runner_tab_label(app::VelmorApp const& app, std::string const& id) const {

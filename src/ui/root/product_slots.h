@@ -40,6 +40,7 @@ public:
                     app::model::ActivePage const& page) const override;
     void send_active_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
     void import_collection(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
+    settings::ExtensionCardActions extension_actions(ViewContext const& cx) const override;
 };
 
 // The process's slots.

@@ -111,6 +111,25 @@ TEST(widgets_dropdown_menu, RowsWidthAndPresses) {
     EXPECT_FLOAT_EQ(m.w.bounds("test-menu-list")->size.width, 120);
 }
 
+// A width set narrower than the labels widens to them: no label is cut.
+TEST(widgets_dropdown_menu, ASetWidthStillShowsWholeLabels) {
+    Menus m;
+    m.menu.width = 40;
+    m.rebuild();
+    auto list = m.w.bounds("test-menu-list");
+    ASSERT_TRUE(list);
+    EXPECT_GT(list->size.width, 40);
+    bool found = false;
+    for (auto const* t : m.w.scene().all<pui::TextPrimitive>()) {
+        if (t->text != "Label plain") continue;
+        found = true;
+        EXPECT_LE(t->origin.x + t->line.width, list->right()) << "the label is cut";
+        EXPECT_GE(t->origin.x, list->left());
+        EXPECT_LE(t->origin.x + t->line.width, t->clip.right()) << "the label is clipped";
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(widgets_dropdown_menu, SubmenusOpenBesideTheirRowAndCloseOnASiblingHover) {
     Menus m;
     m.rebuild();
