@@ -723,6 +723,9 @@ public:
 
     // ---- pointer mapping ----
     void store_field_lines(model::InputField field, std::vector<editor::FieldLine> lines);
+    // Once a frame, before the fields record themselves again: only the
+    // focused field's measurements outlive the frame that drew them.
+    void prune_field_measurements();
     std::uint64_t field_offset_at(model::InputField field, float x, float y) const;
     void update_field_scroll();
     void move_vertically(int direction);

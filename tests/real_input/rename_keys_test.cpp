@@ -193,5 +193,30 @@ TEST_F(RealInput, TheSidebarSearchsResultsAreWalkedWithTheArrowKeys) {
     if (auto img = w.read_back()) RealWindow::save_png("real-input-search-pick-renamed", *img);
 }
 
+// The collection's menu names Ctrl+Delete beside Delete: with the menu
+// open, the key asks for the Enter that deletes, as the row does; Escape
+// takes the question back.
+TEST_F(RealInput, CtrlDeleteOnTheOpenCollectionMenuAsksForTheEnterThatDeletes) {
+    auto& w = *this->w;
+    auto const* orders = collections_view_of(w, "Orders API");
+    ASSERT_NE(orders, nullptr);
+    auto const id = orders->id;
+    auto const count = w.model().profile.collection_list().size();
+    ASSERT_TRUE(w.click("collection-header-" + id, 3));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().transient.collection_menu.has_value(); }, 5s))
+        << "a right click opened no collection menu";
+    w.tap("ctrl+Delete");
+    ASSERT_TRUE(
+        w.wait_for([&] { return w.model().root_host->pending_collection_delete.collection_id == id; }, 5s))
+        << "Ctrl+Delete asked nothing";
+    EXPECT_FALSE(w.model().transient.collection_menu);
+    EXPECT_EQ(w.model().profile.collection_list().size(), count) << "deleted without the Enter";
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-collection-delete-asked", *img);
+    w.tap("Escape");
+    EXPECT_TRUE(
+        w.wait_for([&] { return !w.model().root_host->pending_collection_delete.collection_id; }, 5s));
+    EXPECT_EQ(w.model().profile.collection_list().size(), count);
+}
+
 }  // namespace
 }  // namespace real_input

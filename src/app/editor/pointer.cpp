@@ -39,6 +39,19 @@ void VelmorApp::store_field_lines(InputField field, std::vector<editor::FieldLin
     editor.field_lines.insert_or_assign(field, std::move(lines));
 }
 
+void VelmorApp::prune_field_measurements() {
+    auto other = [&](auto const& entry) { return focus.focused_field != entry.first; };
+    std::erase_if(editor.field_lines, other);
+    std::erase_if(editor.field_bounds, other);
+    if (!focus.focused_field) return;
+    auto it = editor.field_lines.find(*focus.focused_field);
+    if (it == editor.field_lines.end()) return;
+    // Lines that start past the text describe text that is gone.
+    std::string const* text = field_text(*focus.focused_field);
+    std::size_t const len = text ? text->size() : 0;
+    std::erase_if(it->second, [&](editor::FieldLine const& line) { return line.start > len; });
+}
+
 std::uint64_t VelmorApp::field_offset_at(InputField field, float x, float y) const {
     static std::string const kEmpty;
     std::string const* found = field_text(field);

@@ -156,10 +156,12 @@ bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>&
         case Command::GlobalSearch: toggle_workspace_switcher(*this); break;
         case Command::ToggleCodePanel: toggle_code_panel(); break;
         case Command::SelectTheme:
-            if (theme_selector.open)
+            if (theme_selector.open) {
                 revert_theme_preview();
-            else
+            } else {
+                reset_transient_ui();
                 open_theme_selector(std::optional<std::vector<std::string>>{});
+            }
             break;
         case Command::OpenTerminal:
             set_status("Terminal shortcut triggered (" + shortcut_label(Command::OpenTerminal) + ")");

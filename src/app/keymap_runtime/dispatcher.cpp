@@ -10,6 +10,7 @@
 #include "app/git_sync/menu_state.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/library_actions.h"
+#include "app/library/projects.h"
 #include "app/response/body_rows.h"
 #include "app/response/search_copy.h"
 #include "domain/curl/curl_command.h"
@@ -66,14 +67,42 @@ void open_search(KeyCx& k) {
     app.root_focus.focus(k.window);
 }
 
+bool response_body_shown_unfocused(VelmorApp const& app) {
+    return !app.focus.focused_field && app.layout.response_panel == domain::persistence::ResponsePanel::body;
+}
+
 void copy_selection(KeyCx& k, bool cut) {
     auto text = k.app.selected_text();
     if (text) {
         k.cx.app().platform().write_to_clipboard(*text);
         if (cut) k.app.delete_forward();
-    } else if (!cut) {
-        k.app.copy_generated_code(k.cx);
+        return;
     }
+    if (cut) return;
+    // Without a field selection the response comes first: its own
+    // selection, or the whole body while nothing else holds the keys.
+    if ((k.app.response_ui.selection || response_body_shown_unfocused(k.app)) &&
+        response::copy_response(k.app, k.cx))
+        return;
+    k.app.copy_generated_code(k.cx);
+}
+
+// Ctrl+Delete on the sidebar item whose context menu is open: a collection
+// waits for Enter, a folder goes at once.
+bool delete_menu_target(VelmorApp& app) {
+    auto& t = app.transient;
+    if (t.collection_menu) {
+        auto const id = t.collection_menu->collection_id;
+        library::arm_collection_delete(app, id);
+        return true;
+    }
+    if (t.folder_menu) {
+        auto const menu = *t.folder_menu;
+        t.folder_menu.reset();
+        library::delete_folder(app, menu.collection_id, menu.folder_id);
+        return true;
+    }
+    return false;
 }
 
 // Control down, alt and function up.
@@ -100,10 +129,14 @@ bool control_keys(KeyCx& k) {
         return k.took();
     }
     if (m.shift && key != "z") return false;
+    if (key == "delete") return delete_menu_target(app) && k.took();
     if (key == "v") {
         app.paste(k.cx.app());
     } else if (key == "a") {
-        app.select_all();
+        if (response_body_shown_unfocused(app))
+            (void)response::select_all_response(app);
+        else
+            app.select_all();
     } else if (key == "c" || key == "x") {
         copy_selection(k, key == "x");
     } else if (key == "z") {

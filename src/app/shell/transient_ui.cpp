@@ -1,7 +1,7 @@
 // The window's transient UI: the drop-down menus and pickers, where opening
 // one closes its neighbours, the method and auth-kind picks, the secret
 // fields shown unmasked, and `reset_transient_ui`, which closes everything
-// at once.
+// at once, the git panel's menus and pickers included.
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -71,7 +71,8 @@ bool VelmorApp::reset_transient_ui() {
                           t.env_collection_picker || t.env_folder_picker || t.scripts_scope_picker ||
                           t.collection_menu || t.folder_menu || t.request_menu || t.response_body_menu ||
                           t.sidebar_menu || focus.completions.missing_variable || t.sync_push_menu ||
-                          t.sync_first_picker || t.sync_second_picker || t.fold_menu;
+                          t.sync_first_picker || t.sync_second_picker || t.fold_menu ||
+                          git.has_transient_ui();
     t.method_menu = t.code_language_menu = t.new_collection_popover = false;
     close_new_collection_input();
     t.scripts_scope_picker = false;
@@ -86,6 +87,7 @@ bool VelmorApp::reset_transient_ui() {
     t.menu_cursor = 0;
     focus.completions.drop_all();
     t.sync_push_menu = t.sync_first_picker = t.sync_second_picker = false;
+    git.clear_transient_ui();
     close_new_collection_input();
     return was_open;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
@@ -300,6 +301,15 @@ void workspaces::apply_workspace_state(VelmorApp& app, LoadedWorkspace loaded) {
     app.rename.text.clear();
     app.boxes.folder_rename.clear();
     app.boxes.request_rename.clear();
+    auto& sidebar = library::sidebar_state(app);
+    sidebar.request_rename.reset();
+    sidebar.folder_rename.reset();
+    sidebar.folder_rename_is_new = false;
+    app.root_host->pending_collection_delete.clear();
+    app.root_host->pending_unlink.clear();
+    auto& imports = library::library_state(app).imports;
+    imports.import_report.reset();
+    imports.import_report_open = false;
     app.layout.scripts_panel_open = false;
     app.transient.scripts_scope_picker = false;
     app.boxes.scripts_scope.reset();

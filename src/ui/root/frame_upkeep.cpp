@@ -141,6 +141,7 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     // The title bar's tabs fold for the window's new width in the frame built next.
     give_title_strip_room(v, window);
     v.update_field_scroll();
+    v.prune_field_measurements();
     v.refresh_variables();
     keep_environment_scope(v);
     app::response_parking::run_parking_pass(v, cx);

@@ -92,6 +92,31 @@ TEST(FieldModelPointer, PointsMapToOffsetsBySourceOfLayout) {
     EXPECT_EQ(p.app.field_offset_at(body, 0, 10000), text.size() - 5 + 4) << "below all: the last line";
 }
 
+// Each frame starts from what that frame draws: the measurements of fields
+// that are not focused go, and the focused field keeps only lines that still
+// start within its text.
+TEST(FieldModelPointer, OnlyTheFocusedFieldsMeasurementsOutliveTheFrame) {
+    Pointer p;
+    InputField const body(Tag::Body), url(Tag::Url);
+    *p.app.field_text_mut(body) = "ab\ncd";
+    p.app.store_field_lines(
+        body, {{0, std::make_shared<FixedLine>(2, 0)}, {3, std::make_shared<FixedLine>(2, 20)}});
+    p.app.store_field_lines(InputField(Tag::ScriptTests), {{0, std::make_shared<FixedLine>(2, 0)}});
+    p.app.editor.field_bounds[kSearch] = {100, 200};
+    p.app.editor.field_bounds[url] = {0, 300};
+
+    p.app.focus_field(body);
+    *p.app.field_text_mut(body) = "a";
+    p.app.prune_field_measurements();
+    ASSERT_EQ(p.app.editor.field_lines.size(), 1u);
+    ASSERT_EQ(p.app.editor.field_lines.at(body).size(), 1u) << "the second line started past the text";
+    EXPECT_TRUE(p.app.editor.field_bounds.empty());
+
+    p.app.clear_focus();
+    p.app.prune_field_measurements();
+    EXPECT_TRUE(p.app.editor.field_lines.empty());
+}
+
 TEST(FieldModelPointer, VerticalMovesFollowTheReportedLines) {
     Pointer p;
     InputField body(Tag::Body);

@@ -63,12 +63,11 @@ TEST(KeyDispatchCommands, RunCommandTable) {
              EXPECT_FALSE(k.get().workspace_switcher.open);
              EXPECT_FALSE(k.get().focus.focused_field);
          }},
-        {"SelectTheme opens the selector and a second time reverts",
-         Command::SelectTheme,
-         {},
-         true,
+        {"SelectTheme closes the open menus, opens the selector and a second time reverts",
+         Command::SelectTheme, [](VelmorApp& a) { a.toggle_method_menu(); }, true,
          [](Keys& k) {
              EXPECT_TRUE(k.get().theme_selector.open);
+             EXPECT_FALSE(k.get().transient.method_menu);
              run(k, Command::SelectTheme);
              EXPECT_FALSE(k.get().theme_selector.open);
          }},

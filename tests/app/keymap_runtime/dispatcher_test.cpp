@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "domain/response/parked.h"
 #include "key_support.h"
 
 namespace app::keymap_runtime::testing {
@@ -94,6 +95,29 @@ TEST(KeyDispatch, EarlierStagesTakeTheKeyFirst) {
     }
 }
 
+// A parked response with a body the viewer has built.
+void park_response(VelmorApp& a, std::string body) {
+    domain::response::ParkedResponse r;
+    r.status = 200;
+    r.status_text = "OK";
+    r.headers = {{"Content-Type", "text/plain"}};
+    r.body = std::move(body);
+    r.size = r.body.size();
+    a.active_tab_mut().response = r;
+    a.on_active_tab_shown();
+    a.clear_focus();
+    a.layout.response_panel = domain::persistence::ResponsePanel::body;
+}
+
+// A collection "c1" holding the folder "f1".
+void collection_with_folder(VelmorApp& a) {
+    RequestCollection c;
+    c.id = "c1";
+    c.name = "Shop";
+    c.items.push_back(CollectionItem(folder("f1", "F")));
+    set_collections(a, {c});
+}
+
 TEST(KeyDispatch, ControlTable) {
     struct Case {
         char const* name;
@@ -128,6 +152,61 @@ TEST(KeyDispatch, ControlTable) {
              EXPECT_EQ(k.get().active_tab().request.url, "a");
              k.press("ctrl-z ctrl-y");
              EXPECT_EQ(k.get().active_tab().request.url, "a");
+         }},
+        {"ctrl-a with no field focused selects the whole response body",
+         [](VelmorApp& a) { park_response(a, "hello"); }, "ctrl-a",
+         [](Keys& k) {
+             EXPECT_EQ(k.get().response_ui.selection, (std::pair<std::size_t, std::size_t>{0, 5}));
+         }},
+        {"ctrl-a in a field selects the field's text, not the response",
+         [](VelmorApp& a) {
+             park_response(a, "hello");
+             a.focus_field(Tag::Url);
+             a.insert_text("abc");
+         },
+         "ctrl-a",
+         [](Keys& k) {
+             EXPECT_FALSE(k.get().response_ui.selection);
+             EXPECT_EQ(k.get().focus.field_selection, (std::pair<std::uint64_t, std::uint64_t>{0, 3}));
+         }},
+        {"ctrl-c copies the response's selection",
+         [](VelmorApp& a) {
+             park_response(a, "hello");
+             a.response_ui.selection = std::pair<std::size_t, std::size_t>{1, 3};
+         },
+         "ctrl-c", [](Keys& k) { EXPECT_EQ(k.ui.platform->clipboard, "el"); }},
+        {"ctrl-c on the response's headers tab with nothing selected copies the generated code",
+         [](VelmorApp& a) {
+             park_response(a, "hello");
+             a.active_tab_mut().request.url = "https://example.com/a";
+             a.layout.response_panel = domain::persistence::ResponsePanel::headers;
+         },
+         "ctrl-c",
+         [](Keys& k) {
+             auto const copied = k.ui.platform->clipboard.value_or("");
+             EXPECT_NE(copied.find("https://example.com/a"), std::string::npos) << copied;
+         }},
+        {"ctrl-delete on an open collection menu arms the collection's delete",
+         [](VelmorApp& a) {
+             collection_with_folder(a);
+             a.transient.collection_menu = model::CollectionMenu{"c1", {4, 4}};
+         },
+         "ctrl-delete",
+         [](Keys& k) {
+             EXPECT_EQ(k.get().root_host->pending_collection_delete.collection_id, "c1");
+             EXPECT_FALSE(k.get().transient.collection_menu);
+             EXPECT_EQ(k.get().profile.collection_list().size(), 1u) << "Enter deletes it, not this key";
+         }},
+        {"ctrl-delete on an open folder menu deletes the folder at once",
+         [](VelmorApp& a) {
+             collection_with_folder(a);
+             a.transient.folder_menu = model::FolderMenu{"c1", "f1", {4, 4}};
+         },
+         "ctrl-delete",
+         [](Keys& k) {
+             EXPECT_TRUE(k.get().profile.collection_list().front().items.empty());
+             EXPECT_FALSE(k.get().transient.folder_menu);
+             EXPECT_EQ(k.get().status.text, "Deleted folder");
          }},
         {"ctrl-shift-f in the body opens the body search", [](VelmorApp& a) { a.focus_field(Tag::Body); },
          "ctrl-shift-f",

@@ -93,6 +93,12 @@ TEST(ShellTransientUi, ResetClosesEverythingAndSaysWhetherAnythingWasOpen) {
          true},
         {"the response body menu",
          [](VelmorApp& a) { a.transient.response_body_menu = platform::ui::Point{}; }, true},
+        {"the git panel's branch picker", [](VelmorApp& a) { a.git.picker_open = true; }, true},
+        {"a git changes menu",
+         [](VelmorApp& a) {
+             a.git.changes_menu = collection_git::ChangesMenu{std::nullopt, {}};
+         },
+         true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +115,7 @@ TEST(ShellTransientUi, ResetClosesEverythingAndSaysWhetherAnythingWasOpen) {
         EXPECT_FALSE(app.focus.completions.template_completion || app.focus.completions.missing_variable);
         EXPECT_FALSE(app.transient.folder_menu || app.transient.response_body_menu ||
                      app.transient.keymap_preset_menu || app.transient.sync_second_picker);
+        EXPECT_FALSE(app.git.has_transient_ui());
     }
 }
 

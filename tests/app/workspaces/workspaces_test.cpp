@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "../shell/shell_support.h"
+#include "app/library/app_state.h"
 #include "app/storage/root/segments.h"
 #include "app/workspaces/workspace_ops.h"
 
@@ -355,6 +356,14 @@ TEST(Workspaces, AppliedStateKeepsOnlyWhatStillNamesSomething) {
         loaded.active_request_tab_id = "request-tab-9";
         s.with([&](VelmorApp& a) {
             a.sidebar_highlight = "old";
+            // Renames, confirmations and the import report of the old workspace.
+            library::sidebar_state(a).folder_rename = library::RenameTarget{"old-c", "old-f", "F"};
+            library::sidebar_state(a).folder_rename_is_new = true;
+            library::sidebar_state(a).request_rename = library::RenameTarget{"old-c", "old-r", "R"};
+            a.root_host->pending_collection_delete = {"old-c", s.now()};
+            a.root_host->pending_unlink = {"old-c", s.now()};
+            library::library_state(a).imports.import_report.emplace();
+            library::library_state(a).imports.import_report_open = true;
             workspaces::apply_workspace_state(a, std::move(loaded));
         });
         auto const& a = s.get();
@@ -367,6 +376,13 @@ TEST(Workspaces, AppliedStateKeepsOnlyWhatStillNamesSomething) {
         EXPECT_EQ(a.tabs.active_id, "request-tab-7");  // the stored id names no tab
         EXPECT_GE(a.tabs.counter, 8u);
         EXPECT_FALSE(a.sidebar_highlight);
+        EXPECT_FALSE(library::sidebar_state(a).folder_rename);
+        EXPECT_FALSE(library::sidebar_state(a).folder_rename_is_new);
+        EXPECT_FALSE(library::sidebar_state(a).request_rename);
+        EXPECT_FALSE(a.root_host->pending_collection_delete.collection_id);
+        EXPECT_FALSE(a.root_host->pending_unlink.collection_id);
+        EXPECT_FALSE(library::library_state(a).imports.import_report);
+        EXPECT_FALSE(library::library_state(a).imports.import_report_open);
     }
 }
 
