@@ -234,6 +234,12 @@ void dispatch(KeyCx& k) {
     if (control_keys(k)) return;
     bool const owned = input_owns_key(k);
     if (function_keys(k)) return;
+    // Ctrl+Delete on an open row menu deletes its item, as its Delete row does.
+    if (!owned && k.key == "delete" && k.mods().control && !k.mods().alt &&
+        library::delete_in_open_menu(app)) {
+        k.took();
+        return;
+    }
     auto const& key = k.key;
     if (key == "up" || key == "down") {
         if (list_keys(k, key == "up" ? -1 : 1)) return;
