@@ -115,7 +115,9 @@ void note_held_back_files(VelmorApp& app, Duration now) {
 }
 
 bool linked_busy(VelmorApp const& app) {
-    return app.saves.collections_loading || library::linked_state(app).collection_operation_running ||
+    auto const& library = library::library_state(app);
+    return app.saves.collections_loading || library.linked.collection_operation_running ||
+           library.imports.import_flow.has_value() || library.open_flow.has_value() ||
            app.git.busy_label.has_value();
 }
 
