@@ -108,5 +108,64 @@ TEST(journeys, ALargeJsonResponseFormatsWhileTheWindowAnswers) {
     EXPECT_EQ(server.sent.load(), 1);
 }
 
+// A one-line JSON answer over the size formatted at once is formatted in
+// the background whatever JSON type names it: the type in capitals, or a
+// plain text type over a body that starts as JSON does. Each send's history
+// entry shows on top of the sidebar.
+TEST(journeys, AWideJsonAnswerIsFormattedWhateverTypeNamesIt) {
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
+    struct Case {
+        char const* name;
+        char const* type;
+    };
+    Case const cases[] = {
+        {"capitals", "Application/JSON; charset=utf-8"},
+        {"plain", "text/plain"},
+    };
+    std::string const body = big_json(300u << 10);
+    LoopbackServer server;
+    for (auto const& c : cases)
+        server.http.Get(std::string("/") + c.name,
+                        [&body, type = c.type](httplib::Request const&, httplib::Response& res) {
+                            res.set_content(body, type);
+                        });
+    server.start();
+    TempDir root;
+    auto const folder = root.path() / "user" / "wide-api";
+    put_file(folder / "opencollection.yml", "info:\n  name: Wide API\n");
+    for (auto const& c : cases)
+        put_file(folder / (std::string(c.name) + ".yml"),
+                 std::string("info:\n  name: ") + c.name + "\n  type: http\nhttp:\n  method: GET\n  url: " +
+                     server.url(std::string("/") + c.name) + "\n");
+    put_profile(root.path(), folder);
+
+    JourneyWindow j(root.path());
+    if (!j.error.empty()) VELMOR_NO_WINDOW(j.error);
+    ASSERT_TRUE(j.loaded());
+    autosave_off(j);
+    std::string const collection = j.model().profile.collection_list().at(0).id;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open_request(j, collection, c.name));
+        ASSERT_TRUE(j.wait_for([&] { return j.model().active_tab().request.url.ends_with(c.name); }));
+        j.key(SDLK_F5);
+        ASSERT_TRUE(j.wait_for(
+            [&] {
+                auto const& r = j.model().active_tab().response;
+                return has_response(j) && r->body.size() == body.size();
+            },
+            60s))
+            << "status: " << j.model().status.text;
+        ASSERT_TRUE(j.wait_for(
+            [&] { return j.model().active_response_view && j.model().active_response_view->display; }, 60s))
+            << "the body is not shown formatted";
+        // The send's history entry is drawn on top of the sidebar's list.
+        std::string const entry = "history-item-" + j.model().profile.history[0].id;
+        EXPECT_TRUE(j.wait_for([&] { return j.centre_of(entry).has_value(); }, 5s)) << entry;
+        ASSERT_TRUE(j.shoot(std::string("root-journey-wide-json-") + c.name));
+    }
+    server.stop();
+}
+
 }  // namespace
 }  // namespace journeys

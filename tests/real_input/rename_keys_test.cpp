@@ -193,29 +193,55 @@ TEST_F(RealInput, TheSidebarSearchsResultsAreWalkedWithTheArrowKeys) {
     if (auto img = w.read_back()) RealWindow::save_png("real-input-search-pick-renamed", *img);
 }
 
-// The collection's menu names Ctrl+Delete beside Delete: with the menu
-// open, the key asks for the Enter that deletes, as the row does; Escape
-// takes the question back.
-TEST_F(RealInput, CtrlDeleteOnTheOpenCollectionMenuAsksForTheEnterThatDeletes) {
+// Ctrl+Delete on an open row menu does what the menu's Delete row does: the
+// folder menu's folder goes at once, the collection menu's collection waits
+// for its confirmation. The click that opened a request left the keys in
+// the URL field; the URL stays as it was.
+TEST_F(RealInput, CtrlDeleteOnAnOpenRowMenuDeletesAsItsDeleteRowDoes) {
+    w.reset();
+    auto const folder = root.path() / "user" / "orders-api";
+    put_file(folder / "refunds" / "folder.yml", "info:\n  name: Refunds\n  type: folder\n");
+    put_request(folder / "refunds", "list-refunds.yml", "List refunds", "http://127.0.0.1:9/refunds", 1);
+    start();
     auto& w = *this->w;
-    auto const* orders = collections_view_of(w, "Orders API");
-    ASSERT_NE(orders, nullptr);
-    auto const id = orders->id;
-    auto const count = w.model().profile.collection_list().size();
-    ASSERT_TRUE(w.click("collection-header-" + id, 3));
-    ASSERT_TRUE(w.wait_for([&] { return w.model().transient.collection_menu.has_value(); }, 5s))
-        << "a right click opened no collection menu";
+    ASSERT_TRUE(click_list_orders(w));
+    std::string const url = w.model().active_tab().request.url;
+    auto const& collection = w.model().profile.collection_list().at(0);
+    std::string const collection_id = collection.id;
+    std::string folder_id;
+    for (auto const& item : collection.items)
+        if (auto const* f = item.folder()) folder_id = f->id;
+    ASSERT_FALSE(folder_id.empty());
+    auto has_folder = [&] {
+        for (auto const& item : w.model().profile.collection_list().at(0).items)
+            if (item.folder()) return true;
+        return false;
+    };
+
+    // The collection menu: only its confirmation is armed.
+    ASSERT_TRUE(w.click("collection-header-" + collection_id, 3));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().transient.collection_menu.has_value(); }, 5s));
     w.tap("ctrl+Delete");
-    ASSERT_TRUE(
-        w.wait_for([&] { return w.model().root_host->pending_collection_delete.collection_id == id; }, 5s))
-        << "Ctrl+Delete asked nothing";
+    ASSERT_TRUE(w.wait_for(
+        [&] { return w.model().root_host->pending_collection_delete.collection_id == collection_id; }, 5s))
+        << "Ctrl+Delete armed no delete";
     EXPECT_FALSE(w.model().transient.collection_menu);
-    EXPECT_EQ(w.model().profile.collection_list().size(), count) << "deleted without the Enter";
-    if (auto img = w.read_back()) RealWindow::save_png("real-input-collection-delete-asked", *img);
+    EXPECT_TRUE(std::ranges::any_of(w.model().profile.collection_list(),
+                                    [&](auto const& c) { return c.id == collection_id; }));
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-ctrl-delete-collection", *img);
     w.tap("Escape");
-    EXPECT_TRUE(
-        w.wait_for([&] { return !w.model().root_host->pending_collection_delete.collection_id; }, 5s));
-    EXPECT_EQ(w.model().profile.collection_list().size(), count);
+    ASSERT_TRUE(w.wait_for([&] { return !w.model().root_host->pending_collection_delete.collection_id; }));
+
+    // The folder menu: the folder goes, and says so.
+    ASSERT_TRUE(w.click("folder-header-" + folder_id, 3));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().transient.folder_menu.has_value(); }, 5s));
+    w.tap("ctrl+Delete");
+    ASSERT_TRUE(w.wait_for([&] { return !has_folder(); }, 5s)) << "Ctrl+Delete deleted no folder";
+    EXPECT_FALSE(w.model().transient.folder_menu);
+    EXPECT_EQ(w.model().status.text, "Deleted folder");
+    EXPECT_EQ(w.model().active_tab().request.url, url);
+    EXPECT_TRUE(w.wait_for([&] { return !w.centre("folder-header-" + folder_id); }, 5s));
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-ctrl-delete-folder", *img);
 }
 
 }  // namespace

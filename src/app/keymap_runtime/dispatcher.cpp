@@ -10,7 +10,6 @@
 #include "app/git_sync/menu_state.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/library_actions.h"
-#include "app/library/projects.h"
 #include "app/response/body_rows.h"
 #include "app/response/search_copy.h"
 #include "domain/curl/curl_command.h"
@@ -87,24 +86,6 @@ void copy_selection(KeyCx& k, bool cut) {
     k.app.copy_generated_code(k.cx);
 }
 
-// Ctrl+Delete on the sidebar item whose context menu is open: a collection
-// waits for Enter, a folder goes at once.
-bool delete_menu_target(VelmorApp& app) {
-    auto& t = app.transient;
-    if (t.collection_menu) {
-        auto const id = t.collection_menu->collection_id;
-        library::arm_collection_delete(app, id);
-        return true;
-    }
-    if (t.folder_menu) {
-        auto const menu = *t.folder_menu;
-        t.folder_menu.reset();
-        library::delete_folder(app, menu.collection_id, menu.folder_id);
-        return true;
-    }
-    return false;
-}
-
 // Control down, alt and function up.
 bool control_keys(KeyCx& k) {
     auto const& m = k.mods();
@@ -129,7 +110,6 @@ bool control_keys(KeyCx& k) {
         return k.took();
     }
     if (m.shift && key != "z") return false;
-    if (key == "delete") return delete_menu_target(app) && k.took();
     if (key == "v") {
         app.paste(k.cx.app());
     } else if (key == "a") {
@@ -267,6 +247,12 @@ void dispatch(KeyCx& k) {
     if (control_keys(k)) return;
     bool const owned = input_owns_key(k);
     if (function_keys(k)) return;
+    // Ctrl+Delete on an open row menu deletes its item, as its Delete row does.
+    if (!owned && k.key == "delete" && k.mods().control && !k.mods().alt &&
+        library::delete_in_open_menu(app)) {
+        k.took();
+        return;
+    }
     auto const& key = k.key;
     if (key == "up" || key == "down") {
         if (list_keys(k, key == "up" ? -1 : 1)) return;

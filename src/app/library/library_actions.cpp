@@ -7,6 +7,7 @@
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/library_messages.h"
+#include "app/library/projects.h"
 #include "app/library/search_walk.h"
 #include "app/library/sidebar_rows.h"
 #include "app/linked_watcher/linked_collections.h"
@@ -479,6 +480,20 @@ bool begin_rename_of_selection(VelmorApp& app) {
         if (!app.sidebar_highlight || tab.saved_request_id != app.sidebar_highlight || !tab.collection_id)
             return false;
         begin_rename_request(app, std::string(*tab.collection_id), std::string(*app.sidebar_highlight));
+    }
+    return true;
+}
+
+bool delete_in_open_menu(VelmorApp& app) {
+    auto const& t = app.transient;
+    if (t.collection_menu) {
+        arm_collection_delete(app, std::string(t.collection_menu->collection_id));
+    } else if (t.folder_menu) {
+        auto const menu = *t.folder_menu;
+        app.transient.folder_menu.reset();
+        delete_folder(app, menu.collection_id, menu.folder_id);
+    } else {
+        return false;
     }
     return true;
 }

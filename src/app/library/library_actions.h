@@ -72,6 +72,10 @@ void commit_request_rename(VelmorApp& app);
 // pick, else of the request opened from the sidebar into the active tab or
 // saved there last; false when there is none.
 bool begin_rename_of_selection(VelmorApp& app);
+// Ctrl+Delete on an open row menu: the collection menu arms its delete
+// confirmation, else the folder menu closes and its folder goes. False with
+// neither open.
+bool delete_in_open_menu(VelmorApp& app);
 // Renames the requests with the id in the given collection, or in every
 // collection when none is given; an empty text gives the URL's name.
 bool rename_request(VelmorApp& app, std::optional<std::string_view> collection_id,

@@ -145,10 +145,15 @@ void splice_rows(platform::ui::ListState& state, std::vector<Key>& stored, std::
     if (!unchanged) {
         // A first fill starts at the top; a splice at 0 would keep the old
         // top item and land at the end.
-        if (held != m || m == 0)
+        if (held != m || m == 0) {
             state.reset(n_new);
-        else
+        } else {
+            // A list shown from its start goes on showing from its start, so
+            // rows that arrive on top are seen.
+            bool const at_start = state.logical_scroll_top() == platform::ui::ListOffset{};
             state.splice(p, m - s, n_new - p - s);
+            if (at_start) state.scroll_to({});
+        }
     }
     stored = fresh;
 }

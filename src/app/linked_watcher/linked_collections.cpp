@@ -115,7 +115,9 @@ void note_held_back_files(VelmorApp& app, Duration now) {
 }
 
 bool linked_busy(VelmorApp const& app) {
-    return app.saves.collections_loading || library::linked_state(app).collection_operation_running ||
+    auto const& library = library::library_state(app);
+    return app.saves.collections_loading || library.linked.collection_operation_running ||
+           library.imports.import_flow.has_value() || library.open_flow.has_value() ||
            app.git.busy_label.has_value();
 }
 
@@ -352,6 +354,11 @@ bool apply_linked_scan(VelmorApp& app) {
 
 }  // namespace
 
+bool linked_watch_active(VelmorApp const& app) {
+    auto const& state = library::linked_state(app);
+    return state.change_rx.has_value() && state.unwatched.empty();
+}
+
 bool scan_linked_folders(VelmorApp& app) {
     apply_linked_stamps(app);
     if (linked_busy(app)) return false;
@@ -360,8 +367,7 @@ bool scan_linked_folders(VelmorApp& app) {
     // One walk at a time; a slow disk only delays the next one.
     if (state.scan_rx) return changed;
     auto const now = linked_now(app);
-    auto const interval =
-        !state.unwatched.empty() || !state.change_rx ? lw::kUnwatchedScanInterval : lw::kScanInterval;
+    auto const interval = linked_watch_active(app) ? lw::kScanInterval : lw::kUnwatchedScanInterval;
     bool const rescan = state.rescan_at && *state.rescan_at <= now;
     if (!rescan && state.last_scan &&
         std::chrono::duration_cast<std::chrono::seconds>(now - *state.last_scan) < interval)

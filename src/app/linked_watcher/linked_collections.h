@@ -67,6 +67,9 @@ bool poll_linked_changes(VelmorApp& app);
 // walked on the storage writer, and a later call reloads what the walk found
 // changed; whether the model changed.
 bool scan_linked_folders(VelmorApp& app);
+// Whether the watcher runs and watches every linked folder, so that outside
+// changes are reported as they happen and slow polls are enough.
+bool linked_watch_active(VelmorApp const& app);
 void apply_linked_change(VelmorApp& app, std::string_view collection_id);
 // After the application's own change of the files in a folder (a git
 // operation): every linked collection there, or around it, is read again

@@ -11,6 +11,7 @@
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "domain/request_url/labels.h"
+#include "domain/response/record.h"
 #include "platform/text/white_space.h"
 
 namespace app {
@@ -415,14 +416,6 @@ namespace {
 
 constexpr std::size_t kLineBreakWindow = 4096;
 
-// By its content type, else by how the body starts.
-bool is_json_response(domain::response::ParkedResponse const& r) {
-    if (auto const* h = domain::response::find_header(r.headers, "content-type"))
-        return h->second.find("json") != std::string::npos;
-    auto text = platform::text::trim(r.body);
-    return !text.empty() && (text.front() == '{' || text.front() == '[');
-}
-
 }  // namespace
 
 void VelmorApp::note_large_minified_json(std::string_view tab_id) {
@@ -431,9 +424,8 @@ void VelmorApp::note_large_minified_json(std::string_view tab_id) {
     auto at = tab_index(tabs.tabs, id);
     if (!at || !tabs.tabs[*at].response) return;
     auto const& r = *tabs.tabs[*at].response;
-    if (r.body.size() <= domain::response::kMaxRebuildPrettyBytes) return;
+    if (!domain::response::is_large_json_body(r.headers, r.body)) return;
     if (std::string_view(r.body).substr(0, kLineBreakWindow).find('\n') != std::string_view::npos) return;
-    if (!is_json_response(r)) return;
     response_viewer.body_format_jobs.emplace(id, model::BodyFormatJob{});
 }
 

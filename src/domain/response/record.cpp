@@ -37,9 +37,12 @@ ResponseRecord record_from_parked(ParkedResponse parked) {
 }
 
 bool is_large_json_response(ResponseRecord const& record) {
-    std::string_view body = record.view.body;
+    return is_large_json_body(record.headers, record.view.body);
+}
+
+bool is_large_json_body(std::vector<HeaderPair> const& headers, std::string_view body) {
     if (body.size() <= kMaxRebuildPrettyBytes) return false;
-    for (auto const& [name, value] : record.headers) {
+    for (auto const& [name, value] : headers) {
         if (!platform::ascii::equals_ignoring_case(name, "content-type")) continue;
         if (platform::ascii::lowered(value).find("json") != std::string::npos) return true;
         break;

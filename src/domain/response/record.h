@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,5 +84,7 @@ ResponseRecord record_from_parked(ParkedResponse parked);
 // that starts with "{" or "[" after byte-order marks and white space; such a
 // body is formatted off the UI thread.
 bool is_large_json_response(ResponseRecord const& record);
+// The same test over a response's header rows and body.
+bool is_large_json_body(std::vector<HeaderPair> const& headers, std::string_view body);
 
 }  // namespace domain::response

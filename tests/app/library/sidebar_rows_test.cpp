@@ -396,5 +396,32 @@ TEST(SidebarListSplice, KeepsMeasuredRowsOutsideTheChange) {
     EXPECT_EQ(state.measured_height(2), 14.0f);
 }
 
+// Rows that arrive above the first row shown: a list shown from its start
+// shows them (a send's new history entry comes in on top); a list scrolled
+// down keeps its row at the top.
+TEST(SidebarListSplice, RowsAboveTheTopShowOnlyAtTheStart) {
+    struct Case {
+        char const* name;
+        platform::ui::ListOffset top;
+        platform::ui::ListOffset after;
+    };
+    Case const cases[] = {
+        {"at the start", {0, 0}, {0, 0}},
+        {"scrolled into the first row", {0, 4}, {1, 4}},
+        {"scrolled down", {2, 0}, {3, 0}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ui::ListState state(0);
+        std::vector<int> stored;
+        splice_rows(state, stored, std::vector<int>{1, 2, 3, 4});
+        for (std::size_t i = 0; i < 4; ++i) state.state().heights[i] = 20.0f;
+        state.scroll_to(c.top);
+        splice_rows(state, stored, std::vector<int>{9, 1, 2, 3, 4});
+        EXPECT_EQ(state.logical_scroll_top(), c.after);
+        EXPECT_EQ(state.measured_height(1), 20.0f);
+    }
+}
+
 }  // namespace
 }  // namespace app::library

@@ -303,6 +303,38 @@ TEST(LinkedFoldersTiming, OwnSavesAreSuppressedAndQueuedSavesWait) {
     EXPECT_EQ(linked_state(l.app).pending.size(), 1u);
 }
 
+// While an import or an opening of collections runs, reported changes wait
+// and the scan does not look; once it ends, the change is applied.
+TEST(LinkedFoldersTiming, ChangesWaitWhileAnImportOrAnOpenRuns) {
+    struct Case {
+        char const* name;
+        void (*start)(VelmorApp&);
+        void (*end)(VelmorApp&);
+    };
+    Case const cases[] = {
+        {"import", [](VelmorApp& a) { library::library_state(a).imports.import_flow.emplace(); },
+         [](VelmorApp& a) { library::library_state(a).imports.import_flow.reset(); }},
+        {"open collection", [](VelmorApp& a) { library::library_state(a).open_flow.emplace(); },
+         [](VelmorApp& a) { library::library_state(a).open_flow.reset(); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Linked l;
+        c.start(l.app);
+        l.add_later("orders.yml");
+        (void)l.reports.send("api");
+        EXPECT_FALSE(poll_linked_changes(l.app));
+        l.at(1000ms);
+        EXPECT_FALSE(poll_linked_changes(l.app));
+        EXPECT_FALSE(l.scan());
+        EXPECT_TRUE(l.api().items.empty());
+        EXPECT_EQ(linked_state(l.app).pending.size(), 1u);
+        c.end(l.app);
+        EXPECT_TRUE(poll_linked_changes(l.app));
+        EXPECT_EQ(l.api().items.size(), 2u);
+    }
+}
+
 // Another program's write beside the app's own save: its report is hidden
 // with the save's, and the scan looks at the folder once that ends, not
 // half a minute later.

@@ -239,6 +239,30 @@ TEST(ResponseLargeJson, BoundsAndQueue) {
         f.respond(body, {{"Content-Type", "application/json"}});
         EXPECT_EQ(ar::has_pending_response_formats(f.read()), queued) << lf;
     }
+    // A large one-line body is queued when its first Content-Type row says
+    // JSON in any letter case, or else when it starts as JSON does.
+    struct Case {
+        char const* name;
+        std::optional<char const*> type;
+        std::string start;
+        bool queued;
+    };
+    Case const cases[] = {
+        {"typed", "application/json", "[", true},
+        {"typed in capitals", "Application/JSON; charset=utf-8", "[", true},
+        {"plain text that is JSON", "text/plain", "{\"a\":[", true},
+        {"untyped", std::nullopt, "[", true},
+        {"untyped after a byte-order mark", std::nullopt, "\xEF\xBB\xBF [", true},
+        {"markup", "text/html", "<p>[", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ResponseFixture f;
+        std::vector<domain::response::HeaderPair> headers;
+        if (c.type) headers.push_back({"Content-Type", *c.type});
+        f.respond(c.start + std::string(200000, '1') + "]", headers);
+        EXPECT_EQ(ar::has_pending_response_formats(f.read()), c.queued);
+    }
 }
 
 TEST(ResponseLargeJson, FormatTaskInstallsOnlyForItsGeneration) {

@@ -2,13 +2,19 @@
 // buttons, the row menus, renames, the resize handle and the empty states.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/library_support.h"
 #include "app/library/runner_link.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "domain/collection/tree.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/sidebar/sidebar.h"
@@ -595,6 +601,98 @@ TEST(SidebarView, TheScrollbarFadeEndsWhereItsRestChangesNoPixel) {
         else
             EXPECT_NE(*got, *shown) << c.what;
     }
+}
+
+// An entry pushed on top of the history while the list shows its start is
+// drawn at the top, above the entries that were there.
+TEST(SidebarView, ANewHistoryEntryIsDrawnOnTop) {
+    Sidebar s;
+    s.model().layout.sidebar_view = SidebarView::history;
+    s.model().profile.history = {request("h1", "Users")};
+    s.redraw();
+    ASSERT_TRUE(s.shown("history-item-h1"));
+    auto& history = s.model().profile.history;
+    history.insert(history.begin(), request("h2", "Orders", "https://api.test/orders"));
+    s.redraw();
+    auto top = s.w.bounds("history-item-h2"), below = s.w.bounds("history-item-h1");
+    ASSERT_TRUE(top && below);
+    EXPECT_LT(top->origin.y, below->origin.y);
+}
+
+// The file manager is whatever "xdg-open" the PATH finds: here a script
+// that notes its arguments and ends with the case's status.
+struct FileManagerOnPath {
+    std::filesystem::path bin;
+    std::optional<std::string> old_path;
+    explicit FileManagerOnPath(std::optional<int> exit_code) {
+        bin = std::filesystem::temp_directory_path() / ("velmor-reveal-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directories(bin);
+        if (exit_code) {
+            auto const script = bin / "xdg-open";
+            std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << (bin / "args").string()
+                                  << "\"\nexit " << *exit_code << "\n";
+            std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        }
+        if (char const* p = std::getenv("PATH")) old_path = p;
+        ::setenv("PATH", bin.c_str(), 1);
+    }
+    ~FileManagerOnPath() {
+        if (old_path)
+            ::setenv("PATH", old_path->c_str(), 1);
+        else
+            ::unsetenv("PATH");
+        std::filesystem::remove_all(bin);
+    }
+    std::string args() const {
+        std::ifstream in(bin / "args");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+};
+
+// Reveal in File Manager, pressed in the collection menu of a linked
+// collection: the folder goes to the file manager, and its answer decides
+// the message; the menu closes either way.
+TEST(SidebarView, RevealHandsTheFolderToTheFileManagerAndSaysHowItWent) {
+    struct Case {
+        char const* name;
+        std::optional<int> exit_code;  // none: no file manager on the PATH
+        char const* status;
+        bool error;
+    };
+    Case const cases[] = {
+        {"opened", 0, "Revealed collection in file manager", false},
+        {"refused", 4, "Could not open file manager", true},
+        {"missing", std::nullopt, "Could not open file manager", true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sidebar s;
+        auto const folder = std::filesystem::temp_directory_path() / "velmor-reveal-payments";
+        s.model().profile.collections_mut()[0].source_folder = folder;
+        FileManagerOnPath manager(c.exit_code);
+        ASSERT_TRUE(s.w.click_on("collection-header-c1", pui::MouseButton::Right));
+        s.redraw();
+        ASSERT_TRUE(s.w.click_on("collection-menu-reveal"));
+        s.t.run_until_parked();
+        s.redraw();
+        EXPECT_FALSE(s.read().transient.collection_menu);
+        EXPECT_EQ(s.read().status.text, c.status);
+        EXPECT_EQ(s.read().status.is_error, c.error);
+        if (c.exit_code) {
+            EXPECT_EQ(manager.args(), folder.string() + "\n");
+        }
+    }
+    // Without a folder there is nothing to show.
+    Sidebar s;
+    FileManagerOnPath manager(0);
+    s.t.app->update(s.app, [](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+        app::linked_watcher::reveal_collection_folder(v, "c2", cx);
+    });
+    s.t.run_until_parked();
+    EXPECT_EQ(s.read().status.text, "Collection folder not found");
+    EXPECT_TRUE(s.read().status.is_error);
+    EXPECT_EQ(manager.args(), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/collection_git/panel/shell_links.h"
 
+#include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/shell/settings_ops.h"
 #include "app/velmor_app.h"
@@ -48,8 +49,7 @@ void leave_settings_page(VelmorApp& app) {
         {Tag::SettingsSearch, Tag::KeymapSearch, Tag::ThemeGallerySearch, Tag::YaakWorkspaceKey});
 }
 
-// No linked-folder watcher runs yet.
-bool linked_watcher_active(VelmorApp const&) { return false; }
+bool linked_watcher_active(VelmorApp const& app) { return linked_watcher::linked_watch_active(app); }
 
 bool sidebar_collapsed(VelmorApp const& app) { return app.layout.sidebar_collapsed; }
 

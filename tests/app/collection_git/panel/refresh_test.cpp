@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/collection_git/panel/panel_ops.h"
+#include "app/library/app_state.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -129,6 +130,39 @@ TEST(GitPanelRefresh, QuietPeriodsPollsAndTheFiveSecondRule) {
     EXPECT_TRUE(tick(p));
     p.settle();
     EXPECT_EQ(p.state().last_full_refresh_at, p.now());
+}
+
+// While the linked-folder watcher watches every linked folder, outside
+// changes come as its reports, and the panel polls every five seconds; with
+// a folder it could not watch, or no watcher, every second.
+TEST(GitPanelRefresh, PollsSlowlyWhileTheWatcherWatchesEveryFolder) {
+    struct Case {
+        char const* name;
+        bool watcher;
+        bool unwatched;
+        std::chrono::milliseconds poll;
+    };
+    Case const cases[] = {
+        {"no watcher", false, false, 1000ms},
+        {"watching every folder", true, false, 5000ms},
+        {"a folder not watched", true, true, 1000ms},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepoPanel p;
+        p.with([&](VelmorApp& v) {
+            auto& linked = library::linked_state(v);
+            if (c.watcher) linked.change_rx = platform::thread::make_channel<std::string>().second;
+            if (c.unwatched) linked.unwatched.insert("c1");
+        });
+        p.read();
+        ASSERT_TRUE(p.state().status);
+        p.advance(c.poll - 1ms);
+        EXPECT_FALSE(tick(p));
+        p.advance(1ms);
+        EXPECT_TRUE(tick(p));
+        p.settle();
+    }
 }
 
 TEST(GitPanelRefresh, AReadRightAfterASaveWaitsForTheWriter) {
