@@ -116,6 +116,10 @@ TEST(PmAccess, InvokeCallback) {
     PmRun run;
     EXPECT_EQ(run.run("pm_invoke(btoa, \"hi\")"), "\"aGk=\"");
     EXPECT_EQ(run.run("js_call_global(\"atob\", [\"aGk=\"])"), "\"hi\"");
+    // String(atob) reads as a native function does in JavaScript.
+    EXPECT_EQ(run.run("to_string(atob)"), "\"function atob() { [native code] }\"");
+    EXPECT_EQ(run.run("to_string(btoa)"), "\"function btoa() { [native code] }\"");
+    EXPECT_EQ(run.run("pm_invoke(btoa)"), "\"dW5kZWZpbmVk\"");
 }
 
 }  // namespace
