@@ -9,6 +9,7 @@
 #include "domain/script/helpers/number_text.h"
 #include "domain/script/js/callbacks.h"
 #include "domain/script/js/convert.h"
+#include "domain/script/js/null.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/utf16.h"
 #include "platform/ascii.h"
@@ -104,6 +105,8 @@ double value_to_number(rhai::Value const& value) {
             }
             return js_text_to_number(joined);
         }
+        // Number(null) is 0 in JavaScript; other host objects have no number.
+        case rhai::Kind::Custom: return js::is_js_null(*v) ? 0 : kQuietNaN;
         default: return kQuietNaN;
     }
 }

@@ -30,7 +30,7 @@ TEST(ScriptValueHelpers, ValueToNumber) {
     };
     Case const cases[] = {
         {"undefined", Value(), 0},
-        {"null", domain::script::js::js_null(), kHelperNaN},
+        {"null", domain::script::js::js_null(), 0},
         {"true", Value::boolean(true), 1},
         {"integer", Value::integer(-3), -3},
         {"float", Value::floating(2.5), 2.5},
