@@ -390,37 +390,6 @@ void VelmorApp::begin_rename_collection(std::string_view collection_id) {
     }
 }
 
-// ---- detection scans ----
-
-namespace {
-
-void install_scan(model::DetectionScan& scan, model::ScanResult result, auto const& preselect) {
-    scan.running = false;
-    scan.ok = result.ok;
-    scan.message = std::move(result.message);
-    scan.entries = std::move(result.entries);
-    scan.expanded.clear();
-    scan.selected.clear();
-    for (std::size_t i = 0; i < scan.entries.size(); ++i)
-        if (preselect(scan.entries[i])) scan.selected.insert(i);
-}
-
-}  // namespace
-
-bool VelmorApp::is_linked_path(model::ScanEntry const& entry) const {
-    if (!entry.folder) return false;
-    return import::is_linked_path(profile.collection_list(), *entry.folder);
-}
-
-void VelmorApp::install_bruno_scan(model::ScanResult result) {
-    install_scan(bruno_scan, std::move(result),
-                 [&](model::ScanEntry const& e) { return e.kind <= 1 && !is_linked_path(e); });
-}
-
-void VelmorApp::install_postman_scan(model::ScanResult result) {
-    install_scan(postman_scan, std::move(result), [](model::ScanEntry const& e) { return e.kind == 0; });
-}
-
 // ---- saving ----
 
 void VelmorApp::save() {

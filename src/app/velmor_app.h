@@ -40,7 +40,6 @@
 #include "app/model/rename_state.h"
 #include "app/model/response_state.h"
 #include "app/model/response_ui.h"
-#include "app/model/scan_state.h"
 #include "app/model/settings.h"
 #include "app/model/settings_window.h"
 #include "app/model/status_line.h"
@@ -175,8 +174,6 @@ public:
     update::UpdateModel updates;
     model::SyncState sync;
     model::FocusState focus;
-    model::DetectionScan bruno_scan;
-    model::DetectionScan postman_scan;
     model::RenameState rename;
     storage::coordinator::SaveCounters saves;
     // Ids of the collections installed from the header load and not yet
@@ -611,12 +608,6 @@ public:
     // Trimmed and ASCII case-insensitive; in project mode only the project
     // collection's name counts.
     bool collection_name_taken(std::string_view name) const;
-
-    // ---- detection scans ----
-    void install_bruno_scan(model::ScanResult result);
-    void install_postman_scan(model::ScanResult result);
-    // Whether the entry's folder is already linked as a collection.
-    bool is_linked_path(model::ScanEntry const& entry) const;
 
     // ---- keymap ----
     // Reads the user's keymap text over the preset into the shortcut table;

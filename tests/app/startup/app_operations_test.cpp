@@ -131,31 +131,6 @@ TEST(startup_operations, NewCollectionsGetTheirOwnIds) {
     EXPECT_EQ(ids.size(), 2u);
 }
 
-TEST(startup_operations, ScanResultsAndTheirPreselection) {
-    Ops ops(with_tab({collection("lc", true, {})}, "lc", "x"));
-    model::ScanResult bruno{
-        {{0, "/linked/lc"}, {1, "/elsewhere"}, {2, "/third"}, {0, "//?//linked/lc/"}}, "Found 4", true};
-    model::ScanResult postman{{{0, std::nullopt}, {1, std::nullopt}, {0, std::nullopt}}, "Found 3", true};
-    ops.with([&](VelmorApp& v) {
-        v.bruno_scan.running = true;
-        v.bruno_scan.expanded = {7};
-        v.install_bruno_scan(bruno);
-        v.install_postman_scan(postman);
-    });
-    auto const& v = ops.app.read(*ops.ui.app);
-    EXPECT_FALSE(v.bruno_scan.running);
-    EXPECT_EQ(v.bruno_scan.message, "Found 4");
-    EXPECT_TRUE(v.bruno_scan.expanded.empty());
-    // The scan compares folders as the import dialog does: "//?//linked/lc/"
-    // is another folder here (only "\\?\" before a drive path is dropped).
-    EXPECT_EQ(v.bruno_scan.selected, (std::set<std::size_t>{1, 3}));
-    EXPECT_EQ(v.postman_scan.selected, (std::set<std::size_t>{0, 2}));
-
-    // Every folder already linked: nothing is preselected.
-    ops.with([&](VelmorApp& v) { v.install_bruno_scan({{{0, "/linked/lc"}}, "", true}); });
-    EXPECT_TRUE(ops.app.read(*ops.ui.app).bruno_scan.selected.empty());
-}
-
 TEST(startup_operations, GitChangesOrder) {
     using collection_git::ChangesSortKey;
     std::vector<ChangesSortKey> keys = {
