@@ -3,7 +3,8 @@
 // import page recommends the one that has requests, its card opens the
 // settings window's Import Data page on that client with what the scan
 // found ticked, and the import button brings the collection in, read from
-// the client's own files. After Finish Setup the sidebar lists it.
+// the client's own files. After Finish Setup the sidebar lists it. A
+// client's local store dropped on the window comes in the same way.
 #include "app/library/app_state.h"
 #include "app/onboarding/onboarding.h"
 #include "domain/onboarding/yaak_db.h"
@@ -62,6 +63,8 @@ constexpr Client kClients[] = {
     {"postman", ImportSource::Postman, "discovered-postman-items-list", "import-selected-postman-btn",
      "Postman Shop", "List orders", put_postman},
 };
+
+void PrintTo(Client const& c, std::ostream* out) { *out << c.name; }
 
 class RealInputOnboardingImport : public ::testing::TestWithParam<Client> {
 protected:
@@ -125,6 +128,69 @@ TEST_P(RealInputOnboardingImport, TheRecommendedClientsCardImportsWhatItsScanFou
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, RealInputOnboardingImport, ::testing::ValuesIn(kClients),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// Another client's local store dropped on the window as a person drags it
+// from a file manager: every workspace of it comes in as a collection.
+struct Store {
+    char const* name;
+    char const* collection;
+    char const* request;
+    // Leaves the store under the home folder; the path to drop.
+    fs::path (*put)(fs::path const& home);
+};
+
+fs::path yaak_database(fs::path const& home) {
+    put_yaak(home);
+    return home / ".local/share/app.yaak.desktop/db.sqlite";
+}
+
+fs::path yaak_files(fs::path const& home) {
+    auto const folder = home / "yaak-sync";
+    put_file(folder / "yaak.wk_1.yaml", "model: workspace\nid: wk_1\nname: Yaak Files Shop\n");
+    put_file(folder / "requests/yaak.rq_1.yaml",
+             "model: http_request\nid: rq_1\nworkspaceId: wk_1\nname: List orders\nmethod: GET\n"
+             "url: https://shop.test/orders\n");
+    return folder;
+}
+
+fs::path insomnia_data(fs::path const& home) {
+    put_insomnia(home);
+    return home / ".config/Insomnia";
+}
+
+constexpr Store kStores[] = {
+    {"yaak_database", "Yaak Shop", "Add order", yaak_database},
+    {"yaak_files", "Yaak Files Shop", "List orders", yaak_files},
+    {"insomnia_data", "Insomnia Shop", "List orders", insomnia_data},
+};
+
+void PrintTo(Store const& s, std::ostream* out) { *out << s.name; }
+
+class RealInputStoreDrop : public ::testing::TestWithParam<Store> {
+protected:
+    TempDir root;
+};
+
+TEST_P(RealInputStoreDrop, EveryWorkspaceOfTheDroppedStoreComesIn) {
+    auto const& store = GetParam();
+    journeys::put_profile(root.path() / "profile");
+    auto const dropped = store.put(root.path() / "home");
+
+    SEND_WINDOW(w, root.path() / "profile");
+    Point const at{400, 300};
+    w.hover(at);
+    auto drag = XdndDrag::start(w.x->window(), at, {dropped.string()});
+    ASSERT_TRUE(drag) << "the window takes no drops";
+    ASSERT_TRUE(w.wait_for([&] { return drag->step(); })) << "the drop hung";
+    ASSERT_TRUE(w.wait_for([&] { return has_collection(w, store.collection); }, 30s))
+        << "status: " << w.model().status.text;
+    EXPECT_TRUE(journeys::find_request(w.app, store.request));
+    if (auto img = w.read_back())
+        RealWindow::save_png("real-input-store-drop-" + std::string(store.name), *img);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RealInputStoreDrop, ::testing::ValuesIn(kStores),
                          [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
