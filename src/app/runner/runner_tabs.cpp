@@ -122,6 +122,12 @@ void runner::prune_runner_selection(VelmorApp& app) {
     for (auto& t : app.runners.tabs) {
         t.strip_index = std::min<std::uint64_t>(t.strip_index, app.tabs.tabs.size());
         std::erase_if(t.opened_request_tab_ids, [&](auto const& id) { return !request_ids.contains(id); });
+        // A request left out and then deleted would leave out the next one
+        // saved under its id (ids follow the file path).
+        IdSet present;
+        for (auto const* r : coll::collect_requests(find_collection(app, t.collection_id)->items))
+            present.insert(r->id);
+        std::erase_if(t.deselected, [&](auto const& id) { return !present.contains(id); });
     }
 }
 

@@ -88,6 +88,7 @@ TEST(RunnerTabs, RestoredIdsStripIndexesAndPruning) {
         s.folder_id = std::move(folder);
         s.strip_index = strip;
         s.opened_request_tab_ids = {"request-tab-1", "gone"};
+        s.deselected = {"B", "deleted-request"};
         return s;
     };
     struct Case {
@@ -120,6 +121,9 @@ TEST(RunnerTabs, RestoredIdsStripIndexesAndPruning) {
         runner::prune_runner_selection(v);
         EXPECT_EQ(v.runners.tabs.size(), 2u);
         EXPECT_FALSE(v.runners.active_id);
+        // Only requests the collection still holds stay left out.
+        EXPECT_EQ(v.runners.tabs.front().id, "runner-tab-2");
+        EXPECT_EQ(v.runners.tabs.front().deselected, (runner::IdSet{"B"}));
         runner::open_runner_tab(v, "nope", std::nullopt);
         EXPECT_EQ(v.status.text, "Collection not found");
     });
