@@ -59,24 +59,26 @@ bool collection_git::panel::graph_key_down(VelmorApp& app, std::string_view key,
         return true;
     };
     bool handled = false;
-    // On the graph page both ends are reached from any selection or none.
+    // Both ends are reached from any selection or none: with nothing
+    // selected a plain move up would land on the last row, not the first.
     auto edge = [&](bool last) {
-        if (app.git.graph_commits.empty()) return true;
-        select_graph_row(app, last ? app.git.graph_commits.size() - 1 : 0, cx);
-        return true;
+        if (graph) {
+            if (app.git.graph_commits.empty()) return true;
+            select_graph_row(app, last ? app.git.graph_commits.size() - 1 : 0, cx);
+            return true;
+        }
+        if (!app.git.history_selection && !app.git.history.empty())
+            app.git.history_selection = last ? app.git.history.size() - 1 : 0;
+        return move(last ? collection_git::kGraphHugeStep : -collection_git::kGraphHugeStep);
     };
-    if (graph && (key == "home" || key == "pageup")) {
+    if (key == "home" || (graph && key == "pageup")) {
         handled = edge(false);
-    } else if (graph && (key == "end" || key == "pagedown")) {
+    } else if (key == "end" || (graph && key == "pagedown")) {
         handled = edge(true);
-    } else if (key == "home") {
-        handled = move(-collection_git::kGraphHugeStep);
-    } else if (key == "end") {
-        handled = move(collection_git::kGraphHugeStep);
     } else if (key == "pageup") {
-        handled = move(graph ? -collection_git::kGraphHugeStep : -10);
+        handled = move(-10);
     } else if (key == "pagedown") {
-        handled = move(graph ? collection_git::kGraphHugeStep : 10);
+        handled = move(10);
     } else if (!graph) {
         return false;
     } else if (key == "enter") {

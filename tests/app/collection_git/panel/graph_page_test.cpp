@@ -95,6 +95,38 @@ TEST(GitGraphStatePage, KeysMoveSelectAndClear) {
     EXPECT_FALSE(p.key("end"));
 }
 
+// The History tab's list: Home and End go to their own end whether a row is
+// selected or not; the page keys step ten rows.
+TEST(GitGraphStatePage, HistoryListEdgesFromAnySelection) {
+    GraphPanel p;
+    p.with([](VelmorApp& v) {
+        v.pages.git_graph_open = v.pages.git_graph_page_active = false;
+        v.git_host->panel_shown = true;
+        v.layout.sidebar_collapsed = false;
+        v.git.history_tab = true;
+        v.git.history.assign(30, HistoryCommit{});
+    });
+    struct Case {
+        char const* key;
+        std::optional<std::size_t> from;
+        std::size_t to;
+    };
+    Case const cases[] = {
+        {"home", std::nullopt, 0}, {"end", std::nullopt, 29}, {"home", 12, 0},      {"end", 12, 29},
+        {"pagedown", 12, 22},      {"pageup", 12, 2},         {"pagedown", 25, 29}, {"pageup", 3, 0},
+    };
+    for (auto const& c : cases) {
+        p.with([&](VelmorApp& v) {
+            v.git.history_selection = c.from;
+            v.git.history_keyboard_nav = false;
+        });
+        EXPECT_TRUE(p.key(c.key)) << c.key;
+        EXPECT_EQ(p.state().history_selection, c.to) << c.key << " from " << c.from.value_or(999);
+        EXPECT_TRUE(p.state().history_keyboard_nav) << c.key;
+        EXPECT_FALSE(p.selection()) << "the graph's selection moved";
+    }
+}
+
 TEST(GitGraphStatePage, EscapeClearsTheSelectionThenTheSearch) {
     GraphPanel p;
     p.with([](VelmorApp& v) {

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "app/collection_git/git_errors.h"
 #include "app/collection_git/panel/panel_ops.h"
 #include "app/library/app_state.h"
 #include "panel_support.h"
@@ -30,6 +31,29 @@ TEST(GitPanelRefresh, NoticeExpiresAfterSixWholeSecondsEvenWhileBusy) {
     EXPECT_FALSE(tick(p));
     EXPECT_FALSE(p.state().notice.text);
     EXPECT_FALSE(p.state().notice.shown_at);
+}
+
+// The commands that set an author are the way on from a refused commit: that
+// notice outlives the six seconds, every other one does not.
+TEST(GitPanelRefresh, OnlyTheNoAuthorNoticeOutlivesItsSixSeconds) {
+    struct Case {
+        std::string_view text;
+        bool error;
+        bool stays;
+    };
+    Case const cases[] = {
+        {"Committed 1a2b3c4 Fix", false, false},
+        {kAuthFailedMessage, true, false},
+        {kNoIdentityMessage, true, true},
+    };
+    for (auto const& c : cases) {
+        RepoPanel p;
+        p.with([&](VelmorApp& v) { v.git.notice = GitNotice{std::string(c.text), c.error, p.now()}; });
+        p.advance(60s);
+        tick(p);
+        EXPECT_EQ(p.state().notice.text.has_value(), c.stays) << c.text;
+        EXPECT_EQ(p.state().notice.shown_at.has_value(), c.stays) << c.text;
+    }
 }
 
 TEST(GitPanelRefresh, GateNeedsAVisiblePanelABadgeOrTheGraph) {
