@@ -37,7 +37,8 @@ TEST_F(RealInputGitStashView, ViewStashOpensThePickerOnItsStashes) {
     ASSERT_TRUE(w.wait_for([&] { return w.bounds("git-picker-modal").has_value(); }))
         << "the picker did not open over the window";
     EXPECT_TRUE(w.wait_for([&] { return w.bounds("git-stash-rows").has_value(); })) << "no stash list";
-    EXPECT_TRUE(w.wait_for([&] { return w.app.shows_text("Paging half done"); })) << "the stash is not listed";
+    EXPECT_TRUE(w.wait_for([&] { return w.app.shows_text("Paging half done"); }))
+        << "the stash is not listed";
     if (auto img = w.read_back()) RealWindow::save_png("real-input-git-stash-view", *img);
 }
 
