@@ -12,6 +12,11 @@ namespace app::git_sync {
 bool git_available();
 bool gh_available();
 
+// The stored git answer; none while unanswered.
+std::optional<bool> git_answer();
+// The git answer, asking git now (blocking) when no probe has answered yet.
+bool probe_git();
+
 // Runs both probes now (blocking) and keeps their answers.
 void probe_tools();
 

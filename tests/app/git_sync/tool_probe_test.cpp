@@ -54,5 +54,35 @@ TEST(ToolProbe, AnswersOfTheToolsOnThePath) {
     EXPECT_TRUE(gh_available());
 }
 
+// The git panel's ask: unanswered, git is asked now and the answer kept;
+// answered, git is not asked again.
+TEST(ToolProbe, GitIsAskedOnlyWhileUnanswered) {
+    struct Step {
+        char const* git;
+        bool forget;
+        bool found;
+    } const steps[] = {
+        {"exit 1", true, false},
+        {"exit 0", false, false},  // the kept answer stands
+        {"exit 0", true, true},
+    };
+    Sandbox box;
+    auto const bin = box.path() / "bin";
+    fs::create_directories(bin);
+    box.env().set("PATH", bin.string());
+    for (auto const& s : steps) {
+        SCOPED_TRACE(s.git);
+        put_tool(bin, "git", s.git);
+        if (s.forget) {
+            set_tool_answers(std::nullopt, std::nullopt);
+            EXPECT_EQ(git_answer(), std::nullopt);
+        }
+        EXPECT_EQ(probe_git(), s.found);
+        EXPECT_EQ(git_answer(), s.found);
+        EXPECT_EQ(git_available(), s.found);
+    }
+    set_tool_answers(std::nullopt, std::nullopt);
+}
+
 }  // namespace
 }  // namespace app::git_sync

@@ -340,6 +340,27 @@ TEST(git_picker_view, FooterRules) {
     EXPECT_TRUE(p.read().git.picker_remote_url);
 }
 
+// The pointer over a row selects it; a click confirms the picker on it
+// (on the current branch that only closes the picker).
+TEST(git_picker_view, APointerOverARowSelectsItAndAClickConfirmsIt) {
+    Picker p;
+    p.branches({branch("main", true, now_secs() - 60), branch("dev", false, now_secs() - 120)});
+    p.open_picker(GitPickerTab::Branches);
+    auto const& rows = *p.read().git.filtered_branches();
+    std::size_t const current = std::get<cg::picker_row::Branch>(rows[0]).branch.is_current ? 0 : 1;
+    std::size_t const other = 1 - current;
+    for (std::size_t row : {other, current}) {
+        auto const id = "git-branch-" + std::to_string(row);
+        ASSERT_TRUE(p.w.center(id)) << id;
+        p.w.mouse_move(*p.w.center(id));
+        EXPECT_EQ(p.read().git.picker_selection, row) << id;
+        p.redraw(p.w);
+        EXPECT_EQ(quad_at(p.w.scene(), *p.w.bounds(id + "-inner")), p.roles().element_hover) << id;
+    }
+    ASSERT_TRUE(p.w.click_on("git-branch-" + std::to_string(current)));
+    EXPECT_FALSE(p.read().git.picker_open);
+}
+
 TEST(git_picker_view, StashSelectionPastTheMatchesSelectsTheLast) {
     Picker p;
     p.stashes({"fix a", "other", "fix b", "misc", "fix c"});

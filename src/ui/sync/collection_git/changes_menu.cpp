@@ -127,7 +127,7 @@ std::vector<DropdownMenuEntry> changes_menu_entries(ChangesMenuModel const& m) {
     out.push_back(item("git-menu-stash-pop", "Stash Pop", {}, m.has_stashes,
                        [](app::VelmorApp& v, GitCx& c) { git_panel::pop_latest_stash(v, c); }));
     out.push_back(item("git-menu-stashes", "View Stash", {}, true, [](app::VelmorApp& v, GitCx&) {
-        git_panel::open_git_picker(v, cg::GitPickerTab::Stashes, false);
+        git_panel::open_git_picker(v, cg::GitPickerTab::Stashes, true);
     }));
     if (m.full_path && m.relative_path) {
         out.push_back({menus::MenuSeparator{}});

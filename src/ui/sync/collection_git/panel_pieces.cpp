@@ -18,13 +18,12 @@ namespace pui = platform::ui;
 
 namespace {
 
-// -1 not asked, 0 asked, 1 no, 2 yes.
-std::atomic<int> g_git_state{-1};
+// The panel asks the probe once; the answer is the one profile sync reads.
+std::atomic<bool> g_git_asked{false};
 
 pui::Task<void> probe(pui::App& ui, pui::WeakEntity<app::VelmorApp> weak) {
-    std::function<bool()> work = [] { return app::git_sync::git_available(); };
-    bool const yes = co_await ui.background(std::move(work));
-    g_git_state = yes ? 2 : 1;
+    std::function<bool()> work = [] { return app::git_sync::probe_git(); };
+    (void)co_await ui.background(std::move(work));
     (void)weak.update(ui, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
 }
 
@@ -35,14 +34,11 @@ pui::AnyElement render_panel_status_line(std::string text, pui::Hsla colour) {
 }
 
 std::optional<bool> git_availability(pui::App& ui, pui::WeakEntity<app::VelmorApp> weak) {
-    int state = g_git_state.load();
-    if (state == -1) {
-        int expected = -1;
-        if (g_git_state.compare_exchange_strong(expected, 0)) ui.spawn(probe(ui, std::move(weak))).detach();
-        return std::nullopt;
-    }
-    if (state == 0) return std::nullopt;
-    return state == 2;
+    if (auto known = app::git_sync::git_answer()) return known;
+    // Not answered yet (the start-up probe may still be running): the panel
+    // waits for a real answer off the UI thread and draws again with it.
+    if (!g_git_asked.exchange(true)) ui.spawn(probe(ui, std::move(weak))).detach();
+    return std::nullopt;
 }
 
 pui::Handler<pui::MouseDownEvent> panel_press(pui::WeakEntity<app::VelmorApp> weak, PanelPress fn) {

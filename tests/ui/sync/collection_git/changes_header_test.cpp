@@ -1,6 +1,7 @@
 #include "ui/sync/collection_git/changes_header.h"
 
 #include "panel_views_support.h"
+#include "ui/root/git_overlays.h"
 #include "ui/sync/collection_git/changes_menu.h"
 
 namespace ui::sync::collection_git {
@@ -171,6 +172,23 @@ TEST(GitPanelViewChangesHeader, WithoutStatusOnlyTheMenusWork) {
     EXPECT_TRUE(w.bounds("git-view-options-menu"));
     w.click_on("git-view-options");
     EXPECT_FALSE(f.read().git.view_options_menu_open);
+}
+
+// "View Stash" opens the picker as the window's modal on its Stashes tab:
+// the popover under the branch button only lists branches.
+TEST(GitPanelViewChangesHeader, ViewStashOpensThePickerModalOnItsStashes) {
+    Header f;
+    f.load({entry("a.yml", " M")});
+    auto w = f.window();
+    w.draw();
+    ASSERT_TRUE(w.click_on("git-stage-all-menu"));
+    w.draw();
+    ASSERT_TRUE(w.click_on("git-menu-stashes"));
+    auto const& g = f.read().git;
+    EXPECT_FALSE(g.stage_menu_open);
+    EXPECT_TRUE(g.picker_open);
+    EXPECT_EQ(g.picker_tab, cg::GitPickerTab::Stashes);
+    EXPECT_TRUE(root::git_picker_modal_shown(f.read()));
 }
 
 TEST(GitPanelViewChangesHeader, BusyKeepsTheMenusAndLineTotalsShowWhenNotZero) {

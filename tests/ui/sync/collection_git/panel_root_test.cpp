@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/collection_git/panel/panel_state.h"
+#include "app/git_sync/tool_probe.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/git/history_rows.h"
 #include "ui/sync/collection_git/panel_pieces.h"
@@ -128,6 +129,33 @@ TEST(GitPanelViewRoot, NotARepositoryOffersInitUntilItRuns) {
     w.draw();
     EXPECT_FALSE(w.bounds("git-init"));
     EXPECT_TRUE(scene_has_text(w.scene(), "Initializing\u2026"));
+}
+
+// The panel reads the probe's stored answer, also one that came after the
+// panel first looked, not an early guess.
+TEST(GitPanelViewRoot, EmptyStateFollowsTheProbesAnswer) {
+    PanelView f;
+    f.link();
+    f.model().git.not_a_repository = true;
+    auto const before = app::git_sync::git_answer();
+    struct Case {
+        std::optional<bool> git;
+        char const* text;
+    } const cases[] = {
+        {false, "git was not found on PATH"},
+        {true, "No Git Repositories"},
+        {false, "git was not found on PATH"},
+    };
+    auto w = f.window();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        app::git_sync::set_tool_answers(c.git, std::nullopt);
+        ChromeFixture& base = f;
+        base.t.app->update(f.app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& cx) { cx.notify(); });
+        w.draw();
+        EXPECT_TRUE(scene_has_text(w.scene(), c.text));
+    }
+    app::git_sync::set_tool_answers(before, std::nullopt);
 }
 
 TEST(GitPanelViewRoot, BranchDiffOnlyOffAnotherBranchWithItsComparison) {
