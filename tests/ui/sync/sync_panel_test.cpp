@@ -238,17 +238,21 @@ TEST(sync_panel, TheEnvironmentsLinkOpensTheEncryptionPage) {
     EXPECT_EQ(f.read().settings_window.category, app::settings::kSyncPage);
     EXPECT_EQ(f.read().settings_window.sync_subpage, app::settings::kOverview);
     EXPECT_EQ(f.read().boxes.settings_search, "");
-    // Ticking Environments without a key leads to the same page.
-    PanelFixture g;
-    g.connect();
-    g.model().boxes.settings_search = "theme";
-    auto gw = g.window();
-    ASSERT_TRUE(gw.click_on(pui::ElementId("sync-entry-checkbox-4")));
-    EXPECT_FALSE(g.read().sync.remote->scope.environments);
-    EXPECT_TRUE(g.read().settings_window.open);
-    EXPECT_EQ(g.read().settings_window.category, app::settings::kSyncPage);
-    EXPECT_EQ(g.read().settings_window.sync_subpage, app::settings::kOverview);
-    EXPECT_EQ(g.read().boxes.settings_search, "");
+    // Without a key the Environments box leads to the same page and keeps
+    // its tick, ticked or not.
+    for (bool ticked : {false, true}) {
+        PanelFixture g;
+        g.connect();
+        g.model().sync.remote->scope.environments = ticked;
+        g.model().boxes.settings_search = "theme";
+        auto gw = g.window();
+        ASSERT_TRUE(gw.click_on(pui::ElementId("sync-entry-checkbox-4")));
+        EXPECT_EQ(g.read().sync.remote->scope.environments, ticked);
+        EXPECT_TRUE(g.read().settings_window.open) << "ticked " << ticked;
+        EXPECT_EQ(g.read().settings_window.category, app::settings::kSyncPage);
+        EXPECT_EQ(g.read().settings_window.sync_subpage, app::settings::kOverview);
+        EXPECT_EQ(g.read().boxes.settings_search, "");
+    }
     // Folded, the category shows neither the note nor the link.
     f.change([](app::VelmorApp& v) { v.sync.collapsed_categories = {"Environments"}; });
     w.draw();

@@ -184,9 +184,9 @@ void git_sync::ops::disconnect_sync_repo(VelmorApp& app) {
 void git_sync::ops::toggle_sync_scope(VelmorApp& app, std::size_t index) {
     if (!app.sync.remote || index > 4) return;
     auto& scope = app.sync.remote->scope;
-    // Environments travel only encrypted: without a key, ticking them leads
-    // to where the key is made.
-    if (index == 3 && !scope.environments && !active_env_key(app)) {
+    // Environments travel only encrypted: without a key the box leads to
+    // where the key is made or unlocked, and keeps its tick either way.
+    if (index == 3 && !active_env_key(app)) {
         settings::open_encryption_overview(app);
         return;
     }
