@@ -399,9 +399,16 @@ void register_chai(rhai::Engine& engine, bool bruno) {
     // unknown word fails, naming the closest word chai has.
     engine.register_indexer_get(
         kAssertionTypeName, rhai::ParamType::of(rhai::Kind::String),
-        [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+        [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
             std::string const& name = a[1]->deref().text();
             if (translate::is_chai_word(name)) return Value::fn("chai_method_" + name);
+            // An assertion method (`pm.response.to.have.status`), bound to
+            // this assertion.
+            if (ctx.engine().has_native_where(name, [](rhai::NativeEntry const& e) {
+                    return !e.params.empty() && e.params[0].kind == rhai::Kind::Custom &&
+                           e.params[0].custom == kAssertionTypeName;
+                }))
+                return Value::fn(name, {*a[0]});
             return platform::unexpected(helpers::script_error("Error", invalid_chai_property(name)));
         });
     register_entry_points(engine);

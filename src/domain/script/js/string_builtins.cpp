@@ -83,6 +83,10 @@ std::string js_string(rhai::Value const& value) {
     // the plain text has inf and no exponent.
     if (rhai::Value const* v = read_value(value); v && v->kind() == rhai::Kind::Float)
         return js_number_to_string(v->as_float());
+    // An object is "[object Object]" and an array its joined elements, not
+    // the engine's display of either.
+    if (auto kind = read_kind(value); kind == rhai::Kind::Map || kind == rhai::Kind::Array)
+        return to_js_string(value);
     return to_plain_string(value);
 }
 

@@ -23,6 +23,16 @@ rhai::Value index_texts(size_t count) {
     return rhai::Value::array(std::move(out));
 }
 
+// Constructors are values by their name, so `o.constructor === Object` holds
+// for a plain object; a class instance keeps undefined, as it has no name
+// value to match its class.
+rhai::Value inherited_constructor(rhai::Map const& m) {
+    if (m.contains("__js_class")) return rhai::Value();
+    if (m.contains("__js_proto")) return rhai::Value::string("Function");
+    if (rhai::Value const* type = m.find("__js_type")) return rhai::Value::string(js::to_plain_string(*type));
+    return rhai::Value::string("Object");
+}
+
 }  // namespace
 
 rhai::NativeResult js_property_get(rhai::CallContext& ctx, rhai::Value const& value,
@@ -35,9 +45,12 @@ rhai::NativeResult js_property_get(rhai::CallContext& ctx, rhai::Value const& va
             return js::call_js_function_with_this(ctx, *getter, &self, {});
         }
         rhai::Value const* own = m->find(name);
+        if (!own && name == "constructor") return inherited_constructor(*m);
         return own ? *own : rhai::Value();
     }
     if (name == "length") return ctx.call_fn("js_length", {value});
+    if (name == "constructor" && js::read_kind(value) == rhai::Kind::Array)
+        return rhai::Value::string("Array");
     auto got = ctx.call_fn("get$" + name, {value});
     if (!got) return rhai::Value();
     return got;

@@ -29,7 +29,6 @@ public:
     std::vector<std::string> keys() const override { return {"members", "reference", "Type"}; }
     rhai::Value to_json() const override { return to_array(); }
     platform::expected<std::string, rhai::EvalError> to_display() const override { return to_text(); }
-    std::optional<std::vector<rhai::Value>> as_array() const override { return members; }
 
     PmListKind const kind;
     std::vector<rhai::Value> members;

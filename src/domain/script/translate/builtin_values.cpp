@@ -48,6 +48,8 @@ std::optional<std::string> builtin_function_value(LowerContext const& ctx, std::
     return std::nullopt;
 }
 
+bool is_constructor_value(std::string_view name) { return one_of(name, kConstructorValues); }
+
 std::optional<std::string> builtin_method_value(LowerContext const& ctx, std::string_view object,
                                                 std::string_view name) {
     if (ctx.is_declared(object)) return std::nullopt;

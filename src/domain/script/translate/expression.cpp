@@ -75,6 +75,20 @@ std::string template_text(LowerContext& ctx, js::TemplateLiteral const& t) {
     return out;
 }
 
+// Whether the lowered text names `name` as a whole word; a word in a string
+// literal counts too, which costs only an unneeded binding.
+bool mentions_name(std::string_view text, std::string_view name) {
+    auto word = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '$';
+    };
+    for (auto at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        auto end = at + name.size();
+        if ((at == 0 || !word(text[at - 1])) && (end == text.size() || !word(text[end]))) return true;
+    }
+    return false;
+}
+
 // A name and its properties and literal indexes: safe to evaluate twice.
 bool is_plain_place_text(std::string_view text) {
     if (text.empty() || text.find("(") != std::string_view::npos) return false;
@@ -153,10 +167,33 @@ std::string unary_text(LowerContext& ctx, js::Unary const& u) {
     }
 }
 
+// A constructor compared by value (`o.constructor === Object`) is its name,
+// which is what a `constructor` read gives.
+std::string equality_operand(LowerContext& ctx, js::Node const& node) {
+    if (node.kind == js::Kind::identifier) {
+        auto name = js::as<js::Identifier>(node).name;
+        if (is_constructor_value(name) && !ctx.is_declared(name)) return rhai_string_literal(name);
+    }
+    return lower_expression(ctx, node);
+}
+
+bool is_equality_op(js::Op op) {
+    return op == js::Op::equal || op == js::Op::not_equal || op == js::Op::strict_equal ||
+           op == js::Op::strict_not_equal;
+}
+
 std::string binary_text(LowerContext& ctx, js::Binary const& b) {
     if (b.op == js::Op::add) {
         auto a = lower_text_operand(ctx, *b.left);
         return a + " + " + lower_text_operand(ctx, *b.right);
+    }
+    if (is_equality_op(b.op)) {
+        auto a = equality_operand(ctx, *b.left);
+        auto c = equality_operand(ctx, *b.right);
+        bool loose = b.op == js::Op::equal || b.op == js::Op::not_equal;
+        bool negated = b.op == js::Op::not_equal || b.op == js::Op::strict_not_equal;
+        return std::string(negated ? "!" : "") + (loose ? "js_loose_eq(" : "js_strict_eq(") + a + ", " + c +
+               ")";
     }
     auto a = lower_expression(ctx, *b.left);
     if (b.op == js::Op::instance_of) {
@@ -175,10 +212,6 @@ std::string binary_text(LowerContext& ctx, js::Binary const& b) {
     auto c = lower_expression(ctx, *b.right);
     if (auto bits = bitwise_text(b.op, a, c)) return std::move(*bits);
     switch (b.op) {
-        case js::Op::equal: return "js_loose_eq(" + a + ", " + c + ")";
-        case js::Op::not_equal: return "!js_loose_eq(" + a + ", " + c + ")";
-        case js::Op::strict_equal: return "js_strict_eq(" + a + ", " + c + ")";
-        case js::Op::strict_not_equal: return "!js_strict_eq(" + a + ", " + c + ")";
         case js::Op::divide: return "js_div(" + a + ", " + c + ")";
         case js::Op::remainder: return "js_mod(" + a + ", " + c + ")";
         case js::Op::exponent: return "js_math(\"pow\", [" + a + ", " + c + "])";
@@ -316,7 +349,17 @@ std::string dispatch(LowerContext& ctx, js::Node const& node) {
         case js::Kind::function_expression: {
             // A named function expression keeps its name for messages.
             auto const& f = js::as<js::Function>(node);
-            return named_function(ctx, f, lower_function(ctx, f));
+            if (!f.id) return lower_function(ctx, f);
+            // The name is bound inside the body: a variable the closure
+            // captures, holding the closure once it is made.
+            ctx.scopes.emplace_back();
+            ctx.declare_name(f.id->name);
+            auto body = lower_function(ctx, f);
+            ctx.scopes.pop_back();
+            auto self = rhai_identifier(f.id->name);
+            auto closure = named_function(ctx, f, body);
+            if (!mentions_name(body, self)) return closure;
+            return "({ let " + self + " = (); " + self + " = " + closure + "; " + self + " })";
         }
         case js::Kind::assignment: return lower_assignment(ctx, js::as<js::Binary>(node));
         case js::Kind::await_expression:

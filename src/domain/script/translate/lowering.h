@@ -147,6 +147,8 @@ bool is_sandbox_module(std::string_view name);
 // A built-in function or constructor used as a value, unless the script
 // declares the name.
 std::optional<std::string> builtin_function_value(LowerContext const& ctx, std::string_view name);
+// Constructors (Object, Array, Map, ...) that stand for their name as values.
+bool is_constructor_value(std::string_view name);
 // The closure of a global function (parseInt, btoa, ...) whatever the script declares.
 std::optional<std::string> global_function_closure(std::string_view name);
 // What a Bruno `require` of the module gives: "()" for a module whose uses

@@ -125,7 +125,9 @@ std::string lower_static_member(LowerContext& ctx, js::Member const& member) {
     std::string text;
     if (name == "length" && !ctx.getter_names.contains(name))
         text = "js_length(" + o + ")";
-    else if (ctx.getter_names.contains(name))
+    else if (ctx.getter_names.contains(name) || name == "constructor")
+        // A plain object or an array has no own `constructor`; the read
+        // answers the one it inherits.
         text = "js_get(" + o + ", " + rhai_string_literal(name) + ")";
     else
         text = o + property_access(property_key_name(name));

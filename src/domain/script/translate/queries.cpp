@@ -160,7 +160,9 @@ bool is_boolean_expression(js::Node const& root) {
                 return false;
             case js::Kind::call:
             case js::Kind::static_member: {
-                if (is_chai_chain(node)) continue;
+                // A chai chain is an Assertion object, truthy but no boolean,
+                // also when it ends in `includes`.
+                if (is_chai_chain(node)) return false;
                 auto path = member_names(&node);
                 if (!path.empty() &&
                     (path.back() == "has" || path.back() == "isArray" || path.back() == "includes"))

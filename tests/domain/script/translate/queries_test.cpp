@@ -120,7 +120,10 @@ TEST(TranslateQueries, BooleanExpressions) {
         {"s.includes(x);", true},
         {"m.has(k);", true},
         {"Array.isArray(a);", true},
-        {"expect(a).to.be.ok;", true},
+        // An Assertion object is truthy, not a boolean.
+        {"expect(a).to.be.ok;", false},
+        {"expect(a).to.equal(1) && b === 1;", false},
+        {"expect(a).to.includes(1);", false},
         {"a || b;", false},
         {"f();", false},
     };
