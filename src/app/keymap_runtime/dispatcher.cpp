@@ -230,10 +230,17 @@ bool sync_menu_keys(KeyCx& k) {
     return collection_git::panel::handle_menu_key(app, k.key, k.mods(), k.cx) && k.took();
 }
 
+// While a command records, every key is the recorder's.
+bool record_key(VelmorApp& app, KeyDownEvent const& event, platform::ui::App& ui) {
+    auto command = app.settings_window.recording;
+    if (!command) return false;
+    app.record_shortcut_key(*command, event, ui);
+    return true;
+}
+
 void dispatch(KeyCx& k) {
     auto& app = k.app;
-    if (auto command = app.settings_window.recording) {
-        app.record_shortcut_key(*command, k.event, k.cx.app());
+    if (record_key(app, k.event, k.cx.app())) {
         k.redraw = true;
         return;
     }
@@ -290,7 +297,16 @@ void handle_root_key_down(VelmorApp& app, KeyDownEvent const& event, Window& win
 platform::ui::Div with_root_keyboard(platform::ui::Div root, platform::ui::WeakEntity<VelmorApp> weak) {
     // The keymap's application bindings hold in the "Workspace" context.
     root.key_context("Workspace");
-    // Bubble phase only: inner elements see their keys first.
+    // Before the focused field's bindings and typed text: a key recorded as
+    // a shortcut neither edits the search field nor runs its binding.
+    root.capture_key_down([weak](KeyDownEvent const& event, Window& window, platform::ui::App& ui) {
+        (void)weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {
+            if (!record_key(app, event, ui)) return;
+            window.stop_propagation();
+            cx.notify();
+        });
+    });
+    // Bubble phase otherwise: inner elements see their keys first.
     root.on_key_down([weak](KeyDownEvent const& event, Window& window, platform::ui::App& ui) {
         (void)weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {
             handle_root_key_down(app, event, window, cx);

@@ -341,5 +341,30 @@ TEST(env_encryption, LeavingASubpageEndsOnlyItsOwnStep) {
             }
 }
 
+// Every text line of the encryption pages is its size and 6 px high; the
+// notes are 12 px on 18 px.
+TEST(env_encryption, TextLinesAreTheirSizeAndSixPixelsHigh) {
+    EncryptionFixture f;
+    f.sync->sync_message = "Cancelled";
+    f.redraw();
+    struct Case {
+        char const* text;
+        float size, line;
+    };
+    Case const cases[] = {
+        {"Environments Encrypted", 14, 20},  // the card's title
+        {"Change Password", 14, 20},         // a row's title
+        {"Encryption Key", 12, 18},          // a section's caption
+        {"Cancelled", 12, 18},               // the message note
+    };
+    auto const texts = f.w.scene().all<pui::TextPrimitive>();
+    for (auto const& c : cases) {
+        auto it = std::find_if(texts.begin(), texts.end(), [&](auto const* t) { return t->text == c.text; });
+        ASSERT_NE(it, texts.end()) << c.text;
+        EXPECT_FLOAT_EQ((*it)->line.font_size, c.size) << c.text;
+        EXPECT_NEAR((*it)->line_height, c.line, 0.01f) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace ui::settings

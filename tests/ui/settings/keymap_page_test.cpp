@@ -226,5 +226,24 @@ TEST(keymap_page, PresetOptionsChosenAndHighlighted) {
     }
 }
 
+// The keys the window answers in its own code are listed after the
+// commands and found by the search, but a press on one records nothing.
+TEST(keymap_page, TheWindowsOwnKeysAreListedButNotRecorded) {
+    KeymapFixture f;
+    f.model().boxes.keymap_search = "full screen";
+    f.redraw();
+    EXPECT_TRUE(rows(f).empty());
+    EXPECT_TRUE(f.shows("Toggle Full Screen"));
+    EXPECT_TRUE(f.shows("F11"));
+    EXPECT_FALSE(f.shows("No shortcuts matching \"full screen\""));
+    std::vector<std::int64_t> shown;
+    for (std::int64_t n = 0; n < 200; ++n)
+        if (f.has(pui::ElementId("fixed-key", n))) shown.push_back(n);
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(f.click(pui::ElementId("fixed-key", shown[0])));
+    EXPECT_FALSE(f.read().settings_window.recording);
+    EXPECT_FALSE(f.shows("Press keys to bind\u2026"));
+}
+
 }  // namespace
 }  // namespace ui::settings
