@@ -68,12 +68,10 @@ std::vector<std::filesystem::path> merged_folders(ProfileSnapshot const& snapsho
     return out;
 }
 
-// A save of the state the disk already holds only names its workspace as
-// the active one, if another save named a different one since.
-platform::Result<void> name_active_workspace(SaveMemory& memory, std::filesystem::path const& root,
-                                             std::string const& active) {
-    auto const file = root::local_session_file(root);
-    auto text = tree_write::local_session_text(active);
+// Writes one file unless it already holds the text; a failed write makes
+// the memory of what the disk holds forget everything.
+platform::Result<void> write_unless_held(SaveMemory& memory, std::filesystem::path const& file,
+                                         std::string text) {
     if (memory.files.holds(file, text)) return {};
     root::TreeWritePlan plan;
     plan.write(file, std::move(text));
@@ -84,6 +82,13 @@ platform::Result<void> name_active_workspace(SaveMemory& memory, std::filesystem
     }
     memory.files.remember(std::move(plan));
     return {};
+}
+
+// A save of the state the disk already holds only names its workspace as
+// the active one, if another save named a different one since.
+platform::Result<void> name_active_workspace(SaveMemory& memory, std::filesystem::path const& root,
+                                             std::string const& active) {
+    return write_unless_held(memory, root::local_session_file(root), tree_write::local_session_text(active));
 }
 
 void remember_quiet_save(SaveMemory& memory, std::string const& workspace, QuietSave save) {
@@ -117,18 +122,9 @@ platform::Result<void> save_layout_alone(SaveMemory& memory, QuietSave& last,
                                          std::filesystem::path const& root, ProfileSnapshot const& snapshot,
                                          std::string const& active) {
     memory.seen.saw_loaded(take_loaded_files(root));
-    auto const file = root::ui_file(root);
-    auto text = tree_write::ui_document_text(snapshot);
-    if (!memory.files.holds(file, text)) {
-        root::TreeWritePlan plan;
-        plan.write(file, std::move(text));
-        if (auto applied = root::apply_tree_writes(plan); !applied) {
-            memory.files.forget();
-            memory.quiet.clear();
-            return platform::fail(std::move(applied).error().message);
-        }
-        memory.files.remember(std::move(plan));
-    }
+    if (auto written = write_unless_held(memory, root::ui_file(root), tree_write::ui_document_text(snapshot));
+        !written)
+        return written;
     last.layout = stamp_layout_file(root);
     if (auto named = name_active_workspace(memory, root, active); !named) return named;
     last.state = keep_saved_state(snapshot);
