@@ -10,6 +10,7 @@
 #include "app/collection_git/panel/panel_ops.h"
 #include "app/library/app_state.h"
 #include "real_steps.h"
+#include "ui/sidebar/drag_card.h"
 
 namespace real_input {
 namespace {
@@ -247,6 +248,45 @@ TEST_F(RealInput, TheGitPanelComesBackOnThePickedCollection) {
     ASSERT_TRUE(w->wait_for([&] { return w->model().git_panel_visible(); }, 5s));
     EXPECT_TRUE(w->wait_for([&] { return w->app.shows_text("Shipping API"); }, 5s));
     if (auto img = w->read_back()) RealWindow::save_png("real-input-git-target-restored", *img);
+}
+
+// A request row pressed and dragged shows a card with its label under the
+// pointer for as long as the drag lasts. The press opens the request as a
+// press on the row always does; letting go adds nothing, and the card is
+// gone.
+TEST_F(RealInput, ADraggedRequestRowCarriesACardWithItsLabel) {
+    auto& w = *this->w;
+    auto const row = request_row(w, "Get order");
+    ASSERT_FALSE(row.empty());
+    auto const start_at = *w.centre(row);
+    ASSERT_FALSE(w.bounds(ui::sidebar::kDragCardId)) << "a card shows before any drag";
+
+    w.x->move_to(start_at);
+    w.x->sync();
+    w.x->press(1);
+    w.settle();
+    auto const saved_before = w.model().active_tab().saved_request_id;
+    auto const tabs_before = w.model().tabs.tabs.size();
+    EXPECT_FALSE(w.bounds(ui::sidebar::kDragCardId)) << "a press alone shows the card";
+    platform::ui::Point at = start_at;
+    for (int step = 1; step <= 6; ++step) {
+        at = {start_at.x + 12.0f * step, start_at.y + 8.0f * step};
+        w.x->move_to(at);
+        w.settle();
+    }
+    auto const card = w.bounds(ui::sidebar::kDragCardId);
+    ASSERT_TRUE(card) << "no card under the pointer while the row is dragged";
+    EXPECT_NEAR(card->origin.x, at.x, 2);
+    EXPECT_NEAR(card->origin.y, at.y, 2);
+    EXPECT_GT(card->size.width, 20);
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-sidebar-drag-card", *img);
+
+    w.x->release(1);
+    w.settle();
+    EXPECT_FALSE(w.bounds(ui::sidebar::kDragCardId)) << "the card outlived the drag";
+    EXPECT_EQ(w.model().active_tab().saved_request_id, saved_before)
+        << "letting go of the drag acted on the row";
+    EXPECT_EQ(w.model().tabs.tabs.size(), tabs_before);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/sidebar/drag_card.h"
 #include "ui/sidebar/sidebar.h"
 
 namespace ui::sidebar {
@@ -262,6 +263,7 @@ AnyElement render_request_row(chrome::ViewContext const& cx, std::string const& 
         })
         .child(std::move(bounds_probe))
         .child(std::move(main));
+    if (!renaming) row.on_drag(DraggedSidebarItem{request.id}, drag_card(cx.palette, {label_text}));
     // The name field keeps the whole row: no delete mark over its text.
     if (!renaming) row.child(std::move(fade)).child(std::move(holder));
     return std::move(row).into_any();

@@ -13,6 +13,7 @@
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
+#include "ui/sidebar/drag_card.h"
 #include "ui/sidebar/sidebar.h"
 
 namespace ui::sidebar {
@@ -220,6 +221,7 @@ AnyElement folder_header(chrome::ViewContext const& cx, domain::collection::Coll
         .cursor_pointer()
         .hover([h = cx.roles.element_hover](pui::StyleRefinement& s) { s.bg(h); })
         .child(std::move(left))
+        .on_drag(DraggedSidebarItem{id}, drag_card(cx.palette, {f.name}))
         .on_mouse_down(pui::MouseButton::Left,
                        [weak, id](pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
                            chrome::update_app(
