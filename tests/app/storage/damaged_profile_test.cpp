@@ -113,6 +113,36 @@ TEST(DamagedProfile, AnUnreadableOverlayIsKeptAsideAndNeverOverwritten) {
     }
 }
 
+// The settings, the layout and the choice of workspace are the only copy of
+// what the user set, and users edit them by hand: one that does not read is
+// kept aside before the save writes defaults, as a session is.
+TEST(DamagedProfile, AnUnreadableSettingsOrLayoutDocumentIsKeptAside) {
+    fs::path (*const files[])(fs::path const&) = {root::settings_file, root::ui_file,
+                                                  root::local_session_file};
+    for (auto const file_of : files) {
+        for (auto const& d : kDamages) {
+            if (std::string_view(d.name).starts_with("a secret")) continue;
+            DataRoot root;
+            ASSERT_TRUE(coordinator::save_profile(root.path(), profile_with_secrets()));
+            auto const file = file_of(root.path());
+            SCOPED_TRACE(file.filename().string() + ", " + d.name);
+            ASSERT_TRUE(fs::exists(file));
+            auto const damaged = d.damage(text_of(file));
+            put(file, damaged);
+
+            tree_read::LoadErrors errors;
+            auto s = load_for_save(root.path(), errors);
+            auto const aside = with_suffix(file, ".unreadable");
+            auto const message = error_at(errors, file);
+            ASSERT_TRUE(message);
+            EXPECT_NE(message->find("kept as " + aside.string()), std::string::npos) << *message;
+            ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+            ASSERT_TRUE(fs::exists(aside)) << "the hand edit was written over";
+            EXPECT_EQ(text_of(aside), damaged);
+        }
+    }
+}
+
 // A pipe in place of the secrets file is read by the session's reader and
 // by the overlays' alike: the load message names it once, and no reader
 // waits on the pipe.

@@ -12,6 +12,7 @@
 #include "app/storage/tree_read/load_error.h"
 #include "app/storage/tree_read/read_errors.h"
 #include "domain/persistence/header.h"
+#include "domain/persistence/set_aside.h"
 #include "platform/records/read.h"
 
 namespace app::storage::tree_read {
@@ -44,6 +45,34 @@ std::optional<T> read_json_document(std::filesystem::path const& path, std::stri
         return std::nullopt;
     }
     return doc;
+}
+
+// As `read_json_document`, for a document that holds the only copy of what
+// the user set (settings, layout, session): one that does not read, or that
+// a newer Velmor wrote, is renamed aside before the next save writes it
+// anew, and the recorded problem says where it went. One that cannot be
+// read at all is only recorded.
+template <class T>
+std::optional<T> read_kept_json_document(std::filesystem::path const& path, std::string_view expected_kind,
+                                         LoadErrors& errors) {
+    auto bytes = root::read_profile_file(path);
+    if (!bytes) {
+        if (bytes.error().kind != root::IoErrorKind::not_found) record_io_error(errors, path, bytes.error());
+        return std::nullopt;
+    }
+    std::string problem;
+    auto doc = platform::records::read_json_bytes<T>(*bytes);
+    if (!doc) {
+        problem = json_read_error(path, std::move(doc).error()).message;
+    } else if (auto ok =
+                   domain::persistence::check_document_header(doc->kind, expected_kind, doc->schema_version);
+               !ok) {
+        problem = ok.error().message;
+    } else {
+        return std::move(*doc);
+    }
+    record_io_error(errors, path, domain::persistence::set_aside_noting(path, std::move(problem)));
+    return std::nullopt;
 }
 
 }  // namespace app::storage::tree_read

@@ -110,11 +110,11 @@ LoadedProfile load_profile(fs::path const& root) {
     else if (check.verdict != documents::ManifestVerdict::absent)
         record_io_error(errors, manifest, documents::manifest_problem_text(check));
 
-    if (auto settings = read_json_document<persistence::SettingsDocument>(root::settings_file(root),
-                                                                          persistence::kSettingsKind, errors))
+    if (auto settings = read_kept_json_document<persistence::SettingsDocument>(
+            root::settings_file(root), persistence::kSettingsKind, errors))
         apply_settings(*settings, snapshot);
-    if (auto ui =
-            read_json_document<persistence::UiDocument>(root::ui_file(root), persistence::kUiKind, errors))
+    if (auto ui = read_kept_json_document<persistence::UiDocument>(root::ui_file(root), persistence::kUiKind,
+                                                                   errors))
         apply_layout(*ui, snapshot);
 
     snapshot.workspaces = list_workspaces(root, errors);
@@ -125,7 +125,7 @@ LoadedProfile load_profile(fs::path const& root) {
     coordinator::note_known_workspaces(root, ids);
 
     std::optional<std::string> chosen;
-    if (auto local = read_json_document<persistence::LocalSessionDocument>(
+    if (auto local = read_kept_json_document<persistence::LocalSessionDocument>(
             root::local_session_file(root), persistence::kLocalSessionKind, errors)) {
         loaded.local_active_workspace = local->active_workspace;
         if (local->active_workspace &&

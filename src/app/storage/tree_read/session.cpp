@@ -15,36 +15,11 @@ namespace overlay_keys = domain::persistence::overlay_keys;
 
 namespace {
 
-// The session holds the only copy of its tabs' drafts: one that does not
-// read, or that a newer Velmor wrote, is renamed aside before the next save
-// writes the session anew, and the load says where it went. One that cannot
-// be read at all is only recorded.
-std::optional<persistence::SessionDocument> read_session_document(std::filesystem::path const& path,
-                                                                  LoadErrors& errors) {
-    auto bytes = root::read_profile_file(path);
-    if (!bytes) {
-        if (bytes.error().kind != root::IoErrorKind::not_found) record_io_error(errors, path, bytes.error());
-        return std::nullopt;
-    }
-    std::string problem;
-    auto doc = platform::records::read_json_bytes<persistence::SessionDocument>(*bytes);
-    if (!doc) {
-        problem = json_read_error(path, std::move(doc).error()).message;
-    } else if (auto ok = persistence::check_document_header(doc->kind, persistence::kSessionKind,
-                                                            doc->schema_version);
-               !ok) {
-        problem = ok.error().message;
-    } else {
-        return std::move(*doc);
-    }
-    record_io_error(errors, path, persistence::set_aside_noting(path, std::move(problem)));
-    return std::nullopt;
-}
-
 void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
                   LoadErrors& errors, OverlayFiles const* overlays) {
     auto const path = root::session_file_path(root, workspace_id);
-    auto doc = read_session_document(path, errors);
+    // The session holds the only copy of its tabs' drafts.
+    auto doc = read_kept_json_document<persistence::SessionDocument>(path, persistence::kSessionKind, errors);
     if (!doc) return;
 
     std::shared_ptr<OverlayMap const> held_secrets, held_paths;
