@@ -76,6 +76,29 @@ Damage const kDamages[] = {
 char const* const kOverlays[] = {"local/secrets/requests.json", "local/secrets/environments.json",
                                  "local/secrets/paths.json"};
 
+// The file of a saved profile damaged and the profile loaded: the load must
+// say where the damaged copy was kept.
+struct DamagedLoad {
+    ProfileSnapshot snapshot;
+    tree_read::LoadErrors errors;
+    fs::path aside;
+    std::string damaged;
+};
+
+DamagedLoad load_damaged(DataRoot const& root, fs::path const& file, Damage const& d) {
+    DamagedLoad out;
+    out.damaged = d.damage(text_of(file));
+    put(file, out.damaged);
+    out.snapshot = load_for_save(root.path(), out.errors);
+    out.aside = with_suffix(file, ".unreadable");
+    auto const message = error_at(out.errors, file);
+    EXPECT_TRUE(message);
+    if (message) {
+        EXPECT_NE(message->find("kept as " + out.aside.string()), std::string::npos) << *message;
+    }
+    return out;
+}
+
 TEST(DamagedProfile, AnUnreadableOverlayIsKeptAsideAndNeverOverwritten) {
     for (auto const* overlay : kOverlays) {
         for (auto const& d : kDamages) {
@@ -83,15 +106,7 @@ TEST(DamagedProfile, AnUnreadableOverlayIsKeptAsideAndNeverOverwritten) {
             DataRoot root;
             ASSERT_TRUE(coordinator::save_profile(root.path(), profile_with_secrets()));
             auto const file = root.path() / overlay;
-            auto const damaged = d.damage(text_of(file));
-            put(file, damaged);
-
-            tree_read::LoadErrors errors;
-            auto s = load_for_save(root.path(), errors);
-            auto const aside = with_suffix(file, ".unreadable");
-            auto const message = error_at(errors, file);
-            ASSERT_TRUE(message);
-            EXPECT_NE(message->find("kept as " + aside.string()), std::string::npos) << *message;
+            auto [s, errors, aside, damaged] = load_damaged(root, file, d);
             auto const status = tree_read::load_errors_message(errors);
             ASSERT_TRUE(status);
             EXPECT_NE(status->find(file.string()), std::string::npos);
@@ -127,15 +142,7 @@ TEST(DamagedProfile, AnUnreadableSettingsOrLayoutDocumentIsKeptAside) {
             auto const file = file_of(root.path());
             SCOPED_TRACE(file.filename().string() + ", " + d.name);
             ASSERT_TRUE(fs::exists(file));
-            auto const damaged = d.damage(text_of(file));
-            put(file, damaged);
-
-            tree_read::LoadErrors errors;
-            auto s = load_for_save(root.path(), errors);
-            auto const aside = with_suffix(file, ".unreadable");
-            auto const message = error_at(errors, file);
-            ASSERT_TRUE(message);
-            EXPECT_NE(message->find("kept as " + aside.string()), std::string::npos) << *message;
+            auto const [s, errors, aside, damaged] = load_damaged(root, file, d);
             ASSERT_TRUE(coordinator::save_profile(root.path(), s));
             ASSERT_TRUE(fs::exists(aside)) << "the hand edit was written over";
             EXPECT_EQ(text_of(aside), damaged);
