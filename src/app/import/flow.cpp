@@ -10,6 +10,7 @@
 #include "domain/collection/names.h"
 #include "domain/import/bru/folder.h"
 #include "domain/import/document.h"
+#include "domain/import/tree.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_collection.h"
 #include "platform/ascii.h"
@@ -35,11 +36,6 @@ bool is_folder(fs::path const& p) {
 }
 
 bool names_root_file(fs::path const& p) { return p.filename() == domain::opencollection::kRootFileName; }
-
-fs::path parent_or_dot(fs::path const& p) {
-    auto parent = p.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
-}
 
 using platform::ui::PathPrompt;
 
@@ -181,7 +177,7 @@ std::optional<fs::path> opencollection_root(fs::path const& path, ImportReaders 
         if (readers.probe_folder(path)) return std::nullopt;
         return path;
     }
-    if (names_root_file(path)) return parent_or_dot(path);
+    if (names_root_file(path)) return domain::import::path_or_dot(path.parent_path());
     return std::nullopt;
 }
 

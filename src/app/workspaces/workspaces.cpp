@@ -18,9 +18,9 @@
 #include "app/storage/tree_read/workspace_read_ahead.h"
 #include "app/velmor_app.h"
 #include "app/workspaces/workspace_ops.h"
+#include "domain/collection/names.h"
 #include "domain/collection/tree.h"
 #include "platform/ascii.h"
-#include "platform/rhai/std_string_text.h"
 #include "platform/text/white_space.h"
 #include "platform/uuid/uuid.h"
 
@@ -49,18 +49,6 @@ storage::WorkspaceSummary const* find_workspace(VelmorApp const& app, std::strin
     for (auto const& w : app.profile.workspaces)
         if (w.id == id) return &w;
     return nullptr;
-}
-
-// The indices of the workspaces whose lower-cased name holds the trimmed,
-// lower-cased query; every index for an empty one.
-std::vector<std::size_t> filter_workspaces(std::vector<storage::WorkspaceSummary> const& list,
-                                           std::string_view query) {
-    using platform::rhai::string_text::to_lower;
-    auto const q = to_lower(platform::text::trim(query));
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (q.empty() || to_lower(list[i].name).find(q) != std::string::npos) out.push_back(i);
-    return out;
 }
 
 platform::ui::Task<void> switch_workspace_job(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
@@ -106,7 +94,8 @@ std::string unique_workspace_name(std::vector<storage::WorkspaceSummary> const& 
 std::vector<model::WorkspacePickerEntry> workspaces::workspace_picker_entries(VelmorApp const& app) {
     if (app.workspace_switcher.naming) return {};
     std::vector<Entry> rows;
-    for (auto i : filter_workspaces(app.profile.workspaces, app.boxes.workspace_search))
+    for (auto i :
+         domain::collection::filter_workspaces_by_name(app.profile.workspaces, app.boxes.workspace_search))
         rows.push_back(Entry::existing(i));
     auto const q = platform::text::trim(app.boxes.workspace_search);
     if (q.empty() || !any_named(app.profile.workspaces, q)) rows.push_back(Entry::create());

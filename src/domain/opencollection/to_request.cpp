@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "domain/collection/names.h"
 #include "domain/import/headers.h"
 #include "domain/opencollection/auth_state.h"
 #include "domain/opencollection/read_environments.h"
@@ -265,12 +266,7 @@ std::vector<request::EnvVar> pre_request_vars(std::vector<OcEnvVar> const& vars)
 
 request::VarTarget target_from(std::optional<std::string> const& scope) {
     if (!scope) return request::VarTarget::environment;
-    auto s = platform::text::trim(*scope);
-    if (equals_ignoring_case(s, "request")) return request::VarTarget::request;
-    if (equals_ignoring_case(s, "folder")) return request::VarTarget::folder;
-    if (equals_ignoring_case(s, "collection")) return request::VarTarget::collection;
-    if (equals_ignoring_case(s, "global")) return request::VarTarget::global;
-    return request::VarTarget::environment;
+    return collection::variable_target_from_name(*scope).value_or(request::VarTarget::environment);
 }
 
 std::vector<request::PostResponseVar> post_response_vars(std::vector<OcAction> const& actions) {

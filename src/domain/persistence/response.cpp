@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "domain/persistence/blob.h"
+#include "domain/persistence/header.h"
 #include "platform/crypto/digest.h"
 #include "platform/json/writer.h"
 
@@ -168,7 +169,7 @@ PortablePath check_portable_path(std::string_view path) {
 
 platform::Result<void> validate_blob_reference(response::BlobReference const& reference) {
     auto invalid = [](std::string_view text) {
-        return platform::fail(fmt::format("{}{}", kInvalidPortablePath, text));
+        return platform::fail(DocumentError::invalid_path(text).message);
     };
     switch (check_portable_path(reference.path)) {
         case PortablePath::absolute_or_unsafe:

@@ -15,7 +15,6 @@
 
 namespace domain::persistence {
 
-inline constexpr std::string_view kInvalidPortablePath = "invalid portable path: ";
 inline constexpr std::string_view kNoBlobSupplied = "no blob supplied for response ";
 
 struct WrittenResponse {

@@ -144,7 +144,7 @@ std::optional<fs::path> find_collection_root(fs::path const& path) {
         start = path.parent_path();
     }
     for (auto folder = start;;) {
-        auto here = folder.empty() ? fs::path(".") : folder;
+        auto here = path_or_dot(folder);
         if (is_file_entry(here / kConfigFileName)) {
             if (is_file_entry(here / opencollection::kRootFileName)) return std::nullopt;
             return here;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "domain/import/insomnia/import.h"
+#include "domain/import/tree.h"
 #include "domain/import/yaak/import.h"
 #include "domain/onboarding/files.h"
 #include "domain/onboarding/insomnia/database.h"
@@ -35,11 +36,6 @@ constexpr std::array<ModelArray, 6> kModelArrays = {{
     {"grpc_request", "grpcRequests"},
     {"websocket_request", "websocketRequests"},
 }};
-
-fs::path parent_or_dot(fs::path const& path) {
-    auto parent = path.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
-}
 
 // Collects hits below `folder`; with `first_only` it stops at the first.
 bool search(fs::path const& folder, int level, bool first_only, std::vector<fs::path>& hits,
@@ -170,11 +166,12 @@ std::optional<NativeStore> probe_folder(fs::path const& path) {
     }
     auto const name = path.filename().native();
     if (name.empty()) return std::nullopt;
-    if (is_yaak_object_file_name(name)) return NativeStore{Kind::YaakSyncFolder, parent_or_dot(path)};
-    auto const parent = parent_or_dot(path);
+    if (is_yaak_object_file_name(name))
+        return NativeStore{Kind::YaakSyncFolder, path_or_dot(path.parent_path())};
+    auto const parent = path_or_dot(path.parent_path());
     auto const grand = parent.parent_path();
     if (grand.filename() == ".insomnia" && onboarding::is_folder(grand / "Workspace"))
-        return NativeStore{Kind::InsomniaData, parent_or_dot(grand)};
+        return NativeStore{Kind::InsomniaData, path_or_dot(grand.parent_path())};
     if (name.starts_with("insomnia.") && name.ends_with(".db")) {
         if (onboarding::is_file(parent / onboarding::insomnia::kWorkspaceStoreFile))
             return NativeStore{Kind::InsomniaData, parent};

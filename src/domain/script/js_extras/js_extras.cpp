@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "domain/script/helpers/patterns.h"
 #include "domain/script/js/callbacks.h"
 #include "domain/script/js/error.h"
 #include "domain/script/js/number_format.h"
@@ -138,7 +139,7 @@ rhai::NativeResult sugar_once_call(rhai::CallContext& ctx, std::span<rhai::Value
     Value* state = args.empty() ? nullptr : args[0];
     Value const* readable = state ? js::read_value(*state) : nullptr;
     if (!readable || readable->kind() != Kind::Map)
-        return platform::unexpected(rhai::mismatch(state ? rhai::signature_type_name(*state) : "()", "map"));
+        return platform::unexpected(helpers::once_state_lost_error());
     // The state is shared between the calls: keep a handle on it while the
     // wrapped function runs.
     Value holder = *state;

@@ -341,7 +341,9 @@ bool PmPropertyList::key_differs(PmListKind kind, rhai::Value const& member, std
 
 bool PmPropertyList::header_key_differs(bool ignore_case, std::string_view text, rhai::Value const& member) {
     auto v = js_get_property(member, "key");
-    std::string key = v ? js::to_js_string(*v) : std::string();
+    // A key that is missing or undefined reads as the empty text.
+    Value const* held = v ? js::read_value(*v) : nullptr;
+    std::string key = held && !held->is_unit() ? js::to_js_string(*v) : std::string();
     if (ignore_case) key = lower(key);
     return key != text;
 }

@@ -501,10 +501,7 @@ std::optional<rhai::NativeResult> PmRequest::call_method(rhai::CallContext& ctx,
         bool ignore_case = js::is_js_truthy(property_or_undefined(a1, "ignoreCase"));
         if (ignore_case) target = text_case::to_lower(target);
         std::erase_if(headers->members, [&](Value const& member) {
-            auto key = property(member, "key");
-            std::string text = key && !is_undefined_value(*key) ? js::to_js_string(*key) : std::string();
-            if (ignore_case) text = text_case::to_lower(text);
-            return text == target;
+            return !PmPropertyList::header_key_differs(ignore_case, target, member);
         });
         return undefined();
     }

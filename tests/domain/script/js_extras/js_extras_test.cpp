@@ -103,6 +103,7 @@ TEST(JsExtrasWords, GroupsCamelizesAndSeparates) {
 TEST(JsExtrasOnce, CallsTheWrappedFunctionOnce) {
     auto engine = js_test::script_engine();
     engine.register_fn("sugar_once_call", {platform::rhai::ParamType::any_value()}, jx::sugar_once_call);
+    engine.register_fn("sugar_once_call", std::vector<platform::rhai::ParamType>{}, jx::sugar_once_call);
     for (int extra = 1; extra <= 2; ++extra) {
         std::vector<platform::rhai::ParamType> params(static_cast<std::size_t>(extra) + 1,
                                                       platform::rhai::ParamType::any_value());
@@ -133,9 +134,14 @@ TEST(JsExtrasOnce, CallsTheWrappedFunctionOnce) {
     ASSERT_TRUE(later);
     EXPECT_EQ(platform::rhai::debug_text(*later), "[(), 1]");
 
-    platform::rhai::Scope bad;
-    bad.push("once", Value::fn("sugar_once_call", {num(5)}));
-    EXPECT_FALSE(engine.eval_with_scope(bad, "once.call()"));
+    // A first argument that is no once-state, also none at all.
+    for (auto const* script : {"once.call()", "sugar_once_call()", "sugar_once_call(\"x\", 1)"}) {
+        platform::rhai::Scope bad;
+        bad.push("once", Value::fn("sugar_once_call", {num(5)}));
+        auto lost = engine.eval_with_scope(bad, script);
+        ASSERT_FALSE(lost) << script;
+        EXPECT_EQ(js_test::error_text(lost.error()), "once state lost") << script;
+    }
     platform::rhai::Scope no_fn;
     no_fn.push("once", Value::fn("sugar_once_call", {cell(obj())}));
     auto none = engine.eval_with_scope(no_fn, "[once.call(), once.call()]");

@@ -77,6 +77,7 @@ TEST(PmRequest, UpdateAndHeaders) {
         {"enabled only", "r.getHeaders(#{enabled: true})", "#{\"A\": \"1\"}"},
         {"remove is exact", "r.removeHeader(\"a\"); r.headers.count()", "2"},
         {"remove ignoring case", "r.removeHeader(\"a\", #{ignoreCase: true}); r.headers.count()", "1"},
+        {"remove by a key object", "r.removeHeader(#{key: \"B\"}); r.getHeaders()", "#{\"A\": \"1\"}"},
         {"upsert by exact key",
          "r.upsertHeader(#{key: \"a\", value: \"x\"}); r.upsertHeader(#{key: \"A\", value: \"y\"}); "
          "r.getHeaders()",
