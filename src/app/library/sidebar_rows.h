@@ -168,7 +168,8 @@ void splice_rows(platform::ui::ListState& state, std::vector<Key>& stored, std::
             if (at_start) state.scroll_to({});
         }
     }
-    stored = fresh;
+    // Most frames change nothing: the keys are not copied again.
+    if (p + s != m || m != n_new) stored = fresh;
 }
 
 }  // namespace app::library
