@@ -17,9 +17,9 @@
 // each key), the same work waiting on memory as a larger list's does, and
 // how much of the growth to 100,000 that covers; what of the rebuild's
 // growth is its reading of the tree's items (each item's kind, id and
-// search text's place, the id hashed into the key, timed alone at both
-// sizes), the rest being our rows'; and the bytes of ours each row writes
-// and reads beside the item.
+// search text's place, the id hashed into the key, timed alone in turns
+// with the rebuild at both sizes), the rest being our rows'; and the bytes
+// of ours each row writes and reads beside the item.
 //
 //     sidebar_scale [requests]
 //
@@ -134,8 +134,9 @@ struct Figures {
     // The rebuild and search with the caches emptied before each run (and
     // before each key).
     double cold_rebuilt_ns = 0, cold_search_ns = 0;
-    // The rebuild's reading of the tree's items alone (`read_items`).
-    double items_ns = 0;
+    // The rebuild's reading of the tree's items alone (`read_items`), and
+    // the rebuild timed in turns with it.
+    double items_ns = 0, beside_items_rebuilt_ns = 0;
     // Per row: path bytes and search text bytes.
     double path_bytes = 0, text_bytes = 0;
 };
@@ -178,12 +179,18 @@ Figures measure(int requests) {
     f.scratch_ns = best_ms([&] { (void)app::library::build_collection_rows(in); }) * 1e6 / rows;
     f.search_ns = search_ns(unfiltered, in, requests, false);
     f.cold_rebuilt_ns = best_ms(rebuild, empty_caches) * 1e6 / rows;
-    f.items_ns = best_ms([&] {
-                     std::uint64_t sum = 0;
-                     for (auto const& c : *p->collections) sum += read_items(c.items);
-                     asm volatile("" : : "r"(sum) : "memory");
-                 }) *
-                 1e6 / rows;
+    // The rebuild and its reading of the items alone, taken in turns so that
+    // both meet the same load on the machine.
+    auto items = [&] {
+        std::uint64_t sum = 0;
+        for (auto const& c : *p->collections) sum += read_items(c.items);
+        asm volatile("" : : "r"(sum) : "memory");
+    };
+    f.beside_items_rebuilt_ns = f.items_ns = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        f.beside_items_rebuilt_ns = std::min(f.beside_items_rebuilt_ns, best_ms(rebuild) * 1e6 / rows);
+        f.items_ns = std::min(f.items_ns, best_ms(items) * 1e6 / rows);
+    }
     f.cold_search_ns = search_ns(unfiltered, in, requests, true);
 
     app::library::CollectionRowsMemo memo;
@@ -260,14 +267,17 @@ int main(int argc, char** argv) {
         small.cold_rebuilt_ns, small.cold_search_ns, small.rebuilt_ns, small.search_ns, large.rebuilt_ns,
         large.search_ns, share(&Figures::rebuilt_ns, small.rebuilt_ns, small.cold_rebuilt_ns),
         share(&Figures::search_ns, small.search_ns, small.cold_search_ns));
-    double const rebuild_growth = large.rebuilt_ns - small.rebuilt_ns;
+    double const rebuild_growth = large.beside_items_rebuilt_ns - small.beside_items_rebuilt_ns;
     double const items_growth = large.items_ns - small.items_ns;
     fmt::print(
-        "sidebar_scale: of the rebuild's growth of {:.0f} ns/row, its reading of the tree's items (kind, id "
-        "hashed into the key, search text's place: {:.0f} ns/row at 10,000, {:.0f} at 100,000) takes "
-        "{:.0f} ns ({:.0f}%), our rows the rest ({:.0f} ns)\n",
-        rebuild_growth, small.items_ns, large.items_ns, items_growth,
-        rebuild_growth > 0 ? 100 * items_growth / rebuild_growth : 0.0, rebuild_growth - items_growth);
+        "sidebar_scale: the rebuild timed in turns with its reading of the tree's items alone (kind, id "
+        "hashed "
+        "into the key, search text's place): {:.0f} and {:.0f} ns/row at 10,000, {:.0f} and {:.0f} at "
+        "100,000; of the rebuild's growth of {:.0f} ns/row the items take {:.0f} ns ({:.0f}%), our rows the "
+        "rest ({:.0f} ns)\n",
+        small.beside_items_rebuilt_ns, small.items_ns, large.beside_items_rebuilt_ns, large.items_ns,
+        rebuild_growth, items_growth, rebuild_growth > 0 ? 100 * items_growth / rebuild_growth : 0.0,
+        rebuild_growth - items_growth);
     using app::library::UnfilteredRows;
     std::size_t const test_bytes = sizeof(UnfilteredRows::Test) + sizeof(std::string_view);
     std::size_t const row_bytes = sizeof(app::library::SidebarRow) + sizeof(std::uint64_t);
