@@ -2,25 +2,74 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace app::library {
 
+using domain::collection::CollectionItem;
 using domain::collection::RequestCollection;
 using domain::persistence::SidebarView;
-using Test = UnfilteredRows::Test;
 
 namespace {
-
-bool is_container(RowKind kind) { return kind == RowKind::CollectionHeader || kind == RowKind::Folder; }
-
-std::string_view keep_name(UnfilteredRows& out, std::string_view name) {
-    out.names.push_back(std::make_unique<std::string>(lowered_name(name)));
-    return *out.names.back();
-}
 
 bool collection_has_match(RequestCollection const& c, std::string_view query) {
     return std::any_of(c.items.begin(), c.items.end(),
                        [&](auto const& item) { return any_request_matches(item, query); });
 }
+
+// Fills the tests and texts as the rows are pushed, while each row's item
+// is at hand.
+class TestSink final : public RowSink {
+public:
+    explicit TestSink(UnfilteredRows& out) : out_(out) {}
+
+    void pushed(SidebarRow const& row, CollectionItem const* item,
+                RequestCollection const* collection) override {
+        auto const i = static_cast<std::uint32_t>(out_.tests.size());
+        auto& t = out_.tests.emplace_back();
+        auto& text = out_.texts.emplace_back();
+        t.kind = row.kind;
+        while (!open_.empty() && open_.back().second >= row.depth) open_.pop_back();
+        if (!open_.empty()) {
+            t.parent = open_.back().first;
+            out_.tests[t.parent].open = true;
+        }
+        if (row.kind == RowKind::CollectionHeader && collection) {
+            t.container = static_cast<std::uint32_t>(out_.containers.size());
+            out_.containers.push_back({.collection = collection});
+            lowered_.emplace_back(i, collection->name);
+        } else if ((row.kind == RowKind::Folder || row.kind == RowKind::Request) && item) {
+            if (auto const* r = item->request()) {
+                text = r->search_text;
+            } else {
+                t.container = static_cast<std::uint32_t>(out_.containers.size());
+                out_.containers.push_back({.folder = item});
+                lowered_.emplace_back(i, item->name());
+            }
+        }
+        if (row.kind == RowKind::CollectionHeader || row.kind == RowKind::Folder)
+            open_.emplace_back(i, row.depth);
+    }
+
+    // The folder and collection names lowered into one string, once it
+    // holds them all and no longer moves.
+    void lower_names() {
+        std::size_t total = 0;
+        for (auto const& [row, name] : lowered_) total += name.size();
+        out_.names.reserve(total);
+        for (auto const& [row, name] : lowered_) {
+            std::size_t const begin = out_.names.size();
+            for (char const c : name) out_.names.push_back(platform::ascii::to_lower(c));
+            out_.texts[row] = std::string_view(out_.names.data() + begin, name.size());
+        }
+    }
+
+private:
+    UnfilteredRows& out_;
+    std::vector<std::pair<std::uint32_t, std::string_view>> lowered_;
+    // The containers the next row may lie under, with their depths.
+    std::vector<std::pair<std::uint32_t, std::size_t>> open_;
+};
 
 // Rows whose own test is known without a search; a container's is only
 // known from the rows below it.
@@ -28,14 +77,14 @@ bool shown_row(UnfilteredRows const& u, std::size_t i, std::string_view query,
                std::vector<std::uint8_t> const& matched, std::vector<std::uint8_t> const& shown,
                bool project_shown) {
     auto const& t = u.tests[i];
-    auto const kind = u.rows.rows[i].kind;
+    auto const kind = t.kind;
     if (kind == RowKind::Skeleton || kind == RowKind::CollectionsEmpty) return true;
     bool const parent_shown =
         t.parent == UnfilteredRows::kNoParent ? (!u.project || project_shown) : shown[t.parent] != 0;
     switch (kind) {
         case RowKind::Request: return parent_shown && matched[i];
-        case RowKind::Folder: return parent_shown && (matched[i] || query_in(t.text, query));
-        case RowKind::CollectionHeader: return matched[i] || query_in(t.text, query);
+        case RowKind::Folder: return parent_shown && (matched[i] || query_in(u.text(i), query));
+        case RowKind::CollectionHeader: return matched[i] || query_in(u.text(i), query);
         default: return parent_shown;
     }
 }
@@ -46,58 +95,30 @@ UnfilteredRows build_unfiltered_rows(RowInputs const& in, UnfilteredRows const* 
     UnfilteredRows out;
     RowInputs all = in;
     all.query = "";
-    // Each row's item as the walk passed it: looked up again from the paths,
-    // each item would be read from memory a second time.
-    std::vector<domain::collection::CollectionItem const*> row_items;
+    out.project = in.view == SidebarView::project;
+    auto const chosen = shown_collections(in);
+    auto const& list = *in.collections;
+    if (out.project && !chosen.empty()) out.project_name = lowered_name(list[chosen[0]].name);
     // Grown from empty, the lists of a large tree are copied over and over
     // into fresh memory; a rebuild mostly has about as many rows as before.
     if (last) {
         out.rows.rows.reserve(last->rows.rows.size());
         out.rows.keys.reserve(last->rows.keys.size());
         out.rows.paths.reserve(last->rows.paths.size());
-        row_items.reserve(last->rows.rows.size());
+        out.tests.reserve(last->tests.size());
+        out.texts.reserve(last->texts.size());
+        out.containers.reserve(last->containers.size());
     }
-    push_collection_rows(all, out.rows, &row_items);
+    TestSink sink(out);
+    push_collection_rows(all, out.rows, &sink);
+    sink.lower_names();
     if (out.rows.rows.size() < out.rows.rows.capacity() / 2) {
         out.rows.rows.shrink_to_fit();
         out.rows.keys.shrink_to_fit();
         out.rows.paths.shrink_to_fit();
-    }
-    out.project = in.view == SidebarView::project;
-    auto const chosen = shown_collections(in);
-    auto const& list = *in.collections;
-    auto collection_at = [&](std::size_t index) -> RequestCollection const* {
-        if (out.project) return index < chosen.size() ? &list[chosen[index]] : nullptr;
-        return index < list.size() ? &list[index] : nullptr;
-    };
-    if (out.project && !chosen.empty()) out.project_name = lowered_name(list[chosen[0]].name);
-    auto const& rows = out.rows.rows;
-    out.tests.resize(rows.size());
-    row_items.resize(rows.size());
-    std::vector<std::uint32_t> open;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto const& row = rows[i];
-        auto& t = out.tests[i];
-        while (!open.empty() && rows[open.back()].depth >= row.depth) open.pop_back();
-        if (!open.empty()) {
-            t.parent = open.back();
-            out.tests[open.back()].open = true;
-        }
-        auto const* c = collection_at(row.index);
-        if (row.kind == RowKind::CollectionHeader && c) {
-            t.collection = c;
-            t.text = keep_name(out, c->name);
-        } else if ((row.kind == RowKind::Folder || row.kind == RowKind::Request) && c) {
-            if (auto const* item = row_items[i]) {
-                if (auto const* r = item->request()) {
-                    t.text = r->search_text;
-                } else {
-                    t.folder = item;
-                    t.text = keep_name(out, item->name());
-                }
-            }
-        }
-        if (is_container(row.kind)) open.push_back(static_cast<std::uint32_t>(i));
+        out.tests.shrink_to_fit();
+        out.texts.shrink_to_fit();
+        out.containers.shrink_to_fit();
     }
     return out;
 }
@@ -121,12 +142,15 @@ FilteredRows filter_rows(UnfilteredRows const& u, RowInputs const& in, FilteredR
             if (narrowing && !broader->matched[i]) continue;
             auto const& t = u.tests[i];
             bool hit = false;
-            if (all[i].kind == RowKind::Request)
-                hit = query_in(t.text, q);
-            else if (all[i].kind == RowKind::Folder && !t.open && t.folder)
-                hit = any_request_matches(*t.folder, q);
-            else if (all[i].kind == RowKind::CollectionHeader && !t.open && t.collection)
-                hit = collection_has_match(*t.collection, q);
+            if (t.kind == RowKind::Request) {
+                hit = query_in(u.text(i), q);
+            } else if (!t.open && t.container != UnfilteredRows::kNoContainer) {
+                auto const& c = u.containers[t.container];
+                if (t.kind == RowKind::Folder && c.folder)
+                    hit = any_request_matches(*c.folder, q);
+                else if (t.kind == RowKind::CollectionHeader && c.collection)
+                    hit = collection_has_match(*c.collection, q);
+            }
             if (!hit) continue;
             matched[i] = 1;
             mark_up(t.parent);
@@ -135,7 +159,7 @@ FilteredRows filter_rows(UnfilteredRows const& u, RowInputs const& in, FilteredR
     bool project_shown = q.empty() || query_in(u.project_name, q);
     for (std::size_t i = 0; i < n && !project_shown; ++i)
         project_shown = u.tests[i].parent == UnfilteredRows::kNoParent && matched[i] &&
-                        (all[i].kind == RowKind::Request || all[i].kind == RowKind::Folder);
+                        (u.tests[i].kind == RowKind::Request || u.tests[i].kind == RowKind::Folder);
     std::vector<std::uint8_t> shown(n, 0);
     auto& out_rows = *rows;
     out_rows.rows.reserve(out_rows.rows.size() + n);
@@ -145,7 +169,8 @@ FilteredRows filter_rows(UnfilteredRows const& u, RowInputs const& in, FilteredR
         shown[i] = 1;
         auto row = all[i];
         if (auto const [begin, end] = row.path; begin != end) {
-            row.path = {out_rows.paths.size(), out_rows.paths.size() + (end - begin)};
+            auto const at = static_cast<std::uint32_t>(out_rows.paths.size());
+            row.path = {at, at + (end - begin)};
             out_rows.paths.insert(out_rows.paths.end(),
                                   u.rows.paths.begin() + static_cast<std::ptrdiff_t>(begin),
                                   u.rows.paths.begin() + static_cast<std::ptrdiff_t>(end));

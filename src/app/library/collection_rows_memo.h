@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,26 +21,48 @@
 namespace app::library {
 
 // The rows with an empty search, less the favourites section, and what
-// filtering each of them needs.
+// filtering each of them needs. A search reads every row's test and text,
+// so they are kept small and apart from the rows and from the tree, whose
+// items are over a kilobyte each.
 struct UnfilteredRows {
     static constexpr std::uint32_t kNoParent = UINT32_MAX;
+    static constexpr std::uint32_t kNoContainer = UINT32_MAX;
     struct Test {
         // The folder or collection header row it lies under.
         std::uint32_t parent = kNoParent;
+        // A folder's or header's place in `containers`.
+        std::uint32_t container = kNoContainer;
+        RowKind kind = RowKind::Message;
         // Its children are rows of their own (an expanded container).
         bool open = false;
-        // A request's search text; the lowered name of a folder or collection.
-        std::string_view text;
+    };
+    // What a folded folder or collection's search walks.
+    struct Container {
         domain::collection::CollectionItem const* folder = nullptr;
         domain::collection::RequestCollection const* collection = nullptr;
     };
     SidebarRows rows;
     std::vector<Test> tests;
-    std::vector<std::unique_ptr<std::string>> names;
+    // Each row's text: a request's search text, the lowered name of a
+    // folder or collection (in `names`, whose storage moves with it),
+    // nothing for the others.
+    std::vector<std::string_view> texts;
+    std::vector<char> names;
+    std::vector<Container> containers;
     // The Project view: its rows at depth 0 lie under the collection, which
     // has no row; its lowered name.
     bool project = false;
     std::string project_name;
+
+    std::string_view text(std::size_t row) const { return texts[row]; }
+
+    // Moved, `names` keeps its storage; a copy's texts would be the
+    // original's.
+    UnfilteredRows() = default;
+    UnfilteredRows(UnfilteredRows&&) = default;
+    UnfilteredRows& operator=(UnfilteredRows&&) = default;
+    UnfilteredRows(UnfilteredRows const&) = delete;
+    UnfilteredRows& operator=(UnfilteredRows const&) = delete;
 };
 
 // The rows of one search and which rows passed its tests: a request's own

@@ -26,9 +26,12 @@ std::string lowered(std::string_view text) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-void push(SidebarRows& out, SidebarRow row, std::string_view prefix, std::string_view key) {
+void push(SidebarRows& out, SidebarRow row, std::string_view prefix, std::string_view key,
+          RowSink* sink = nullptr, CollectionItem const* item = nullptr,
+          RequestCollection const* collection = nullptr) {
     out.rows.push_back(row);
     out.keys.push_back(stable_hash(prefix, key));
+    if (sink) sink->pushed(row, item, collection);
 }
 
 std::size_t utf8_length(std::string_view text) {
@@ -83,35 +86,34 @@ bool item_matches(CollectionItem const& item, std::string_view query) {
 }
 
 void push_folder_rows(std::vector<CollectionItem> const& items, std::size_t collection,
-                      std::string_view query, std::size_t depth, std::vector<std::size_t>& path,
-                      SidebarRows& out, std::set<std::string> const& expanded,
-                      std::vector<CollectionItem const*>* row_items) {
+                      std::string_view query, std::size_t depth, std::vector<std::uint32_t>& path,
+                      SidebarRows& out, std::set<std::string> const& expanded, RowSink* sink) {
     for (auto i : domain::collection::listing_order(items)) {
         if (!item_matches(items[i], query)) continue;
         auto const& item = items[i];
-        path.push_back(i);
-        std::size_t const begin = out.paths.size();
+        path.push_back(static_cast<std::uint32_t>(i));
+        auto const begin = static_cast<std::uint32_t>(out.paths.size());
         out.paths.insert(out.paths.end(), path.begin(), path.end());
-        SidebarRow row{.index = collection, .depth = depth, .path = {begin, out.paths.size()}};
-        if (row_items) {
-            row_items->resize(out.rows.size() + 1);
-            (*row_items)[out.rows.size()] = &item;
-        }
+        SidebarRow row{.depth = static_cast<std::uint16_t>(depth),
+                       .index = static_cast<std::uint32_t>(collection),
+                       .path = {begin, static_cast<std::uint32_t>(out.paths.size())}};
         if (auto const* f = item.folder()) {
             row.kind = RowKind::Folder;
-            push(out, row, "folder", f->id);
+            push(out, row, "folder", f->id, sink, &item);
             if (expanded.contains(f->id)) {
                 if (!f->children.empty()) {
-                    push_folder_rows(f->children, collection, query, depth + 1, path, out, expanded,
-                                     row_items);
+                    push_folder_rows(f->children, collection, query, depth + 1, path, out, expanded, sink);
                 } else {
-                    push(out, {.kind = RowKind::Message, .depth = depth + 1, .text = kEmptyFolder},
-                         "folder-empty", f->id);
+                    push(out,
+                         {.kind = RowKind::Message,
+                          .depth = static_cast<std::uint16_t>(depth + 1),
+                          .text = kEmptyFolder},
+                         "folder-empty", f->id, sink);
                 }
             }
         } else {
             row.kind = RowKind::Request;
-            push(out, row, "request", item.request()->id);
+            push(out, row, "request", item.request()->id, sink, &item);
         }
         path.pop_back();
     }
@@ -143,34 +145,35 @@ void push_favorite_rows(RowInputs const& in, SidebarRows& out) {
     push(out, {.kind = RowKind::FavoritesHeader}, "favorites-header", "");
     if (!in.expanded->contains(std::string(kFavoritesId))) return;
     if (favs.empty()) {
-        push(out, {.kind = RowKind::Message, .depth = 1, .favorites = true, .text = kNoFavorites},
+        push(out, {.kind = RowKind::Message, .favorites = true, .depth = 1, .text = kNoFavorites},
              "favorites-empty", "");
         return;
     }
     for (std::size_t i = 0; i < favs.size(); ++i)
         if (query_in(favs[i].search_text, q))
-            push(out, {.kind = RowKind::Favorite, .index = i}, "favorite", favs[i].id);
+            push(out, {.kind = RowKind::Favorite, .index = static_cast<std::uint32_t>(i)}, "favorite",
+                 favs[i].id);
 }
 
-void push_collection_rows(RowInputs const& in, SidebarRows& out,
-                          std::vector<CollectionItem const*>* row_items) {
+void push_collection_rows(RowInputs const& in, SidebarRows& out, RowSink* sink) {
     auto const q = in.query;
     bool const project = in.view == SidebarView::project;
     auto const chosen = shown_collections(in);
     if (in.loading && project) {
-        push(out, {.kind = RowKind::Skeleton, .index = 0}, "collections-skeleton", "project-0");
+        push(out, {.kind = RowKind::Skeleton, .index = 0}, "collections-skeleton", "project-0", sink);
         for (std::size_t i = 1; i < 4; ++i)
-            push(out, {.kind = RowKind::Skeleton, .index = i}, "collections-skeleton",
-                 "project-req-" + std::to_string(i - 1));
+            push(out, {.kind = RowKind::Skeleton, .index = static_cast<std::uint32_t>(i)},
+                 "collections-skeleton", "project-req-" + std::to_string(i - 1), sink);
         return;
     }
     if (in.loading && chosen.empty()) {
         for (std::size_t i = 0; i < 3; ++i)
-            push(out, {.kind = RowKind::Skeleton, .index = i}, "collections-skeleton", std::to_string(i));
+            push(out, {.kind = RowKind::Skeleton, .index = static_cast<std::uint32_t>(i)},
+                 "collections-skeleton", std::to_string(i), sink);
         return;
     }
     if (chosen.empty()) {
-        push(out, {.kind = RowKind::CollectionsEmpty}, "collections-empty", "");
+        push(out, {.kind = RowKind::CollectionsEmpty}, "collections-empty", "", sink);
         return;
     }
     auto const& list = *in.collections;
@@ -181,20 +184,21 @@ void push_collection_rows(RowInputs const& in, SidebarRows& out,
         if (!collection_matches(c, q)) continue;
         bool show_children = true;
         if (!project) {
-            push(out, {.kind = RowKind::CollectionHeader, .index = i}, "collection", c.id);
+            push(out, {.kind = RowKind::CollectionHeader, .index = static_cast<std::uint32_t>(i)},
+                 "collection", c.id, sink, nullptr, &c);
             show_children = !in.loading && in.expanded->contains(c.id);
         }
         if (!show_children) continue;
         if (c.items.empty()) {
             push(out,
                  {.kind = RowKind::Message,
-                  .depth = project ? 0u : 1u,
+                  .depth = static_cast<std::uint16_t>(project ? 0 : 1),
                   .text = project ? kNoProjectRequests : kEmptyCollection},
-                 "collection-empty", c.id);
+                 "collection-empty", c.id, sink);
             continue;
         }
-        std::vector<std::size_t> path;
-        push_folder_rows(c.items, i, q, project ? 0 : 1, path, out, *in.expanded, row_items);
+        std::vector<std::uint32_t> path;
+        push_folder_rows(c.items, i, q, project ? 0 : 1, path, out, *in.expanded, sink);
     }
 }
 
@@ -206,7 +210,7 @@ SidebarRows build_collection_rows(RowInputs const& in) {
 }
 
 CollectionItem const* resolve_row_item(RequestCollection const& collection, SidebarRow const& row,
-                                       std::vector<std::size_t> const& paths) {
+                                       std::vector<std::uint32_t> const& paths) {
     if (row.path.second > paths.size() || row.path.first >= row.path.second) return nullptr;
     auto const* items = &collection.items;
     CollectionItem const* item = nullptr;

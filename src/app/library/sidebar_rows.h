@@ -39,16 +39,20 @@ enum class RowKind : std::uint8_t {
     Message = 7,
 };
 
+// Kept small: a large list's rows are copied for every key of a search.
+// Counts and indices fit 32 bits and the depth 16: a tree that deep would
+// run the walk out of stack long before.
 struct SidebarRow {
     RowKind kind = RowKind::Message;
+    // Message rows: the favourites flag.
+    bool favorites = false;
+    std::uint16_t depth = 0;
     // Favourite, skeleton or collection index; the collection position for
     // folder and request rows.
-    std::size_t index = 0;
-    std::size_t depth = 0;
+    std::uint32_t index = 0;
     // [begin, end) of the index path in `SidebarRows::paths`.
-    std::pair<std::size_t, std::size_t> path;
-    // Message rows: the favourites flag and the text.
-    bool favorites = false;
+    std::pair<std::uint32_t, std::uint32_t> path;
+    // Message rows: the text.
     std::string_view text;
 
     bool operator==(SidebarRow const&) const = default;
@@ -57,7 +61,7 @@ struct SidebarRow {
 struct SidebarRows {
     std::vector<SidebarRow> rows;
     std::vector<std::uint64_t> keys;
-    std::vector<std::size_t> paths;
+    std::vector<std::uint32_t> paths;
 };
 
 // What the row builder reads of the application.
@@ -83,16 +87,25 @@ std::vector<std::size_t> shown_collections(RowInputs const& in);
 // The favourites section (none in the Project view), then the collections.
 SidebarRows build_collection_rows(RowInputs const& in);
 void push_favorite_rows(RowInputs const& in, SidebarRows& out);
-// `row_items`, when given, holds each folder and request row's item at the
-// row's index once the rows are pushed (shorter or null elsewhere).
-void push_collection_rows(RowInputs const& in, SidebarRows& out,
-                          std::vector<domain::collection::CollectionItem const*>* row_items = nullptr);
+
+// Told of each row as it is pushed, with the folder or request it shows or
+// the collection of a header: what a caller keeps of the item is read while
+// the walk has it at hand, not looked up again from far in memory.
+class RowSink {
+public:
+    virtual void pushed(SidebarRow const& row, domain::collection::CollectionItem const* item,
+                        domain::collection::RequestCollection const* collection) = 0;
+
+protected:
+    ~RowSink() = default;
+};
+
+void push_collection_rows(RowInputs const& in, SidebarRows& out, RowSink* sink = nullptr);
 
 // Appends the rows of one item list, folders first, into expanded folders.
 void push_folder_rows(std::vector<domain::collection::CollectionItem> const& items, std::size_t collection,
-                      std::string_view query, std::size_t depth, std::vector<std::size_t>& path,
-                      SidebarRows& out, std::set<std::string> const& expanded,
-                      std::vector<domain::collection::CollectionItem const*>* row_items = nullptr);
+                      std::string_view query, std::size_t depth, std::vector<std::uint32_t>& path,
+                      SidebarRows& out, std::set<std::string> const& expanded, RowSink* sink = nullptr);
 
 // Whether a folder or request of the tree passes the search.
 bool item_matches(domain::collection::CollectionItem const& item, std::string_view query);
@@ -107,7 +120,7 @@ std::string lowered_name(std::string_view name);
 // it still resolves to that kind.
 domain::collection::CollectionItem const* resolve_row_item(
     domain::collection::RequestCollection const& collection, SidebarRow const& row,
-    std::vector<std::size_t> const& paths);
+    std::vector<std::uint32_t> const& paths);
 
 // The history entries whose search key holds the query, in list order.
 std::vector<domain::collection::SavedRequest const*> filtered_history(
@@ -155,7 +168,8 @@ void splice_rows(platform::ui::ListState& state, std::vector<Key>& stored, std::
             if (at_start) state.scroll_to({});
         }
     }
-    stored = fresh;
+    // Most frames change nothing: the keys are not copied again.
+    if (p + s != m || m != n_new) stored = fresh;
 }
 
 }  // namespace app::library
