@@ -38,10 +38,6 @@ void AppRootHost::autoscroll_response_selection(VelmorApp& app, AppContext& cx) 
 
 bool AppRootHost::select_all_response(VelmorApp& app) { return response::select_all_response(app); }
 
-std::optional<std::string> AppRootHost::selected_response_text(VelmorApp const& app) const {
-    return response::selected_response_text(app);
-}
-
 void AppRootHost::save_response_body(VelmorApp& app, AppContext& cx) {
     (void)response::save_response_body(app, cx);
 }

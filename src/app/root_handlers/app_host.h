@@ -17,7 +17,6 @@ public:
                                                      platform::ui::TextSystem& text) const override;
     void autoscroll_response_selection(VelmorApp& app, AppContext& cx) override;
     bool select_all_response(VelmorApp& app) override;
-    std::optional<std::string> selected_response_text(VelmorApp const& app) const override;
     void save_response_body(VelmorApp& app, AppContext& cx) override;
 
     void begin_rename_request(VelmorApp& app, std::string_view request_id) override;

@@ -299,20 +299,8 @@ std::string_view copy_item_label(VelmorApp const& app) {
     return "Copy Body";
 }
 
-void copy_response_item(VelmorApp& app, bool response_has_error, AppContext& cx) {
-    auto text = app.root_host->selected_response_text(app);
-    if (!text || text->empty()) text = response::active_response_text(app);
-    if (text) {
-        write_clipboard(cx, std::move(*text));
-        // The message follows the selection, not which text was copied.
-        if (response_has_selection(app))
-            app.set_status("Copied response selection");
-        else if (response_has_error)
-            app.set_status("Copied error message");
-        else
-            app.set_status("Copied response body");
-    }
-    app.transient.response_body_menu.reset();
+void copy_response_item(VelmorApp& app, AppContext& cx) {
+    (void)response::copy_response_from_menu(app, cx);
     cx.notify();
 }
 

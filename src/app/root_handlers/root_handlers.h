@@ -112,7 +112,7 @@ void rename_request_item(VelmorApp& app, std::string const& request_id, AppConte
 void clear_request_name_item(VelmorApp& app, std::string const& request_id, AppContext& cx);
 // "Copy Selection", "Copy Error" or "Copy Body" as `copy_item_label` says.
 std::string_view copy_item_label(VelmorApp const& app);
-void copy_response_item(VelmorApp& app, bool response_has_error, AppContext& cx);
+void copy_response_item(VelmorApp& app, AppContext& cx);
 void save_response_as_item(VelmorApp& app, AppContext& cx);
 // "Select All" of the response copy menu.
 void select_all_response_item(VelmorApp& app, AppContext& cx);

@@ -111,7 +111,6 @@ public:
     virtual void autoscroll_response_selection(VelmorApp&, AppContext&) {}
     // Whether there was text to select.
     virtual bool select_all_response(VelmorApp&) { return false; }
-    virtual std::optional<std::string> selected_response_text(VelmorApp const&) const { return std::nullopt; }
     // Asks for a path and writes the body.
     virtual void save_response_body(VelmorApp&, AppContext&) {}
 

@@ -64,8 +64,11 @@ void build_run_order_rows(std::vector<coll::CollectionItem> const& items, std::s
     }
 }
 
-RunOrderList build_run_order_list(std::vector<coll::CollectionItem> const& items, IdSet const& collapsed) {
+RunOrderList build_run_order_list(std::vector<coll::CollectionItem> const& items, IdSet const& collapsed,
+                                  std::size_t rows_hint, std::size_t ids_hint) {
     RunOrderList list;
+    list.rows.reserve(rows_hint);
+    list.request_ids.reserve(ids_hint);
     build_run_order_rows(items, 0, false, collapsed, list);
     for (auto const& row : list.rows)
         if (row.is_folder()) {

@@ -51,8 +51,10 @@ struct RunOrderList {
 
 void build_run_order_rows(std::vector<domain::collection::CollectionItem> const& items, std::size_t depth,
                           bool hidden, IdSet const& collapsed, RunOrderList& out);
+// The rows and ids with room made for the counts a caller expects.
 RunOrderList build_run_order_list(std::vector<domain::collection::CollectionItem> const& items,
-                                  IdSet const& collapsed);
+                                  IdSet const& collapsed, std::size_t rows_hint = 0,
+                                  std::size_t ids_hint = 0);
 
 // Depth first, each folder before its descendants.
 std::vector<std::string> collect_folder_ids(std::vector<domain::collection::CollectionItem> const& items);

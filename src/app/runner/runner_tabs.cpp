@@ -161,18 +161,10 @@ std::vector<coll::SavedRequest const*> runner::runner_scope_requests(VelmorApp c
 }
 
 runner::RunOrderList runner::runner_order_list(VelmorApp& app) {
-    runner::RunOrderList list;
-    list.rows.reserve(app.runners.last_rows);
-    list.request_ids.reserve(app.runners.last_ids);
     auto scope = active_runner_scope(app);
-    if (!scope) return list;
-    runner::build_run_order_rows(scope_items(*scope), 0, false, active_runner_tab(app)->collapsed_folders,
-                                 list);
-    for (auto const& row : list.rows)
-        if (row.is_folder()) {
-            list.has_folders = true;
-            list.any_expanded = list.any_expanded || row.expanded;
-        }
+    if (!scope) return {};
+    auto list = runner::build_run_order_list(scope_items(*scope), active_runner_tab(app)->collapsed_folders,
+                                             app.runners.last_rows, app.runners.last_ids);
     app.runners.last_rows = list.rows.size();
     app.runners.last_ids = list.request_ids.size();
     return list;

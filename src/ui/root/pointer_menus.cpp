@@ -106,15 +106,13 @@ std::vector<std::string> response_menu_rows(app::VelmorApp const& app) {
 AnyElement render_response_menu(ViewContext const& cx) {
     auto const& at = cx.app.transient.response_body_menu;
     if (!at) return AnyElement();
-    bool const error = response_menu_state(cx.app).is_error;
     auto panel = menu_panel(cx).id("response-menu").min_w(180);
     for (auto& e : response_menu_entries(cx.app)) {
         switch (e.row) {
             case ResponseRow::copy:
                 panel.child(menu_row(
                     "response-menu-copy", std::move(e.label), "Ctrl+C", cx,
-                    [error](app::VelmorApp& v, auto& c) { rh::copy_response_item(v, error, c); },
-                    kPointerRowGap));
+                    [](app::VelmorApp& v, auto& c) { rh::copy_response_item(v, c); }, kPointerRowGap));
                 break;
             case ResponseRow::copy_visible: panel.child(render_response_copy_menu(cx)); break;
             case ResponseRow::select_all:

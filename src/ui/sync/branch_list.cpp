@@ -1,9 +1,10 @@
 // The Branches tab: one row per branch of the remote with its workspace
 // name and where it lives, the current one checked, a spinner while an
 // operation runs on it, and a delete button that needs two presses.
+#include <algorithm>
+
 #include "app/git_sync/ops/ops_support.h"
 #include "app/git_sync/ops/sync_ops.h"
-#include "app/storage/root/segments.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
@@ -27,12 +28,11 @@ AnyElement render_sync_branch_list(ViewContext const& cx) {
         return std::move(list).into_any();
     }
     auto const current = app::git_sync::ops::active_branch(app);
+    auto const remote_only = app::git_sync::ops::foreign_sync_branches(app);
     for (std::size_t n = 0; n < app.sync.branches.size(); ++n) {
         auto const& branch = app.sync.branches[n];
         bool const settings = branch == "settings";
-        bool local = false;
-        for (auto const& w : app.profile.workspaces)
-            local = local || app::storage::root::safe_path_segment(w.id) == branch;
+        bool const on_remote_only = std::ranges::find(remote_only, branch) != remote_only.end();
         bool const is_current = current && *current == branch;
         bool const busy = app.sync.op.is(Tag::Running) && app.sync.op.text == branch;
         bool const armed = app.sync.branch_pending_delete == branch;
@@ -91,9 +91,9 @@ AnyElement render_sync_branch_list(ViewContext const& cx) {
                                       .text_size(11)
                                       .text_color(r.text_placeholder)
                                       .text_ellipsis()
-                                      .child(pui::text(settings ? "settings"
-                                                       : local  ? "this machine"
-                                                                : "on remote only")
+                                      .child(pui::text(settings         ? "settings"
+                                                       : on_remote_only ? "on remote only"
+                                                                        : "this machine")
                                                  .nowrap())))
                 .child(std::move(del));
         if (is_current)

@@ -290,6 +290,7 @@ TEST(RootHandlersMenus, TheCopyItemFollowsTheSelectionThenTheErrorThenTheBody) {
         char const* label;
         std::optional<std::string> copied;
         char const* status;
+        bool clipboard_fails = false;
     } const cases[] = {
         {"an error, no selection", "", "timed out", false, "Copy Error", "Request failed: timed out",
          "Copied error message"},
@@ -299,10 +300,16 @@ TEST(RootHandlersMenus, TheCopyItemFollowsTheSelectionThenTheErrorThenTheBody) {
         {"an empty range on its anchor", "abc", std::nullopt, false, "Copy Body", "abc",
          "Copied response body"},
         {"no response", std::nullopt, std::nullopt, false, "Copy Body", std::nullopt, "before"},
+        // The clipboard takes text: bytes that are not UTF-8 go as U+FFFD.
+        {"a body that is not UTF-8", "a\377b", std::nullopt, false, "Copy Body", "a\uFFFDb",
+         "Copied response body"},
+        {"a clipboard that refuses the text", "a=1", std::nullopt, false, "Copy Body", std::nullopt,
+         "Could not copy to the clipboard", true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Root r;
+        r.ui.platform->clipboard_fails = c.clipboard_fails;
         r.with([&](VelmorApp& a) {
             a.set_status("before");
             if (c.body) {
@@ -312,15 +319,15 @@ TEST(RootHandlersMenus, TheCopyItemFollowsTheSelectionThenTheErrorThenTheBody) {
                 // The menu copies what the body viewer shows.
                 a.on_active_tab_shown();
             }
-            if (c.selection) a.response_ui.selection = std::pair<std::size_t, std::size_t>{1, 4};
-            if (c.selection) r.host->selection_text = "\"a\"";
+            // The quoted key of the printed body "{\n  \"a\": 1\n}".
+            if (c.selection) a.response_ui.selection = std::pair<std::size_t, std::size_t>{4, 7};
             a.transient.response_body_menu = Point{5, 5};
         });
         EXPECT_EQ(copy_item_label(r.get()), c.label);
-        bool const error = c.error.has_value();
-        r.with([&](VelmorApp& a, AppContext& cx) { copy_response_item(a, error, cx); });
+        r.with([&](VelmorApp& a, AppContext& cx) { copy_response_item(a, cx); });
         EXPECT_EQ(r.ui.platform->clipboard, c.copied);
         EXPECT_EQ(r.get().status.text, c.status);
+        EXPECT_EQ(r.get().status.is_error, c.clipboard_fails);
         EXPECT_FALSE(r.get().transient.response_body_menu);
     }
 }

@@ -23,7 +23,6 @@ using platform::ui::Point;
 struct FakeRootHost : RootHost {
     std::vector<std::string> calls;
     bool push_starts = false;
-    std::optional<std::string> selection_text;
     std::vector<std::size_t> scans_done;
 
     void note(std::string call) { calls.push_back(std::move(call)); }
@@ -44,9 +43,6 @@ struct FakeRootHost : RootHost {
     bool select_all_response(VelmorApp&) override {
         note("select all");
         return false;
-    }
-    std::optional<std::string> selected_response_text(VelmorApp const&) const override {
-        return selection_text;
     }
     void save_response_body(VelmorApp&, AppContext&) override { note("save body"); }
     void open_collection_folder(VelmorApp&, AppContext&) override { note("open folder"); }

@@ -1,5 +1,6 @@
 #include "app/collection_git/avatar/avatar_store.h"
 
+#include "app/collection_git/avatar_switch.h"
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/lookups.h"
 #include "app/collection_git/repo_queries.h"
@@ -187,6 +188,9 @@ AvatarLookup AvatarStore::start(AvatarJob j) {
 
 AvatarLookup AvatarStore::lookup(Clock now, std::optional<std::string_view> folder, std::string_view sha,
                                  std::string_view email_in) {
+    // Switched off, nothing is looked up, fetched or shown: not even a
+    // picture already downloaded.
+    if (!avatars_enabled()) return {};
     auto const email = normalise_email(email_in);
     if (!folder || email.empty() || sha.empty()) return {};
     std::size_t const k = jobs_;

@@ -6,6 +6,7 @@
 #include "../git_fixture.h"
 #include "../local_repo.h"
 #include "app/collection_git/avatar/avatar_store.h"
+#include "app/collection_git/avatar_switch.h"
 #include "platform/ui/image/image.h"
 
 namespace app::collection_git::avatar {
@@ -154,6 +155,46 @@ TEST(GitAvatar, GitHubAuthorsNeedNoApiCall) {
     EXPECT_EQ(s.lookup(now, std::nullopt, "a", "x@y").kind, Kind::Nothing);
     EXPECT_EQ(s.lookup(now, "/r", "", "x@y").kind, Kind::Nothing);
     EXPECT_EQ(s.lookup(now, "/r", "a", " <> ").kind, Kind::Nothing);
+}
+
+// Show Avatars off: no look-up starts a job (nothing is sent anywhere) and
+// a picture already downloaded is not shown; on again, it is.
+TEST(GitAvatar, SwitchedOffNothingIsLookedUpOrShown) {
+    struct SwitchBack {
+        ~SwitchBack() { set_avatars_enabled(true); }
+    } switch_back;
+    AvatarStore s(nullptr);
+    auto const now = Clock(1s);
+    s.lookup(now, "/r", "abc", "jane@example.com");
+    s.store(now, job_result::HostDetected{"/r", github()});
+    auto download = s.lookup(now, "/r", "abc", "jane@example.com");
+    ASSERT_EQ(download.kind, Kind::Start);
+    s.store(now, read_download(std::get<job::Download>(*download.job).url, real_png()));
+    ASSERT_EQ(s.lookup(now, "/r", "abc", "jane@example.com").kind, Kind::Ready);
+
+    set_avatars_enabled(false);
+    struct Case {
+        char const* what;
+        char const* folder;
+        char const* email;
+    } const cases[] = {
+        {"the author already downloaded", "/r", "jane@example.com"},
+        {"a new author on a known host", "/r", "joe@example.com"},
+        {"a bot that needs the site's API", "/r", "ci[bot]@users.noreply.github.com"},
+        {"a repository not detected yet", "/other", "jane@example.com"},
+    };
+    for (auto const& c : cases) {
+        auto answer = s.lookup(now, c.folder, "abc", c.email);
+        EXPECT_EQ(answer.kind, Kind::Nothing) << c.what;
+        EXPECT_FALSE(answer.image) << c.what;
+        EXPECT_FALSE(answer.job) << c.what;
+    }
+    EXPECT_EQ(s.jobs_in_flight(), 0u);
+    EXPECT_EQ(s.address_count(), 1u);
+
+    set_avatars_enabled(true);
+    EXPECT_EQ(s.lookup(now, "/r", "abc", "jane@example.com").kind, Kind::Ready);
+    EXPECT_EQ(s.lookup(now, "/other", "abc", "jane@example.com").kind, Kind::Start);
 }
 
 TEST(GitAvatar, FailuresRetryAfterTheirTimes) {
