@@ -240,6 +240,7 @@ DocFigures document_figures(std::string const& doc, std::string const* pretty) {
     std::printf("doc parse+pretty: %4.1f MB/s (warm: %.1f MB/s, reused: %.1f MB/s)\n", doc_both,
                 doc_both_warm, doc_both_reused);
     DocFigures out{true, 0};
+    double simd_new_s = 0;
 #if defined(VELMOR_HAVE_SIMDJSON)
     simdjson::padded_string padded(doc);
     simdjson::dom::parser parser;
@@ -259,6 +260,7 @@ DocFigures document_figures(std::string const& doc, std::string const* pretty) {
     double simd_fresh_s = best_seconds(3, [&] {
         if (fresh_parsers[next_parser++].parse(padded).error()) std::exit(1);
     });
+    simd_new_s = simd_fresh_s;
     std::printf("simdjson (new parser each run): %.1f MB/s; doc parse+pretty fresh / this: %.2f\n",
                 mb / simd_fresh_s, doc_both / (mb / simd_fresh_s));
     std::printf("doc parse+pretty / simdjson: %.2f (warm: %.2f, reused: %.2f; target: at least %.1f)\n",
@@ -292,6 +294,8 @@ DocFigures document_figures(std::string const& doc, std::string const* pretty) {
             "pages\n",
             ms(mb / out.simdjson_mb_s), ms(budget_s), ms(doc_s + doc_pretty_s),
             ms(doc_reused_s + doc_pretty_s), ms(doc_s - doc_reused_s));
+        std::printf("  simdjson's parse:     %6.1f kept storage, %.1f with a new parser's (%.1f more)\n",
+                    ms(mb / out.simdjson_mb_s), ms(simd_new_s), ms(simd_new_s - mb / out.simdjson_mb_s));
 #endif
     }
     return out;
