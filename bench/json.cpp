@@ -3,7 +3,11 @@
 // same bytes when it is available; the document's figures again with the
 // process held to one processor. Targets: the document's parse and pretty
 // form at least 1.0x simdjson's parse with every processor, 0.5x on one.
+// On one processor it also prints where the time goes: the parse into kept
+// storage, the kernel's clearing and mapping of new pages, the pretty form,
+// and the share of the strings with escapes.
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "platform/json/document.h"
+#include "platform/json/page_mapper.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
@@ -132,6 +137,52 @@ std::optional<TreeFigures> tree_figures(std::string const& doc, std::string& pre
     return TreeFigures{parse_s, warm_s, pretty_s};
 }
 
+// The kernel's share of a parse into new storage, alone: new pages of
+// `bytes` cleared and mapped through the parse's own calls, a chunk at a
+// time as it asks for them.
+double new_pages_seconds(std::size_t bytes) {
+    double best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) return 0;
+        auto* const first = static_cast<char*>(block);
+        auto t0 = std::chrono::steady_clock::now();
+        for (std::size_t at = 0; at < bytes; at += json::map_ahead_bytes)
+            json::map_pages(first + at, first + std::min(bytes, at + json::map_ahead_bytes));
+        auto t1 = std::chrono::steady_clock::now();
+        munmap(block, bytes);
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+// The same document with each escape in its strings written as plain
+// letters of the same length: same shape and size, no decoding and no
+// escaping.
+std::string without_escapes(std::string doc) {
+    for (std::size_t k = 0; k < doc.size(); ++k)
+        if (doc[k] == '\\') {
+            std::size_t const n = doc[k + 1] == 'u' ? 6 : 2;
+            doc.replace(k, n, n, 'x');
+            k += n - 1;
+        }
+    return doc;
+}
+
+// Best of three parses into one kept document and of three pretty forms.
+std::pair<double, double> kept_parse_and_pretty(std::string const& doc) {
+    json::Document kept;
+    double const parse_s = best_seconds(3, [&] {
+        if (!json::Document::parse_into(kept, doc)) std::exit(1);
+    });
+    std::string out;
+    double const pretty_s = best_seconds(3, [&] {
+        out.clear();
+        json::write_pretty(kept.root(), out);
+    });
+    return {parse_s, pretty_s};
+}
+
 int usable_processors() {
     cpu_set_t set;
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
@@ -189,6 +240,7 @@ DocFigures document_figures(std::string const& doc, std::string const* pretty) {
     std::printf("doc parse+pretty: %4.1f MB/s (warm: %.1f MB/s, reused: %.1f MB/s)\n", doc_both,
                 doc_both_warm, doc_both_reused);
     DocFigures out{true, 0};
+    double simd_new_s = 0;
 #if defined(VELMOR_HAVE_SIMDJSON)
     simdjson::padded_string padded(doc);
     simdjson::dom::parser parser;
@@ -208,6 +260,7 @@ DocFigures document_figures(std::string const& doc, std::string const* pretty) {
     double simd_fresh_s = best_seconds(3, [&] {
         if (fresh_parsers[next_parser++].parse(padded).error()) std::exit(1);
     });
+    simd_new_s = simd_fresh_s;
     std::printf("simdjson (new parser each run): %.1f MB/s; doc parse+pretty fresh / this: %.2f\n",
                 mb / simd_fresh_s, doc_both / (mb / simd_fresh_s));
     std::printf("doc parse+pretty / simdjson: %.2f (warm: %.2f, reused: %.2f; target: at least %.1f)\n",
@@ -216,6 +269,35 @@ DocFigures document_figures(std::string const& doc, std::string const* pretty) {
 #else
     std::printf("simdjson: not available\n");
 #endif
+    if (usable_processors() == 1) {
+        // Where the fresh parse and the pretty form spend their time.
+        double const pages_s = new_pages_seconds(document.used_bytes());
+        auto const plain = kept_parse_and_pretty(without_escapes(doc));
+        auto const ms = [](double s) { return s * 1e3; };
+        std::printf("where the time goes on one processor (ms, best of 3):\n");
+        std::printf("  parse, fresh pages:   %6.1f = %.1f into kept storage (%.2f bytes/ns) + %.1f more\n",
+                    ms(doc_s), ms(doc_reused_s), mb * 1e-3 / doc_reused_s, ms(doc_s - doc_reused_s));
+        std::printf("  new pages alone:      %6.1f (the kernel clearing and mapping %.1f MB, %.2f ms/MB)\n",
+                    ms(pages_s), static_cast<double>(document.used_bytes()) / 1e6,
+                    ms(pages_s) * 1e6 / static_cast<double>(document.used_bytes()));
+        std::printf("  pretty:               %6.1f (%.2f bytes/ns of input)\n", ms(doc_pretty_s),
+                    mb * 1e-3 / doc_pretty_s);
+        std::printf(
+            "  escapes' share:       %6.1f of the parse, %.1f of the pretty (the same document with "
+            "each escape as plain letters: %.1f, %.1f)\n",
+            ms(doc_reused_s - plain.first), ms(doc_pretty_s - plain.second), ms(plain.first),
+            ms(plain.second));
+#if defined(VELMOR_HAVE_SIMDJSON)
+        double const budget_s = 2 * mb / out.simdjson_mb_s;
+        std::printf(
+            "  at 0.5 of simdjson's %.1f: %.1f for parse+pretty; taken %.1f = %.1f ours + %.1f kernel's "
+            "pages\n",
+            ms(mb / out.simdjson_mb_s), ms(budget_s), ms(doc_s + doc_pretty_s),
+            ms(doc_reused_s + doc_pretty_s), ms(doc_s - doc_reused_s));
+        std::printf("  simdjson's parse:     %6.1f kept storage, %.1f with a new parser's (%.1f more)\n",
+                    ms(mb / out.simdjson_mb_s), ms(simd_new_s), ms(simd_new_s - mb / out.simdjson_mb_s));
+#endif
+    }
     return out;
 }
 
