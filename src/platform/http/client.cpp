@@ -570,13 +570,15 @@ Result<std::size_t> Response::read_wire(std::span<char> out) {
     if (t.offset == t.pending.size()) {
         t.pending.clear();
         t.offset = 0;
+        // Offered before the pause ends: libcurl hands over what it held
+        // back at once, which then goes straight to the caller too.
+        t.direct = out.data();
+        t.direct_room = out.size();
+        t.direct_used = 0;
         if (t.paused) {
             t.paused = false;
             curl().easy_pause(t.handles.easy, CURLPAUSE_CONT);
         }
-        t.direct = out.data();
-        t.direct_room = out.size();
-        t.direct_used = 0;
         auto waited = run_until(t, [&] { return t.direct_used > 0 || t.offset < t.pending.size(); });
         std::size_t const got = t.direct_used;
         t.direct = nullptr;
