@@ -277,6 +277,8 @@ void print_breakdown(std::string const& body, std::string const& url) {
                "as the client does):\n",
                kClientReadBytes / 1024);
     fmt::print("  before the exchange (run state, placeholders, checks): {:8.1f}\n", before);
+    // The head's phase also takes in the body bytes of the head's read;
+    // libcurl's ends at its first body bytes.
     fmt::print("  request out until the head is in:                      {:8.1f}   libcurl {:.1f} / {:.1f}\n",
                head, median(plain.head), median(same_reads.head));
     fmt::print("  body read whole into the record's block:               {:8.1f}   libcurl {:.1f} / {:.1f}\n",
@@ -284,8 +286,10 @@ void print_breakdown(std::string const& body, std::string const& url) {
     fmt::print("  record built, handle back to the pool:                 {:8.1f}\n", record);
     fmt::print("  after the exchange (variables, request as sent):       {:8.1f}\n", after);
     fmt::print("  record freed:                                          {:8.1f}\n", freed);
-    fmt::print("  sum of the phases {:.1f}, median of whole sends {:.1f}; libcurl whole {:.1f} / {:.1f}\n", sum,
-               median(ours.whole), median(plain.whole), median(same_reads.whole));
+    fmt::print("  sum of the phases {:.1f}, median of whole sends {:.1f}; libcurl whole {:.1f} / {:.1f} "
+               "({:.2f}x / {:.2f}x)\n",
+               sum, median(ours.whole), median(plain.whole), median(same_reads.whole),
+               median(ours.whole) / median(plain.whole), median(ours.whole) / median(same_reads.whole));
     double const own = before + record + after + freed;
     fmt::print("  ours outside libcurl's calls: {:.1f} us ({:.1f}% of a send); beyond libcurl reading as the "
                "client does: head {:+.1f}, body {:+.1f} us\n",
