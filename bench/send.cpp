@@ -233,7 +233,8 @@ ViewSteps run_view_steps(std::string const& body, int times) {
         v.print.push_back(us_since(t));
         if (!pretty || lines.starts.empty()) platform::fatal("bench send: pretty print");
         t = clock_type::now();
-        auto index = domain::response::build_pretty_line_index(*pretty, std::move(lines.starts), lines.depths);
+        auto index =
+            domain::response::build_pretty_line_index(*pretty, std::move(lines.starts), lines.depths);
         v.index.push_back(us_since(t));
         t = clock_type::now();
         record.view.set_text(std::move(*pretty), std::move(index));
@@ -273,9 +274,10 @@ void print_breakdown(std::string const& body, std::string const& url) {
     double const before = median(ours.before), head = median(ours.head), read = median(ours.body);
     double const record = median(ours.record), after = median(ours.after), freed = median(ours.freed);
     double const sum = before + head + read + record + after + freed;
-    fmt::print("where a send goes, medians per request in us (libcurl as it comes / reading {} KB at a time "
-               "as the client does):\n",
-               kClientReadBytes / 1024);
+    fmt::print(
+        "where a send goes, medians per request in us (libcurl as it comes / reading {} KB at a time "
+        "as the client does):\n",
+        kClientReadBytes / 1024);
     fmt::print("  before the exchange (run state, placeholders, checks): {:8.1f}\n", before);
     // The head's phase also takes in the body bytes of the head's read;
     // libcurl's ends at its first body bytes.
@@ -286,25 +288,29 @@ void print_breakdown(std::string const& body, std::string const& url) {
     fmt::print("  record built, handle back to the pool:                 {:8.1f}\n", record);
     fmt::print("  after the exchange (variables, request as sent):       {:8.1f}\n", after);
     fmt::print("  record freed:                                          {:8.1f}\n", freed);
-    fmt::print("  sum of the phases {:.1f}, median of whole sends {:.1f}; libcurl whole {:.1f} / {:.1f} "
-               "({:.2f}x / {:.2f}x)\n",
-               sum, median(ours.whole), median(plain.whole), median(same_reads.whole),
-               median(ours.whole) / median(plain.whole), median(ours.whole) / median(same_reads.whole));
+    fmt::print(
+        "  sum of the phases {:.1f}, median of whole sends {:.1f}; libcurl whole {:.1f} / {:.1f} "
+        "({:.2f}x / {:.2f}x)\n",
+        sum, median(ours.whole), median(plain.whole), median(same_reads.whole),
+        median(ours.whole) / median(plain.whole), median(ours.whole) / median(same_reads.whole));
     double const own = before + record + after + freed;
-    fmt::print("  ours outside libcurl's calls: {:.1f} us ({:.1f}% of a send); beyond libcurl reading as the "
-               "client does: head {:+.1f}, body {:+.1f} us\n",
-               own, 100 * own / sum, head - median(same_reads.head), read - median(same_reads.body));
-    fmt::print("  the rest is libcurl, the kernel's loopback and the test server's thread (which copies "
-               "the answer each time); one warm copy of the body here: {:.1f} us\n",
-               copy_us(body));
+    fmt::print(
+        "  ours outside libcurl's calls: {:.1f} us ({:.1f}% of a send); beyond libcurl reading as the "
+        "client does: head {:+.1f}, body {:+.1f} us\n",
+        own, 100 * own / sum, head - median(same_reads.head), read - median(same_reads.body));
+    fmt::print(
+        "  the rest is libcurl, the kernel's loopback and the test server's thread (which copies "
+        "the answer each time); one warm copy of the body here: {:.1f} us\n",
+        copy_us(body));
 
     auto const steps = run_view_steps(body, 50);
     double const rebuild = median(steps.rebuild), print = median(steps.print);
     double const index = median(steps.index), install = median(steps.install);
-    fmt::print("the view, medians per body in us: rebuild (index of the text as received) {:.1f}, "
-               "pretty print {:.1f} (the JSON writer), index from its lines {:.1f}, install {:.1f}; "
-               "the writer's share {:.0f}%\n",
-               rebuild, print, index, install, 100 * print / (rebuild + print + index + install));
+    fmt::print(
+        "the view, medians per body in us: rebuild (index of the text as received) {:.1f}, "
+        "pretty print {:.1f} (the JSON writer), index from its lines {:.1f}, install {:.1f}; "
+        "the writer's share {:.0f}%\n",
+        rebuild, print, index, install, 100 * print / (rebuild + print + index + install));
 }
 
 }  // namespace
