@@ -295,8 +295,8 @@ void print_breakdown(std::string const& body, std::string const& url) {
         median(ours.whole) / median(plain.whole), median(ours.whole) / median(same_reads.whole));
     double const own = before + record + after + freed;
     fmt::print(
-        "  ours outside libcurl's calls: {:.1f} us ({:.1f}% of a send); beyond libcurl reading as the "
-        "client does: head {:+.1f}, body {:+.1f} us\n",
+        "  around the exchange (before, record, after, freed): {:.1f} us ({:.1f}% of a send); beyond "
+        "libcurl reading as the client does: head {:+.1f}, body {:+.1f} us\n",
         own, 100 * own / sum, head - median(same_reads.head), read - median(same_reads.body));
     fmt::print(
         "  the rest is libcurl, the kernel's loopback and the test server's thread (which copies "
