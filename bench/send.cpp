@@ -2,7 +2,10 @@
 // buffered execution (record built, pretty view prepared as a tab shows it),
 // beside plain libcurl reusing one easy handle on the same loopback server,
 // and the exchange alone, back to back as the libcurl loop runs, in five
-// rounds with the median of their ratios.
+// rounds with the median of their ratios. Then where a send's time goes:
+// the execution's phases one by one beside libcurl's own head and body
+// (also reading the socket as much at a time as the client does), and the
+// view's steps, with what belongs to the JSON writer said apart.
 #include <curl/curl.h>
 #include <fmt/format.h>
 
@@ -10,23 +13,27 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "../tests/platform/http/loopback_server.h"
 #include "app/transport/execute.h"
+#include "app/transport/outgoing.h"
 #include "app/transport/transfer.h"
 #include "domain/response/body_view.h"
 #include "domain/response/formatted_body.h"
-
 #include "domain/response/line_index.h"
 #include "domain/script/run_state.h"
 #include "json_body.h"
+#include "platform/json/reformat.h"
 
 namespace {
 
 constexpr int kRequests = 1000;
 constexpr std::size_t kBodyBytes = 1'000'000;
+// How much the client has libcurl read from the socket at a time.
+constexpr long kClientReadBytes = 256 * 1024;
 
 using clock_type = std::chrono::steady_clock;
 
@@ -116,6 +123,196 @@ double run_curl(std::string const& url, double& median_ms, bool with_view = fals
     return total;
 }
 
+double us_since(clock_type::time_point start) { return ms_since(start) * 1000; }
+
+double us_between(clock_type::time_point a, clock_type::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+// execute_request taken apart where its pieces meet, each timed: what comes
+// before the exchange, the request out until the answer's head is in, the
+// body read whole, the record built and the handle given back, what comes
+// after the exchange, and the record freed.
+struct Phases {
+    std::vector<double> before, head, body, record, after, freed, whole;
+};
+
+void phased_send(domain::request::RequestState const& request, domain::script::ScriptRunState const& state,
+                 Phases& p) {
+    using namespace app::transport;
+    auto const t0 = clock_type::now();
+    auto before = before_exchange(request, std::nullopt, state, t0);
+    auto& ready = std::get<ReadyExchange>(before);
+    auto const t1 = clock_type::now();
+    auto response = send_outgoing_request(ready.sending, std::nullopt, ready.state.stop);
+    if (!response || !check_declared_length(*response, ready.sending.method, kMaxBufferedBodyBytes))
+        platform::fatal("bench send: phases");
+    auto headers = response_header_pairs(*response);
+    auto const t2 = clock_type::now();
+    auto body = read_whole_body(*response, kMaxBufferedBodyBytes);
+    if (!body || body->size() != kBodyBytes) platform::fatal("bench send: phases body");
+    auto const t3 = clock_type::now();
+    auto record = received_record(response->status(), std::move(headers), std::move(*body));
+    record.size = response->wire_bytes();
+    record.final_url = response->url();
+    record.sent_body_bytes = response->sent_body_bytes();
+    { auto done = std::move(*response); }
+    auto const t4 = clock_type::now();
+    record = after_exchange(ready, std::move(record));
+    auto const t5 = clock_type::now();
+    { auto done = std::move(record); }
+    auto const t6 = clock_type::now();
+    p.before.push_back(us_between(t0, t1));
+    p.head.push_back(us_between(t1, t2));
+    p.body.push_back(us_between(t2, t3));
+    p.record.push_back(us_between(t3, t4));
+    p.after.push_back(us_between(t4, t5));
+    p.freed.push_back(us_between(t5, t6));
+    p.whole.push_back(us_between(t0, t6));
+}
+
+// Plain libcurl on one easy handle, its send split where its first body
+// bytes arrive; `read_bytes` sets how much it reads at a time (0: its own).
+class CurlLoop {
+public:
+    CurlLoop(std::string const& url, long read_bytes) : easy_(curl_easy_init()) {
+        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlLoop::collect_timed);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+        if (read_bytes) curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, read_bytes);
+    }
+    CurlLoop(CurlLoop const&) = delete;
+    CurlLoop& operator=(CurlLoop const&) = delete;
+    ~CurlLoop() { curl_easy_cleanup(easy_); }
+
+    void send() {
+        body_.clear();
+        auto const start = clock_type::now();
+        if (curl_easy_perform(easy_) != CURLE_OK || body_.size() != kBodyBytes)
+            platform::fatal("bench send: curl phases");
+        auto const end = clock_type::now();
+        head.push_back(us_between(start, first_));
+        body.push_back(us_between(first_, end));
+        whole.push_back(us_between(start, end));
+    }
+
+    std::vector<double> head, body, whole;
+
+private:
+    static std::size_t collect_timed(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& loop = *static_cast<CurlLoop*>(user);
+        if (loop.body_.empty()) loop.first_ = clock_type::now();
+        loop.body_.append(data, size * count);
+        return size * count;
+    }
+
+    CURL* easy_;
+    std::string body_;
+    clock_type::time_point first_{};
+};
+
+// prepare_view's steps one by one on a fresh record each time: the rebuild
+// (the index of the text as received), the JSON writer's pretty print, the
+// index from the lines it reported, and the text installed.
+struct ViewSteps {
+    std::vector<double> rebuild, print, index, install;
+};
+
+ViewSteps run_view_steps(std::string const& body, int times) {
+    ViewSteps v;
+    for (int i = 0; i < times; ++i) {
+        auto record = app::transport::received_record(200, {}, body);
+        auto t = clock_type::now();
+        record.view.rebuild();
+        v.rebuild.push_back(us_since(t));
+        t = clock_type::now();
+        platform::json::PrettyLines lines;
+        auto pretty = platform::json::reformat_pretty(domain::response::body_json_text(record.view.body),
+                                                      platform::json::Numbers::AsWritten, lines);
+        v.print.push_back(us_since(t));
+        if (!pretty || lines.starts.empty()) platform::fatal("bench send: pretty print");
+        t = clock_type::now();
+        auto index =
+            domain::response::build_pretty_line_index(*pretty, std::move(lines.starts), lines.depths);
+        v.index.push_back(us_since(t));
+        t = clock_type::now();
+        record.view.set_text(std::move(*pretty), std::move(index));
+        v.install.push_back(us_since(t));
+    }
+    return v;
+}
+
+// One copy of the body, warm, as a measure of what a copy costs here.
+double copy_us(std::string const& body) {
+    std::string to(body.size(), '\0');
+    std::vector<double> each;
+    for (int i = 0; i < 200; ++i) {
+        auto const t = clock_type::now();
+        std::memcpy(to.data(), body.data(), body.size());
+        each.push_back(us_since(t));
+        if (to[i] != body[i]) platform::fatal("bench send: copy");
+    }
+    return median(std::move(each));
+}
+
+void print_breakdown(std::string const& body, std::string const& url) {
+    // libcurl as it comes, libcurl reading as the client does, and the
+    // execution's phases, one send each in turn, so that a busy machine
+    // disturbs all three alike.
+    CurlLoop plain(url, 0);
+    CurlLoop same_reads(url, kClientReadBytes);
+    Phases ours;
+    domain::request::RequestState request;
+    request.url = url;
+    auto const state = domain::script::new_script_run_state();
+    for (int i = 0; i < kRequests; ++i) {
+        plain.send();
+        same_reads.send();
+        phased_send(request, state, ours);
+    }
+    double const before = median(ours.before), head = median(ours.head), read = median(ours.body);
+    double const record = median(ours.record), after = median(ours.after), freed = median(ours.freed);
+    double const sum = before + head + read + record + after + freed;
+    fmt::print(
+        "where a send goes, medians per request in us (libcurl as it comes / reading {} KB at a time "
+        "as the client does):\n",
+        kClientReadBytes / 1024);
+    fmt::print("  before the exchange (run state, placeholders, checks): {:8.1f}\n", before);
+    // The head's phase also takes in the body bytes of the head's read;
+    // libcurl's ends at its first body bytes.
+    fmt::print("  request out until the head is in:                      {:8.1f}   libcurl {:.1f} / {:.1f}\n",
+               head, median(plain.head), median(same_reads.head));
+    fmt::print("  body read whole into the record's block:               {:8.1f}   libcurl {:.1f} / {:.1f}\n",
+               read, median(plain.body), median(same_reads.body));
+    fmt::print("  record built, handle back to the pool:                 {:8.1f}\n", record);
+    fmt::print("  after the exchange (variables, request as sent):       {:8.1f}\n", after);
+    fmt::print("  record freed:                                          {:8.1f}\n", freed);
+    fmt::print(
+        "  sum of the phases {:.1f}, median of whole sends {:.1f}; libcurl whole {:.1f} / {:.1f} "
+        "({:.2f}x / {:.2f}x)\n",
+        sum, median(ours.whole), median(plain.whole), median(same_reads.whole),
+        median(ours.whole) / median(plain.whole), median(ours.whole) / median(same_reads.whole));
+    double const own = before + record + after + freed;
+    fmt::print(
+        "  around the exchange (before, record, after, freed): {:.1f} us ({:.1f}% of a send); beyond "
+        "libcurl reading as the client does: head {:+.1f}, body {:+.1f} us\n",
+        own, 100 * own / sum, head - median(same_reads.head), read - median(same_reads.body));
+    fmt::print(
+        "  the rest is libcurl, the kernel's loopback and the test server's thread (which copies "
+        "the answer each time); one warm copy of the body here: {:.1f} us\n",
+        copy_us(body));
+
+    auto const steps = run_view_steps(body, 50);
+    double const rebuild = median(steps.rebuild), print = median(steps.print);
+    double const index = median(steps.index), install = median(steps.install);
+    fmt::print(
+        "the view, medians per body in us: rebuild (index of the text as received) {:.1f}, "
+        "pretty print {:.1f} (the JSON writer), index from its lines {:.1f}, install {:.1f}; "
+        "the writer's share {:.0f}%\n",
+        rebuild, print, index, install, 100 * print / (rebuild + print + index + install));
+}
+
 }  // namespace
 
 // "exchange" as the argument runs only the exchange, for profiling it.
@@ -164,5 +361,6 @@ int main(int argc, char** argv) {
         fmt::print("with the view between:   exchange median {:.3f}, plain libcurl {:.3f} ms ({:.2f}x)\n",
                    median(f.exchanges), curl_view_median, median(f.exchanges) / curl_view_median);
     fmt::print("rows in the pretty view: {}\n", f.rows);
+    if (!only_exchange) print_breakdown(body, url);
     return 0;
 }

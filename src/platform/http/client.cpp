@@ -28,6 +28,10 @@ constexpr std::size_t kPauseAt = 64 * 1024;
 // a longer body closes the connection instead.
 constexpr std::size_t kRedirectDrainLimit = 256 * 1024;
 constexpr std::size_t kIdleHandles = 8;
+// libcurl reads the socket this much at a time (16 KB by default): a large
+// body then takes a few reads and waits instead of one per 16 KB, which on a
+// fast link costs more than the copying.
+constexpr std::size_t kReceiveBufferBytes = 256 * 1024;
 // How long one wait for the network lasts: a transfer that can be stopped
 // looks at its flag this often; one that cannot only wakes for its own sake.
 constexpr int kWaitMs = 1000;
@@ -362,6 +366,7 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     set(e, CURLOPT_HEADERDATA, t.get());
     set(e, CURLOPT_WRITEFUNCTION, &on_body);
     set(e, CURLOPT_WRITEDATA, t.get());
+    set(e, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
     set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(e, CURLOPT_SSL_VERIFYPEER, o.verify_certificates ? 1L : 0L);
     set(e, CURLOPT_SSL_VERIFYHOST, o.verify_certificates ? 2L : 0L);
@@ -565,13 +570,15 @@ Result<std::size_t> Response::read_wire(std::span<char> out) {
     if (t.offset == t.pending.size()) {
         t.pending.clear();
         t.offset = 0;
+        // Offered before the pause ends: libcurl hands over what it held
+        // back at once, which then goes straight to the caller too.
+        t.direct = out.data();
+        t.direct_room = out.size();
+        t.direct_used = 0;
         if (t.paused) {
             t.paused = false;
             curl().easy_pause(t.handles.easy, CURLPAUSE_CONT);
         }
-        t.direct = out.data();
-        t.direct_room = out.size();
-        t.direct_used = 0;
         auto waited = run_until(t, [&] { return t.direct_used > 0 || t.offset < t.pending.size(); });
         std::size_t const got = t.direct_used;
         t.direct = nullptr;
