@@ -440,11 +440,12 @@ struct TreeWriter {
             return;
         }
         auto const* last = memo ? memo->find_overlay(path) : nullptr;
+        auto const written_digest = memo ? written.digest() : platform::crypto::Sha256Digest{};
         auto ids = collection_ids();
         // Merging the same entries over the file the last save wrote gives
         // that file again: nothing to render or write.
         if (last && disk && last->active_workspace == active && last->collection_ids == ids &&
-            last->written == written && disk->holds(path, last->bytes)) {
+            last->written == written_digest && disk->holds(path, last->bytes)) {
             kept_files.push_back(&kept_paths.emplace_back(path));
             return;
         }
@@ -488,7 +489,7 @@ struct TreeWriter {
         plan.write(path, bytes, root::FileAccess::owner_only);
         if (memo)
             memo->remember_overlay(path,
-                                   {std::move(merged), std::move(bytes), active, std::move(ids), written});
+                                   {std::move(merged), std::move(bytes), active, std::move(ids), written_digest});
     }
 
     void write_overlays() {
