@@ -102,7 +102,8 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
             ++it;
             continue;
         }
-        if (!seen || text_fingerprint(it->second.bytes) != seen->fingerprint) held.own_changes.push_back(path);
+        if (!seen || text_fingerprint(it->second.bytes) != seen->fingerprint)
+            held.own_changes.push_back(path);
         plan.after_staged.erase(path);
         plan.after_checks.erase(path);
         keep(path, now);

@@ -488,8 +488,8 @@ struct TreeWriter {
         if (staged) plan.stage(path, std::move(*staged), root::FileAccess::owner_only);
         plan.write(path, bytes, root::FileAccess::owner_only);
         if (memo)
-            memo->remember_overlay(path,
-                                   {std::move(merged), std::move(bytes), active, std::move(ids), written_digest});
+            memo->remember_overlay(
+                path, {std::move(merged), std::move(bytes), active, std::move(ids), written_digest});
     }
 
     void write_overlays() {
