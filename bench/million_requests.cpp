@@ -144,6 +144,8 @@ domain::collection::SavedRequest* first_request(std::vector<domain::collection::
 struct Phase {
     double seconds = 0;
     double peak = 0;
+    // What the process held as the phase began.
+    double start = 0;
 };
 
 void print_phase(char const* name, Phase const& p, double held, int requests) {
@@ -151,12 +153,39 @@ void print_phase(char const* name, Phase const& p, double held, int requests) {
                 p.seconds * 1e6 / requests, p.peak, held > 0 ? p.peak / held : 0.0);
 }
 
+// Where a save's peak goes: what the process held as it began (the
+// collection, and whatever else is still resident), and the save's own rise
+// above that, per request.
+void print_rise(Phase const& p, int requests) {
+    std::printf("    its peak: %.0f MB held as it began, %.0f MB its own rise (%.0f bytes a request)\n",
+                p.start, p.peak - p.start, (p.peak - p.start) * 1048576.0 / requests);
+}
+
+// The files below the folder and their bytes: a first save holds every
+// text it writes at once, before the writes.
+void print_files_written(fs::path const& folder, int requests) {
+    std::size_t files = 0;
+    std::uintmax_t bytes = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        ++files;
+        bytes += it->file_size(ec);
+    }
+    std::printf(
+        "    of that rise, the texts it wrote: %zu files, %.0f MB (%.0f bytes a request); the rest is their\n"
+        "    paths, the overlay owners, the writes' lists and what the writer keeps of each file\n",
+        files, static_cast<double>(bytes) / 1048576.0, static_cast<double>(bytes) / requests);
+}
+
 template <class F>
 Phase measure(F&& work) {
     reset_peak();
+    double const at_start = rss_mb();
     auto const start = std::chrono::steady_clock::now();
     work();
-    return {seconds_since(start), peak_mb()};
+    return {seconds_since(start), peak_mb(), at_start};
 }
 
 enum class Stop { none, import, save, load };
@@ -219,6 +248,8 @@ bool run(int requests, int per_folder, Stop stop) {
     });
     if (!ok) return false;
     print_phase("first save (writes the folder)", saved, held, requests);
+    print_rise(saved, requests);
+    print_files_written(root, requests);
     state.reset();
     if (stop == Stop::save) return true;
 
@@ -245,9 +276,16 @@ bool load_and_save(fs::path const& root, int requests, double held, bool save_af
     app::startup::CollectionLoad load;
     double const base = rss_mb();
     auto const loaded = measure([&] { load = app::startup::load_collections(root, "w1"); });
-    std::printf("  the loaded collection holds %.0f MB\n", rss_mb() - base);
+    double const after = rss_mb();
+    std::printf("  the loaded collection holds %.0f MB\n", after - base);
     std::size_t const found = load.collections.empty() ? 0 : count_requests(load.collections.front().items);
     print_phase("load (a fresh process)", loaded, held, requests);
+    // What stays is the collection with the texts the next save takes
+    // instead of reading the files again.
+    std::printf(
+        "    its peak: %.0f MB still held once it ended (the collection, the texts kept for the next save),\n"
+        "    %.0f MB let go by then (the texts as read and the parsed files in flight)\n",
+        after, loaded.peak - after);
     if (found != static_cast<std::size_t>(requests) || !load.errors.empty()) {
         std::fprintf(stderr, "load found %zu requests and %zu errors\n", found, load.errors.size());
         return false;
@@ -263,7 +301,10 @@ bool load_and_save(fs::path const& root, int requests, double held, bool save_af
             ok = false;
         }
     });
-    if (ok) print_phase("save after the load, one edit", resaved, held, requests);
+    if (ok) {
+        print_phase("save after the load, one edit", resaved, held, requests);
+        print_rise(resaved, requests);
+    }
     return ok;
 }
 

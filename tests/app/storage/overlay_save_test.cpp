@@ -305,5 +305,49 @@ TEST(OverlayRead, MissingFilesAreSilent) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The digest a save keeps in place of what it wrote tells accumulators
+// apart exactly where `==` does: texts that only join up alike, an owner's
+// file, an entry moved between a part and the own ones.
+TEST(OverlaySave, TheDigestOfWhatASaveWroteAgreesWithEquality) {
+    using tree_write::OverlayAccumulator;
+    auto made = [](std::vector<std::pair<std::string, std::string>> const& fields, std::string const& file,
+                   bool in_part) {
+        OverlayAccumulator own;
+        FieldMap entries;
+        for (auto const& [field, value] : fields) entries[field] = value;
+        own.add_fields("request/r1", entries, file);
+        if (!in_part) return own;
+        OverlayAccumulator outer;
+        outer.add(std::make_shared<OverlayAccumulator const>(std::move(own)));
+        return outer;
+    };
+    auto const base = made({{"auth.token", "abc"}}, "/d/r1.yml", false);
+    struct Case {
+        char const* what;
+        OverlayAccumulator other;
+    };
+    Case const cases[] = {
+        {"the same content made again", made({{"auth.token", "abc"}}, "/d/r1.yml", false)},
+        {"another value", made({{"auth.token", "abd"}}, "/d/r1.yml", false)},
+        {"key and value joined otherwise", made({{"auth.tokena", "bc"}}, "/d/r1.yml", false)},
+        {"another file", made({{"auth.token", "abc"}}, "/d/r2.yml", false)},
+        {"no file", made({{"auth.token", "abc"}}, "", false)},
+        {"one entry more", made({{"auth.token", "abc"}, {"headers[0].value", ""}}, "/d/r1.yml", false)},
+        {"the same held in a part", made({{"auth.token", "abc"}}, "/d/r1.yml", true)},
+        {"nothing", OverlayAccumulator{}},
+    };
+    for (auto const& c : cases) EXPECT_EQ(base.digest() == c.other.digest(), base == c.other) << c.what;
+    // A part shared or copied is the same to both.
+    auto const part = std::make_shared<OverlayAccumulator const>(base);
+    OverlayAccumulator shared, copied;
+    shared.add(part);
+    copied.add(std::make_shared<OverlayAccumulator const>(base));
+    copied.add_fields("request/r2", {}, "/d/r2.yml");
+    OverlayAccumulator again;
+    again.add(std::make_shared<OverlayAccumulator const>(base));
+    EXPECT_EQ(shared.digest(), again.digest());
+    EXPECT_NE(shared.digest(), copied.digest());
+}
+
 }  // namespace
 }  // namespace app::storage

@@ -86,22 +86,28 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         held.all.push_back(path);
         if (!told(path, now)) held.told.push_back(path);
     };
-    std::vector<fs::path> writes;
-    for (auto const& [path, file] : plan.writes)
-        if (!plan.staged.contains(path) && below_any(path, folders)) writes.push_back(path);
-    for (auto const& path : writes) {
+    // Walked in place: a copy of every planned path would hold as much
+    // again as the plan's own keys.
+    for (auto it = plan.writes.begin(); it != plan.writes.end();) {
+        auto const& path = it->first;
+        if (plan.staged.contains(path) || !below_any(path, folders)) {
+            ++it;
+            continue;
+        }
         auto const found = files_.find(path_fingerprint(path));
         Seen const* seen = found == files_.end() ? nullptr : &found->second;
         auto const now = look(path, seen);
         // A file never seen: a new one, or one whose text the merge has read.
-        if (!seen && (!now.exists || now.text)) continue;
-        if (seen && same(*seen, now)) continue;
-        if (!seen || text_fingerprint(plan.writes.at(path).bytes) != seen->fingerprint)
+        if ((!seen && (!now.exists || now.text)) || (seen && same(*seen, now))) {
+            ++it;
+            continue;
+        }
+        if (!seen || text_fingerprint(it->second.bytes) != seen->fingerprint)
             held.own_changes.push_back(path);
-        plan.writes.erase(path);
         plan.after_staged.erase(path);
         plan.after_checks.erase(path);
         keep(path, now);
+        it = plan.writes.erase(it);
     }
     std::vector<fs::path> removals;
     for (auto const& path : plan.removals)

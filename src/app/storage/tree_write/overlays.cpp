@@ -100,6 +100,33 @@ bool OverlayAccumulator::operator==(OverlayAccumulator const& other) const {
     return true;
 }
 
+platform::crypto::Sha256Digest OverlayAccumulator::digest() const {
+    platform::crypto::Sha256Hasher hasher;
+    std::string buffer;
+    // Each text with its length before it, so that no two lists of texts
+    // read alike; hashed in large pieces.
+    auto add = [&](std::string_view text) {
+        buffer += std::to_string(text.size());
+        buffer += ':';
+        buffer += text;
+        if (buffer.size() >= 1 << 16) {
+            hasher.update(buffer);
+            buffer.clear();
+        }
+    };
+    add(std::to_string(parts.size()));
+    for (auto const& part : parts) {
+        auto const d = part->digest();
+        add(std::string_view(reinterpret_cast<char const*>(d.data()), d.size()));
+    }
+    add(std::to_string(entries.size()));
+    for (auto const& [key, value] : entries) add(key), add(value);
+    add(std::to_string(owners.size()));
+    for (auto const& [owner, file] : owners) add(owner), add(*file);
+    hasher.update(buffer);
+    return hasher.finish();
+}
+
 FieldMap keep_foreign_overlay_entries(FieldMap const& old, std::string_view workspace_id,
                                       std::span<domain::collection::RequestCollection const> collections,
                                       OverlayAccumulator const& written) {

@@ -19,6 +19,7 @@
 #include "app/storage/tree_read/load_error.h"
 #include "domain/collection/model.h"
 #include "domain/persistence/overlay.h"
+#include "platform/crypto/digest.h"
 
 namespace app::storage::tree_write {
 
@@ -72,6 +73,10 @@ struct OverlayAccumulator {
 
     // Equal parts (the same shared one or equal content) and equal own ones.
     bool operator==(OverlayAccumulator const& other) const;
+    // Equal for equal accumulators as `==` has them: what a save keeps of
+    // one instead of a copy, which for a large collection holds an owner
+    // for every request.
+    platform::crypto::Sha256Digest digest() const;
 };
 
 struct SaveOverlays {

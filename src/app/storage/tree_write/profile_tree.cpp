@@ -440,11 +440,12 @@ struct TreeWriter {
             return;
         }
         auto const* last = memo ? memo->find_overlay(path) : nullptr;
+        auto const written_digest = memo ? written.digest() : platform::crypto::Sha256Digest{};
         auto ids = collection_ids();
         // Merging the same entries over the file the last save wrote gives
         // that file again: nothing to render or write.
         if (last && disk && last->active_workspace == active && last->collection_ids == ids &&
-            last->written == written && disk->holds(path, last->bytes)) {
+            last->written == written_digest && disk->holds(path, last->bytes)) {
             kept_files.push_back(&kept_paths.emplace_back(path));
             return;
         }
@@ -487,8 +488,8 @@ struct TreeWriter {
         if (staged) plan.stage(path, std::move(*staged), root::FileAccess::owner_only);
         plan.write(path, bytes, root::FileAccess::owner_only);
         if (memo)
-            memo->remember_overlay(path,
-                                   {std::move(merged), std::move(bytes), active, std::move(ids), written});
+            memo->remember_overlay(
+                path, {std::move(merged), std::move(bytes), active, std::move(ids), written_digest});
     }
 
     void write_overlays() {

@@ -159,7 +159,8 @@ public:
         // What the entries were merged from besides the old file.
         std::string active_workspace;
         std::vector<std::string> collection_ids;
-        OverlayAccumulator written;
+        // What the save wrote into it, by `OverlayAccumulator::digest`.
+        platform::crypto::Sha256Digest written{};
     };
     OverlayOutput const* find_overlay(std::filesystem::path const& path) const;
     void remember_overlay(std::filesystem::path const& path, OverlayOutput output);
