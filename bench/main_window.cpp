@@ -10,7 +10,9 @@
 // driven through the X server (XTest presses at the laid-out positions,
 // typed keys, resizes from outside), each event timed from its sending to
 // the frame it put on the screen: median and p95 per journey, target p95
-// under 5 ms; and the view builds beside the frames presented.
+// under 5 ms; and the view builds beside the frames presented. For the
+// resizes also where a frame's time goes, phase by phase, over 30 more
+// sizes, beside the whole window put up again at an unchanged size.
 #include <fmt/format.h>
 #include <sys/resource.h>
 
@@ -107,11 +109,12 @@ pui::AnyElement blank(ui::chrome::ViewContext const& cx) {
 // Where the time of timed events went, one list of ms a phase: from the
 // sending to the loop handling the event (the X server, the window
 // manager's part and SDL reading it), the new back buffer of a resized
-// window, the view builds, the GL commands, the swap or copy to the window
-// (where a software driver finishes filling the pixels and hands them to
-// the X server), and the rest (the loop's own turns).
+// window, the view builds, the GL commands, the driver's fill of the
+// pixels when waited for apart, the swap or copy to the window (where a
+// software driver finishes filling the pixels, unless waited for, and
+// hands them to the X server), and the rest (the loop's own turns).
 struct Breakdown {
-    bench::FrameTimes arrive, new_buffer, build, commands, show, rest;
+    bench::FrameTimes arrive, new_buffer, build, commands, fill, show, rest;
     std::size_t builds = 0, frames = 0, whole = 0;
 
     void print(std::string_view name) const {
@@ -120,9 +123,11 @@ struct Breakdown {
         };
         fmt::print(
             "main_window: real input, {}, where the time goes (p50/p95 ms): event reaches the loop {}, "
-            "new back buffer {}, view built {} ({} builds), GL commands {}, swap or copy {} ({} of {} frames "
-            "swapped whole), rest {}\n",
-            name, f(arrive), f(new_buffer), f(build), builds, f(commands), f(show), whole, frames, f(rest));
+            "new back buffer {}, view built {} ({} builds), GL commands {}, {}swap or copy {} "
+            "({} of {} frames swapped whole), rest {}\n",
+            name, f(arrive), f(new_buffer), f(build), builds, f(commands),
+            fill.longest() > 0 ? fmt::format("pixels filled {}, ", f(fill)) : "", f(show), whole, frames,
+            f(rest));
     }
 };
 
@@ -142,7 +147,7 @@ public:
         send();
         x_.sync();
         std::optional<Clock::time_point> shown, arrived;
-        Clock::duration new_buffer{0}, build{0}, commands{0}, show{0};
+        Clock::duration new_buffer{0}, build{0}, commands{0}, fill{0}, show{0};
         std::size_t frames = 0;
         auto const limit = t0 + std::chrono::seconds(5);
         while (Clock::now() < limit) {
@@ -153,6 +158,7 @@ public:
                 new_buffer += p.new_buffer;
                 build += p.build;
                 commands += p.commands;
+                fill += p.fill;
                 show += p.show;
                 ++frames;
                 if (phases) {
@@ -171,8 +177,10 @@ public:
         phases->new_buffer.ms.push_back(bench::Ms(new_buffer).count());
         phases->build.ms.push_back(bench::Ms(build).count());
         phases->commands.ms.push_back(bench::Ms(commands).count());
+        phases->fill.ms.push_back(bench::Ms(fill).count());
         phases->show.ms.push_back(bench::Ms(show).count());
-        phases->rest.ms.push_back(bench::Ms(total - arrive - new_buffer - build - commands - show).count());
+        phases->rest.ms.push_back(
+            bench::Ms(total - arrive - new_buffer - build - commands - fill - show).count());
         phases->frames += frames;
     }
     // Lets what the last events started (saves, tasks) settle, untimed.
@@ -315,7 +323,9 @@ bool run_real_input_journeys() {
     report("resized from outside", resizes, all);
     resize_phases.print("resized from outside");
     // Six frames give no steady p95: more sizes, each step another size,
-    // for this line and its breakdown only.
+    // for this line and its breakdown only. These frames wait for the
+    // driver's fill before the swap, which the breakdown then shows apart.
+    w.runtime().wait_for_fill(true);
     bench::FrameTimes more_resizes;
     Breakdown more_phases;
     for (int round = 0; round < 5; ++round)
@@ -344,6 +354,7 @@ bool run_real_input_journeys() {
         print_journey("30 exposures at an unchanged size", exposed);
         exposed_phases.print("30 exposures at an unchanged size");
     }
+    w.runtime().wait_for_fill(false);
     // The journeys after run at the window's first size, as before.
     x.resize(static_cast<int>(kWindow.width), static_cast<int>(kWindow.height));
     j.settle();

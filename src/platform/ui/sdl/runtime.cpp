@@ -176,6 +176,10 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
         fh != static_cast<int>(std::lround(size.height * scale))) {
         renderer_->draw(w.scene(), size, scale, clear_color);
         lap(phases_.commands);
+        if (wait_for_fill_) {
+            glFinish();
+            lap(phases_.fill);
+        }
         SDL_GL_SwapWindow(sw.sdl());
         lap(phases_.show);
         phases_.whole = true;
@@ -185,6 +189,10 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
     }
     renderer_->draw(w.scene(), size, scale, clear_color, keep.get());
     lap(phases_.commands);
+    if (wait_for_fill_) {
+        glFinish();
+        lap(phases_.fill);
+    }
     Bounds r = renderer_->last_frame().redrawn;
     // Uncovered, the window shows the whole of the kept frame again.
     if (uncovered) r = bounds(0, 0, static_cast<float>(fw), static_cast<float>(fh));

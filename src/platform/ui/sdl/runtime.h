@@ -39,6 +39,9 @@ struct FramePhases {
     // The renderer's GL commands sent (a software driver fills the pixels
     // on its own threads meanwhile and at the swap).
     Clock::duration commands{0};
+    // With the fill waited for apart (`Runtime::wait_for_fill`), the
+    // driver's filling of the pixels the commands asked for.
+    Clock::duration fill{0};
     // The frame put on the window: the swap, or the copy of its changed part.
     Clock::duration show{0};
     // Drawn whole and swapped, not drawn in part onto the kept frame.
@@ -85,6 +88,10 @@ public:
     }
     // Where the time of each of those frames went, in the same order.
     std::vector<FramePhases> const& last_turn_phases() const { return turn_phases_; }
+    // On, each frame waits for the driver to fill its pixels before it is
+    // put on the window, so that the phases tell the two apart (the bench
+    // programs). Off (the default), a driver fills while the loop goes on.
+    void wait_for_fill(bool on) { wait_for_fill_ = on; }
     // The renderer with the GL context current on no window, for frames
     // rendered offscreen only; none when it could not start.
     gl::Renderer* offscreen_renderer();
@@ -133,6 +140,7 @@ private:
     std::vector<FramePhases> turn_phases_;
     // The phases of the frame to come, gathered as the turn goes.
     FramePhases phases_;
+    bool wait_for_fill_ = false;
 };
 
 // The keystroke SDL reports, without the text it types; none for a lone
