@@ -322,8 +322,34 @@ bool run_real_input_journeys() {
     for (auto s : sizes) resize_to(resizes, resize_phases, s);
     report("resized from outside", resizes, all);
     resize_phases.print("resized from outside");
+
+    // The git panel opened and left by each way back to the collections.
+    bench::FrameTimes git;
+    for (int round = 0; round < 2; ++round) {
+        j.click(git, "collection-git-toggle-button");
+        j.click(git, "sidebar-toggle-button");
+        j.click(git, "collection-git-toggle-button");
+        j.tap(git, "ctrl+b");
+    }
+    report("git panel opened and left", git, all);
+
+    // An empty folder made with New Folder and named.
+    bench::FrameTimes folders;
+    for (int round = 0; round < 2; ++round) {
+        j.click(folders, "collection-header-col-1", 3);
+        j.click(folders, "collection-menu-new-folder");
+        j.type(folders, "Drafts");
+        j.tap(folders, "Return");
+    }
+    report("empty folder made", folders, all);
+
+    print_journey("all journeys", all);
+    // A frame built twice before it shows costs a view build, layout and paint more.
+    fmt::print("main_window: real input, all journeys: {} view builds for {} frames presented\n",
+               w.window().frame_count() - builds, w.frames_presented() - presented);
+
     // Six frames give no steady p95: more sizes, each step another size,
-    // for this line and its breakdown only. These frames wait for the
+    // after the journeys, for these lines and their breakdowns only. These frames wait for the
     // driver's fill before the swap, which the breakdown then shows apart.
     w.runtime().wait_for_fill(true);
     bench::FrameTimes more_resizes;
@@ -355,34 +381,6 @@ bool run_real_input_journeys() {
         exposed_phases.print("30 exposures at an unchanged size");
     }
     w.runtime().wait_for_fill(false);
-    // The journeys after run at the window's first size, as before.
-    x.resize(static_cast<int>(kWindow.width), static_cast<int>(kWindow.height));
-    j.settle();
-
-    // The git panel opened and left by each way back to the collections.
-    bench::FrameTimes git;
-    for (int round = 0; round < 2; ++round) {
-        j.click(git, "collection-git-toggle-button");
-        j.click(git, "sidebar-toggle-button");
-        j.click(git, "collection-git-toggle-button");
-        j.tap(git, "ctrl+b");
-    }
-    report("git panel opened and left", git, all);
-
-    // An empty folder made with New Folder and named.
-    bench::FrameTimes folders;
-    for (int round = 0; round < 2; ++round) {
-        j.click(folders, "collection-header-col-1", 3);
-        j.click(folders, "collection-menu-new-folder");
-        j.type(folders, "Drafts");
-        j.tap(folders, "Return");
-    }
-    report("empty folder made", folders, all);
-
-    print_journey("all journeys", all);
-    // A frame built twice before it shows costs a view build, layout and paint more.
-    fmt::print("main_window: real input, all journeys: {} view builds for {} frames presented\n",
-               w.window().frame_count() - builds, w.frames_presented() - presented);
     return true;
 }
 
