@@ -10,7 +10,9 @@
 // driven through the X server (XTest presses at the laid-out positions,
 // typed keys, resizes from outside), each event timed from its sending to
 // the frame it put on the screen: median and p95 per journey, target p95
-// under 5 ms; and the view builds beside the frames presented.
+// under 5 ms; and the view builds beside the frames presented. For the
+// resizes also where a frame's time goes, phase by phase, over 30 more
+// sizes, beside the whole window put up again at an unchanged size.
 #include <fmt/format.h>
 #include <sys/resource.h>
 
@@ -24,6 +26,9 @@
 #include "ui/root/frame_upkeep.h"
 #include "ui/root/product_slots.h"
 #include "ui/root_view.h"
+
+// Last: Xlib defines macros (Status, None, Bool) that clash with other names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -101,27 +106,82 @@ pui::AnyElement blank(ui::chrome::ViewContext const& cx) {
     return pui::div().size_full().bg(cx.roles.editor_background).into_any();
 }
 
+// Where the time of timed events went, one list of ms a phase: from the
+// sending to the loop handling the event (the X server, the window
+// manager's part and SDL reading it), the new back buffer of a resized
+// window, the view builds, the GL commands, the driver's fill of the
+// pixels when waited for apart, the swap or copy to the window (where a
+// software driver finishes filling the pixels, unless waited for, and
+// hands them to the X server), and the rest (the loop's own turns).
+struct Breakdown {
+    bench::FrameTimes arrive, new_buffer, build, commands, fill, show, rest;
+    std::size_t builds = 0, frames = 0, whole = 0;
+
+    void print(std::string_view name) const {
+        auto f = [](bench::FrameTimes const& t) {
+            return fmt::format("{:.2f}/{:.2f}", t.percentile(0.5), t.percentile(0.95));
+        };
+        fmt::print(
+            "main_window: real input, {}, where the time goes (p50/p95 ms): event reaches the loop {}, "
+            "new back buffer {}, view built {} ({} builds), GL commands {}, {}swap or copy {} "
+            "({} of {} frames swapped whole), rest {}\n",
+            name, f(arrive), f(new_buffer), f(build), builds, f(commands),
+            fill.longest() > 0 ? fmt::format("pixels filled {}, ", f(fill)) : "", f(show), whole, frames,
+            f(rest));
+    }
+};
+
 // Times X events from their sending to the frame they put on the screen.
 class XJourneys {
 public:
     XJourneys(bench::BenchWindow& w, real_input::XInput& x) : w_(w), x_(x) {}
 
     // Sends the events, then turns the loop until a frame is on the screen
-    // and nothing waits to be drawn; the time in ms is added to `times`.
-    void timed(bench::FrameTimes& times, std::function<void()> const& send) {
+    // and nothing waits to be drawn; the time in ms is added to `times`,
+    // and with `phases` where it went.
+    void timed(bench::FrameTimes& times, std::function<void()> const& send, Breakdown* phases = nullptr) {
+        using Clock = std::chrono::steady_clock;
         auto& rt = w_.runtime();
         auto const before = w_.frames_presented();
-        auto const t0 = std::chrono::steady_clock::now();
+        auto const t0 = Clock::now();
         send();
         x_.sync();
-        std::optional<std::chrono::steady_clock::time_point> shown;
+        std::optional<Clock::time_point> shown, arrived;
+        Clock::duration new_buffer{0}, build{0}, commands{0}, fill{0}, show{0};
+        std::size_t frames = 0;
         auto const limit = t0 + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < limit) {
+        while (Clock::now() < limit) {
             rt.pump(w_.ui(), std::chrono::milliseconds(1));
             if (!rt.last_turn_presents().empty()) shown = rt.last_turn_presents().back();
+            for (auto const& p : rt.last_turn_phases()) {
+                if (!arrived && p.events) arrived = p.events;
+                new_buffer += p.new_buffer;
+                build += p.build;
+                commands += p.commands;
+                fill += p.fill;
+                show += p.show;
+                ++frames;
+                if (phases) {
+                    phases->builds += static_cast<std::size_t>(p.builds);
+                    phases->whole += p.whole ? 1 : 0;
+                }
+            }
             if (shown && w_.frames_presented() > before && !w_.window().is_dirty()) break;
         }
-        if (shown) times.ms.push_back(bench::Ms(*shown - t0).count());
+        if (!shown) return;
+        auto const total = *shown - t0;
+        times.ms.push_back(bench::Ms(total).count());
+        if (!phases) return;
+        auto const arrive = arrived ? *arrived - t0 : Clock::duration{0};
+        phases->arrive.ms.push_back(bench::Ms(arrive).count());
+        phases->new_buffer.ms.push_back(bench::Ms(new_buffer).count());
+        phases->build.ms.push_back(bench::Ms(build).count());
+        phases->commands.ms.push_back(bench::Ms(commands).count());
+        phases->fill.ms.push_back(bench::Ms(fill).count());
+        phases->show.ms.push_back(bench::Ms(show).count());
+        phases->rest.ms.push_back(
+            bench::Ms(total - arrive - new_buffer - build - commands - fill - show).count());
+        phases->frames += frames;
     }
     // Lets what the last events started (saves, tasks) settle, untimed.
     void settle() {
@@ -252,12 +312,16 @@ bool run_real_input_journeys() {
 
     // Resizes from outside, smaller and larger three times.
     bench::FrameTimes resizes;
+    Breakdown resize_phases;
     pui::Size const sizes[] = {{860, 600}, {1200, 860}, {820, 560}, {1240, 900}, {900, 620}, {1040, 720}};
-    for (auto s : sizes) {
-        j.timed(resizes, [&] { x.resize(static_cast<int>(s.width), static_cast<int>(s.height)); });
+    auto resize_to = [&](bench::FrameTimes& times, Breakdown& phases, pui::Size s) {
+        j.timed(
+            times, [&] { x.resize(static_cast<int>(s.width), static_cast<int>(s.height)); }, &phases);
         j.settle();
-    }
+    };
+    for (auto s : sizes) resize_to(resizes, resize_phases, s);
     report("resized from outside", resizes, all);
+    resize_phases.print("resized from outside");
 
     // The git panel opened and left by each way back to the collections.
     bench::FrameTimes git;
@@ -283,6 +347,40 @@ bool run_real_input_journeys() {
     // A frame built twice before it shows costs a view build, layout and paint more.
     fmt::print("main_window: real input, all journeys: {} view builds for {} frames presented\n",
                w.window().frame_count() - builds, w.frames_presented() - presented);
+
+    // Six frames give no steady p95: more sizes, each step another size,
+    // after the journeys, for these lines and their breakdowns only. These frames wait for the
+    // driver's fill before the swap, which the breakdown then shows apart.
+    w.runtime().wait_for_fill(true);
+    bench::FrameTimes more_resizes;
+    Breakdown more_phases;
+    for (int round = 0; round < 5; ++round)
+        for (auto s : sizes)
+            resize_to(more_resizes, more_phases,
+                      {s.width + static_cast<float>(round * 12), s.height - static_cast<float>(round * 8)});
+    print_journey("30 more resizes", more_resizes);
+    more_phases.print("30 more resizes");
+    // The same whole window put on the screen at a size the driver already
+    // has (an exposure), beside the swap at each new size: the difference
+    // is the driver's new back buffer and the X server's taking it.
+    if (auto* d = XOpenDisplay(nullptr)) {
+        bench::FrameTimes exposed;
+        Breakdown exposed_phases;
+        for (int k = 0; k < 30; ++k) {
+            j.timed(
+                exposed,
+                [&] {
+                    XClearArea(d, x.window(), 0, 0, 0, 0, True);
+                    XFlush(d);
+                },
+                &exposed_phases);
+            j.settle();
+        }
+        XCloseDisplay(d);
+        print_journey("30 exposures at an unchanged size", exposed);
+        exposed_phases.print("30 exposures at an unchanged size");
+    }
+    w.runtime().wait_for_fill(false);
     return true;
 }
 

@@ -157,32 +157,53 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
     Size const size = w.viewport_size();
     float const scale = sw.scale_factor();
     bool const resized = std::exchange(shown_size_[&sw], std::pair{fw, fh}) != std::pair{fw, fh};
-    // The driver takes the window's size for its back buffer only in the
-    // first frame after a swap: after copies, a frame of a new size would be
-    // drawn into the buffer of the old one, shifted. A swap first has the
-    // size taken anew (it shows the old frame for that moment).
+    // After copies, a frame of a new size would be drawn into the driver's
+    // back buffer of the old one, shifted: it has the size taken anew first.
     auto& buffer = buffer_size_[&sw];
-    if (buffer && *buffer != std::pair{fw, fh}) SDL_GL_SwapWindow(sw.sdl());
+    auto t = FramePhases::Clock::now();
+    // The time from `t` to now, added to `phase`.
+    auto lap = [&t](FramePhases::Clock::duration& phase) {
+        auto const now = FramePhases::Clock::now();
+        phase += now - std::exchange(t, now);
+    };
+    if (buffer && *buffer != std::pair{fw, fh}) {
+        retake_size(sw);
+        lap(phases_.new_buffer);
+    }
     buffer = std::pair{fw, fh};
     if (resized || !*copy_sub_buffer_ || !display || !drawable ||
         fw != static_cast<int>(std::lround(size.width * scale)) ||
         fh != static_cast<int>(std::lround(size.height * scale))) {
         renderer_->draw(w.scene(), size, scale, clear_color);
+        lap(phases_.commands);
+        if (wait_for_fill_) {
+            glFinish();
+            lap(phases_.fill);
+        }
         SDL_GL_SwapWindow(sw.sdl());
+        lap(phases_.show);
+        phases_.whole = true;
         buffer.reset();
         keep->forget();
         return;
     }
     renderer_->draw(w.scene(), size, scale, clear_color, keep.get());
+    lap(phases_.commands);
+    if (wait_for_fill_) {
+        glFinish();
+        lap(phases_.fill);
+    }
     Bounds r = renderer_->last_frame().redrawn;
     // Uncovered, the window shows the whole of the kept frame again.
     if (uncovered) r = bounds(0, 0, static_cast<float>(fw), static_cast<float>(fh));
     if (r.size.width <= 0 || r.size.height <= 0) return;
     if (!copy_to_window(display, drawable, r, fh)) {
         SDL_GL_SwapWindow(sw.sdl());
+        phases_.whole = true;
         buffer.reset();
         keep->forget();
     }
+    lap(phases_.show);
 }
 
 // A window of a new size gets a new back buffer from the driver, whose
@@ -194,16 +215,27 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
 // it. The frame after draws every pixel.
 void Runtime::take_new_size(SdlWindow& sw) {
     if (!renderer_ || sw.closed() || !ensure_renderer(&sw)) return;
+    auto const start = FramePhases::Clock::now();
     int fw = 0, fh = 0;
     SDL_GL_GetDrawableSize(sw.sdl(), &fw, &fh);
     if (fw <= 0 || fh <= 0) return;
     auto& buffer = buffer_size_[&sw];
     if (buffer == std::pair{fw, fh}) return;
-    // Until a swap the driver keeps the old size (see put_on_screen).
-    if (buffer) SDL_GL_SwapWindow(sw.sdl());
+    if (buffer) retake_size(sw);
     buffer = std::pair{fw, fh};
     renderer_->touch_pages(fw, fh, clear_color);
     glFlush();
+    phases_.new_buffer += FramePhases::Clock::now() - start;
+}
+
+// The driver takes the window's size for its back buffer only when it looks
+// at the window anew: after a swap, or once the context was current on
+// another drawable. Until then it keeps the buffer of the old size. The
+// context is made current on its own hidden window and back: a swap would
+// also do it, but puts the whole old frame on the window again for that.
+void Runtime::retake_size(SdlWindow& sw) {
+    platform_->make_context_current();
+    SDL_GL_MakeCurrent(sw.sdl(), platform_->gl_context());
 }
 
 bool Runtime::present(Window& w) {
@@ -275,18 +307,25 @@ void Runtime::draw_windows(App& app) {
         if (s != w->viewport_size()) w->resize(s);
         bool present = sw->take_needs_present();
         if (!w->is_dirty() && !present) continue;
-        if (w->is_dirty()) {
+        auto const built = [&] {
+            auto const start = FramePhases::Clock::now();
             w->draw();
+            phases_.build += FramePhases::Clock::now() - start;
+            ++phases_.builds;
+        };
+        if (w->is_dirty()) {
+            built();
             // What the frame measured (a panel fitted to a new width) or its
             // upkeep changed asks for another one: built now, before anything
             // shows, so that one event puts up one frame. An animation's next
             // frame waits for its interval.
-            if (w->is_dirty() && !w->animation_requested()) w->draw();
+            if (w->is_dirty() && !w->animation_requested()) built();
         }
         if (w->is_dirty()) animating_ = true;
         if (ensure_renderer(sw)) {
             put_on_screen(*w, *sw, present);
             turn_presents_.push_back(std::chrono::steady_clock::now());
+            turn_phases_.push_back(std::exchange(phases_, {}));
             presented();
         }
         update_text_input(*w, *sw);
@@ -460,6 +499,8 @@ void Runtime::handle(SDL_Event const& e, App& app) {
 
 bool Runtime::pump(App& app, Duration timeout) {
     turn_presents_.clear();
+    turn_phases_.clear();
+    phases_ = {};
     dispatcher_->run_pending();
     draw_windows(app);
     if (platform_->quit_requested()) return false;
@@ -480,6 +521,7 @@ bool Runtime::pump(App& app, Duration timeout) {
         got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::int64_t>(ms, 1 << 30)));
     }
     if (got) {
+        phases_.events = FramePhases::Clock::now();
         // A posted job's wake-up is not the user's doing: background work
         // that reports now and then leaves the UI idle.
         bool input = false;

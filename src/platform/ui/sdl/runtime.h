@@ -23,6 +23,31 @@
 
 namespace platform::ui::sdl {
 
+// Where the time of one frame put on screen went, for the bench programs
+// that print it beside the frame times.
+struct FramePhases {
+    using Clock = std::chrono::steady_clock;
+    // When the turn began handling its events; none for a frame of a turn
+    // that handled none.
+    std::optional<Clock::time_point> events;
+    // A resized window's back buffer taken at its new size and its pages
+    // faulted in, while the events were handled.
+    Clock::duration new_buffer{0};
+    // The view built, laid out and painted into the scene, `builds` times.
+    Clock::duration build{0};
+    int builds = 0;
+    // The renderer's GL commands sent (a software driver fills the pixels
+    // on its own threads meanwhile and at the swap).
+    Clock::duration commands{0};
+    // With the fill waited for apart (`Runtime::wait_for_fill`), the
+    // driver's filling of the pixels the commands asked for.
+    Clock::duration fill{0};
+    // The frame put on the window: the swap, or the copy of its changed part.
+    Clock::duration show{0};
+    // Drawn whole and swapped, not drawn in part onto the kept frame.
+    bool whole = false;
+};
+
 class Runtime {
 public:
     // Fails when there is no display to open windows on.
@@ -61,6 +86,12 @@ public:
     std::vector<std::chrono::steady_clock::time_point> const& last_turn_presents() const {
         return turn_presents_;
     }
+    // Where the time of each of those frames went, in the same order.
+    std::vector<FramePhases> const& last_turn_phases() const { return turn_phases_; }
+    // On, each frame waits for the driver to fill its pixels before it is
+    // put on the window, so that the phases tell the two apart (the bench
+    // programs). Off (the default), a driver fills while the loop goes on.
+    void wait_for_fill(bool on) { wait_for_fill_ = on; }
     // The renderer with the GL context current on no window, for frames
     // rendered offscreen only; none when it could not start.
     gl::Renderer* offscreen_renderer();
@@ -78,6 +109,7 @@ private:
     void update_text_input(Window& w, SdlWindow& sw);
     void put_on_screen(Window& w, SdlWindow& sw, bool uncovered);
     void take_new_size(SdlWindow& sw);
+    void retake_size(SdlWindow& sw);
     // Counts a frame put on screen and runs what waited for one.
     void presented();
 
@@ -105,6 +137,10 @@ private:
     std::uint64_t frames_ = 0;
     std::function<void()> next_present_;
     std::vector<std::chrono::steady_clock::time_point> turn_presents_;
+    std::vector<FramePhases> turn_phases_;
+    // The phases of the frame to come, gathered as the turn goes.
+    FramePhases phases_;
+    bool wait_for_fill_ = false;
 };
 
 // The keystroke SDL reports, without the text it types; none for a lone

@@ -110,7 +110,6 @@ HitArea resize_area(ResizeEdge e) {
 SdlWindow::SdlWindow(SDL_Window* w, WindowOptions const& options)
     : window_(w), decorations_(options.decorations), background_(options.background) {
     SDL_SetWindowHitTest(window_, &SdlWindow::hit_test, this);
-    refresh_manager_state();
 }
 
 SdlWindow::~SdlWindow() { SDL_DestroyWindow(window_); }
@@ -209,11 +208,11 @@ void SdlWindow::zoom() {
 void SdlWindow::minimize() { SDL_MinimizeWindow(window_); }
 bool SdlWindow::can_maximize() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE) != 0; }
 bool SdlWindow::is_maximized() const {
-    if (manager_state_) return manager_state_->maximized;
+    if (auto const& s = manager_state()) return s->maximized;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 bool SdlWindow::is_minimized() const {
-    if (manager_state_ && manager_state_->minimized) return true;
+    if (auto const& s = manager_state(); s && s->minimized) return true;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 std::optional<Point> SdlWindow::screen_position() const {
@@ -245,12 +244,14 @@ std::vector<Atom> atom_list(::Display* d, ::Window w, Atom property, Atom type) 
 
 }  // namespace
 
-void SdlWindow::refresh_manager_state() {
+std::optional<SdlWindow::ManagerState> const& SdlWindow::manager_state() const {
+    if (manager_state_read_) return manager_state_;
+    manager_state_read_ = true;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) {
         manager_state_.reset();
-        return;
+        return manager_state_;
     }
     ::Display* d = info.info.x11.display;
     ::Window const w = info.info.x11.window;
@@ -264,6 +265,7 @@ void SdlWindow::refresh_manager_state() {
     auto const icccm = atom_list(d, w, wm_state, wm_state);
     s.minimized = has("_NET_WM_STATE_HIDDEN") || (!icccm.empty() && icccm[0] == IconicState);
     manager_state_ = s;
+    return manager_state_;
 }
 void SdlWindow::request_decorations(WindowDecorations d) {
     decorations_ = d;

@@ -66,9 +66,10 @@ public:
     bool is_maximized() const override;
     bool is_minimized() const override;
     std::optional<Point> screen_position() const override;
-    // Reads again what the window manager holds of the window: called on
-    // each of the window's events.
-    void refresh_manager_state();
+    // What the window manager holds of the window is read again when next
+    // asked: called on each of the window's events. A resize brings three
+    // of them, each read costing the X server two round trips.
+    void refresh_manager_state() { manager_state_read_ = false; }
     void request_decorations(WindowDecorations d) override;
     WindowDecorations decorations() const override { return decorations_; }
     Tiling tiling() const override { return {}; }
@@ -101,7 +102,9 @@ private:
     struct ManagerState {
         bool maximized = false, minimized = false;
     };
-    std::optional<ManagerState> manager_state_;
+    std::optional<ManagerState> const& manager_state() const;
+    mutable std::optional<ManagerState> manager_state_;
+    mutable bool manager_state_read_ = false;
     std::function<HitArea(Point)> hit_test_;
     std::function<std::optional<ResizeEdge>(Point)> resize_hit_test_;
 };
