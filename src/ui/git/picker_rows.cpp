@@ -10,6 +10,7 @@
 #include "platform/ui/elements.h"
 #include "ui/git/picker.h"
 #include "ui/git/picker_pieces.h"
+#include "ui/git/project_diff/stack_tooltip.h"
 
 namespace ui::git {
 
@@ -187,7 +188,8 @@ pui::AnyElement branch_item(PickerViewModel const& vm, row::Branch const& b, std
                     .flex_1()
                     .min_w_0()
                     .flex_col()
-                    .tooltip(stack_tooltip(branch.name, std::nullopt, std::move(lines), r))
+                    .tooltip(project_diff::picker_row_tooltip(branch.name, std::nullopt, std::move(lines),
+                                                              cx.palette))
                     .child(render_highlighted_label(branch.name, b.positions, r.text, r))
                     .child(std::move(meta));
 
@@ -328,14 +330,15 @@ pui::AnyElement render_stash_row(PickerViewModel const& vm, std::size_t index, V
                                                                  cg::local_date_time(stash.created_at)),
                                          r)
                           .flex_none());
-    auto info = pui::div()
-                    .id("git-stash-info-" + std::to_string(index))
-                    .flex_1()
-                    .min_w_0()
-                    .flex_col()
-                    .tooltip(stack_tooltip(label, std::nullopt, std::move(lines), r))
-                    .child(render_highlighted_label(label, entry.positions, r.text, r))
-                    .child(std::move(details));
+    auto info =
+        pui::div()
+            .id("git-stash-info-" + std::to_string(index))
+            .flex_1()
+            .min_w_0()
+            .flex_col()
+            .tooltip(project_diff::picker_row_tooltip(label, std::nullopt, std::move(lines), cx.palette))
+            .child(render_highlighted_label(label, entry.positions, r.text, r))
+            .child(std::move(details));
 
     // The stash as drawn; a stash pushed or dropped since renumbers the list.
     std::string const key = cg::picker_state::stash_row_key(entry);

@@ -361,6 +361,37 @@ TEST(git_picker_view, APointerOverARowSelectsItAndAClickConfirmsIt) {
     EXPECT_FALSE(p.read().git.picker_open);
 }
 
+// A branch row's text column and a stash row's show their stacked card on
+// hover: the name as its title, then the row's lines.
+TEST(git_picker_view, RowTooltipsCarryTheNameAndTheirLines) {
+    Picker p;
+    auto const hour_ago = now_secs() - 3 * 3600;
+    p.branches({branch("main", true, hour_ago), branch("solo", false, hour_ago)});
+    p.stashes({"fix a"});
+    p.open_picker(GitPickerTab::Branches);
+    auto shown = [&](std::string const& id) {
+        p.w.mouse_move(*p.w.center(id));
+        p.t.advance_clock(pui::kTooltipDelay);
+        p.w.draw();
+        EXPECT_TRUE(p.w.window().tooltip_visible()) << id;
+        return texts(p.w.scene());
+    };
+    auto const& rows = *p.read().git.filtered_branches();
+    std::string main_row;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (auto const* b = std::get_if<cg::picker_row::Branch>(&rows[i]); b && b->branch.name == "main")
+            main_row = "git-branch-info-" + std::to_string(i);
+    ASSERT_FALSE(main_row.empty());
+    auto all = shown(main_row);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "main"), 2) << "the card has no title";
+    EXPECT_NE(std::find(all.begin(), all.end(), "Current Branch"), all.end());
+
+    p.open_picker(GitPickerTab::Stashes);
+    p.w.draw();
+    all = shown("git-stash-info-0");
+    EXPECT_EQ(std::count(all.begin(), all.end(), "#0: fix a"), 2) << "the stash card has no title";
+}
+
 TEST(git_picker_view, StashSelectionPastTheMatchesSelectsTheLast) {
     Picker p;
     p.stashes({"fix a", "other", "fix b", "misc", "fix c"});

@@ -16,6 +16,16 @@ pui::AnyElement StackTooltip::render(pui::Window& w, pui::App& ui) const {
     return widgets::stack_tooltip(title, detail, lines, chrome::Roles::from(palette))(w, ui);
 }
 
+std::function<pui::AnyElement(pui::Window&, pui::App&)> picker_row_tooltip(
+    std::string title, std::optional<std::string> key_hint, std::vector<std::string> lines,
+    app::theme::Theme palette) {
+    return [tip = StackTooltip{std::move(title), std::move(key_hint), std::move(lines), std::move(palette)}](
+               pui::Window& w, pui::App& ui) {
+        StackTooltip const view = tip;
+        return view.render(w, ui);
+    };
+}
+
 bool next_selected_hunk(std::span<DiffRowEntry const> entries, std::size_t& cursor,
                         std::span<bool const> selected) {
     while (cursor < entries.size()) {

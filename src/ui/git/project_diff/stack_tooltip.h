@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,12 @@ struct StackTooltip {
 
     platform::ui::AnyElement render(platform::ui::Window& w, platform::ui::App& ui) const;
 };
+
+// The tooltip of the picker's branch and stash rows: it owns copies of what
+// it is given and makes a `StackTooltip` of them each time the tooltip shows.
+std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&)> picker_row_tooltip(
+    std::string title, std::optional<std::string> key_hint, std::vector<std::string> lines,
+    app::theme::Theme palette);
 
 inline constexpr std::uint8_t kHunkEntry = 1;
 

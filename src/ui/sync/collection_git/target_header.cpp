@@ -154,10 +154,4 @@ pui::AnyElement render_target_header(chrome::ViewContext const& cx, bool top_bor
     return std::move(row).into_any();
 }
 
-TooltipBuilder picker_row_tooltip(std::string title, std::optional<std::string> detail,
-                                  std::vector<std::string> lines, chrome::ViewContext const& cx) {
-    if (detail) lines.insert(lines.begin(), std::move(*detail));
-    return panel_tooltip_lines(std::move(title), std::move(lines), cx);
-}
-
 }  // namespace ui::sync::collection_git

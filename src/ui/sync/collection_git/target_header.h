@@ -21,10 +21,4 @@ std::optional<std::string> branch_text(app::VelmorApp const& app);
 platform::ui::AnyElement render_target_header(chrome::ViewContext const& cx, bool top_border,
                                               GitPanelViews const& views);
 
-// The tooltip of a branch or stash row of the picker: the title, the detail
-// when there is one, then each line.
-std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&)> picker_row_tooltip(
-    std::string title, std::optional<std::string> detail, std::vector<std::string> lines,
-    chrome::ViewContext const& cx);
-
 }  // namespace ui::sync::collection_git
