@@ -9,7 +9,11 @@
 // split by kind of mapping. Then five starts on an empty profile with the GL
 // driver's shader cache empty, as on the first start after an install or a
 // driver update; the other runs share a cache of their own, which the first
-// pair fills, as every later start finds it. Targets, for the frame shown:
+// pair fills, as every later start finds it. Beside each pair, the GL
+// driver's start alone (bench/startup_driver: SDL, the driver, a context and
+// one clear of a window of the same size swapped, none of velmor's code or
+// libraries), and the time to the frame shown split by phase for both, so
+// that velmor's share stands apart from the driver's. Targets, for the frame shown:
 // under 60 ms empty and under 80 ms with 10,000 requests, all of them
 // installed under 120 ms; the resident set without the GL driver's
 // libraries under 60 MB empty and 120 MB with 10,000.
@@ -227,6 +231,29 @@ struct Series {
         for (auto const& r : runs) v.push_back(r.mappings.*part);
         return median(v);
     }
+    // The median over runs of the time between two marks; "" is the entry.
+    std::optional<double> span(std::string const& from, std::string const& to) const {
+        std::vector<double> v;
+        for (auto const& r : runs) {
+            auto f = r.marks.find(from);
+            auto t = r.marks.find(to);
+            if ((from.empty() || f != r.marks.end()) && t != r.marks.end())
+                v.push_back(t->second - (from.empty() ? 0 : f->second));
+        }
+        if (v.empty()) return std::nullopt;
+        return median(v);
+    }
+    // Spawn to the program's entry: the frame shown as the bench saw it less
+    // its mark (which counts from the entry), so exec and the dynamic linker
+    // with a millisecond of polling.
+    std::optional<double> before_entry() const {
+        std::vector<double> v;
+        for (auto const& r : runs)
+            if (auto it = r.marks.find("first frame shown"); it != r.marks.end())
+                v.push_back(r.first_shown_ms - it->second);
+        if (v.empty()) return std::nullopt;
+        return median(v);
+    }
     std::optional<double> mark(std::string const& label) const {
         std::vector<double> v;
         for (auto const& r : runs)
@@ -265,6 +292,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup: %s is missing; build the velmor target first\n", binary.c_str());
         return 1;
     }
+    std::string const driver = (fs::path(*self).parent_path() / "startup_driver").string();
+    if (!fs::exists(driver)) {
+        std::fprintf(stderr, "startup: %s is missing; build bench_startup_driver\n", driver.c_str());
+        return 1;
+    }
 
     std::string pattern = (fs::temp_directory_path() / "velmor-bench-startup-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
@@ -284,7 +316,8 @@ int main(int argc, char** argv) {
     // The runs alternate, so that a machine that gets busier or quieter
     // meanwhile weighs on both series alike; the first pair is not counted.
     // The empty profile starts afresh every time.
-    Series empty, large;
+    // The GL driver's start alone takes its turn with them.
+    Series empty, large, alone;
     for (int i = 0; i <= kRuns; ++i) {
         fs::remove_all(empty_home / "velmor");
         // The last run's files reach the disk and the display server lets go
@@ -293,9 +326,12 @@ int main(int argc, char** argv) {
         auto e = run_once(binary, empty_home, warm_cache, false, true);
         settle();
         auto l = run_once(binary, large_home, warm_cache, true, true);
+        settle();
+        auto d = run_once(driver, empty_home, warm_cache, false, false);
         if (i == 0) continue;
         if (e) empty.runs.push_back(std::move(*e));
         if (l) large.runs.push_back(std::move(*l));
+        if (d) alone.runs.push_back(std::move(*d));
     }
 
     Series cold;
@@ -314,11 +350,37 @@ int main(int argc, char** argv) {
                 cell(large.first_frame()).c_str());
     std::printf("  %-34s %s %s\n", "spawn to first frame shown (ms)", cell(empty.first_shown()).c_str(),
                 cell(large.first_shown()).c_str());
-    for (char const* m :
-         {"ui run", "storage sanitized", "side files ready", "themes ready", "essential loaded",
-          "window opened", "first frame", "first frame shown", "collection headers loaded",
-          "collection headers installed", "collections loaded", "collections installed", "themes merged"})
+    for (char const* m : {"ui run", "storage sanitized", "side files ready", "themes ready", "display ready",
+                          "essential loaded", "window opened", "first frame", "first frame to driver",
+                          "first frame shown", "collection headers loaded", "collection headers installed",
+                          "collections loaded", "collections installed", "themes merged"})
         std::printf("  mark %-29s %s %s\n", m, cell(empty.mark(m)).c_str(), cell(large.mark(m)).c_str());
+    // Velmor's start beside the driver's alone: the same display, shader
+    // cache and window size, one clear swapped instead of velmor's frame.
+    std::printf("  where the time to the first frame shown goes (ms)\n");
+    std::printf("  %-44s %9s %9s %9s\n", "", "empty", "10,000", "driver");
+    auto row = [](char const* label, std::optional<double> a, std::optional<double> b,
+                  std::optional<double> c) {
+        std::printf("  %-44s %s %s %s\n", label, cell(a).c_str(), cell(b).c_str(), cell(c).c_str());
+    };
+    row("spawn to entry: exec, dynamic linking", empty.before_entry(), large.before_entry(),
+        alone.before_entry());
+    row("entry to display ready: SDL, GL driver", empty.span("", "display ready"),
+        large.span("", "display ready"), alone.span("", "context made"));
+    row("  of it entry to driver loaded (beside SDL)", std::nullopt, std::nullopt,
+        alone.span("", "driver loaded"));
+    row("  of it entry to SDL started", std::nullopt, std::nullopt, alone.span("", "sdl started"));
+    row("to window opened: profile, window, app", empty.span("display ready", "window opened"),
+        large.span("display ready", "window opened"), alone.span("context made", "window opened"));
+    row("to first frame built: velmor's layout", empty.span("window opened", "first frame to driver"),
+        large.span("window opened", "first frame to driver"), std::nullopt);
+    row("to first frame shown: GL draw and swap", empty.span("first frame to driver", "first frame shown"),
+        large.span("first frame to driver", "first frame shown"),
+        alone.span("window opened", "first frame shown"));
+    row("spawn to first frame shown", empty.first_shown(), large.first_shown(), alone.first_shown());
+    std::printf("  %-44s %s %s\n", "velmor beyond the driver alone",
+                cell(empty.first_shown() - alone.first_shown()).c_str(),
+                cell(large.first_shown() - alone.first_shown()).c_str());
     std::printf("  %-34s %s\n", "shader cache empty: frame built", cell(cold.first_frame()).c_str());
     std::printf("  %-34s %s\n", "shader cache empty: frame shown", cell(cold.first_shown()).c_str());
     std::printf("  %-34s %s %s\n", "resident set 2 s after (MB)", cell(empty.rss()).c_str(),

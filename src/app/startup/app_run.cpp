@@ -255,6 +255,8 @@ int run_application() {
         std::fputs(line.c_str(), stderr);
         return 1;
     }
+    startup_trace(kDisplayReadyMark);
+    (*runtime)->on_next_draw([] { startup_trace(kFirstFrameToDriverMark); });
     (*runtime)->on_next_present([] { startup_trace(kFirstFrameShownMark); });
     {
         App ui((*runtime)->services());

@@ -284,6 +284,7 @@ void Runtime::draw_windows(App& app) {
             if (w->is_dirty() && !w->animation_requested()) w->draw();
         }
         if (w->is_dirty()) animating_ = true;
+        if (auto built = std::exchange(next_draw_, nullptr)) built();
         if (ensure_renderer(sw)) {
             put_on_screen(*w, *sw, present);
             turn_presents_.push_back(std::chrono::steady_clock::now());
