@@ -25,8 +25,10 @@ namespace platform::ui::sdl {
 
 class Runtime {
 public:
-    // Fails when there is no display to open windows on.
-    static Result<std::unique_ptr<Runtime>> create(std::shared_ptr<AssetSource> assets = nullptr);
+    // Fails when there is no display to open windows on. `preload` is the
+    // GL driver's load when the caller started it (see SdlPlatform::create).
+    static Result<std::unique_ptr<Runtime>> create(std::shared_ptr<AssetSource> assets = nullptr,
+                                                   std::unique_ptr<DriverPreload> preload = nullptr);
     ~Runtime();
     Runtime(Runtime const&) = delete;
     Runtime& operator=(Runtime const&) = delete;
