@@ -367,6 +367,8 @@ int main(int argc, char** argv) {
         alone.before_entry());
     row("entry to display ready: SDL, GL driver", empty.span("", "display ready"),
         large.span("", "display ready"), alone.span("", "context made"));
+    row("  of it the profile read beside it (loader)", empty.span("", "themes ready"),
+        large.span("", "themes ready"), std::nullopt);
     row("  of it entry to driver loaded (beside SDL)", std::nullopt, std::nullopt,
         alone.span("", "driver loaded"));
     row("  of it entry to SDL started", std::nullopt, std::nullopt, alone.span("", "sdl started"));
