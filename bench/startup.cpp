@@ -12,9 +12,10 @@
 // pair fills, as every later start finds it. Beside each pair, the GL
 // driver's start alone (bench/startup_driver: SDL, the driver, a context and
 // one clear of a window of the same size swapped, none of velmor's code or
-// libraries), and the time to the frame shown split by phase for both, so
-// that velmor's share stands apart from the driver's. Targets, for the frame shown:
-// under 60 ms empty and under 80 ms with 10,000 requests, all of them
+// libraries), once more with velmor's GL programs linked and drawn once, and
+// the time to the frame shown split by phase for all, so that velmor's share
+// stands apart from the driver's. Targets, for the frame shown: under 60 ms
+// empty and under 80 ms with 10,000 requests, all of them
 // installed under 120 ms; the resident set without the GL driver's
 // libraries under 60 MB empty and 120 MB with 10,000.
 #include <signal.h>
@@ -133,7 +134,8 @@ Mappings mappings_mb(pid_t pid, std::string const& program) {
 
 // `shader_cache` is the folder Mesa keeps compiled shaders in for the run.
 std::optional<RunFigures> run_once(std::string const& binary, fs::path const& data_home,
-                                   fs::path const& shader_cache, bool collections_load, bool measure_memory) {
+                                   fs::path const& shader_cache, bool collections_load, bool measure_memory,
+                                   std::string flag = {}) {
     fs::path const trace = data_home / "trace.txt";
     fs::remove(trace);
     std::vector<std::string> env_text;
@@ -151,7 +153,7 @@ std::optional<RunFigures> run_once(std::string const& binary, fs::path const& da
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string arg0 = binary;
-    char* argv[] = {arg0.data(), nullptr};
+    char* argv[] = {arg0.data(), flag.empty() ? nullptr : flag.data(), nullptr};
 
     auto const spawned = Clock::now();
     pid_t pid = 0;
@@ -317,7 +319,7 @@ int main(int argc, char** argv) {
     // meanwhile weighs on both series alike; the first pair is not counted.
     // The empty profile starts afresh every time.
     // The GL driver's start alone takes its turn with them.
-    Series empty, large, alone;
+    Series empty, large, alone, programs;
     for (int i = 0; i <= kRuns; ++i) {
         fs::remove_all(empty_home / "velmor");
         // The last run's files reach the disk and the display server lets go
@@ -328,10 +330,13 @@ int main(int argc, char** argv) {
         auto l = run_once(binary, large_home, warm_cache, true, true);
         settle();
         auto d = run_once(driver, empty_home, warm_cache, false, false);
+        settle();
+        auto dp = run_once(driver, empty_home, warm_cache, false, false, "--programs");
         if (i == 0) continue;
         if (e) empty.runs.push_back(std::move(*e));
         if (l) large.runs.push_back(std::move(*l));
         if (d) alone.runs.push_back(std::move(*d));
+        if (dp) programs.runs.push_back(std::move(*dp));
     }
 
     Series cold;
@@ -356,33 +361,47 @@ int main(int argc, char** argv) {
                           "collections loaded", "collections installed", "themes merged"})
         std::printf("  mark %-29s %s %s\n", m, cell(empty.mark(m)).c_str(), cell(large.mark(m)).c_str());
     // Velmor's start beside the driver's alone: the same display, shader
-    // cache and window size, one clear swapped instead of velmor's frame.
+    // cache and window size, one clear swapped instead of velmor's frame;
+    // in the last column the driver also compiles velmor's programs, drawing
+    // each once, so that the GL part of velmor's first frame splits into the
+    // driver's compiling and the rest.
+    using Cell = std::optional<double>;
     std::printf("  where the time to the first frame shown goes (ms)\n");
-    std::printf("  %-44s %9s %9s %9s\n", "", "empty", "10,000", "driver");
-    auto row = [](char const* label, std::optional<double> a, std::optional<double> b,
-                  std::optional<double> c) {
-        std::printf("  %-44s %s %s %s\n", label, cell(a).c_str(), cell(b).c_str(), cell(c).c_str());
+    std::printf("  %-44s %9s %9s %9s %9s\n", "", "empty", "10,000", "driver", "+programs");
+    auto row = [](char const* label, Cell a, Cell b, Cell c, Cell d) {
+        std::printf("  %-44s %s %s %s %s\n", label, cell(a).c_str(), cell(b).c_str(), cell(c).c_str(),
+                    cell(d).c_str());
     };
-    row("spawn to entry: exec, dynamic linking", empty.before_entry(), large.before_entry(),
-        alone.before_entry());
-    row("entry to display ready: SDL, GL driver", empty.span("", "display ready"),
-        large.span("", "display ready"), alone.span("", "context made"));
-    row("  of it the profile read beside it (loader)", empty.span("", "themes ready"),
-        large.span("", "themes ready"), std::nullopt);
-    row("  of it entry to driver loaded (beside SDL)", std::nullopt, std::nullopt,
-        alone.span("", "driver loaded"));
-    row("  of it entry to SDL started", std::nullopt, std::nullopt, alone.span("", "sdl started"));
-    row("to window opened: profile, window, app", empty.span("display ready", "window opened"),
-        large.span("display ready", "window opened"), alone.span("context made", "window opened"));
-    row("to first frame built: velmor's layout", empty.span("window opened", "first frame to driver"),
-        large.span("window opened", "first frame to driver"), std::nullopt);
-    row("to first frame shown: GL draw and swap", empty.span("first frame to driver", "first frame shown"),
-        large.span("first frame to driver", "first frame shown"),
-        alone.span("window opened", "first frame shown"));
-    row("spawn to first frame shown", empty.first_shown(), large.first_shown(), alone.first_shown());
+    auto both = [&](char const* label, auto const& velmor, auto const& driver) {
+        row(label, velmor(empty), velmor(large), driver(alone), driver(programs));
+    };
+    auto none = [](Series const&) { return Cell(); };
+    auto span = [](char const* from, char const* to) {
+        return [=](Series const& s) { return s.span(from, to); };
+    };
+    both(
+        "spawn to entry: exec, dynamic linking", [](Series const& s) { return s.before_entry(); },
+        [](Series const& s) { return s.before_entry(); });
+    both("entry to display ready: SDL, GL driver", span("", "display ready"), span("", "context made"));
+    both("  of it the profile read beside it (loader)", span("", "themes ready"), none);
+    both("  of it entry to driver loaded (beside SDL)", none, span("", "driver loaded"));
+    both("  of it entry to SDL started", none, span("", "sdl started"));
+    both("to window opened: profile, window, app", span("display ready", "window opened"),
+         span("context made", "window opened"));
+    both("to first frame built: velmor's layout", span("window opened", "first frame to driver"), none);
+    both("to first frame shown: GL draw and swap", span("first frame to driver", "first frame shown"),
+         span("window opened", "first frame shown"));
+    both("  of it the programs linked", none, span("window opened", "programs linked"));
+    both("  of it the programs drawn once (compiled)", none, span("programs linked", "programs drawn"));
+    both(
+        "spawn to first frame shown", [](Series const& s) { return Cell(s.first_shown()); },
+        [](Series const& s) { return Cell(s.first_shown()); });
     std::printf("  %-44s %s %s\n", "velmor beyond the driver alone",
                 cell(empty.first_shown() - alone.first_shown()).c_str(),
                 cell(large.first_shown() - alone.first_shown()).c_str());
+    std::printf("  %-44s %s %s\n", "velmor beyond the driver with its programs",
+                cell(empty.first_shown() - programs.first_shown()).c_str(),
+                cell(large.first_shown() - programs.first_shown()).c_str());
     std::printf("  %-34s %s\n", "shader cache empty: frame built", cell(cold.first_frame()).c_str());
     std::printf("  %-34s %s\n", "shader cache empty: frame shown", cell(cold.first_shown()).c_str());
     std::printf("  %-34s %s %s\n", "resident set 2 s after (MB)", cell(empty.rss()).c_str(),
