@@ -9,8 +9,13 @@
 // split by kind of mapping. Then five starts on an empty profile with the GL
 // driver's shader cache empty, as on the first start after an install or a
 // driver update; the other runs share a cache of their own, which the first
-// pair fills, as every later start finds it. Targets, for the frame shown:
-// under 60 ms empty and under 80 ms with 10,000 requests, all of them
+// pair fills, as every later start finds it. Beside each pair, the GL
+// driver's start alone (bench/startup_driver: SDL, the driver, a context and
+// one clear of a window of the same size swapped, none of velmor's code or
+// libraries), once more with velmor's GL programs linked and drawn once, and
+// the time to the frame shown split by phase for all, so that velmor's share
+// stands apart from the driver's. Targets, for the frame shown: under 60 ms
+// empty and under 80 ms with 10,000 requests, all of them
 // installed under 120 ms; the resident set without the GL driver's
 // libraries under 60 MB empty and 120 MB with 10,000.
 #include <signal.h>
@@ -129,7 +134,8 @@ Mappings mappings_mb(pid_t pid, std::string const& program) {
 
 // `shader_cache` is the folder Mesa keeps compiled shaders in for the run.
 std::optional<RunFigures> run_once(std::string const& binary, fs::path const& data_home,
-                                   fs::path const& shader_cache, bool collections_load, bool measure_memory) {
+                                   fs::path const& shader_cache, bool collections_load, bool measure_memory,
+                                   std::string flag = {}) {
     fs::path const trace = data_home / "trace.txt";
     fs::remove(trace);
     std::vector<std::string> env_text;
@@ -147,7 +153,7 @@ std::optional<RunFigures> run_once(std::string const& binary, fs::path const& da
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string arg0 = binary;
-    char* argv[] = {arg0.data(), nullptr};
+    char* argv[] = {arg0.data(), flag.empty() ? nullptr : flag.data(), nullptr};
 
     auto const spawned = Clock::now();
     pid_t pid = 0;
@@ -227,6 +233,29 @@ struct Series {
         for (auto const& r : runs) v.push_back(r.mappings.*part);
         return median(v);
     }
+    // The median over runs of the time between two marks; "" is the entry.
+    std::optional<double> span(std::string const& from, std::string const& to) const {
+        std::vector<double> v;
+        for (auto const& r : runs) {
+            auto f = r.marks.find(from);
+            auto t = r.marks.find(to);
+            if ((from.empty() || f != r.marks.end()) && t != r.marks.end())
+                v.push_back(t->second - (from.empty() ? 0 : f->second));
+        }
+        if (v.empty()) return std::nullopt;
+        return median(v);
+    }
+    // Spawn to the program's entry: the frame shown as the bench saw it less
+    // its mark (which counts from the entry), so exec and the dynamic linker
+    // with a millisecond of polling.
+    std::optional<double> before_entry() const {
+        std::vector<double> v;
+        for (auto const& r : runs)
+            if (auto it = r.marks.find("first frame shown"); it != r.marks.end())
+                v.push_back(r.first_shown_ms - it->second);
+        if (v.empty()) return std::nullopt;
+        return median(v);
+    }
     std::optional<double> mark(std::string const& label) const {
         std::vector<double> v;
         for (auto const& r : runs)
@@ -265,6 +294,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup: %s is missing; build the velmor target first\n", binary.c_str());
         return 1;
     }
+    std::string const driver = (fs::path(*self).parent_path() / "startup_driver").string();
+    if (!fs::exists(driver)) {
+        std::fprintf(stderr, "startup: %s is missing; build bench_startup_driver\n", driver.c_str());
+        return 1;
+    }
 
     std::string pattern = (fs::temp_directory_path() / "velmor-bench-startup-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
@@ -284,7 +318,8 @@ int main(int argc, char** argv) {
     // The runs alternate, so that a machine that gets busier or quieter
     // meanwhile weighs on both series alike; the first pair is not counted.
     // The empty profile starts afresh every time.
-    Series empty, large;
+    // The GL driver's start alone takes its turn with them.
+    Series empty, large, alone, programs;
     for (int i = 0; i <= kRuns; ++i) {
         fs::remove_all(empty_home / "velmor");
         // The last run's files reach the disk and the display server lets go
@@ -293,9 +328,15 @@ int main(int argc, char** argv) {
         auto e = run_once(binary, empty_home, warm_cache, false, true);
         settle();
         auto l = run_once(binary, large_home, warm_cache, true, true);
+        settle();
+        auto d = run_once(driver, empty_home, warm_cache, false, false);
+        settle();
+        auto dp = run_once(driver, empty_home, warm_cache, false, false, "--programs");
         if (i == 0) continue;
         if (e) empty.runs.push_back(std::move(*e));
         if (l) large.runs.push_back(std::move(*l));
+        if (d) alone.runs.push_back(std::move(*d));
+        if (dp) programs.runs.push_back(std::move(*dp));
     }
 
     Series cold;
@@ -314,11 +355,53 @@ int main(int argc, char** argv) {
                 cell(large.first_frame()).c_str());
     std::printf("  %-34s %s %s\n", "spawn to first frame shown (ms)", cell(empty.first_shown()).c_str(),
                 cell(large.first_shown()).c_str());
-    for (char const* m :
-         {"ui run", "storage sanitized", "side files ready", "themes ready", "essential loaded",
-          "window opened", "first frame", "first frame shown", "collection headers loaded",
-          "collection headers installed", "collections loaded", "collections installed", "themes merged"})
+    for (char const* m : {"ui run", "storage sanitized", "side files ready", "themes ready", "display ready",
+                          "essential loaded", "window opened", "first frame", "first frame to driver",
+                          "first frame shown", "collection headers loaded", "collection headers installed",
+                          "collections loaded", "collections installed", "themes merged"})
         std::printf("  mark %-29s %s %s\n", m, cell(empty.mark(m)).c_str(), cell(large.mark(m)).c_str());
+    // Velmor's start beside the driver's alone: the same display, shader
+    // cache and window size, one clear swapped instead of velmor's frame;
+    // in the last column the driver also compiles velmor's programs, drawing
+    // each once, so that the GL part of velmor's first frame splits into the
+    // driver's compiling and the rest.
+    using Cell = std::optional<double>;
+    std::printf("  where the time to the first frame shown goes (ms)\n");
+    std::printf("  %-44s %9s %9s %9s %9s\n", "", "empty", "10,000", "driver", "+programs");
+    auto row = [](char const* label, Cell a, Cell b, Cell c, Cell d) {
+        std::printf("  %-44s %s %s %s %s\n", label, cell(a).c_str(), cell(b).c_str(), cell(c).c_str(),
+                    cell(d).c_str());
+    };
+    auto both = [&](char const* label, auto const& velmor, auto const& driver) {
+        row(label, velmor(empty), velmor(large), driver(alone), driver(programs));
+    };
+    auto none = [](Series const&) { return Cell(); };
+    auto span = [](char const* from, char const* to) {
+        return [=](Series const& s) { return s.span(from, to); };
+    };
+    both(
+        "spawn to entry: exec, dynamic linking", [](Series const& s) { return s.before_entry(); },
+        [](Series const& s) { return s.before_entry(); });
+    both("entry to display ready: SDL, GL driver", span("", "display ready"), span("", "context made"));
+    both("  of it the profile read beside it (loader)", span("", "themes ready"), none);
+    both("  of it entry to driver loaded (beside SDL)", none, span("", "driver loaded"));
+    both("  of it entry to SDL started", none, span("", "sdl started"));
+    both("to window opened: profile, window, app", span("display ready", "window opened"),
+         span("context made", "window opened"));
+    both("to first frame built: velmor's layout", span("window opened", "first frame to driver"), none);
+    both("to first frame shown: GL draw and swap", span("first frame to driver", "first frame shown"),
+         span("window opened", "first frame shown"));
+    both("  of it the programs linked", none, span("window opened", "programs linked"));
+    both("  of it the programs drawn once (compiled)", none, span("programs linked", "programs drawn"));
+    both(
+        "spawn to first frame shown", [](Series const& s) { return Cell(s.first_shown()); },
+        [](Series const& s) { return Cell(s.first_shown()); });
+    std::printf("  %-44s %s %s\n", "velmor beyond the driver alone",
+                cell(empty.first_shown() - alone.first_shown()).c_str(),
+                cell(large.first_shown() - alone.first_shown()).c_str());
+    std::printf("  %-44s %s %s\n", "velmor beyond the driver with its programs",
+                cell(empty.first_shown() - programs.first_shown()).c_str(),
+                cell(large.first_shown() - programs.first_shown()).c_str());
     std::printf("  %-34s %s\n", "shader cache empty: frame built", cell(cold.first_frame()).c_str());
     std::printf("  %-34s %s\n", "shader cache empty: frame shown", cell(cold.first_shown()).c_str());
     std::printf("  %-34s %s %s\n", "resident set 2 s after (MB)", cell(empty.rss()).c_str(),

@@ -19,6 +19,7 @@
 #include "platform/fs/instance_bell.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/prepared.h"
+#include "platform/ui/sdl/driver_preload.h"
 #include "platform/ui/sdl/runtime.h"
 #include "platform/ui/sdl/window_icon.h"
 #include "platform/ui/window.h"
@@ -230,6 +231,9 @@ int run_application() {
         std::fputs(already_running_message(root, *holder, answered).c_str(), stderr);
         return answered ? 0 : 1;
     }
+    // The GL driver's libraries take longer to load than anything else the
+    // first frame waits for: their load starts before the rest of the start.
+    auto driver = sdl::DriverPreload::start();
     auto outcome = std::make_shared<RunOutcome>();
     std::unique_ptr<platform::fs::InstanceBell> bell;
     if (lock) {
@@ -249,12 +253,14 @@ int run_application() {
     // The profile is read while the display and the GL driver start.
     auto environment = AppEnvironment::process();
     auto loader = LoaderThread::start(loader_options(environment));
-    auto runtime = sdl::Runtime::create(std::make_shared<EmbeddedAssets>());
+    auto runtime = sdl::Runtime::create(std::make_shared<EmbeddedAssets>(), std::move(driver));
     if (!runtime) {
         std::string line = std::string(kWindowFailed) + runtime.error().message + "\n";
         std::fputs(line.c_str(), stderr);
         return 1;
     }
+    startup_trace(kDisplayReadyMark);
+    (*runtime)->on_next_draw([] { startup_trace(kFirstFrameToDriverMark); });
     (*runtime)->on_next_present([] { startup_trace(kFirstFrameShownMark); });
     {
         App ui((*runtime)->services());

@@ -27,6 +27,12 @@ class LoaderThread;
 inline constexpr std::string_view kUiRunMark = "ui run";
 inline constexpr std::string_view kEssentialLoadedMark = "essential loaded";
 inline constexpr std::string_view kWindowOpenedMark = "window opened";
+// The display and the GL context are up: what came before is mostly SDL's
+// and the GL driver's start.
+inline constexpr std::string_view kDisplayReadyMark = "display ready";
+// The first frame's scene is built and goes to the GL renderer: what follows,
+// up to "first frame shown", is the driver's drawing and the swap.
+inline constexpr std::string_view kFirstFrameToDriverMark = "first frame to driver";
 // After "first frame", which marks its build: the frame is on the screen.
 inline constexpr std::string_view kFirstFrameShownMark = "first frame shown";
 inline constexpr std::string_view kFontsFailed = "failed to register embedded fonts";

@@ -70,7 +70,9 @@ Result<void> write_holder(int fd, stdfs::path const& path, LockHolder const& me)
     if (::ftruncate(fd, 0) != 0 ||
         ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
         return fail(errno_text("could not write", path, errno));
-    ::fsync(fd);
+    // Not synced: a later start on this machine reads the id through the
+    // same page cache, and after a crash of the machine no holder runs. The
+    // flush held up the start by a millisecond or more (a disk's write).
     return {};
 }
 

@@ -58,8 +58,9 @@ Span16 code_points(std::string_view text, int chars) {
 
 }  // namespace
 
-Result<std::unique_ptr<Runtime>> Runtime::create(std::shared_ptr<AssetSource> assets) {
-    auto platform = SdlPlatform::create();
+Result<std::unique_ptr<Runtime>> Runtime::create(std::shared_ptr<AssetSource> assets,
+                                                 std::unique_ptr<DriverPreload> preload) {
+    auto platform = SdlPlatform::create(std::move(preload));
     if (!platform) return fail(platform.error().message);
     std::unique_ptr<Runtime> r(new Runtime());
     r->platform_ = std::move(*platform);
@@ -322,6 +323,7 @@ void Runtime::draw_windows(App& app) {
             if (w->is_dirty() && !w->animation_requested()) built();
         }
         if (w->is_dirty()) animating_ = true;
+        if (auto built = std::exchange(next_draw_, nullptr)) built();
         if (ensure_renderer(sw)) {
             put_on_screen(*w, *sw, present);
             turn_presents_.push_back(std::chrono::steady_clock::now());

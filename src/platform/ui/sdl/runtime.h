@@ -50,8 +50,10 @@ struct FramePhases {
 
 class Runtime {
 public:
-    // Fails when there is no display to open windows on.
-    static Result<std::unique_ptr<Runtime>> create(std::shared_ptr<AssetSource> assets = nullptr);
+    // Fails when there is no display to open windows on. `preload` is the
+    // GL driver's load when the caller started it (see SdlPlatform::create).
+    static Result<std::unique_ptr<Runtime>> create(std::shared_ptr<AssetSource> assets = nullptr,
+                                                   std::unique_ptr<DriverPreload> preload = nullptr);
     ~Runtime();
     Runtime(Runtime const&) = delete;
     Runtime& operator=(Runtime const&) = delete;
@@ -81,6 +83,10 @@ public:
     // screen: a frame built is not yet one shown, and with a software GL
     // driver the drawing takes longer than the build.
     void on_next_present(std::function<void()> done) { next_present_ = std::move(done); }
+    // Runs `built` once, when the next frame's scene is built and goes to
+    // the GL renderer (made on the first frame): what comes after it is the
+    // driver's drawing and the swap.
+    void on_next_draw(std::function<void()> built) { next_draw_ = std::move(built); }
     // When each frame of the last turn was on screen, in order: a turn can
     // put more than one frame up (an animation's next one after the first).
     std::vector<std::chrono::steady_clock::time_point> const& last_turn_presents() const {
@@ -136,6 +142,7 @@ private:
     bool idle_released_ = false;
     std::uint64_t frames_ = 0;
     std::function<void()> next_present_;
+    std::function<void()> next_draw_;
     std::vector<std::chrono::steady_clock::time_point> turn_presents_;
     std::vector<FramePhases> turn_phases_;
     // The phases of the frame to come, gathered as the turn goes.

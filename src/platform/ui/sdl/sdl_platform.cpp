@@ -297,12 +297,12 @@ void SdlWindow::play_system_bell() {
     }
 }
 
-Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create() {
+Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(std::unique_ptr<DriverPreload> preload) {
     // Closing the last window is the app's decision, not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    auto preload = DriverPreload::start();
+    if (!preload) preload = DriverPreload::start();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no display: ") + SDL_GetError());
     std::shared_ptr<SdlPlatform> p(new SdlPlatform());

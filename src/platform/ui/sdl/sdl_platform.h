@@ -111,8 +111,10 @@ private:
 
 class SdlPlatform : public PlatformServices {
 public:
-    // Starts SDL's video subsystem; fails when there is no display.
-    static Result<std::shared_ptr<SdlPlatform>> create();
+    // Starts SDL's video subsystem; fails when there is no display. The GL
+    // driver loads meanwhile on `preload`, started earlier by the caller, or
+    // on one started here.
+    static Result<std::shared_ptr<SdlPlatform>> create(std::unique_ptr<DriverPreload> preload = nullptr);
     ~SdlPlatform() override;
     // Picker answers and background jobs come back through `dispatcher`.
     void set_dispatcher(std::shared_ptr<Dispatcher> d) { dispatcher_ = std::move(d); }

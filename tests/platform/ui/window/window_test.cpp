@@ -173,6 +173,37 @@ TEST_F(RealWindow, TheNextPresentCallbackRunsOnceAfterAFrameIsOnScreen) {
     EXPECT_EQ(seen.size(), 1u);
 }
 
+// The start-up's split between building the first frame and the driver's
+// drawing of it hangs on this: after the build, before the frame is shown,
+// and only once.
+TEST_F(RealWindow, TheNextDrawCallbackRunsOnceBetweenTheBuildAndTheScreen) {
+    struct Seen {
+        int builds = 0;
+        std::uint64_t presented = 0;
+    };
+    std::vector<Seen> seen;
+    int builds = 0;
+    runtime->on_next_draw([&] { seen.push_back({builds, runtime->frames_presented()}); });
+    auto model = app->create_value<int>(0);
+    WindowOptions o;
+    o.bounds = bounds(900, 700, 200, 100);
+    ASSERT_TRUE(app->try_open_window(o, [&](Window&, App&) {
+        ++builds;
+        return div().size_full().bg(kWhite).into_any();
+    }));
+    settle();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GE(seen[0].builds, 1);
+    EXPECT_EQ(seen[0].presented, 0u);
+    EXPECT_GE(runtime->frames_presented(), 1u);
+    model.update(*app, [](int& v, Context<int>& cx) {
+        v = 1;
+        cx.notify();
+    });
+    settle();
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(RealWindow, KeysReachTheFocusedElementWithTheirText) {
     FocusHandle focus = FocusHandle::make();
     std::vector<std::string> seen;
