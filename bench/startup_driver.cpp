@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/ui/gl/shaders.h"
+#include "platform/ui/sdl/gl_attributes.h"
 
 namespace {
 
@@ -191,12 +192,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     mark("sdl started");
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    platform::ui::sdl::set_gl_attributes();
     SDL_Window* hidden = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext gl = hidden ? SDL_GL_CreateContext(hidden) : nullptr;
     if (!gl) {

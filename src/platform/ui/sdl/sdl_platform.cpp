@@ -8,6 +8,7 @@
 
 #include "platform/process/process.h"
 #include "platform/ui/sdl/file_picker.h"
+#include "platform/ui/sdl/gl_attributes.h"
 #include "platform/ui/sdl/window_icon.h"
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with other names.
@@ -50,17 +51,6 @@ void set_window_icon(SDL_Window* w, EncodedIcon const& encoded) {
     if (!icon) return;
     SDL_SetWindowIcon(w, icon);
     SDL_FreeSurface(icon);
-}
-
-void set_gl_attributes() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Nothing is drawn with depth or stencil tests; a software driver would
-    // keep a window-sized depth buffer in memory for nothing.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 // SDL names every window after the program; the application id is the class
