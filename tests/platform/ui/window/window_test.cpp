@@ -118,6 +118,13 @@ TEST_F(RealWindow, ClipboardRoundTripsText) {
     EXPECT_EQ(runtime->platform().read_from_clipboard(), text);
 }
 
+// An API client is no video player: with its window open the screen still
+// blanks and locks as the desktop set it to.
+TEST_F(RealWindow, TheScreenSaverStillRunsWhileAWindowIsOpen) {
+    open({200, 100}, plain);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
 TEST_F(RealWindow, FramesAreDrawnOnlyWhenSomethingAsks) {
     // Away from where other tests' windows open, so that none uncovers it.
     WindowOptions o;
