@@ -206,6 +206,15 @@ TEST(startup_run, TheStartOpensTheMainWindowWithTheApplication) {
     }
 }
 
+// A theme family with a blurred and a transparent member.
+void put_glass_themes(fs::path const& folder) {
+    put_file(
+        folder / "glass.json",
+        R"({"name": "Glass", "themes": [)"
+        R"({"name": "Glass Blurred", "appearance": "dark", "style": {"background.appearance": "blurred"}},)"
+        R"({"name": "Glass Clear", "appearance": "dark", "style": {"background.appearance": "transparent"}}]})");
+}
+
 // The window asks for the background of the theme the settings chose, and
 // the built-in one's (opaque) when they chose none.
 TEST(startup_run, TheWindowTakesTheBackgroundOfTheActiveTheme) {
@@ -222,11 +231,7 @@ TEST(startup_run, TheWindowTakesTheBackgroundOfTheActiveTheme) {
         SCOPED_TRACE(c.name);
         HeadlessRun r;
         TempDir themes;
-        put_file(
-            themes.path() / "glass.json",
-            R"({"name": "Glass", "themes": [)"
-            R"({"name": "Glass Blurred", "appearance": "dark", "style": {"background.appearance": "blurred"}},)"
-            R"({"name": "Glass Clear", "appearance": "dark", "style": {"background.appearance": "transparent"}}]})");
+        put_glass_themes(themes.path());
         r.theme_dirs = {themes.path()};
         put_profile(r.root.path(), true);
         if (c.settings_theme)
@@ -244,11 +249,7 @@ TEST(startup_run, TheWindowTakesTheBackgroundOfTheActiveTheme) {
 TEST(startup_run, AChosenThemeHandsItsBackgroundToTheWindowOnce) {
     HeadlessRun r;
     TempDir themes;
-    put_file(
-        themes.path() / "glass.json",
-        R"({"name": "Glass", "themes": [)"
-        R"({"name": "Glass Blurred", "appearance": "dark", "style": {"background.appearance": "blurred"}},)"
-        R"({"name": "Glass Clear", "appearance": "dark", "style": {"background.appearance": "transparent"}}]})");
+    put_glass_themes(themes.path());
     r.theme_dirs = {themes.path()};
     put_profile(r.root.path(), true);
     put_file(storage::root::settings_file(r.root.path()),
