@@ -323,7 +323,7 @@ void Runtime::draw_windows(App& app) {
             if (w->is_dirty() && !w->animation_requested()) built();
         }
         if (w->is_dirty()) animating_ = true;
-        if (auto built = std::exchange(next_draw_, nullptr)) built();
+        if (auto hook = std::exchange(next_draw_, nullptr)) hook();
         if (ensure_renderer(sw)) {
             put_on_screen(*w, *sw, present);
             turn_presents_.push_back(std::chrono::steady_clock::now());
