@@ -256,6 +256,9 @@ bool run_real_input_journeys() {
     w.run_until([&] { return x.viewable(); }, std::chrono::seconds(10));
     if (!x.focus()) return false;
     w.run_until([] { return false; }, std::chrono::milliseconds(300));
+    // The default keymap, as the application binds it at start: the
+    // journeys' shortcuts (Ctrl+B) are keymap bindings.
+    w.edit([](app::VelmorApp& v, auto& cx) { v.apply_user_keymap(std::nullopt, cx.app()); });
     XJourneys j(w, x);
     auto const& model = w.read();
     bench::FrameTimes all;

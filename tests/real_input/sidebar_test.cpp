@@ -15,6 +15,9 @@
 namespace real_input {
 namespace {
 
+using app::model::InputField;
+using Tag = app::model::InputFieldTag;
+
 bool collections_shown(RealWindow& w) { return w.bounds("collections-list").has_value(); }
 
 bool open_git_panel(RealWindow& w) {
@@ -62,6 +65,22 @@ TEST_F(RealInput, TheGitPanelGivesTheCollectionsBack) {
     EXPECT_TRUE(w.wait_for([&] { return w.model().layout.sidebar_collapsed; }, 5s));
     w.click("sidebar-toggle-button");
     EXPECT_TRUE(w.wait_for([&] { return collections_shown(w); }, 5s));
+}
+
+// With the caret in a new tab's URL, Ctrl+B still gives the collections
+// back from the git panel, and then folds the sidebar.
+TEST_F(RealInput, CtrlBLeavesTheGitPanelWhileTheUrlHoldsTheCaret) {
+    auto& w = *this->w;
+    ASSERT_FALSE(request_row(w, "List orders").empty());
+    ASSERT_TRUE(collections_shown(w));
+    ASSERT_TRUE(w.click("request-tab-add-button"));
+    ASSERT_TRUE(w.wait_for([&] { return w.model().focus.focused_field == InputField(Tag::Url); }, 5s));
+    w.type("http://x.y/a");
+    ASSERT_TRUE(open_git_panel(w));
+    w.tap("ctrl+b");
+    EXPECT_TRUE(w.wait_for([&] { return collections_shown(w); }, 5s)) << "Ctrl+B left the git panel open";
+    w.tap("ctrl+b");
+    EXPECT_TRUE(w.wait_for([&] { return w.model().layout.sidebar_collapsed; }, 5s)) << "Ctrl+B did not fold";
 }
 
 // Ctrl+B folds, unfolds and folds the sidebar again, each a save of the
