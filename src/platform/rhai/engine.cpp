@@ -233,6 +233,7 @@ Engine::Engine(Engine const& o)
       strict_variables(o.strict_variables),
       lazy_missing_captures(o.lazy_missing_captures),
       operand_text(o.operand_text),
+      mixed_operator(o.mixed_operator),
       past_end_reads_unit(o.past_end_reads_unit),
       callbacks_take_the_array(o.callbacks_take_the_array),
       natives_(o.natives_),
@@ -256,6 +257,7 @@ Engine::Engine(Engine&& o) noexcept
       strict_variables(o.strict_variables),
       lazy_missing_captures(o.lazy_missing_captures),
       operand_text(o.operand_text),
+      mixed_operator(o.mixed_operator),
       past_end_reads_unit(o.past_end_reads_unit),
       callbacks_take_the_array(o.callbacks_take_the_array),
       natives_(std::move(o.natives_)),
@@ -288,6 +290,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     strict_variables = o.strict_variables;
     lazy_missing_captures = o.lazy_missing_captures;
     operand_text = o.operand_text;
+    mixed_operator = o.mixed_operator;
     past_end_reads_unit = o.past_end_reads_unit;
     callbacks_take_the_array = o.callbacks_take_the_array;
     natives_ = std::move(o.natives_);

@@ -251,6 +251,12 @@ public:
     // as "a"). Scripts translated from JavaScript set JavaScript's ("42",
     // "aundefined").
     void (*operand_text)(Value const& value, std::string& out) = nullptr;
+    // Arithmetic, ordering and negation (`b` null) where the operands are
+    // not both numbers, in another language's rules; false leaves the
+    // operator to the engine. None keeps the engine's own ("5" * 2 fails,
+    // "10" - "0" removes the zeros). Scripts translated from JavaScript
+    // set JavaScript's ("5" * 2 is 10, "30" > 12 is true).
+    bool (*mixed_operator)(std::string_view op, Value const& a, Value const* b, Value& out) = nullptr;
     // An element read past either end of an array or a string gives ()
     // instead of failing, and a negative index does not count from the end:
     // JavaScript reads undefined there.

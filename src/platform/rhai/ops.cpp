@@ -348,6 +348,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
                 }
         }
     }
+    if (eng.mixed_operator && eng.mixed_operator(sym, a, &b, out)) return true;
     if (ka == Kind::Custom || kb == Kind::Custom) {
         Value const* args[2] = {&a, &b};
         if (NativeEntry const* e = eng.find_native(sym, args)) {
@@ -527,6 +528,7 @@ bool Interp::unary(char op, Value const& ra, Value& out, Position pos) {
         return true;
     }
     std::string name(1, op);
+    if (op == '-' && eng.mixed_operator && eng.mixed_operator(name, a, nullptr, out)) return true;
     Value const* args[1] = {&a};
     if (NativeEntry const* e = eng.find_native(name, args)) {
         Value x = a;

@@ -6,6 +6,7 @@
 #include "domain/script/js/array_text.h"
 #include "domain/script/js/builtin_args.h"
 #include "domain/script/js/callbacks.h"
+#include "domain/script/js/error.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
@@ -138,6 +139,26 @@ rhai::NativeResult js_array_find_index(rhai::CallContext& ctx, std::vector<rhai:
         walk(ctx, array, callback, wanted, [](rhai::Value const& answer) { return is_js_truthy(answer); });
     if (!r) return platform::unexpected(std::move(r.error()));
     return rhai::Value::integer(*r);
+}
+
+rhai::NativeResult js_array_reduce(rhai::CallContext& ctx, rhai::Value& receiver,
+                                   rhai::Value const& callback) {
+    rhai::Value const* v = read_value(receiver);
+    if (!v || v->kind() != rhai::Kind::Array) return ctx.call_method("reduce", receiver, {callback});
+    auto const& array = v->items();
+    if (array.empty())
+        return platform::unexpected(
+            make_js_error("TypeError", "Reduce of empty array with no initial value"));
+    rhai::Value whole = rhai::Value::array(array);
+    rhai::Value acc = array[0];
+    for (size_t i = 1; i < array.size(); ++i) {
+        auto r = call_js_function_with_this(
+            ctx, callback, nullptr,
+            {std::move(acc), array[i], rhai::Value::integer(static_cast<int64_t>(i)), whole});
+        if (!r) return r;
+        acc = std::move(*r);
+    }
+    return acc;
 }
 
 }  // namespace domain::script::js

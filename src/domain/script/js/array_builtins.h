@@ -34,6 +34,11 @@ rhai::NativeResult js_array_for_each(rhai::CallContext& ctx, std::vector<rhai::V
                                      rhai::Value const& callback, int64_t wanted);
 rhai::NativeResult js_array_every(rhai::CallContext& ctx, std::vector<rhai::Value> const& array,
                                   rhai::Value const& callback, int64_t wanted);
+// reduce without a first value: the first element is the first value and
+// the callback starts at the second (an empty array fails, as JavaScript's
+// TypeError); anything but an array reduces by its own method.
+rhai::NativeResult js_array_reduce(rhai::CallContext& ctx, rhai::Value& receiver,
+                                   rhai::Value const& callback);
 rhai::NativeResult js_array_find_index(rhai::CallContext& ctx, std::vector<rhai::Value> const& array,
                                        rhai::Value const& callback, int64_t wanted);
 

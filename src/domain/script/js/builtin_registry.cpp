@@ -410,6 +410,11 @@ std::vector<Registration> js_builtin_registrations() {
          [](CallContext& c, Args a) {
              return js_array_every(c, arg::list(a, 0), arg::value(a, 1), arg::value(a, 2).as_int());
          }},
+        {"js_array_reduce",
+         {any(), function()},
+         true,
+         true,
+         [](CallContext& c, Args a) { return js_array_reduce(c, *a[0], arg::value(a, 1)); }},
         {"js_array_find_index",
          {array(), function(), integer()},
          false,

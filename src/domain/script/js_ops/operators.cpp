@@ -1,6 +1,7 @@
 #include "domain/script/js_ops/operators.h"
 
 #include <cmath>
+#include <optional>
 
 #include "domain/script/js/equality.h"
 #include "domain/script/js/null.h"
@@ -42,6 +43,84 @@ Value js_add(Value const& a, Value const& b) {
     if (string_like(js::read_kind(a)) || string_like(js::read_kind(b)))
         return Value::string(js::to_js_string(a) + js::to_js_string(b));
     return integral_result(js::to_js_number(a) + js::to_js_number(b));
+}
+
+namespace {
+
+// What JavaScript turns into a number or a text for an operator; host
+// objects and dates keep the operators registered for them.
+bool plain_operand(Value const& v) {
+    switch (v.kind()) {
+        case rhai::Kind::Int:
+        case rhai::Kind::Float:
+        case rhai::Kind::Bool:
+        case rhai::Kind::Unit:
+        case rhai::Kind::String:
+        case rhai::Kind::Char:
+        case rhai::Kind::Array: return true;
+        case rhai::Kind::Custom: return js::is_js_null(v);
+        default: return false;
+    }
+}
+
+bool text_kind(rhai::Kind k) { return k == rhai::Kind::String || k == rhai::Kind::Char; }
+
+std::optional<bool> ordered(std::string_view op, Value const& a, Value const& b) {
+    // An array orders by its text, as JavaScript's ToPrimitive gives it.
+    bool const ta = text_kind(a.kind()) || a.kind() == rhai::Kind::Array;
+    bool const tb = text_kind(b.kind()) || b.kind() == rhai::Kind::Array;
+    if (ta && tb) {
+        int const c = js::to_js_string(a).compare(js::to_js_string(b));
+        if (op == "<") return c < 0;
+        if (op == "<=") return c <= 0;
+        if (op == ">") return c > 0;
+        return c >= 0;
+    }
+    double const x = js::to_js_number(a), y = js::to_js_number(b);
+    if (op == "<") return x < y;
+    if (op == "<=") return x <= y;
+    if (op == ">") return x > y;
+    if (op == ">=") return x >= y;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool js_mixed_operator(std::string_view op, Value const& a, Value const* b, Value& out) {
+    if (!plain_operand(a) || (b && !plain_operand(*b))) return false;
+    if (!b) {
+        if (op != "-") return false;
+        out = integral_result(-js::to_js_number(a));
+        return true;
+    }
+    if (op == "<" || op == "<=" || op == ">" || op == ">=") {
+        auto const ka = a.kind(), kb = b->kind();
+        if ((text_kind(ka) && text_kind(kb)) || (ka == rhai::Kind::Bool && kb == rhai::Kind::Bool))
+            return false;
+        out = Value::boolean(*ordered(op, a, *b));
+        return true;
+    }
+    if (op == "+") {
+        if (text_kind(a.kind()) || text_kind(b->kind()) || a.kind() == rhai::Kind::Array ||
+            b->kind() == rhai::Kind::Array)
+            return false;
+        out = integral_result(js::to_js_number(a) + js::to_js_number(*b));
+        return true;
+    }
+    double const x = js::to_js_number(a), y = js::to_js_number(*b);
+    if (op == "-")
+        out = integral_result(x - y);
+    else if (op == "*")
+        out = integral_result(x * y);
+    else if (op == "/")
+        out = integral_result(x / y);
+    else if (op == "%")
+        out = integral_result(std::fmod(x, y));
+    else if (op == "**")
+        out = integral_result(std::pow(x, y));
+    else
+        return false;
+    return true;
 }
 
 bool js_nullish(Value const& value) {

@@ -3,6 +3,7 @@
 // equality and printing in the engine. Rows 1 to 13 of the core registry.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "domain/script/js/registration.h"
@@ -18,6 +19,13 @@ rhai::Value js_add(rhai::Value const& a, rhai::Value const& b);
 bool js_nullish(rhai::Value const& value);
 // A float as an integer when it is whole, not -0 and below 9e15 in magnitude.
 rhai::Value integral_result(double number);
+// -, *, /, %, ** and the orderings between operands that are not both
+// numbers, + between numbers, booleans, undefined and null, and unary
+// minus (`b` null), by JavaScript's conversions: "5" * 2 is 10, "10" - "2"
+// is 8, "30" > 12 is true, null + 1 is 1. False for what the engine's own
+// operators keep: texts joined or ordered as texts, booleans compared,
+// and host objects with operators of their own.
+bool js_mixed_operator(std::string_view op, rhai::Value const& a, rhai::Value const* b, rhai::Value& out);
 
 std::vector<js::Registration> operator_registrations();
 

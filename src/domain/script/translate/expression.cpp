@@ -248,7 +248,9 @@ std::string sequence_text(LowerContext& ctx, js::Sequence const& s) {
 }
 
 std::string update_text(LowerContext& ctx, js::Unary const& u) {
-    std::string_view delta = u.op == js::Op::increment ? "1" : "-1";
+    // As a subtraction, which turns a text into a number ("5"++ is 6) as
+    // JavaScript's update does; + would join "5" and 1.
+    std::string_view step = u.op == js::Op::increment ? " - -1" : " - 1";
     auto const& arg = *u.argument;
     auto const* target = unparenthesized(&arg);
     if (target->kind == js::Kind::static_member) {
@@ -258,9 +260,8 @@ std::string update_text(LowerContext& ctx, js::Unary const& u) {
             auto o = place_text(ctx, *m.object);
             auto k = rhai_string_literal(name);
             auto get = "js_get(" + o + ", " + k + ")";
-            if (u.prefix)
-                return "({ " + o + ".js_set(" + k + ", " + get + " + " + std::string(delta) + ") })";
-            return "({ let __v = " + get + "; " + o + ".js_set(" + k + ", __v + " + std::string(delta) +
+            if (u.prefix) return "({ " + o + ".js_set(" + k + ", " + get + std::string(step) + ") })";
+            return "({ let __v = " + get + "; " + o + ".js_set(" + k + ", __v" + std::string(step) +
                    "); __v })";
         }
     }
@@ -268,15 +269,15 @@ std::string update_text(LowerContext& ctx, js::Unary const& u) {
         auto name = js::as<js::Identifier>(*target).name;
         if (!ctx.is_declared(name) && !is_sandbox_reserved_name(name)) {
             auto g = "pm_global_get(" + rhai_string_literal(name) + ")";
-            auto s = pm_global_assign(ctx, name, js::Op::assign, g + " + " + std::string(delta));
+            auto s = pm_global_assign(ctx, name, js::Op::assign, g + std::string(step));
             if (u.prefix) return "({ " + s + " })";
             return "({ let __v = " + g + "; " + s + "; __v })";
         }
     }
     if (!is_assignable_place(ctx, arg)) return lower_unsupported_expression(ctx, u);
     auto p = place_text(ctx, arg);
-    if (u.prefix) return "({ " + p + " = " + p + " + " + std::string(delta) + "; " + p + " })";
-    return "({ let __v = " + p + "; " + p + " = " + p + " + " + std::string(delta) + "; __v })";
+    if (u.prefix) return "({ " + p + " = " + p + std::string(step) + "; " + p + " })";
+    return "({ let __v = " + p + "; " + p + " = " + p + std::string(step) + "; __v })";
 }
 
 std::string yield_text(LowerContext& ctx, js::Yield const& y) {

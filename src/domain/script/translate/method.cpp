@@ -178,6 +178,7 @@ std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs&
         return fn + "(" + obj() + ", " + a.at(0) + ", " + std::to_string(declared_params(call.arguments[0])) +
                ")";
     }
+    if (m == "reduce" && n() == 1) return obj() + ".js_array_reduce(" + a.at(0) + ")";
     if (m == "push") return obj() + ".js_push(" + a.array() + ")";
     if (m == "hasOwnProperty" && n() == 1) return a.at(0) + " in " + obj();
     auto name = rhai_method_name(m).value_or(m);

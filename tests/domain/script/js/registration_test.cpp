@@ -95,11 +95,12 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "url_params_delete(map, any)",
         "js_array_for_each(array, fn, int) context",
         "js_array_every(array, fn, int) context",
+        "js_array_reduce(any, fn) method context",
         "js_array_find_index(array, fn, int) context",
         "js_unsupported(string)",
         "js_module_unavailable(string)",
     };
-    EXPECT_EQ(expected.size(), 61u);
+    EXPECT_EQ(expected.size(), 62u);
     expect_registrar(domain::script::js::js_builtin_registrations(), expected,
                      domain::script::js::register_js_builtin_fns);
 }

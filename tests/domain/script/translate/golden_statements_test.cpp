@@ -43,7 +43,7 @@ TEST(TranslateStatements, DriverAndDialects) {
         {"an update declares the name too", "counter++;",
          "pm_global_declare(\"counter\");\n({ let __v = pm_global_get(\"counter\"); "
          "pm_global_set(\"counter\", "
-         "pm_global_get(\"counter\") + 1); __v });\n"},
+         "pm_global_get(\"counter\") - -1); __v });\n"},
         {"no missing-module check", "const c = require('cheerio');",
          "let c = pm_require_module(\"cheerio\");\n"},
         {"fresh names start again after the prepass", "x = a || b;",
@@ -101,12 +101,13 @@ TEST(TranslateStatements, ConditionsAndLoops) {
         {"a variable read compares with the empty text", "if (bru.getEnvVar(\"k\")) x();",
          "if get_env_var(\"k\") != \"\" {\n    x();\n}\n"},
         {"a comparison needs no truthiness", "while (i < 3) i++;",
-         "while i < 3 {\n    ({ let __v = i; i = i + 1; __v });\n}\n"},
+         "while i < 3 {\n    ({ let __v = i; i = i - -1; __v });\n}\n"},
         {"endless for", "for (;;) {}", "{\n    while true {\n    }\n}\n"},
         {"continue runs the update first", "for (let i = 0; i < n; i++) { if (i == 1) continue; }",
          "{\n    let i = 0;\n    while i < n {\n        if js_loose_eq(i, 1) {\n            ({ let __v = i; "
-         "i = i + 1; "
-         "__v });\n            continue;\n        }\n        ({ let __v = i; i = i + 1; __v });\n    }\n}\n"},
+         "i = i - -1; "
+         "__v });\n            continue;\n        }\n        ({ let __v = i; i = i - -1; __v });\n    "
+         "}\n}\n"},
         {"continue in do-while tests the condition first", "do { continue; } while (x)",
          "{\n    loop {\n        if !(js_truthy(x)) { break; };\n        continue;\n        if "
          "!(js_truthy(x)) { break; "

@@ -1,5 +1,5 @@
-// Built-in functions as values, RegExp values and keys of maps, through translation and the engine, with
-// node's results.
+// Built-in functions as values, RegExp values and keys of maps, and operators on texts, booleans,
+// null and undefined, through translation and the engine, with node's results.
 #include "domain/script/js_calls.h"
 
 namespace {
@@ -32,6 +32,47 @@ TEST(TranslatedValues, ValuesAndKeys) {
               {R"js()js", R"js(new Date(2024, 1, 29, 12).getDate())js", R"js(29)js"},
               {R"js()js", R"js(new Date(2024, 1, 29, 12).getHours())js", R"js(12)js"},
           });
+}
+
+// Values read from headers, bodies and variables are often texts: the
+// arithmetic and the orderings convert them as JavaScript does.
+TEST(TranslatedValues, OperatorsConvertTextsBooleansAndNull) {
+    check(R"js()js", {
+                         {R"js()js", R"js("5" * 2)js", R"js(10)js"},
+                         {R"js()js", R"js("10" - "2")js", R"js(8)js"},
+                         {R"js()js", R"js("7" / "2")js", R"js(3.5)js"},
+                         {R"js()js", R"js("7" % "2")js", R"js(1)js"},
+                         {R"js()js", R"js("3" ** 2)js", R"js(9)js"},
+                         {R"js()js", R"js(5 - "2")js", R"js(3)js"},
+                         {R"js()js", R"js("1.5" * 2)js", R"js(3)js"},
+                         {R"js()js", R"js(" 5 " * 2)js", R"js(10)js"},
+                         {R"js()js", R"js("" * 5)js", R"js(0)js"},
+                         {R"js()js", R"js("0x10" * 1)js", R"js(16)js"},
+                         {R"js()js", R"js("a" - 1)js", R"js(NaN)js"},
+                         {R"js()js", R"js(null - 1)js", R"js(-1)js"},
+                         {R"js()js", R"js(null + 1)js", R"js(1)js"},
+                         {R"js()js", R"js(undefined * 2)js", R"js(NaN)js"},
+                         {R"js()js", R"js(true * 3)js", R"js(3)js"},
+                         {R"js()js", R"js(true + 1)js", R"js(2)js"},
+                         {R"js()js", R"js(false - 1)js", R"js(-1)js"},
+                         {R"js()js", R"js([3] * 2)js", R"js(6)js"},
+                         {R"js()js", R"js(-"5")js", R"js(-5)js"},
+                         {R"js()js", R"js(30 > "12")js", R"js(true)js"},
+                         {R"js()js", R"js("30" > 12)js", R"js(true)js"},
+                         {R"js()js", R"js("123" > 0)js", R"js(true)js"},
+                         {R"js()js", R"js("abc" > 0)js", R"js(false)js"},
+                         {R"js()js", R"js(null < 1)js", R"js(true)js"},
+                         {R"js()js", R"js("5" >= 5)js", R"js(true)js"},
+                         {R"js()js", R"js([2] > 1)js", R"js(true)js"},
+                         {R"js()js", R"js("3" > "12")js", R"js(true)js"},
+                         {R"js()js", R"js([1,2,3].reduce((a, b) => a + b))js", R"js(6)js"},
+                         {R"js()js", R"js(["a", "b"].reduce((s, v, i) => s + v + i))js", R"js(ab1)js"},
+                     });
+    // Updates and compound assignments on a text read from a variable.
+    check(R"js(var n = "5"; n++; var m = "5"; m -= 2; var k = "4"; k *= 2; var w = null; w += 1;)js",
+          {{R"js()js", R"js([n, m, k, w].join(" "))js", R"js(6 3 8 1)js"},
+           {R"js()js", R"js([].reduce((a, b) => a + b))js",
+            R"js(throws TypeError: Reduce of empty array with no initial value)js"}});
 }
 
 TEST(TranslatedValues, DatesInJsonText) {
