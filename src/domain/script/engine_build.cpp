@@ -3,6 +3,7 @@
 #include "domain/script/event_loop/functions.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/js/ops.h"
+#include "domain/script/js/truthy.h"
 #include "domain/script/js_ops/operators.h"
 #include "domain/script/request_mutation.h"
 #include "domain/script/runner_control.h"
@@ -42,6 +43,7 @@ rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults 
             out += js::to_js_string(value);
         };
         engine.mixed_operator = js_ops::js_mixed_operator;
+        engine.callback_truthy = [](rhai::Value const& answer) { return js::is_js_truthy(answer); };
         engine.past_end_reads_unit = true;
         engine.callbacks_take_the_array = true;
         // A name found nowhere fails where a callback reads it, as

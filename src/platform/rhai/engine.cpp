@@ -234,6 +234,7 @@ Engine::Engine(Engine const& o)
       lazy_missing_captures(o.lazy_missing_captures),
       operand_text(o.operand_text),
       mixed_operator(o.mixed_operator),
+      callback_truthy(o.callback_truthy),
       past_end_reads_unit(o.past_end_reads_unit),
       callbacks_take_the_array(o.callbacks_take_the_array),
       natives_(o.natives_),
@@ -258,6 +259,7 @@ Engine::Engine(Engine&& o) noexcept
       lazy_missing_captures(o.lazy_missing_captures),
       operand_text(o.operand_text),
       mixed_operator(o.mixed_operator),
+      callback_truthy(o.callback_truthy),
       past_end_reads_unit(o.past_end_reads_unit),
       callbacks_take_the_array(o.callbacks_take_the_array),
       natives_(std::move(o.natives_)),
@@ -291,6 +293,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     lazy_missing_captures = o.lazy_missing_captures;
     operand_text = o.operand_text;
     mixed_operator = o.mixed_operator;
+    callback_truthy = o.callback_truthy;
     past_end_reads_unit = o.past_end_reads_unit;
     callbacks_take_the_array = o.callbacks_take_the_array;
     natives_ = std::move(o.natives_);

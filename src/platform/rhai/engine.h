@@ -257,6 +257,11 @@ public:
     // "10" - "0" removes the zeros). Scripts translated from JavaScript
     // set JavaScript's ("5" * 2 is 10, "30" > 12 is true).
     bool (*mixed_operator)(std::string_view op, Value const& a, Value const* b, Value& out) = nullptr;
+    // What a callback's answer in filter, some, all, find and index_of
+    // counts as: none keeps the engine's own (only `true` is true);
+    // scripts translated from JavaScript set JavaScript's truthiness, so
+    // `filter(|x| x.id)` keeps the elements with an id.
+    bool (*callback_truthy)(Value const& answer) = nullptr;
     // An element read past either end of an array or a string gives ()
     // instead of failing, and a negative index does not count from the end:
     // JavaScript reads undefined there.

@@ -131,7 +131,7 @@ NativeResult index_of_fn(CallContext& c, Args a, size_t from) {
     int64_t found = -1;
     auto r = each_element(c, *a[0], a[1]->deref(), "index_of", from,
                           [&](size_t i, Value const&, Value const& res) {
-                              if (!truthy(res)) return true;
+                              if (!accepted(c, res)) return true;
                               found = static_cast<int64_t>(i);
                               return false;
                           });
@@ -143,7 +143,7 @@ NativeResult find_fn(CallContext& c, Args a, size_t from) {
     Value found;
     auto r =
         each_element(c, *a[0], a[1]->deref(), "find", from, [&](size_t, Value const& elem, Value const& res) {
-            if (!truthy(res)) return true;
+            if (!accepted(c, res)) return true;
             found = elem;
             return false;
         });
@@ -440,7 +440,7 @@ void register_array_package(Engine& e) {
         std::vector<Value> out;
         auto res = each_element(c, *a[0], a[1]->deref(), "filter", 0,
                                 [&](size_t, Value const& elem, Value const& ok) {
-                                    if (truthy(ok)) out.push_back(elem);
+                                    if (accepted(c, ok)) out.push_back(elem);
                                     return true;
                                 });
         if (!res) return res;
@@ -473,7 +473,7 @@ void register_array_package(Engine& e) {
         bool found = false;
         auto res =
             each_element(c, *a[0], a[1]->deref(), "some", 0, [&](size_t, Value const&, Value const& v) {
-                found = truthy(v);
+                found = accepted(c, v);
                 return !found;
             });
         if (!res) return res;
@@ -482,7 +482,7 @@ void register_array_package(Engine& e) {
     r.cb("all", {arr, fnp}, 1, [](CallContext& c, Args a) -> NativeResult {
         bool every = true;
         auto res = each_element(c, *a[0], a[1]->deref(), "all", 0, [&](size_t, Value const&, Value const& v) {
-            every = truthy(v);
+            every = accepted(c, v);
             return every;
         });
         if (!res) return res;

@@ -52,6 +52,12 @@ NativeResult call_back(CallContext& c, Value const& fn, std::string_view pkg_fn,
 
 // A callback's result used as a condition: anything but `true` is false.
 inline bool truthy(Value const& v) { return v.deref().kind() == Kind::Bool && v.deref().as_bool(); }
+// A predicate callback's answer: `truthy`, unless the engine counts
+// answers by another language's rule.
+inline bool accepted(CallContext& c, Value const& v) {
+    auto const rule = c.engine().callback_truthy;
+    return rule ? rule(v.deref()) : truthy(v);
+}
 
 // `==` between two elements: built-in kinds compare directly; other kinds use
 // a registered `==`. Different kinds with no `==` are not equal; the same

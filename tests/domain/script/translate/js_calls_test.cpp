@@ -75,6 +75,21 @@ TEST(TranslatedValues, OperatorsConvertTextsBooleansAndNull) {
             R"js(throws TypeError: Reduce of empty array with no initial value)js"}});
 }
 
+// A callback's answer counts by its truthiness: filter keeps the elements
+// whose answer is 1, a text or an object, as JavaScript's does.
+TEST(TranslatedValues, CallbackAnswersCountByTruthiness) {
+    check(R"js()js",
+          {
+              {R"js()js", R"js([{id: 1}, {}, {id: 0}, {id: "x"}].filter(x => x.id).length)js", R"js(2)js"},
+              {R"js()js", R"js(["a", "", "b"].filter(s => s).join())js", R"js(a,b)js"},
+              {R"js()js", R"js([1, 2, 3, 4].filter((x, i) => i % 2).join())js", R"js(2,4)js"},
+              {R"js()js", R"js([1, 2, 3].find(x => x - 2))js", R"js(1)js"},
+              {R"js()js", R"js([1, 2, 3].some(x => x - 1))js", R"js(true)js"},
+              {R"js()js", R"js([0, null, ""].some(x => x))js", R"js(false)js"},
+              {R"js()js", R"js([1, "a", {}].every(x => x))js", R"js(true)js"},
+          });
+}
+
 TEST(TranslatedValues, DatesInJsonText) {
     check(
         R"js()js",
