@@ -301,6 +301,13 @@ bool VelmorApp::active_request_changed_on_disk() const {
     return saved && saved->request != active_tab().request;
 }
 
+bool VelmorApp::active_request_unsaved() const {
+    if (active_request_changed_on_disk()) return true;
+    auto const& tab = active_tab();
+    return active_saved_request() && tab.unconfirmed &&
+           storage::coordinator::last_written_save(env.data_root) <= tab.unconfirmed->posted_before;
+}
+
 // Path ids ("oc-...") repeat across collections, so only the tab's own
 // collection is written. One kept in the profile (a new profile's first
 // start, a folder that could not be made) saves as a linked one does.

@@ -516,6 +516,9 @@ public:
     // True when the active tab came from a request of a collection that
     // still exists and the tab's request differs from it.
     bool active_request_changed_on_disk() const;
+    // Changed as above, or its last write is not on disk yet: still being
+    // written, or refused by the disk. The save button reads "Unsaved".
+    bool active_request_unsaved() const;
     // A new empty collection "New Collection", appended and saved, with its
     // rename box open.
     void new_collection();

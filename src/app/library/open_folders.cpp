@@ -3,14 +3,13 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <cerrno>
-#include <fstream>
 #include <system_error>
 
 #include "app/import/app_host.h"
 #include "app/import/flow.h"
 #include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/storage/root/atomic_write.h"
 #include "domain/collection/names.h"
 #include "domain/import/bru/folder.h"
 #include "domain/opencollection/folder_files.h"
@@ -348,14 +347,13 @@ platform::Result<RequestCollection> load_collection_folder(
     if (!fs::is_directory(resolved, ec)) return platform::fail("Path is not a folder");
     auto const manifest = resolved / domain::opencollection::kRootFileName;
     if (!fs::exists(manifest, ec)) {
-        std::ofstream out(manifest, std::ios::binary | std::ios::trunc);
-        out << manifest_text(domain::collection::path_display_name(resolved));
-        out.close();
-        if (!out) {
-            std::error_code why(errno ? errno : EIO, std::generic_category());
+        // Written aside and renamed in: a disk that fills up part way leaves
+        // no cut-off collection file in the user's folder.
+        auto written = storage::root::write_managed_file(
+            manifest, manifest_text(domain::collection::path_display_name(resolved)));
+        if (!written)
             return platform::fail(fmt::format("Can't create {}: {}", domain::opencollection::kRootFileName,
-                                              system_error_text(why)));
-        }
+                                              written.error().message));
     }
     // A folder the user has emptied of requests still opens, with its
     // environments and scripts.

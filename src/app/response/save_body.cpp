@@ -157,7 +157,10 @@ std::string suggested_response_file_name(std::span<domain::response::HeaderPair 
 platform::Result<std::filesystem::path> write_response_file(std::filesystem::path const& path,
                                                             std::string const& bytes) {
     auto const dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    auto tmpl = (dir / ("." + path.filename().string() + ".velmor-XXXXXX")).string();
+    // A name near the longest the disk takes leaves no room for the mark.
+    std::string aside = "." + path.filename().string() + ".velmor-XXXXXX";
+    if (aside.size() > 255) aside = ".response.velmor-XXXXXX";
+    auto tmpl = (dir / aside).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return platform::fail(std::strerror(errno));
     auto fail_with = [&](int err) {

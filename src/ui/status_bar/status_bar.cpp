@@ -291,7 +291,7 @@ pui::AnyElement render_status_bar_left(ViewContext const& cx, StatusBarInputs co
                            .text_color(r.text)
                            .child(pui::text(it->name).nowrap().ellipsis()));
             if (app.active_saved_request()) {
-                bool const unsaved = app.active_request_changed_on_disk();
+                bool const unsaved = app.active_request_unsaved();
                 left.child(
                     chip("project-save-button", unsaved ? r.text_accent : r.text_muted, 4, r)
                         .tooltip(widgets::meta_tooltip_builder("icons/save.svg",

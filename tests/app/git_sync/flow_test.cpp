@@ -14,6 +14,8 @@
 #include "app/git_sync/sync_remote.h"
 #include "app/git_sync/tool_probe.h"
 #include "app/root_handlers/root_handlers.h"
+#include "app/storage/coordinator/save_notices.h"
+#include "app/storage/fault_support.h"
 #include "flow_support.h"
 
 namespace app::git_sync {
@@ -155,6 +157,31 @@ TEST_F(SyncFlow, SyncNowMergesBothSidesAndPushes) {
     struct stat after {};
     ASSERT_EQ(::stat(h1_file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// A pull whose save the disk refused is not this machine's base: were it,
+// a restart over the old files would push what the pull brought as removed.
+// Once the disk takes the files, the next sync writes them and records it.
+TEST_F(SyncFlow, APullTheDiskRefusedIsNotRecordedAsTheBase) {
+    Machine a(box, "a", sample_profile());
+    Machine b(box, "b", empty_profile());
+    a_pushed_after_b_connected(a, b);
+    auto const before = load_sync_base(b.root, url, "w1");
+    ASSERT_TRUE(before);
+    {
+        storage::fault_testing::InjectedFault full(1, ENOSPC, true, (b.root / "profile").string());
+        b.update([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_pull(v, cx); });
+        b.settle();
+        EXPECT_LT(storage::coordinator::last_written_save(b.root),
+                  storage::coordinator::last_posted_save(b.root));
+        EXPECT_EQ(load_sync_base(b.root, url, "w1"), before);
+    }
+    b.sync_now();
+    EXPECT_EQ(b.status(), "Sync push complete") << b.message();
+    auto const after = load_sync_base(b.root, url, "w1");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->commit, git_out(fs::path(url), {"rev-parse", "w1"}));
+    EXPECT_EQ(b.history_ids(), (std::vector<std::string>{"a2", "h1"}));
 }
 
 TEST_F(SyncFlow, APullKeepsEditsMadeWhileItRan) {

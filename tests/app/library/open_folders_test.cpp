@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
 #include "app/root_handlers/open_collection.h"
+#include "support/refusing_disk.h"
 #include "ui/chrome/chrome_support.h"
 
 namespace app::library {
@@ -77,6 +80,45 @@ TEST(OpenCollectionFolders, LoadsOneFolderAndWritesAMissingManifest) {
     auto missing = load_collection_folder(t.path / "missing");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "Can't open folder: No such file or directory");
+}
+
+// A folder whose collection file the disk refuses opens nothing and keeps
+// no cut-off file, so opening it again once the disk takes the file writes
+// it whole.
+TEST(OpenCollectionFolders, AManifestTheDiskRefusesLeavesTheFolderAsItWas) {
+    struct Case {
+        char const* name;
+        char const* reason;
+        bool file_size_limit;
+    } const cases[] = {
+        {"over the file size limit", "File too large", true},
+        {"immutable folder", "Operation not permitted", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir t;
+        auto const bare = t.path / "bare";
+        fs::create_directories(bare);
+        {
+            std::optional<test_support::FileSizeLimit> limit;
+            if (c.file_size_limit) {
+                limit.emplace(16);
+                ASSERT_EQ(limit->failure(), "");
+            } else if (!test_support::set_immutable(bare, true)) {
+                std::cout << "[  SKIPPED ] " << c.name << ": the file system has no immutable flag\n";
+                continue;
+            }
+            auto refused = load_collection_folder(bare);
+            limit.reset();
+            test_support::set_immutable(bare, false);
+            ASSERT_FALSE(refused);
+            EXPECT_EQ(refused.error().message, std::string("Can't create opencollection.yml: ") + c.reason);
+        }
+        EXPECT_TRUE(fs::is_empty(bare));
+        auto loaded = load_collection_folder(bare);
+        ASSERT_TRUE(loaded) << loaded.error().message;
+        EXPECT_EQ(read(bare / "opencollection.yml"), "opencollection: \"1.0.0\"\ninfo:\n  name: \"bare\"\n");
+    }
 }
 
 TEST(OpenCollectionFolders, OpensEachFolderOnceAndSays) {

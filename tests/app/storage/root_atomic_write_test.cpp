@@ -102,6 +102,26 @@ TEST(AtomicWrite, TemporaryNameAndCounter) {
     }
 }
 
+// A name the file system takes is written over and over, however little
+// room it leaves for the temporary name's stamp.
+TEST(AtomicWrite, ANameNearTheLengthLimitIsWrittenAndReplaced) {
+    for (std::size_t length : {200u, 215u, 220u, 240u, 255u}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        auto const name = std::string(length - 4, 'n') + ".yml";
+        auto const target = dir.path() / name;
+        for (char const* bytes : {"one\n", "two\n"}) {
+            auto const written = write_managed_file(target, bytes);
+            ASSERT_TRUE(written) << written.error().message;
+            EXPECT_EQ(file_text(target), bytes);
+        }
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name});
+        auto const temporary = temporary_file_name(target, 4194304, 1767225600000000000, 99999999);
+        EXPECT_LE(temporary.size(), 255u);
+        EXPECT_TRUE(parse_temporary_file_name(temporary)) << temporary;
+    }
+}
+
 TEST(AtomicWrite, PathWithoutParentIsInvalidInput) {
     for (char const* bad : {"", "/"}) {
         auto r = write_managed_file(bad, "x");

@@ -160,6 +160,24 @@ TEST(ResponseSave, WriteReplacesWholeOrLeavesTheOldFile) {
     fs::remove_all(dir);
 }
 
+// The suggested name may be as long as the disk takes; it is written.
+TEST(ResponseSave, ANameNearTheLengthLimitIsWritten) {
+    auto dir = fs::temp_directory_path() / "velmor-response-save-long";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (std::size_t length : {16u, 240u, 255u}) {
+        SCOPED_TRACE(length);
+        auto const target = dir / std::string(length, 'r');
+        auto ok = ar::write_response_file(target, "body");
+        ASSERT_TRUE(ok) << ok.error().message;
+        std::ifstream in(target, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "body");
+        fs::remove(target);
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+    fs::remove_all(dir);
+}
+
 TEST(ResponseSave, CancelledDialogSaysNothing) {
     testing::ResponseFixture f;
     f.respond("x");

@@ -15,6 +15,7 @@
 #include "app/git_sync/pull.h"
 #include "app/git_sync/temp_dirs.h"
 #include "app/git_sync/tree_read.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/workspaces/workspace_ops.h"
 #include "domain/sync/merge.h"
@@ -430,9 +431,15 @@ void install_sync_lists(VelmorApp& v, EntryList history, EntryList favorites,
 
 void record_sync_base(VelmorApp& v, std::string url, std::string branch, std::string head,
                       domain::sync::SyncScope scope) {
+    // Only a profile on disk as the commit has it may name the commit its
+    // base: after a save the disk refused, the next sync would take what the
+    // pull brought for this machine's own removals.
     auto write = [root = v.env.data_root, url = std::move(url), branch = std::move(branch),
-                  head = std::move(head),
-                  scope] { git_sync::save_sync_base(root, url, branch, head, scope); };
+                  head = std::move(head), scope,
+                  posted = storage::coordinator::last_posted_save(v.env.data_root)] {
+        if (storage::coordinator::last_written_save(root) < posted) return;
+        git_sync::save_sync_base(root, url, branch, head, scope);
+    };
     // A writer that has stopped (the application is exiting) refuses it.
     if (!v.env.storage().post(storage::coordinator::RunJob{write})) write();
 }

@@ -152,21 +152,27 @@ void narrow_access(std::filesystem::path const& target) {
         (void)::chmod(target.c_str(), st.st_mode & 0700);
 }
 
-// Only a UTF-8 name is used as it stands.
+// The longest file name most file systems take.
+constexpr std::size_t kNameMax = 255;
+
+// Only a UTF-8 name is used as it stands, and only one short enough to
+// carry the stamp: a target whose own name is near the limit is still
+// written.
 std::string temporary_name_for(std::string_view target_name, long pid, std::uint64_t nanoseconds,
                                std::uint64_t counter) {
+    std::string stamp = ".tmp-";
+    stamp += std::to_string(pid);
+    stamp += '-';
+    stamp += std::to_string(nanoseconds);
+    stamp += '-';
+    stamp += std::to_string(counter);
     std::string out = ".";
-    if (!target_name.empty() && platform::json::valid_utf8(target_name))
+    if (!target_name.empty() && platform::json::valid_utf8(target_name) &&
+        1 + target_name.size() + stamp.size() <= kNameMax)
         out += target_name;
     else
         out += "managed-file";
-    out += ".tmp-";
-    out += std::to_string(pid);
-    out += '-';
-    out += std::to_string(nanoseconds);
-    out += '-';
-    out += std::to_string(counter);
-    return out;
+    return out + stamp;
 }
 
 }  // namespace
@@ -664,8 +670,6 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
 namespace {
 
 constexpr std::string_view kAsideMark = ".removing-";
-// The longest file name most file systems take.
-constexpr std::size_t kNameMax = 255;
 
 // "<pid>-<nanoseconds>-<counter>", which ends a temporary or aside name.
 std::optional<TemporaryName> parse_writer_stamp(std::string_view rest) {
