@@ -1,6 +1,6 @@
 // One edit of an environment, collection or folder variable in a linked
 // folder written by hand: the save changes that edit's lines and no others,
-// whatever its rows carry or where the file lists them.
+// whatever its rows carry, where the file lists them or its line ends.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,6 +34,15 @@ std::map<std::string, std::string> const kFiles = {
      "1\n"},
     {"admin/ban.yml", "info:\n  name: Ban\nhttp:\n  method: DELETE\n  url: https://x.test/ban\nx-keep: 1\n"},
 };
+
+std::string crlf_without_final_line_end(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, text.size() - 1)) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
 
 void edit_environment(RequestCollection& c, std::function<void(Rows&)> const& f) {
     ASSERT_EQ(c.environments.size(), 1u);
@@ -102,6 +111,13 @@ TEST(LinkedLevelEdits, AnEditChangesOnlyItsOwnLines) {
          "admin/folder.yml",
          {},
          {"      enabled: false"}},
+        {"request url beside them",
+         [](RequestCollection& c) {
+             admin(c).children.at(0).request()->request.url = "https://x.test/unban";
+         },
+         "admin/ban.yml",
+         {"  url: https://x.test/ban"},
+         {"  url: https://x.test/unban"}},
     };
     struct Form {
         char const* what;
@@ -110,6 +126,7 @@ TEST(LinkedLevelEdits, AnEditChangesOnlyItsOwnLines) {
     };
     std::vector<Form> const forms = {
         {"LF", [](std::string_view t) { return std::string(t); }, ""},
+        {"CR LF without a final line end", crlf_without_final_line_end, "\r"},
     };
     for (auto const& form : forms) {
         for (auto const& k : cases) {
