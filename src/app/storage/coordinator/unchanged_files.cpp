@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
@@ -43,6 +44,22 @@ bool reads_the_same(std::filesystem::path const& path, std::string_view bytes) {
     }
     auto planned = domain::opencollection_write::read_existing_yaml(bytes);
     return planned && !planned->empty() && domain::opencollection_write::reads_as(*old, *planned);
+}
+
+// Looks at the planned writes on a few threads and takes out those that
+// `same_file` says would leave their file as it reads. A staged file's
+// write must stay: it replaces what was staged.
+template <class Same>
+void drop_writes_where(root::TreeWritePlan& plan, Same const& same_file) {
+    std::vector<std::map<std::filesystem::path, root::PlannedFile>::iterator> candidates;
+    for (auto it = plan.writes.begin(); it != plan.writes.end(); ++it)
+        if (!plan.staged.contains(it->first)) candidates.push_back(it);
+    std::vector<char> same(candidates.size(), 0);
+    domain::opencollection::files::run_parallel(candidates.size(), kRememberThreadName, [&](std::size_t i) {
+        same[i] = same_file(candidates[i]->first, std::string_view(candidates[i]->second.bytes));
+    });
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (same[i]) plan.writes.erase(candidates[i]);
 }
 
 bool same_timespec(timespec const& a, timespec const& b) {
@@ -119,28 +136,11 @@ std::optional<std::string> UnchangedFiles::known_text(std::filesystem::path cons
 
 void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
     if (files_.empty()) return;
-    // A staged file's write must stay: it replaces what was staged.
-    std::vector<decltype(plan.writes)::iterator> candidates;
-    for (auto it = plan.writes.begin(); it != plan.writes.end(); ++it)
-        if (!plan.staged.contains(it->first)) candidates.push_back(it);
-    std::vector<char> same(candidates.size(), 0);
-    domain::opencollection::files::run_parallel(candidates.size(), kRememberThreadName, [&](std::size_t i) {
-        same[i] = holds(candidates[i]->first, candidates[i]->second.bytes);
-    });
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (same[i]) plan.writes.erase(candidates[i]);
+    drop_writes_where(plan, [&](auto const& path, auto const& bytes) { return holds(path, bytes); });
 }
 
 void UnchangedFiles::drop_same_documents(root::TreeWritePlan& plan) {
-    std::vector<decltype(plan.writes)::iterator> candidates;
-    for (auto it = plan.writes.begin(); it != plan.writes.end(); ++it)
-        if (!plan.staged.contains(it->first)) candidates.push_back(it);
-    std::vector<char> same(candidates.size(), 0);
-    domain::opencollection::files::run_parallel(candidates.size(), kRememberThreadName, [&](std::size_t i) {
-        same[i] = reads_the_same(candidates[i]->first, candidates[i]->second.bytes);
-    });
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (same[i]) plan.writes.erase(candidates[i]);
+    drop_writes_where(plan, reads_the_same);
 }
 
 void UnchangedFiles::remember(root::TreeWritePlan&& plan,
