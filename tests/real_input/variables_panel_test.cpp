@@ -152,6 +152,34 @@ TEST_F(RealInputVariablesPanel, ThePanelNamesWhatItWritesAndFollowsTheActiveTab)
     EXPECT_TRUE(w->wait_for([&] { return drawn(*w, "Writes to Globals, kept in the profile"); }, 5s));
 }
 
+// An environment file a person wrote by hand, with comments, CR LF line ends
+// and no final line end: one row's tick taken away in the panel changes that
+// row's line and no other byte of the file.
+TEST_F(RealInputVariablesPanel, ATickTakenAwayInAHandWrittenFileChangesOnlyItsLine) {
+    std::string const by_hand =
+        "# for the laptop\r\nname: Local Dev   # as shown\r\nvariables:\r\n  - name: host  # the API\r\n"
+        "    value: 'localhost'\r\n    enabled: true\r\n  - name: base_url\r\n    value: \"" +
+        std::string(kLongValue) + "\"\r\n  - name: port\r\n    value: 8080\r\nx-tool: keep";
+    choose_collection("Orders API");
+    // A moment later, as a person turns to an editor.
+    (void)w->wait_for([] { return false; }, 1500ms);
+    put_file(orders() / "environments" / "local-dev.yml", by_hand);
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            auto const* vars = w->model().selected_variables();
+            return vars && vars->size() == 3 && (*vars)[2].key == "port";
+        },
+        30s))
+        << "the file written beside the window was not read: " << w->model().status.text;
+
+    ASSERT_TRUE(w->click("env-var-enabled-0"));
+    std::string expected = by_hand;
+    expected.replace(expected.find("enabled: true"), 13, "enabled: false");
+    ASSERT_TRUE(w->wait_for([&] { return orders_env() == expected; }, 10s)) << orders_env();
+    EXPECT_FALSE((*w->model().selected_variables())[0].enabled);
+    EXPECT_TRUE(on_screen(*w, "real-input-vars-hand-written-tick"));
+}
+
 // At a common laptop width a value cut by its cell shows whole under the
 // pointer.
 TEST_F(RealInputVariablesPanel, ALongValueShowsWholeUnderThePointerAt1280) {

@@ -3,6 +3,7 @@
 #include "domain/opencollection/collection.h"
 #include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/to_request.h"
+#include "domain/opencollection/values.h"
 #include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/opencollection_write/patch.h"
@@ -68,6 +69,79 @@ bool same_rows(std::span<request::EnvVar const> a, std::span<request::EnvVar con
     });
 }
 
+// A row of a file's variable list as the readers take it.
+struct FileRow {
+    std::string key;
+    std::string value;
+    bool enabled = true;
+    bool secret = false;
+};
+
+FileRow file_row(yaml::Mapping const& m) {
+    FileRow row;
+    if (auto const* name = m.find("name"); name && name->is_string()) row.key = name->as_string();
+    if (auto const* value = m.find("value")) {
+        auto const* data = opencollection::member(value, "data");
+        row.value = opencollection::value_text(data ? data : value);
+    }
+    if (auto const* e = m.find("enabled"); e && e->is_bool()) row.enabled = e->as_bool();
+    if (auto const* e = m.find("secret"); e && e->is_bool()) row.secret = e->as_bool();
+    return row;
+}
+
+// The rows to write laid over the file's own list: a row the file holds
+// (by name, else a renamed one at the same place) keeps its other keys and
+// changes only the fields that differ; a new row is written as the file's
+// rows are, with `enabled` and `secret` when they carry them.
+yaml::Value rows_over(yaml::Value const* old_list, std::span<request::EnvVar const> rows) {
+    std::vector<yaml::Mapping const*> old;
+    if (old_list && old_list->is_sequence())
+        for (auto const& v : old_list->as_sequence())
+            old.push_back(v.is_mapping() ? &v.as_mapping() : nullptr);
+    std::vector<FileRow> parsed(old.size());
+    bool flags_always = !old.empty();
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        if (!old[i]) continue;
+        parsed[i] = file_row(*old[i]);
+        flags_always = flags_always && old[i]->contains("enabled") && old[i]->contains("secret");
+    }
+    auto named = [&](std::string_view key) {
+        return std::ranges::any_of(rows, [&](auto const& r) { return r.key == key; });
+    };
+    std::vector<bool> used(old.size(), false);
+    yaml::Sequence out;
+    out.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto const& r = rows[i];
+        std::optional<std::size_t> from;
+        for (std::size_t j = 0; j < old.size() && !from; ++j)
+            if (old[j] && !used[j] && parsed[j].key == r.key) from = j;
+        if (!from && i < old.size() && old[i] && !used[i] && !named(parsed[i].key)) from = i;
+        if (!from) {
+            yaml::Mapping m;
+            m.set(yaml::Value("name"), yaml::Value(r.key));
+            if (!r.value.empty()) m.set(yaml::Value("value"), yaml::Value(r.value));
+            if (flags_always || !r.enabled) m.set(yaml::Value("enabled"), yaml::Value(r.enabled));
+            if (flags_always || r.secret) m.set(yaml::Value("secret"), yaml::Value(r.secret));
+            out.emplace_back(std::move(m));
+            continue;
+        }
+        used[*from] = true;
+        auto const& o = parsed[*from];
+        yaml::Mapping m = *old[*from];
+        if (o.key != r.key) m.set(yaml::Value("name"), yaml::Value(r.key));
+        if (o.value != r.value) {
+            if (r.value.empty())
+                m.remove("value");
+            else
+                m.set(yaml::Value("value"), yaml::Value(r.value));
+        }
+        if (o.enabled != r.enabled) m.set(yaml::Value("enabled"), yaml::Value(r.enabled));
+        if (o.secret != r.secret) m.set(yaml::Value("secret"), yaml::Value(r.secret));
+        out.emplace_back(std::move(m));
+    }
+    return yaml::Value(std::move(out));
+}
 }  // namespace
 
 WriteResult write_folder_file(FolderWrite const& in) {
@@ -122,11 +196,16 @@ WriteResult write_folder_file(FolderWrite const& in) {
         auto const written = in.entered_variables
                                  ? kept_secrets(in.variables, old_vars, *in.entered_variables)
                                  : std::vector<request::EnvVar>(in.variables.begin(), in.variables.end());
+        // Rows listed under `request` are written back there.
+        auto* request = doc.find("request");
+        bool const under_request = !doc.contains("variables") && request && request->is_mapping() &&
+                                   request->as_mapping().contains("variables");
+        auto& owner = under_request ? request->as_mapping() : doc;
         if (written.empty())
-            doc.remove("variables");
+            owner.remove("variables");
         else
-            doc.set(yaml::Value("variables"), variables_value(written));
-        marks.emplace_back("variables");
+            owner.set(yaml::Value("variables"), rows_over(owner.find("variables"), written));
+        marks.emplace_back(under_request ? "request" : "variables");
     }
     if (!runtime_equal) {
         if (!runtime.scripts.empty() || !runtime.assertions.empty() || !runtime.skip_inherited.empty())
@@ -166,8 +245,10 @@ WriteResult write_environment_file(EnvironmentWrite const& in) {
     }
     if (!rows_equal) {
         auto const written = kept_secrets(in.variables, old_rows, in.entered);
+        auto const* old_list = doc.find("variables");
         doc.set(yaml::Value("variables"),
-                yaml::Value(variable_rows(std::span<request::EnvVar const>(written))));
+                old_list ? rows_over(old_list, written)
+                         : yaml::Value(variable_rows(std::span<request::EnvVar const>(written))));
         marks.emplace_back("variables");
     }
     auto text = TRY(merged_text(in.existing, doc, marks, {}));

@@ -161,13 +161,56 @@ bool reads_as(std::string_view old_text, yaml::Mapping const& document) {
     return old && same_mapping(*old, document);
 }
 
-platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
-                                          Marks const& marks, Marks const& http_marks) {
+namespace {
+
+// Whether every line of the text that ends does so with CR LF.
+bool ends_lines_with_crlf(std::string_view text) {
+    bool any = false;
+    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
+        if (i == 0 || text[i - 1] != '\r') return false;
+        any = true;
+    }
+    return any;
+}
+
+bool reads_back_as(std::string_view text, yaml::Mapping const& document) {
+    auto reread = yaml::parse(text);
+    return reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document);
+}
+
+// The merged text (LF line ends, one final LF) given the old text's line
+// ends and its missing final line end, so an edit changes only its lines.
+std::string in_old_line_ends(std::string text, std::string_view old_text, yaml::Mapping const& document) {
+    if (old_text.empty() || text.empty()) return text;
+    if (old_text.back() != '\n' && text.back() == '\n') {
+        auto cut = text.substr(0, text.size() - 1);
+        // A block text at the end would lose its own last line break.
+        if (reads_back_as(cut, document)) text = std::move(cut);
+    }
+    if (!ends_lines_with_crlf(old_text)) return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+platform::Result<std::string> merged_lf_text(std::string_view old_text, yaml::Mapping const& document,
+                                             Marks const& marks, Marks const& http_marks) {
     if (auto spliced = splice_document(old_text, document)) return std::move(*spliced);
     auto text = TRY(patch_document_text(old_text, document, marks, http_marks));
-    auto reread = yaml::parse(text);
-    if (reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document)) return text;
+    if (reads_back_as(text, document)) return text;
     return serialise_document(document);
+}
+
+}  // namespace
+
+platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
+                                          Marks const& marks, Marks const& http_marks) {
+    auto text = TRY(merged_lf_text(old_text, document, marks, http_marks));
+    return in_old_line_ends(std::move(text), old_text, document);
 }
 
 }  // namespace domain::opencollection_write

@@ -3,7 +3,7 @@
 // one (as git may keep it) stays so, and a read-only one is not written
 // over; the save says so, naming the file, and nothing of the edit is lost
 // for the next save. Files a folder rename moves keep their modes and texts
-// at their new place.
+// at their new place. A linked file that is a symbolic link stays one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/storage/coordinator/save_notices.h"
+#include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/atomic_write.h"
 #include "domain/collection/tree.h"
@@ -77,6 +78,61 @@ TEST(SavedFileModes, AnEditedRequestFileKeepsItsModeAndAReadOnlyOneIsRefused) {
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
         EXPECT_NE(text_of(file).find("a-edited"), std::string::npos) << text_of(file);
         EXPECT_EQ(mode_of(file), 0644u);
+    }
+}
+
+// A collection, folder or environment file that is a symbolic link to a file elsewhere (kept in
+// one place for several collections): an edit is written where the link
+// leads and the link stays a link, through a second edit too, and a save
+// with nothing changed leaves the file alone.
+TEST(SavedFileModes, AFileThatIsALinkIsWrittenWhereItLeads) {
+    struct Case {
+        char const* file;
+        std::function<void(RequestCollection&, std::string const&)> edit;
+    };
+    std::vector<Case> const cases = {
+        {"environments/dev.yml",
+         [](RequestCollection& c, std::string const& v) {
+             c.environments.at(0).variables.edit([&](auto& rows) { rows.at(0).value = v; });
+         }},
+        {"opencollection.yml",
+         [](RequestCollection& c, std::string const& v) {
+             c.variables.edit([&](auto& rows) { rows.at(0).value = v; });
+         }},
+        {"admin/folder.yml", [](RequestCollection& c,
+                                std::string const& v) { c.items.at(1).folder()->variables.at(0).value = v; }},
+    };
+    for (auto const& k : cases) {
+        SCOPED_TRACE(k.file);
+        LinkedFolderProfile p;
+        put(p.folder() / "opencollection.yml",
+            "opencollection: 1.0.0\ninfo:\n  name: Orders\nvariables:\n  - name: cv\n    value: one\n");
+        put(p.folder() / "a.yml", request_text("A", "https://x.test/a"));
+        put(p.folder() / "environments/dev.yml", "name: Dev\nvariables:\n  - name: ev\n    value: one\n");
+        put(p.folder() / "admin/folder.yml",
+            "info:\n  name: Admin\n  type: folder\n  seq: 2\nvariables:\n  - name: fv\n    value: one\n");
+        put(p.folder() / "admin/b.yml", request_text("B", "https://x.test/b"));
+        auto const link = p.folder() / k.file;
+        auto const shared = p.root.path() / "shared" / "kept.yml";
+        put(shared, text_of(link));
+        fs::remove(link);
+        fs::create_symlink(shared, link);
+
+        auto loaded = p.load();
+        ASSERT_EQ(loaded.collections->size(), 1u);
+        for (std::string const value : {"first-edit", "second-edit"}) {
+            auto list = *loaded.collections;
+            k.edit(list.front(), value);
+            loaded.collections = shared_collections(std::move(list));
+            ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+            EXPECT_TRUE(fs::is_symlink(link)) << value;
+            EXPECT_NE(text_of(shared).find(value), std::string::npos) << text_of(shared);
+            EXPECT_EQ(coordinator::take_held_back(p.root.path()), std::vector<fs::path>{});
+        }
+        auto const written = fs::last_write_time(shared);
+        ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+        EXPECT_EQ(fs::last_write_time(shared), written);
+        EXPECT_TRUE(fs::is_symlink(link));
     }
 }
 

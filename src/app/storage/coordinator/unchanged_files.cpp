@@ -3,10 +3,14 @@
 #include <time.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
 #include "domain/opencollection/folder_files.h"
+#include "domain/opencollection_write/document.h"
+#include "domain/opencollection_write/patch.h"
+#include "platform/json/parse.h"
 
 namespace app::storage::coordinator {
 
@@ -18,6 +22,45 @@ namespace {
 constexpr time_t kSettledSeconds = 2;
 
 constexpr char kRememberThreadName[] = "velmor-known";
+
+// Larger files are left to the byte comparison of the write itself.
+constexpr std::uintmax_t kLargestComparedDocument = 1 << 20;
+
+// Whether the file on disk holds other bytes that read as the same JSON
+// value or YAML mapping as `bytes`.
+bool reads_the_same(std::filesystem::path const& path, std::string_view bytes) {
+    auto const ext = path.extension();
+    bool const json = ext == ".json";
+    if (!json && ext != ".yml") return false;
+    std::error_code ec;
+    auto const size = std::filesystem::file_size(path, ec);
+    if (ec || size > kLargestComparedDocument) return false;
+    auto old = domain::opencollection::files::read_text(path);
+    if (!old || *old == bytes) return false;
+    if (json) {
+        auto a = platform::json::parse(*old);
+        auto b = platform::json::parse(bytes);
+        return a && b && *a == *b;
+    }
+    auto planned = domain::opencollection_write::read_existing_yaml(bytes);
+    return planned && !planned->empty() && domain::opencollection_write::reads_as(*old, *planned);
+}
+
+// Looks at the planned writes on a few threads and takes out those that
+// `same_file` says would leave their file as it reads. A staged file's
+// write must stay: it replaces what was staged.
+template <class Same>
+void drop_writes_where(root::TreeWritePlan& plan, Same const& same_file) {
+    std::vector<std::map<std::filesystem::path, root::PlannedFile>::iterator> candidates;
+    for (auto it = plan.writes.begin(); it != plan.writes.end(); ++it)
+        if (!plan.staged.contains(it->first)) candidates.push_back(it);
+    std::vector<char> same(candidates.size(), 0);
+    domain::opencollection::files::run_parallel(candidates.size(), kRememberThreadName, [&](std::size_t i) {
+        same[i] = same_file(candidates[i]->first, std::string_view(candidates[i]->second.bytes));
+    });
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (same[i]) plan.writes.erase(candidates[i]);
+}
 
 bool same_timespec(timespec const& a, timespec const& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -93,16 +136,11 @@ std::optional<std::string> UnchangedFiles::known_text(std::filesystem::path cons
 
 void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
     if (files_.empty()) return;
-    // A staged file's write must stay: it replaces what was staged.
-    std::vector<decltype(plan.writes)::iterator> candidates;
-    for (auto it = plan.writes.begin(); it != plan.writes.end(); ++it)
-        if (!plan.staged.contains(it->first)) candidates.push_back(it);
-    std::vector<char> same(candidates.size(), 0);
-    domain::opencollection::files::run_parallel(candidates.size(), kRememberThreadName, [&](std::size_t i) {
-        same[i] = holds(candidates[i]->first, candidates[i]->second.bytes);
-    });
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (same[i]) plan.writes.erase(candidates[i]);
+    drop_writes_where(plan, [&](auto const& path, auto const& bytes) { return holds(path, bytes); });
+}
+
+void UnchangedFiles::drop_same_documents(root::TreeWritePlan& plan) {
+    drop_writes_where(plan, reads_the_same);
 }
 
 void UnchangedFiles::remember(root::TreeWritePlan&& plan,

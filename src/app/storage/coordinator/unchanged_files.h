@@ -51,6 +51,11 @@ public:
     // Takes out of the plan the writes that would leave the file as it is.
     void drop_unchanged(root::TreeWritePlan& plan) const;
 
+    // Takes out of the plan the writes of a JSON or YAML file that already
+    // reads as the same document (a file formatted by hand), so a save
+    // changes no file whose content it does not change.
+    static void drop_same_documents(root::TreeWritePlan& plan);
+
     // After a fully successful apply: what each planned file now holds; the
     // files below `merged_folders` keep their text for `known_text`.
     void remember(root::TreeWritePlan&& plan, std::vector<std::filesystem::path> const& merged_folders = {});

@@ -210,6 +210,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     // What the loads read serves this save alone.
     memory.files.drop_loaded();
     memory.files.drop_unchanged(plan);
+    UnchangedFiles::drop_same_documents(plan);
     auto const journal_file = root::removal_journal_file(root);
     auto journal = root::journal_for_save(root, plan);
     // Written once the overlays that hold both saves' values are in place:

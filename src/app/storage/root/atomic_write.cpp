@@ -460,8 +460,23 @@ IoResult<void> put_folder_in_place(OpenFolder& folder, std::vector<std::string> 
 
 }  // namespace
 
-IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
+namespace {
+
+// A file that is a symbolic link is written where the link leads, so the
+// link stays a link; a link that leads to no file is written over.
+std::filesystem::path written_place(std::filesystem::path const& target) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(target, ec)) return target;
+    auto real = std::filesystem::canonical(target, ec);
+    if (ec || !std::filesystem::is_regular_file(real, ec) || ec) return target;
+    return real;
+}
+
+}  // namespace
+
+IoResult<void> write_managed_file(std::filesystem::path const& link_or_target, std::string_view bytes,
                                   FileAccess access, WriteSteps const& steps) {
+    auto const target = written_place(link_or_target);
     TRY(read_only_check(target));
     OpenFolder folder;
     folder.path = folder_of(target);
@@ -478,8 +493,20 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
     return {};
 }
 
-std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> writes,
+std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> given,
                                                 WriteSteps const& steps) {
+    // Links are followed before the writes are grouped by folder.
+    std::vector<std::pair<std::size_t, std::filesystem::path>> followed;
+    for (std::size_t i = 0; i < given.size(); ++i)
+        if (auto place = written_place(*given[i].target); place != *given[i].target)
+            followed.emplace_back(i, std::move(place));
+    std::vector<ManagedWrite> own;
+    if (!followed.empty()) {
+        own.assign(given.begin(), given.end());
+        for (auto const& [i, place] : followed) own[i].target = &place;
+    }
+    std::span<ManagedWrite const> const writes =
+        followed.empty() ? given : std::span<ManagedWrite const>(own);
     std::vector<IoResult<void>> results(writes.size());
     // Each folder is made and opened once, before any file of it is looked
     // at, and only for the writes that may go ahead.

@@ -542,6 +542,21 @@ std::string local_session_text(std::string const& active_workspace_id) {
         std::string(persistence::kLocalSessionKind), documents::kDocumentVersion, active_workspace_id});
 }
 
+namespace {
+
+// A settings file edited by hand that still reads as these settings keeps
+// its text: a save that changes no setting leaves it as it is.
+std::string settings_text(fs::path const& data_root, persistence::SettingsDocument const& settings) {
+    auto const path = root::settings_file(data_root);
+    if (auto old = domain::opencollection::files::read_text(path)) {
+        auto read = persistence::read_settings(*old);
+        if (read && *read == settings) return std::move(*old);
+    }
+    return persistence::settings_pretty_json(settings) + "\n";
+}
+
+}  // namespace
+
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids, RenderMemo* memo,
                                        DiskState* disk, std::set<fs::path> const* unloaded_paths) {
@@ -549,8 +564,7 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
     documents::plan_manifest(data_root, w.plan);
     w.plan.trash_folder = root::local_dir(data_root) / "trash";
     w.plan.trash_scope = root::workspaces_dir(data_root);
-    w.plan.write(root::settings_file(data_root),
-                 persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
+    w.plan.write(root::settings_file(data_root), settings_text(data_root, settings_for(snapshot)));
     w.choose_workspaces();
     w.write_workspace_documents();
     w.write_collections();
