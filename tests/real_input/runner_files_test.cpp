@@ -1,0 +1,98 @@
+// A collection whose values sit under its request defaults, run from the
+// runner page by the pointer: the value a script set changes that one line
+// of the collection file, and no request file changes. A run that clears
+// the values takes them off the disk, so the next start does not bring the
+// old ones back.
+#include "app/runner/run_state.h"
+#include "app/startup/collection_load.h"
+#include "send_steps.h"
+
+namespace real_input {
+namespace {
+
+class OkServer : public journeys::LoopbackServer {
+public:
+    OkServer() {
+        http.Get("/one", [](httplib::Request const&, httplib::Response& res) {
+            res.set_content("{}", "application/json");
+        });
+        start();
+    }
+    ~OkServer() { stop(); }
+};
+
+app::runner::RunState const* ended_run(RealWindow& w) {
+    for (auto const& t : w.model().runners.tabs)
+        if (t.run && !t.run->in_progress()) return &*t.run;
+    return nullptr;
+}
+
+std::string file_text(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(RealInputRunnerFiles, AScriptsValueChangesItsLineAndNoOtherFile) {
+    struct Case {
+        char const* name;
+        char const* code;
+        std::string collection_after;
+        std::vector<std::string> kept;  // the values the next start reads
+    };
+    std::string const head = "info:\n  name: Scripted\n# the counter\n";
+    std::string const rows = "request:\n  variables:\n    - name: count\n      value: \"0\"\n";
+    Case const cases[] = {
+        {"a value set",
+         "pm.collectionVariables.set(\"count\", \"1\");",
+         head + "request:\n  variables:\n    - name: count\n      value: \"1\"\n",
+         {"count=1"}},
+        {"the values cleared", "pm.collectionVariables.clear();", head, {}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OkServer peer;
+        TempDir root;
+        auto const folder = root.path() / "user" / "scripted";
+        put_file(folder / "opencollection.yml", head + rows);
+        std::string const request =
+            "# kept by hand\ninfo:\n  name: One\n  type: http\n  seq: 1\nhttp:\n"
+            "  method: GET\n  url: " +
+            peer.url("/one") +
+            "\nruntime:\n  scripts:\n    - type: after-response\n      syntax: postman\n"
+            "      code: |\n        " +
+            c.code + "\n";
+        put_file(folder / "one.yml", request);
+        journeys::put_profile(root.path(), folder);
+        {
+            SEND_WINDOW(w, root.path());
+            std::string collection_id;
+            for (auto const& col : w.model().profile.collection_list())
+                if (col.name == "Scripted") collection_id = col.id;
+            ASSERT_FALSE(collection_id.empty());
+            ASSERT_TRUE(w.click("segment-1"));
+            w.hover(*w.centre("collection-header-" + collection_id));
+            ASSERT_TRUE(w.click("run-collection-" + collection_id));
+            ASSERT_TRUE(w.wait_for([&] { return w.bounds("runner-start").has_value(); })) << "no runner page";
+            ASSERT_TRUE(w.click("runner-start"));
+            ASSERT_TRUE(w.wait_for([&] { return ended_run(w) != nullptr; }, 60s))
+                << "the run did not end; status: " << w.model().status.text;
+            ASSERT_EQ(ended_run(w)->results.size(), 1u);
+            EXPECT_TRUE(w.wait_for([&] { return drawn(w, "1/1 passed"); }, 5s)) << w.model().status.text;
+            EXPECT_TRUE(
+                on_screen(w, std::string("real-input-runner-files-") + (c.kept.empty() ? "clear" : "set")));
+            ASSERT_TRUE(w.x->tap("ctrl+q"));
+            ASSERT_TRUE(w.wait_for([&] { return w.app.ui->has_quit(); }, 30s));
+        }
+        EXPECT_EQ(file_text(folder / "opencollection.yml"), c.collection_after);
+        EXPECT_EQ(file_text(folder / "one.yml"), request);
+        auto const load = app::startup::load_collections(root.path(), "w1");
+        std::vector<std::string> kept;
+        for (auto const& col : load.collections)
+            if (col.name == "Scripted")
+                for (auto const& var : col.variables) kept.push_back(var.key + "=" + var.value);
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+}  // namespace
+}  // namespace real_input
