@@ -68,6 +68,26 @@ bool same_rows(std::span<request::EnvVar const> a, std::span<request::EnvVar con
     });
 }
 
+// The rows to write; where the old row at the same place names the same
+// variable, a flag it leaves out stays out while it holds its default, so
+// a changed value does not rewrite the lines of every row.
+yaml::Sequence rows_in_old_shape(yaml::Mapping const& doc, std::span<request::EnvVar const> rows) {
+    auto out = variable_rows(rows);
+    auto const* old = doc.find("variables");
+    if (!old || !old->is_sequence()) return out;
+    auto const& old_rows = old->as_sequence();
+    for (std::size_t i = 0; i < out.size() && i < old_rows.size(); ++i) {
+        if (!old_rows[i].is_mapping()) continue;
+        auto const& was = old_rows[i].as_mapping();
+        auto const* name = was.find("name");
+        if (!name || !name->is_string() || name->as_string() != rows[i].key) continue;
+        auto& row = out[i].as_mapping();
+        if (!was.contains("enabled") && rows[i].enabled) row.remove("enabled");
+        if (!was.contains("secret") && !rows[i].secret) row.remove("secret");
+    }
+    return out;
+}
+
 }  // namespace
 
 WriteResult write_folder_file(FolderWrite const& in) {
@@ -174,8 +194,7 @@ WriteResult write_environment_file(EnvironmentWrite const& in) {
     }
     if (!rows_equal) {
         auto const written = kept_secrets(in.variables, old_rows, in.entered);
-        doc.set(yaml::Value("variables"),
-                yaml::Value(variable_rows(std::span<request::EnvVar const>(written))));
+        doc.set(yaml::Value("variables"), yaml::Value(rows_in_old_shape(doc, written)));
         marks.emplace_back("variables");
     }
     auto text = TRY(merged_text(in.existing, doc, marks, {}));

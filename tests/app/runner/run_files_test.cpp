@@ -12,8 +12,12 @@
 
 #include "../startup/restart_support.h"
 #include "../storage/write_support.h"
+#include "app/import/app_host.h"
+#include "app/import/merge.h"
 #include "app/runner/runner_ops.h"
 #include "domain/collection/tree.h"
+#include "domain/import/postman/collection.h"
+#include "platform/json/parse.h"
 
 namespace app::runner::run_files {
 namespace {
@@ -180,6 +184,64 @@ TEST(RunnerFiles, AGrantTheRunObtainsChangesNoFileOfTheCollection) {
     }
 }
 
+// The same run over a collection imported from a Postman export, which the
+// profile keeps under its own folder: the token leaves its files as they
+// were too.
+TEST(RunnerFiles, AGrantTheRunObtainsChangesNoFileOfAnImportedCollection) {
+    for (std::string const grant : {"client_credentials", "password_credentials"}) {
+        SCOPED_TRACE(grant);
+        GrantProvider provider;
+        TempDir root;
+        startup::testing::put_profile(root.path());
+        auto const exported =
+            R"({"info": {"name": "Granted", "schema":
+              "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+              "auth": {"type": "oauth2", "oauth2": [
+                {"key": "grant_type", "value": ")" +
+            grant + R"("}, {"key": "accessTokenUrl", "value": ")" + provider.url("/token") +
+            R"("}, {"key": "clientId", "value": "velmor-app"}, {"key": "clientSecret", "value": "s3cret"},
+                {"key": "username", "value": "ann"}, {"key": "password", "value": "pw"}]},
+              "item": [{"name": "One", "request": {"method": "GET", "url": ")" +
+            provider.url("/api?a=1") + R"("}},
+                       {"name": "Two", "request": {"method": "GET", "url": ")" +
+            provider.url("/api") + R"("}}]})";
+        auto json = platform::json::parse(exported);
+        ASSERT_TRUE(json);
+        auto result = domain::import::postman::import_collection(*json);
+        ASSERT_TRUE(result) << result.error().message;
+        auto const folder = root.path() / app::import::kImportedCollectionsFolder / "Granted";
+        std::map<std::string, std::string> before;
+        {
+            Start start(root.path());
+            start.update([&](VelmorApp& v) {
+                app::import::AppImportHost host(v);
+                app::import::apply_import_result(host, std::move(*result));
+            });
+            start.writer->flush();
+            before = storage::write_testing::tree_of(folder);
+            ASSERT_GE(before.size(), 3u);
+            auto const* collection = granted(start.get());
+            ASSERT_TRUE(collection);
+            std::string const id = collection->id;
+            start.update([&](VelmorApp& v) { runner::open_runner_tab(v, id, std::nullopt); });
+            run_once(start);
+            EXPECT_GE(provider.requests(), 1);
+            start.writer->flush();
+            EXPECT_EQ(storage::write_testing::tree_of(folder), before);
+        }
+        Start again(root.path());
+        again.writer->flush();
+        EXPECT_EQ(storage::write_testing::tree_of(folder), before);
+        int const obtained = provider.requests();
+        auto const* collection = granted(again.get());
+        ASSERT_TRUE(collection);
+        std::string const id = collection->id;
+        again.update([&](VelmorApp& v) { runner::open_runner_tab(v, id, std::nullopt); });
+        run_once(again);
+        EXPECT_EQ(provider.requests(), obtained);
+    }
+}
+
 // A file's lines with their counts, so a test names the lines a run added
 // and removed.
 std::map<std::string, int> lines_of(std::string const& text) {
@@ -286,6 +348,67 @@ TEST(RunnerFiles, ScriptsChangeOnlyTheLinesOfTheValuesTheySet) {
         auto const held = values(start);
         Start again(root.path());
         EXPECT_EQ(values(again), held);
+    }
+}
+
+// A script's environment value, with the collection's environment picked:
+// the run changes the value's line of the environment file, and no other
+// file of the collection.
+TEST(RunnerFiles, AnEnvironmentValueChangesItsLineOfTheEnvironmentFile) {
+    struct Case {
+        char const* name;
+        char const* syntax;
+        char const* code;
+    };
+    Case const cases[] = {
+        {"bruno", "bruno", "bru.setEnvVar(\"token\", \"new\");"},
+        {"postman", "postman", "pm.environment.set(\"token\", \"new\");"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrantProvider provider;
+        TempDir root;
+        auto const folder = root.path() / "user" / "enved";
+        put_file(folder / "opencollection.yml", "info:\n  name: Enved\n");
+        std::string const env =
+            "name: dev\nvariables:\n  # handed out by the login\n  - name: token\n"
+            "    value: old\n  - name: host\n    value: " +
+            provider.url("") + "\n";
+        put_file(folder / "environments" / "dev.yml", env);
+        put_file(folder / "one.yml",
+                 std::string("info:\n  name: One\n  type: http\n  seq: 1\nhttp:\n  method: GET\n"
+                             "  url: \"{{host}}/open\"\nruntime:\n  scripts:\n"
+                             "    - type: after-response\n      syntax: ") +
+                     c.syntax + "\n      code: |\n        " + c.code + "\n");
+        startup::testing::put_profile(root.path(), true,
+                                      R"({"id": "enved", "path": ")" + folder.string() + R"("})");
+        Start start(root.path());
+        std::string id;
+        for (auto const& col : start.get().profile.collection_list())
+            if (col.name == "Enved") id = col.id;
+        ASSERT_FALSE(id.empty());
+        start.update([&](VelmorApp& v) {
+            for (auto const& col : v.profile.collection_list())
+                if (col.id == id && !col.environments.empty())
+                    v.set_collection_environment(id, col.environments.front().id);
+            runner::open_runner_tab(v, id, std::nullopt);
+        });
+        start.writer->flush();
+        auto before = storage::write_testing::tree_of(folder);
+        ASSERT_EQ(before.at("environments/dev.yml"), env);
+        start.app.update(*start.ui.app, [](VelmorApp& v, auto& cx) { runner::run_collection(v, cx); });
+        start.ui.run_until_parked();
+        auto const* tab = runner::active_runner_tab(start.get());
+        ASSERT_TRUE(tab && tab->run && !tab->run->in_progress());
+        ASSERT_EQ(tab->run->results.size(), 1u);
+        ASSERT_TRUE(tab->run->results[0].outcome);
+        EXPECT_EQ(tab->run->results[0].outcome->status, 200);
+        start.writer->flush();
+        auto const after = storage::write_testing::tree_of(folder);
+        auto expected = before;
+        auto& text = expected["environments/dev.yml"];
+        text.replace(text.find("value: old"), 10, "value: new");
+        EXPECT_EQ(after, expected);
     }
 }
 
