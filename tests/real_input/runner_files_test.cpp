@@ -94,5 +94,59 @@ TEST(RealInputRunnerFiles, AScriptsValueChangesItsLineAndNoOtherFile) {
     }
 }
 
+// The collection's environment picked in the switcher, then a run whose
+// script sets one of its values: that value's line of the environment file
+// changes, and nothing else of it.
+TEST(RealInputRunnerFiles, AnEnvironmentValueChangesItsLineOfTheEnvironmentFile) {
+    OkServer peer;
+    TempDir root;
+    auto const folder = root.path() / "user" / "enved";
+    put_file(folder / "opencollection.yml", "info:\n  name: Enved\n");
+    std::string const env =
+        "name: dev\nvariables:\n  # handed out by the login\n  - name: token\n"
+        "    value: old\n  - name: host\n    value: " +
+        peer.url("") + "\n";
+    put_file(folder / "environments" / "dev.yml", env);
+    std::string const request =
+        "info:\n  name: One\n  type: http\n  seq: 1\nhttp:\n  method: GET\n"
+        "  url: \"{{host}}/one\"\nruntime:\n  scripts:\n    - type: after-response\n"
+        "      syntax: bruno\n      code: |\n        bru.setEnvVar(\"token\", \"new\");\n";
+    put_file(folder / "one.yml", request);
+    journeys::put_profile(root.path(), folder);
+    {
+        SEND_WINDOW(w, root.path());
+        std::string collection_id;
+        for (auto const& col : w.model().profile.collection_list())
+            if (col.name == "Enved") collection_id = col.id;
+        ASSERT_FALSE(collection_id.empty());
+        ASSERT_TRUE(open_request(w, "One"));
+        if (!w.bounds("env-switcher-button")) {
+            ASSERT_TRUE(w.click("env-manager-button") &&
+                        w.wait_for([&] { return w.bounds("env-switcher-button").has_value(); }));
+        }
+        ASSERT_TRUE(w.click("env-switcher-button"));
+        ASSERT_TRUE(w.wait_for([&] { return w.bounds("env-switcher-list").has_value(); }));
+        // Row 0 is "No Environment".
+        ASSERT_TRUE(w.click("env-switcher-row-1"));
+        ASSERT_TRUE(w.wait_for([&] { return w.model().active_environment_name() == "dev"; }))
+            << w.model().active_environment_name().value_or("(none)");
+        w.hover(*w.centre("collection-header-" + collection_id));
+        ASSERT_TRUE(w.click("run-collection-" + collection_id));
+        ASSERT_TRUE(w.wait_for([&] { return w.bounds("runner-start").has_value(); })) << "no runner page";
+        ASSERT_TRUE(w.click("runner-start"));
+        ASSERT_TRUE(w.wait_for([&] { return ended_run(w) != nullptr; }, 60s))
+            << "the run did not end; status: " << w.model().status.text;
+        EXPECT_TRUE(w.wait_for([&] { return drawn(w, "1/1 passed"); }, 5s)) << w.model().status.text;
+        EXPECT_TRUE(on_screen(w, "real-input-runner-files-environment"));
+        ASSERT_TRUE(w.x->tap("ctrl+q"));
+        ASSERT_TRUE(w.wait_for([&] { return w.app.ui->has_quit(); }, 30s));
+    }
+    auto expected = env;
+    expected.replace(expected.find("value: old"), 10, "value: new");
+    EXPECT_EQ(file_text(folder / "environments" / "dev.yml"), expected);
+    EXPECT_EQ(file_text(folder / "one.yml"), request);
+    EXPECT_EQ(file_text(folder / "opencollection.yml"), "info:\n  name: Enved\n");
+}
+
 }  // namespace
 }  // namespace real_input
