@@ -3,6 +3,7 @@
 // of the collection file, and no request file changes. A run that clears
 // the values takes them off the disk, so the next start does not bring the
 // old ones back.
+#include "app/runner/run_files_support.h"
 #include "app/runner/run_state.h"
 #include "app/startup/collection_load.h"
 #include "send_steps.h"
@@ -25,6 +26,25 @@ app::runner::RunState const* ended_run(RealWindow& w) {
     for (auto const& t : w.model().runners.tabs)
         if (t.run && !t.run->in_progress()) return &*t.run;
     return nullptr;
+}
+
+// The named collection run once from its runner page by the pointer, until
+// the run ends; its id.
+::testing::AssertionResult run_from_its_page(RealWindow& w, std::string const& name) {
+    std::string collection_id;
+    for (auto const& col : w.model().profile.collection_list())
+        if (col.name == name) collection_id = col.id;
+    if (collection_id.empty()) return ::testing::AssertionFailure() << "no collection " << name;
+    if (!w.click("segment-1")) return ::testing::AssertionFailure() << "no collections view";
+    auto const header = w.centre("collection-header-" + collection_id);
+    if (!header) return ::testing::AssertionFailure() << "no header of " << name;
+    w.hover(*header);
+    if (!w.click("run-collection-" + collection_id) ||
+        !w.wait_for([&] { return w.bounds("runner-start").has_value(); }))
+        return ::testing::AssertionFailure() << "no runner page";
+    if (!w.click("runner-start") || !w.wait_for([&] { return ended_run(w) != nullptr; }, 60s))
+        return ::testing::AssertionFailure() << "the run did not end; status: " << w.model().status.text;
+    return ::testing::AssertionSuccess();
 }
 
 std::string file_text(fs::path const& path) {
@@ -65,17 +85,7 @@ TEST(RealInputRunnerFiles, AScriptsValueChangesItsLineAndNoOtherFile) {
         journeys::put_profile(root.path(), folder);
         {
             SEND_WINDOW(w, root.path());
-            std::string collection_id;
-            for (auto const& col : w.model().profile.collection_list())
-                if (col.name == "Scripted") collection_id = col.id;
-            ASSERT_FALSE(collection_id.empty());
-            ASSERT_TRUE(w.click("segment-1"));
-            w.hover(*w.centre("collection-header-" + collection_id));
-            ASSERT_TRUE(w.click("run-collection-" + collection_id));
-            ASSERT_TRUE(w.wait_for([&] { return w.bounds("runner-start").has_value(); })) << "no runner page";
-            ASSERT_TRUE(w.click("runner-start"));
-            ASSERT_TRUE(w.wait_for([&] { return ended_run(w) != nullptr; }, 60s))
-                << "the run did not end; status: " << w.model().status.text;
+            ASSERT_TRUE(run_from_its_page(w, "Scripted"));
             ASSERT_EQ(ended_run(w)->results.size(), 1u);
             EXPECT_TRUE(w.wait_for([&] { return drawn(w, "1/1 passed"); }, 5s)) << w.model().status.text;
             EXPECT_TRUE(
@@ -101,50 +111,26 @@ TEST(RealInputRunnerFiles, AnEnvironmentValueChangesItsLineOfTheEnvironmentFile)
     OkServer peer;
     TempDir root;
     auto const folder = root.path() / "user" / "enved";
-    put_file(folder / "opencollection.yml", "info:\n  name: Enved\n");
-    std::string const env =
-        "name: dev\nvariables:\n  # handed out by the login\n  - name: token\n"
-        "    value: old\n  - name: host\n    value: " +
-        peer.url("") + "\n";
-    put_file(folder / "environments" / "dev.yml", env);
-    std::string const request =
-        "info:\n  name: One\n  type: http\n  seq: 1\nhttp:\n  method: GET\n"
-        "  url: \"{{host}}/one\"\nruntime:\n  scripts:\n    - type: after-response\n"
-        "      syntax: bruno\n      code: |\n        bru.setEnvVar(\"token\", \"new\");\n";
-    put_file(folder / "one.yml", request);
+    auto const enved = run_files_support::put_enved(folder, peer.url(""), "one", "bruno",
+                                                    "bru.setEnvVar(\"token\", \"new\");");
     journeys::put_profile(root.path(), folder);
     {
         SEND_WINDOW(w, root.path());
-        std::string collection_id;
-        for (auto const& col : w.model().profile.collection_list())
-            if (col.name == "Enved") collection_id = col.id;
-        ASSERT_FALSE(collection_id.empty());
         ASSERT_TRUE(open_request(w, "One"));
-        if (!w.bounds("env-switcher-button")) {
-            ASSERT_TRUE(w.click("env-manager-button") &&
-                        w.wait_for([&] { return w.bounds("env-switcher-button").has_value(); }));
-        }
-        ASSERT_TRUE(w.click("env-switcher-button"));
-        ASSERT_TRUE(w.wait_for([&] { return w.bounds("env-switcher-list").has_value(); }));
         // Row 0 is "No Environment".
-        ASSERT_TRUE(w.click("env-switcher-row-1"));
+        ASSERT_TRUE(pick_environment_row(w, 1));
         ASSERT_TRUE(w.wait_for([&] { return w.model().active_environment_name() == "dev"; }))
             << w.model().active_environment_name().value_or("(none)");
-        w.hover(*w.centre("collection-header-" + collection_id));
-        ASSERT_TRUE(w.click("run-collection-" + collection_id));
-        ASSERT_TRUE(w.wait_for([&] { return w.bounds("runner-start").has_value(); })) << "no runner page";
-        ASSERT_TRUE(w.click("runner-start"));
-        ASSERT_TRUE(w.wait_for([&] { return ended_run(w) != nullptr; }, 60s))
-            << "the run did not end; status: " << w.model().status.text;
+        ASSERT_TRUE(run_from_its_page(w, "Enved"));
         EXPECT_TRUE(w.wait_for([&] { return drawn(w, "1/1 passed"); }, 5s)) << w.model().status.text;
         EXPECT_TRUE(on_screen(w, "real-input-runner-files-environment"));
         ASSERT_TRUE(w.x->tap("ctrl+q"));
         ASSERT_TRUE(w.wait_for([&] { return w.app.ui->has_quit(); }, 30s));
     }
-    auto expected = env;
+    auto expected = enved.environment;
     expected.replace(expected.find("value: old"), 10, "value: new");
     EXPECT_EQ(file_text(folder / "environments" / "dev.yml"), expected);
-    EXPECT_EQ(file_text(folder / "one.yml"), request);
+    EXPECT_EQ(file_text(folder / "one.yml"), enved.request);
     EXPECT_EQ(file_text(folder / "opencollection.yml"), "info:\n  name: Enved\n");
 }
 

@@ -17,7 +17,9 @@
 #include "app/runner/runner_ops.h"
 #include "domain/collection/tree.h"
 #include "domain/import/postman/collection.h"
+#include "oauth2_refresh_peer.h"
 #include "platform/json/parse.h"
+#include "run_files_support.h"
 
 namespace app::runner::run_files {
 namespace {
@@ -29,7 +31,7 @@ namespace fs = std::filesystem;
 
 // /token hands out T<n> to a client-credentials or password grant of the
 // known client; /api answers 200 to the tokens it handed out.
-class GrantProvider {
+class GrantProvider : public oauth2_refresh_peer::ProviderServer {
 public:
     GrantProvider() {
         http.Post("/token", [this](httplib::Request const& req, httplib::Response& res) {
@@ -55,32 +57,11 @@ public:
             res.status = header.starts_with("Bearer ") && issued.contains(header.substr(7)) ? 200 : 401;
             res.set_content("{}", "application/json");
         });
-        http.Get("/open", [](httplib::Request const&, httplib::Response& res) {
-            res.set_content("{}", "application/json");
-        });
-        http.set_keep_alive_max_count(1);
-        port = http.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        start();
     }
-    ~GrantProvider() {
-        http.stop();
-        thread.join();
-    }
-    std::string url(std::string const& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
-    int requests() {
-        std::lock_guard lock(provider_mutex);
-        return token_requests;
-    }
+    ~GrantProvider() { stop(); }
 
 private:
-    httplib::Server http;
-    int port = 0;
-    std::thread thread;
-    std::mutex provider_mutex;  // guards the fields below
-    int token_requests = 0;
     std::set<std::string> issued;
 };
 
@@ -369,17 +350,7 @@ TEST(RunnerFiles, AnEnvironmentValueChangesItsLineOfTheEnvironmentFile) {
         GrantProvider provider;
         TempDir root;
         auto const folder = root.path() / "user" / "enved";
-        put_file(folder / "opencollection.yml", "info:\n  name: Enved\n");
-        std::string const env =
-            "name: dev\nvariables:\n  # handed out by the login\n  - name: token\n"
-            "    value: old\n  - name: host\n    value: " +
-            provider.url("") + "\n";
-        put_file(folder / "environments" / "dev.yml", env);
-        put_file(folder / "one.yml",
-                 std::string("info:\n  name: One\n  type: http\n  seq: 1\nhttp:\n  method: GET\n"
-                             "  url: \"{{host}}/open\"\nruntime:\n  scripts:\n"
-                             "    - type: after-response\n      syntax: ") +
-                     c.syntax + "\n      code: |\n        " + c.code + "\n");
+        auto const enved = run_files_support::put_enved(folder, provider.url(""), "open", c.syntax, c.code);
         startup::testing::put_profile(root.path(), true,
                                       R"({"id": "enved", "path": ")" + folder.string() + R"("})");
         Start start(root.path());
@@ -395,7 +366,7 @@ TEST(RunnerFiles, AnEnvironmentValueChangesItsLineOfTheEnvironmentFile) {
         });
         start.writer->flush();
         auto before = storage::write_testing::tree_of(folder);
-        ASSERT_EQ(before.at("environments/dev.yml"), env);
+        ASSERT_EQ(before.at("environments/dev.yml"), enved.environment);
         start.app.update(*start.ui.app, [](VelmorApp& v, auto& cx) { runner::run_collection(v, cx); });
         start.ui.run_until_parked();
         auto const* tab = runner::active_runner_tab(start.get());
