@@ -53,14 +53,8 @@ TEST_F(RealInputOpenApiDrop, RequestsGoToTheFirstServerUntilAnotherIsPicked) {
     shot(w, "real-input-openapi-drop-sent");
 
     // The sandbox, picked in the switcher, takes the next send.
-    if (!w.bounds("env-switcher-button")) {
-        ASSERT_TRUE(w.click("env-manager-button") &&
-                    w.wait_for([&] { return w.bounds("env-switcher-button").has_value(); }));
-    }
-    ASSERT_TRUE(w.click("env-switcher-button"));
-    ASSERT_TRUE(w.wait_for([&] { return w.bounds("env-switcher-list").has_value(); }));
     // Row 0 is "No Environment".
-    ASSERT_TRUE(w.click("env-switcher-row-1"));
+    ASSERT_TRUE(pick_environment_row(w, 1));
     ASSERT_TRUE(w.wait_for([&] { return w.model().active_environment_name() == "Sandbox"; }));
     ASSERT_TRUE(open_request(w, "List tickets"));
     ASSERT_TRUE(press_send(w));

@@ -127,6 +127,18 @@ inline ::testing::AssertionResult drop_until_report(RealWindow& w, fs::path cons
     return ::testing::AssertionSuccess();
 }
 
+// The environment switcher opened (from the manager when it is not shown)
+// and the row of that index clicked.
+inline bool pick_environment_row(RealWindow& w, int row) {
+    if (!w.bounds("env-switcher-button") && !(w.click("env-manager-button") && w.wait_for([&] {
+            return w.bounds("env-switcher-button").has_value();
+        })))
+        return false;
+    return w.click("env-switcher-button") &&
+           w.wait_for([&] { return w.bounds("env-switcher-list").has_value(); }) &&
+           w.click("env-switcher-row-" + std::to_string(row));
+}
+
 // Whether the window's sends stream their answers.
 inline void set_streaming(RealWindow& w, bool on) {
     auto app = w.app.outcome->app.upgrade();

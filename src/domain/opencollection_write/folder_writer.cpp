@@ -153,10 +153,15 @@ WriteResult write_folder_file(FolderWrite const& in) {
     auto name = old_name(doc, in.fallback_name);
     std::vector<request::EnvVar> old_vars;
     opencollection::RequestRuntime old_runtime;
+    // Rows a file lists under its `request` defaults alone are read from
+    // there, so they are changed there: written at the top they would sit
+    // beside the old ones, and an emptied list would bring those back.
+    bool vars_under_request = false;
     if (!platform::text::is_blank(existing)) {
         if (auto folder = opencollection::read_folder_yaml(existing)) {
-            auto const& listed = !folder->variables.empty() || !folder->request ? folder->variables
-                                                                                : folder->request->variables;
+            vars_under_request =
+                folder->variables.empty() && folder->request && !folder->request->variables.empty();
+            auto const& listed = vars_under_request ? folder->request->variables : folder->variables;
             old_vars = opencollection::variables_from_file(listed);
             old_runtime = opencollection::folder_runtime(*folder);
         }
@@ -197,15 +202,14 @@ WriteResult write_folder_file(FolderWrite const& in) {
                                  ? kept_secrets(in.variables, old_vars, *in.entered_variables)
                                  : std::vector<request::EnvVar>(in.variables.begin(), in.variables.end());
         // Rows listed under `request` are written back there.
-        auto* request = doc.find("request");
-        bool const under_request = !doc.contains("variables") && request && request->is_mapping() &&
-                                   request->as_mapping().contains("variables");
-        auto& owner = under_request ? request->as_mapping() : doc;
-        if (written.empty())
-            owner.remove("variables");
-        else
-            owner.set(yaml::Value("variables"), rows_over(owner.find("variables"), written));
-        marks.emplace_back(under_request ? "request" : "variables");
+        auto& holder = vars_under_request ? ensure_mapping(doc, "request") : doc;
+        if (written.empty()) {
+            holder.remove("variables");
+            if (vars_under_request && holder.empty()) doc.remove("request");
+        } else {
+            holder.set(yaml::Value("variables"), rows_over(holder.find("variables"), written));
+        }
+        marks.emplace_back(vars_under_request ? "request" : "variables");
     }
     if (!runtime_equal) {
         if (!runtime.scripts.empty() || !runtime.assertions.empty() || !runtime.skip_inherited.empty())
@@ -216,7 +220,7 @@ WriteResult write_folder_file(FolderWrite const& in) {
     }
     if (auth_block) {
         ensure_mapping(doc, "request").set(yaml::Value("auth"), std::move(*auth_block));
-        marks.emplace_back("request");
+        if (std::ranges::find(marks, "request") == marks.end()) marks.emplace_back("request");
     }
     std::string text;
     if (!platform::text::is_blank(existing)) {

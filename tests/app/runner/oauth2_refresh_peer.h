@@ -19,11 +19,51 @@ namespace oauth2_refresh_peer {
 namespace fs = std::filesystem;
 using app::storage::load_testing::put_file;
 
+// A loopback provider's server: /open answers anyone; the provider adds its
+// /token and /api, then starts it, and stops it before its own fields go.
+class ProviderServer {
+public:
+    ProviderServer(ProviderServer const&) = delete;
+    ~ProviderServer() { stop(); }
+    std::string url(std::string const& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+    int requests() {
+        std::lock_guard lock(provider_mutex);
+        return token_requests;
+    }
+
+protected:
+    ProviderServer() {
+        http.Get("/open", [](httplib::Request const&, httplib::Response& res) {
+            res.set_content("{}", "application/json");
+        });
+        // The client keeps connections open; one request each lets the
+        // server stop without waiting out their keep-alive.
+        http.set_keep_alive_max_count(1);
+    }
+    void start() {
+        port = http.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void stop() {
+        http.stop();
+        if (thread.joinable()) thread.join();
+    }
+
+    httplib::Server http;
+    int port = 0;
+    std::thread thread;
+    std::mutex provider_mutex;  // guards the provider's fields
+    int token_requests = 0;
+};
+
 // /token hands out A<n>, R<n> for the current refresh token only, and spends
 // it; /api answers 200 to the current access token alone, /open to anyone.
 // A provider made
 // with its first access token run out answers 401 to A0 from the start.
-class OneUseRefreshProvider {
+class OneUseRefreshProvider : public ProviderServer {
 public:
     explicit OneUseRefreshProvider(bool first_access_run_out = false) {
         if (first_access_run_out) access.clear();
@@ -51,34 +91,11 @@ public:
             res.status = req.get_header_value("Authorization") == "Bearer " + access ? 200 : 401;
             res.set_content("{}", "application/json");
         });
-        http.Get("/open", [](httplib::Request const&, httplib::Response& res) {
-            res.set_content("{}", "application/json");
-        });
-        // The client keeps connections open; one request each lets the
-        // server stop without waiting out their keep-alive.
-        http.set_keep_alive_max_count(1);
-        port = http.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        start();
     }
-    ~OneUseRefreshProvider() {
-        http.stop();
-        thread.join();
-    }
-    std::string url(std::string const& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
-    int requests() {
-        std::lock_guard lock(provider_mutex);
-        return token_requests;
-    }
+    ~OneUseRefreshProvider() { stop(); }
 
 private:
-    httplib::Server http;
-    int port = 0;
-    std::thread thread;
-    std::mutex provider_mutex;  // guards the fields below
-    int token_requests = 0;
     int issued = 0;
     std::string access = "A0";
     std::string refresh = "R0";

@@ -11,6 +11,7 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "domain/collection/tree.h"
 #include "domain/import/bruno/collection.h"
+#include "domain/import/insomnia/import.h"
 #include "domain/import/openapi/import.h"
 #include "domain/import/postman/collection.h"
 #include "line_diff.h"
@@ -44,6 +45,7 @@ std::vector<Source> const kSources = {
     {"Postman", "domain/import/postman/data/collection.json", domain::import::postman::import_collection},
     {"Bruno", "domain/import/bruno/data/collection.json", domain::import::bruno::import_collection},
     {"OpenAPI", "domain/import/openapi/data/pets.json", domain::import::openapi::import_spec},
+    {"Insomnia", "domain/import/insomnia/data/shop_v4.json", domain::import::insomnia::import_export},
 };
 
 // The profile with the source's first collection imported and saved once.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/persistence/overlay.h"
@@ -436,6 +437,46 @@ TEST(FolderWriter, SplicingAwayAnAnchorStillGivesAReadableFile) {
         **r,
         "info:\n  name: A\n\nvariables:\n- name: x\n  value: '2'\n\nrequest:\n  variables:\n  - name: x\n"
         "    value: '1'\n");
+}
+
+// A file that lists its rows under its request defaults alone keeps them
+// there: the change is made in place, and an emptied list takes the rows
+// away instead of leaving them to be read again.
+TEST(FolderWriter, RowsListedUnderTheRequestDefaultsChangeThere) {
+    std::string const old_text =
+        "info:\n  name: A\n# defaults\nrequest:\n  auth:\n    type: bearer\n    token: t\n"
+        "  variables:\n    - name: x\n      value: \"1\"\n";
+    std::string const bare = "info:\n  name: A\nrequest:\n  variables:\n    - name: x\n      value: \"1\"\n";
+    struct Case {
+        char const* name;
+        std::string const* old_text;
+        std::vector<request::EnvVar> vars;
+        std::string written;
+    };
+    Case const cases[] = {
+        {"a value changed",
+         &old_text,
+         {{"x", "2", true, false, false, {}}},
+         "info:\n  name: A\n# defaults\nrequest:\n  auth:\n    type: bearer\n    token: t\n"
+         "  variables:\n    - name: x\n      value: \"2\"\n"},
+        {"every row removed beside an auth",
+         &old_text,
+         {},
+         "info:\n  name: A\n# defaults\nrequest:\n  auth:\n    type: bearer\n    token: t\n"},
+        {"every row removed, nothing else", &bare, {}, "info:\n  name: A\n"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderWrite in{*c.old_text, "A", "a", "folder", std::nullopt, c.vars, nullptr};
+        auto r = write_folder_file(in);
+        ASSERT_TRUE(r && *r);
+        EXPECT_EQ(**r, c.written);
+        auto back = opencollection::read_folder_yaml(**r);
+        ASSERT_TRUE(back);
+        auto const& listed =
+            !back->variables.empty() || !back->request ? back->variables : back->request->variables;
+        EXPECT_EQ(opencollection::variables_from_file(listed).size(), c.vars.size());
+    }
 }
 
 TEST(FolderWriter, Errors) {

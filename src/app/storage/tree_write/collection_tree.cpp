@@ -16,6 +16,7 @@
 #include "domain/opencollection/read_collection.h"
 #include "domain/opencollection/request_file.h"
 #include "domain/opencollection/to_request.h"
+#include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/opencollection_write/profile_blocks.h"
 #include "domain/opencollection_write/request_writer.h"
@@ -47,6 +48,13 @@ constexpr char kMergeThreadName[] = "velmor-merge";
 // collection never holds the inputs of every merge at once.
 constexpr std::size_t kMergeBatch = 4096;
 constexpr char kRenderThreadName[] = "velmor-render";
+
+// The level's auth as its file gives it to `auth: inherit` below, absent
+// when the file holds none: a scheme without fields here is not written, so
+// the next load finds its requests under the level above.
+domain::auth::AuthState const* written_level_auth(std::optional<domain::auth::AuthState> const& auth) {
+    return auth && ocw::write_auth(*auth) ? &*auth : nullptr;
+}
 
 // What a request file's item is called in a message.
 std::string_view kind_of_entry(RequestFileMeta const& meta) {
@@ -217,7 +225,8 @@ struct ItemsWriter {
     std::span<FolderMove const> moves;
     domain::auth::AuthState const builtin_defaults = domain::opencollection::read_request_defaults({});
     // The auth the current level gives its profile requests with `auth: inherit`.
-    domain::auth::AuthState const* place_auth = collection.auth ? &*collection.auth : &builtin_defaults;
+    domain::auth::AuthState const* place_auth =
+        written_level_auth(collection.auth) ? &*collection.auth : &builtin_defaults;
     // A linked collection written for the first time (an import) has no
     // files yet to say what its requests inherit: the model says it.
     bool const first_write = linked && !fs::exists(collection_folder / kCollectionFileName);
@@ -338,7 +347,7 @@ struct ItemsWriter {
         }
         // What `auth: inherit` stands for below it, for the profile's own files.
         auto const* above = place_auth;
-        if (folder.auth) place_auth = &*folder.auth;
+        if (auto const* given = written_level_auth(folder.auth)) place_auth = given;
         write(dir, folder.children);
         place_auth = above;
     }
