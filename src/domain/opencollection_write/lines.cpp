@@ -49,6 +49,25 @@ std::string join_lines(Lines const& lines) {
     return out;
 }
 
+std::string with_line_ends_of(std::string_view old_text, std::string text) {
+    if (old_text.find_first_not_of(" \t\r\n") == std::string_view::npos) return text;
+    if (!old_text.ends_with('\n') && text.ends_with('\n')) text.pop_back();
+    std::size_t breaks = 0, crlf = 0;
+    for (std::size_t i = 0; i < old_text.size(); ++i) {
+        if (old_text[i] != '\n') continue;
+        ++breaks;
+        if (i > 0 && old_text[i - 1] == '\r') ++crlf;
+    }
+    if (breaks == 0 || crlf != breaks) return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (auto c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 void drop_document_starts(Lines& lines) {
     std::size_t n = 0;
     while (n < lines.size() && trim_end(lines[n]) == "---") ++n;

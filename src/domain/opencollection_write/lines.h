@@ -19,6 +19,11 @@ Lines split_lines(std::string_view text);
 // Lines joined by LF, ending with one LF.
 std::string join_lines(Lines const& lines);
 
+// `text`, written with LF, given the line ends of the file it replaces: CR LF
+// when every line of `old_text` ends so, and no line feed after the last line
+// when `old_text` has none there. A file with mixed ends keeps LF.
+std::string with_line_ends_of(std::string_view old_text, std::string text);
+
 // Removes "---" document start lines at the top.
 void drop_document_starts(Lines& lines);
 

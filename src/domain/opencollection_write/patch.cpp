@@ -163,11 +163,14 @@ bool reads_as(std::string_view old_text, yaml::Mapping const& document) {
 
 platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
                                           Marks const& marks, Marks const& http_marks) {
-    if (auto spliced = splice_document(old_text, document)) return std::move(*spliced);
+    // Line ends as the file had them: a save shows in a diff by its edit alone.
+    if (auto spliced = splice_document(old_text, document))
+        return with_line_ends_of(old_text, std::move(*spliced));
     auto text = TRY(patch_document_text(old_text, document, marks, http_marks));
     auto reread = yaml::parse(text);
-    if (reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document)) return text;
-    return serialise_document(document);
+    if (reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document))
+        return with_line_ends_of(old_text, std::move(text));
+    return with_line_ends_of(old_text, TRY(serialise_document(document)));
 }
 
 }  // namespace domain::opencollection_write

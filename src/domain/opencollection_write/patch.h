@@ -17,7 +17,8 @@ using Marks = std::vector<std::string>;
 
 // `marks` are the changed top-level keys in order; `http_marks` the changed
 // keys inside `http`. A key the document no longer has is deleted from the
-// text. The result ends with one line feed; CR LF line ends become LF.
+// text. The result ends with one line feed; CR LF line ends become LF (`merged_text`
+// gives them back).
 platform::Result<std::string> patch_document_text(std::string_view old_text, yaml::Mapping const& document,
                                                   Marks const& marks, Marks const& http_marks);
 

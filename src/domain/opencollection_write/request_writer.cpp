@@ -6,6 +6,7 @@
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
+#include "domain/opencollection_write/lines.h"
 #include "domain/opencollection_write/patch.h"
 #include "domain/opencollection_write/values.h"
 #include "domain/persistence/overlay.h"
@@ -328,7 +329,8 @@ WriteResult write_request_file(RequestWrite const& in) {
         // Without an old request every key is marked; the file may say it all already.
         if (!old && reads_as(existing, doc)) return std::optional<std::string>{};
         text = TRY(merged_text(existing, doc, marks, http_marks));
-        if (!parse_request_text(text, inherited, in.fallback_name)) text = TRY(serialise_document(doc));
+        if (!parse_request_text(text, inherited, in.fallback_name))
+            text = with_line_ends_of(existing, TRY(serialise_document(doc)));
     } else {
         text = TRY(serialise_document(doc));
     }

@@ -3,7 +3,7 @@
 // one (as git may keep it) stays so, and a read-only one is not written
 // over; the save says so, naming the file, and nothing of the edit is lost
 // for the next save. Files a folder rename moves keep their modes and texts
-// at their new place.
+// at their new place. An edited file keeps the way its lines end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -77,6 +77,50 @@ TEST(SavedFileModes, AnEditedRequestFileKeepsItsModeAndAReadOnlyOneIsRefused) {
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
         EXPECT_NE(text_of(file).find("a-edited"), std::string::npos) << text_of(file);
         EXPECT_EQ(mode_of(file), 0644u);
+    }
+}
+
+std::string with_ends(std::string text, std::string_view end, bool last_end) {
+    std::string out;
+    for (auto c : text) {
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
+    }
+    if (!last_end) out.resize(out.size() - end.size());
+    return out;
+}
+
+TEST(SavedLineEnds, AnEditedRequestFileKeepsItsLineEnds) {
+    // Hand-written, with a comment, so a rewrite from scratch would show.
+    std::string const before =
+        "# kept by hand\ninfo:\n  name: A\n  type: http\n  seq: 1\nhttp:\n  method: GET\n  url: "
+        "https://x.test/a\n";
+    std::string const after =
+        "# kept by hand\ninfo:\n  name: A\n  type: http\n  seq: 1\nhttp:\n  method: GET\n  url: "
+        "https://x.test/a-edited\n";
+    struct Case {
+        char const* what;
+        std::string_view end;
+        bool last_end;
+    } const cases[] = {
+        {"LF", "\n", true},
+        {"CR LF", "\r\n", true},
+        {"LF, no line end after the last line", "\n", false},
+        {"CR LF, no line end after the last line", "\r\n", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedFolderProfile p;
+        auto const file = p.folder() / "a.yml";
+        put(p.folder() / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Orders\n");
+        put(file, with_ends(before, c.end, c.last_end));
+        auto loaded = p.load();
+        ASSERT_EQ(loaded.collections->size(), 1u);
+        set_url(loaded, "https://x.test/a-edited");
+        ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+        EXPECT_EQ(text_of(file), with_ends(after, c.end, c.last_end));
     }
 }
 

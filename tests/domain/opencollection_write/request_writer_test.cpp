@@ -150,7 +150,8 @@ TEST(RequestWriter, ChangingTheUrlSplicesOnlyThatLine) {
     ASSERT_TRUE(s.result && *s.result);
     std::string expected(kHandWritten);
     expected.replace(expected.find("https://api.example/users"), 25, "https://staging.example/users");
-    EXPECT_EQ(s.text, expected);  // comments, unknown keys and the foreign auth block stay; CR LF becomes LF
+    // Comments, unknown keys, the foreign auth block and the CR LF line ends stay.
+    EXPECT_EQ(s.text, crlf(expected));
     EXPECT_FALSE(*save(s.text, r).result);
 }
 

@@ -123,10 +123,10 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
         if (merge_failure_is_the_items(current))
             plan.refuse(path, not_written(type ? *type : "collection", name, text.error().message));
     } else if (from) {
-        plan.write(path,
-                   moved_file(*text ? with_final_line_break(std::move(**text)) : *current, *from, true));
+        plan.write(path, moved_file(*text ? with_final_line_break(std::move(**text), current) : *current,
+                                    *from, true));
     } else if (*text) {
-        plan.write_container(path, with_final_line_break(std::move(**text)));
+        plan.write_container(path, with_final_line_break(std::move(**text), current));
     }
 }
 
@@ -196,7 +196,7 @@ ocw::WriteResult render_linked_request(fs::path const& path, std::string_view na
     in.entered = &entered;
     auto text = ocw::write_request_file(in);
     if (!text || !*text) return text;
-    return with_final_line_break(std::move(**text));
+    return with_final_line_break(std::move(**text), current);
 }
 
 struct ItemsWriter {

@@ -4,6 +4,7 @@
 #include "domain/opencollection_write/profile_blocks.h"
 #include "platform/records/table.h"
 #include "platform/text/utf8_repair.h"
+#include "platform/text/white_space.h"
 #include "platform/yaml/writer.h"
 
 namespace app::storage::tree_write {
@@ -105,6 +106,11 @@ std::string not_written(std::string_view kind, std::string_view name, std::strin
 std::string with_final_line_break(std::string text) {
     if (text.empty() || text.back() != '\n') text += '\n';
     return text;
+}
+
+std::string with_final_line_break(std::string text, std::optional<std::string> const& replaced) {
+    if (replaced && !platform::text::is_blank(*replaced) && !replaced->ends_with('\n')) return text;
+    return with_final_line_break(std::move(text));
 }
 
 }  // namespace app::storage::tree_write

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ platform::Result<std::string> document_text(platform::yaml::Mapping const& docum
 
 // The text with a line break at its end, added when missing.
 std::string with_final_line_break(std::string text);
+// The same for the new text of a file holding `replaced`, unless that ends
+// its last line without one: a save keeps it so.
+std::string with_final_line_break(std::string text, std::optional<std::string> const& replaced);
 
 // Why an item's file was not written, naming the item: `kind` "request",
 // "folder" and so on, its name read as Latin-1 where it is not UTF-8.
