@@ -165,6 +165,24 @@ TEST_F(LinkedEnvironments, LocalVariablesGoToTheLocalFileAndGitIgnoresThem) {
     EXPECT_EQ(text_of(dir() / ".gitignore"), "node_modules\n*.local.yml\n");
 }
 
+TEST_F(LinkedEnvironments, TheIgnoreLineEndsAsTheIgnoreFilesLinesDo) {
+    struct Case {
+        char const* before;
+        char const* after;
+    } const cases[] = {
+        {"", "*.local.yml\n"},
+        {"node_modules\n", "node_modules\n*.local.yml\n"},
+        {"node_modules\r\n", "node_modules\r\n*.local.yml\r\n"},
+        {"node_modules\r\ndist", "node_modules\r\ndist\r\n*.local.yml\r\n"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.before);
+        put(dir() / ".gitignore", c.before);
+        apply(write({{"x", "Dev", {var("mine", "LOCAL", true, true)}, 0}}));
+        EXPECT_EQ(text_of(dir() / ".gitignore"), c.after);
+    }
+}
+
 TEST_F(LinkedEnvironments, TheSameRowsAreNotRewrittenButAnotherOrderIs) {
     put(dir() / "dev.yml",
         "name: Dev\nextra: kept\nvariables:\n- name: a\n  value: '1'\n- name: b\n  value: '2'\n");
