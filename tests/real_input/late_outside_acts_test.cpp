@@ -188,11 +188,13 @@ TEST_F(RealInputLateActs, ASavedFileKeepsItsModeAndAReadOnlyOneIsNotWrittenOver)
 // Each request edited in its tab and saved with Ctrl+S, its file's lines
 // ending as git left them: CR LF as committed, CR LF that git writes for
 // `eol=crlf`, and a last line without a line feed. Git sees the URL line
-// change and nothing else, and the other lines keep their bytes.
+// change and nothing else, the other lines keep their bytes, and a plain
+// folder beside them gets no folder file.
 TEST_F(RealInputLateActs, AnEditKeepsTheLineEndsGitCheckedOut) {
     put_orders_collection(root.path());
     put_request(folder(), "find-order.yml", "Find order", "http://127.0.0.1:9/orders/find", 3);
     put_file(folder() / ".gitattributes", "find-order.yml eol=crlf\n");
+    put_request(folder() / "archive", "old-order.yml", "Old order", "http://127.0.0.1:9/orders/old", 1);
     auto const crlf = [](std::string text) {
         std::string out;
         for (auto c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
