@@ -164,17 +164,13 @@ TEST_F(RealInputGitShell, OpeningEveryRequestAndRestartingChangesNoFile) {
 // file moved (the folder file and the renamed request changed by their name
 // line alone), with no mode change.
 TEST_F(RealInputGitShell, ARenameInTheSidebarIsARenameToGit) {
-    auto const crlf = [](std::string text) {
-        std::string out;
-        for (auto c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        return out;
-    };
     put_orders_collection(root.path());
-    put_file(folder() / "get-order.yml", crlf(file("get-order.yml")));
-    put_file(folder() / "users" / "folder.yml", crlf("info:\n  name: Users\n  type: folder\n  seq: 3\n"));
+    put_file(folder() / "get-order.yml", with_crlf(file("get-order.yml")));
+    put_file(folder() / "users" / "folder.yml",
+             with_crlf("info:\n  name: Users\n  type: folder\n  seq: 3\n"));
     put_file(folder() / "users" / "list-users.yml",
-             crlf("info:\n  name: List users\n  type: http\n  seq: 1\nhttp:\n  method: GET\n"
-                  "  url: http://127.0.0.1:9/users\n"));
+             with_crlf("info:\n  name: List users\n  type: http\n  seq: 1\nhttp:\n  method: GET\n"
+                       "  url: http://127.0.0.1:9/users\n"));
     ASSERT_EQ(::chmod((folder() / "get-order.yml").c_str(), 0755), 0);
     ASSERT_EQ(::chmod((folder() / "users" / "list-users.yml").c_str(), 0755), 0);
     ASSERT_TRUE(git_fixture::git(dir(), {"init", "-q", "-b", "main"}));

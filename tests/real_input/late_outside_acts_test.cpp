@@ -195,12 +195,7 @@ TEST_F(RealInputLateActs, AnEditKeepsTheLineEndsGitCheckedOut) {
     put_request(folder(), "find-order.yml", "Find order", "http://127.0.0.1:9/orders/find", 3);
     put_file(folder() / ".gitattributes", "find-order.yml eol=crlf\n");
     put_request(folder() / "archive", "old-order.yml", "Old order", "http://127.0.0.1:9/orders/old", 1);
-    auto const crlf = [](std::string text) {
-        std::string out;
-        for (auto c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        return out;
-    };
-    put_file(folder() / "list-orders.yml", crlf(file("list-orders.yml")));
+    put_file(folder() / "list-orders.yml", with_crlf(file("list-orders.yml")));
     auto no_end = file("get-order.yml");
     no_end.pop_back();
     put_file(folder() / "get-order.yml", no_end);
