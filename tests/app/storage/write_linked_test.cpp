@@ -192,6 +192,31 @@ TEST_F(LinkedEnvironments, TheSameRowsAreNotRewrittenButAnotherOrderIs) {
     EXPECT_TRUE(swapped.writes.contains(dir() / "dev.yml"));
 }
 
+TEST_F(LinkedEnvironments, AChangedValueKeepsTheFilesLineEnds) {
+    struct Case {
+        char const* what;
+        char const* before;
+        char const* after;
+    } const cases[] = {
+        {"LF", "name: Dev # ours\nvariables:\n- name: a\n  value: '1'\n  enabled: true\n  secret: false\n",
+         "name: Dev # ours\nvariables:\n- name: a\n  value: '2'\n  enabled: true\n  secret: false\n"},
+        {"CR LF",
+         "name: Dev # ours\r\nvariables:\r\n- name: a\r\n  value: '1'\r\n  enabled: true\r\n  secret: "
+         "false\r\n",
+         "name: Dev # ours\r\nvariables:\r\n- name: a\r\n  value: '2'\r\n  enabled: true\r\n  secret: "
+         "false\r\n"},
+        {"no line end after the last line",
+         "name: Dev # ours\nvariables:\n- name: a\n  value: '1'\n  enabled: true\n  secret: false",
+         "name: Dev # ours\nvariables:\n- name: a\n  value: '2'\n  enabled: true\n  secret: false"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(dir() / "dev.yml", c.before);
+        apply(write({{"x", "Dev", {var("a", "2")}, 0}}));
+        EXPECT_EQ(text_of(dir() / "dev.yml"), c.after);
+    }
+}
+
 TEST_F(LinkedEnvironments, StaleEnvironmentFilesGoAndForeignOnesStay) {
     put(dir() / "old.yml", "name: Old\nvariables: []\n");
     put(dir() / "old.local.yml", "name: Old\nvariables: []\n");
