@@ -2,8 +2,10 @@
 // folder renamed in the sidebar while git checks out a branch that changes
 // every file of it, the checkout landing in the instant before the save
 // removes the old files; request files whose permissions git keeps (an
-// executable one, a read-only one) edited and saved with Ctrl+S; and a
-// folder renamed whose files keep their modes and texts at their new place.
+// executable one, a read-only one) edited and saved with Ctrl+S; files whose
+// lines end as git checked them out (CR LF, no line feed at the end) edited
+// and saved; and a folder renamed whose files keep their modes and texts at
+// their new place.
 #include <sys/stat.h>
 
 #include <map>
@@ -181,6 +183,60 @@ TEST_F(RealInputLateActs, ASavedFileKeepsItsModeAndAReadOnlyOneIsNotWrittenOver)
     EXPECT_TRUE(w->wait_for([&] { return file_has_url(folder() / "list-orders.yml", typed); }, 10s))
         << file("list-orders.yml");
     EXPECT_EQ(mode_of("list-orders.yml"), 0644u);
+}
+
+// Each request edited in its tab and saved with Ctrl+S, its file's lines
+// ending as git left them: CR LF as committed, CR LF that git writes for
+// `eol=crlf`, and a last line without a line feed. Git sees the URL line
+// change and nothing else, the other lines keep their bytes, and a plain
+// folder beside them gets no folder file.
+TEST_F(RealInputLateActs, AnEditKeepsTheLineEndsGitCheckedOut) {
+    put_orders_collection(root.path());
+    put_request(folder(), "find-order.yml", "Find order", "http://127.0.0.1:9/orders/find", 3);
+    put_file(folder() / ".gitattributes", "find-order.yml eol=crlf\n");
+    put_request(folder() / "archive", "old-order.yml", "Old order", "http://127.0.0.1:9/orders/old", 1);
+    put_file(folder() / "list-orders.yml", with_crlf(file("list-orders.yml")));
+    auto no_end = file("get-order.yml");
+    no_end.pop_back();
+    put_file(folder() / "get-order.yml", no_end);
+    ASSERT_TRUE(git_fixture::git(dir(), {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(git_fixture::git(dir(), {"add", "-A"}));
+    ASSERT_TRUE(git_fixture::git(dir(), {"commit", "-q", "-m", "Orders"}));
+    fs::remove(folder() / "find-order.yml");
+    ASSERT_TRUE(git_fixture::git(dir(), {"checkout", "-q", "--", "find-order.yml"}));
+    ASSERT_NE(file("find-order.yml").find("GET\r\n"), std::string::npos) << "git checked out LF";
+    ASSERT_EQ(git_fixture::git_output(dir(), {"status", "--porcelain"}).value_or("?"), "");
+    autosave_off();
+
+    struct Case {
+        char const* name;
+        char const* file;
+        std::string url;
+    } const cases[] = {
+        {"List orders", "list-orders.yml", kActsListUrl},
+        {"Get order", "get-order.yml", kActsGetUrl},
+        {"Find order", "find-order.yml", "http://127.0.0.1:9/orders/find"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto expected = file(c.file);
+        auto const typed = c.url + "/ends-kept";
+        expected.replace(expected.find(c.url), c.url.size(), typed);
+        auto const row = request_row(*w, c.name);
+        ASSERT_FALSE(row.empty());
+        ASSERT_TRUE(w->click(row));
+        ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == c.url; }));
+        ASSERT_TRUE(retype_url(*w, typed));
+        w->tap("ctrl+s");
+        ASSERT_TRUE(w->wait_for([&] { return file(c.file).find(typed) != std::string::npos; }, 30s))
+            << file(c.file);
+        EXPECT_EQ(file(c.file), expected);
+        EXPECT_EQ(git_fixture::git_output(dir(), {"diff", "--numstat", "--", c.file}).value_or("?"),
+                  std::string("1\t1\t") + c.file + "\n");
+    }
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-line-ends-kept", *img);
+    EXPECT_EQ(git_fixture::git_output(dir(), {"status", "--porcelain"}).value_or("?"),
+              " M find-order.yml\n M get-order.yml\n M list-orders.yml\n");
 }
 
 // A folder renamed in the sidebar moves its files: each keeps its mode at

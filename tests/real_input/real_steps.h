@@ -24,6 +24,13 @@ inline void put_request(fs::path const& folder, std::string const& file, std::st
                                 "\nhttp:\n  method: GET\n  url: " + url + "\n");
 }
 
+// The text with every line feed made CR LF, as git checks out for Windows.
+inline std::string with_crlf(std::string_view text) {
+    std::string out;
+    for (auto c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
 // The collection "Orders API" with the requests "List orders" and "Get order".
 inline fs::path put_orders_collection(fs::path const& root) {
     auto const folder = root / "user" / "orders-api";

@@ -36,4 +36,10 @@ bool reads_as(std::string_view old_text, yaml::Mapping const& document);
 platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
                                           Marks const& marks, Marks const& http_marks);
 
+// A text written with LF and one final LF, given the line ends of the file
+// it replaces: CR LF when every line of `old_text` ends so, and no final
+// line end when `old_text` has none and the text reads as `document`
+// without it.
+std::string with_old_line_ends(std::string text, std::string_view old_text, yaml::Mapping const& document);
+
 }  // namespace domain::opencollection_write

@@ -328,7 +328,8 @@ WriteResult write_request_file(RequestWrite const& in) {
         // Without an old request every key is marked; the file may say it all already.
         if (!old && reads_as(existing, doc)) return std::optional<std::string>{};
         text = TRY(merged_text(existing, doc, marks, http_marks));
-        if (!parse_request_text(text, inherited, in.fallback_name)) text = TRY(serialise_document(doc));
+        if (!parse_request_text(text, inherited, in.fallback_name))
+            text = with_old_line_ends(TRY(serialise_document(doc)), existing, doc);
     } else {
         text = TRY(serialise_document(doc));
     }

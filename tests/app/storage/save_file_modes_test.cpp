@@ -3,7 +3,8 @@
 // one (as git may keep it) stays so, and a read-only one is not written
 // over; the save says so, naming the file, and nothing of the edit is lost
 // for the next save. Files a folder rename moves keep their modes and texts
-// at their new place. A linked file that is a symbolic link stays one.
+// at their new place. A linked file that is a symbolic link stays one. An
+// edited file keeps the way its lines end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -133,6 +134,47 @@ TEST(SavedFileModes, AFileThatIsALinkIsWrittenWhereItLeads) {
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
         EXPECT_EQ(fs::last_write_time(shared), written);
         EXPECT_TRUE(fs::is_symlink(link));
+std::string with_ends(std::string text, std::string_view end, bool last_end) {
+    std::string out;
+    for (auto c : text) {
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
+    }
+    if (!last_end) out.resize(out.size() - end.size());
+    return out;
+}
+
+TEST(SavedLineEnds, AnEditedRequestFileKeepsItsLineEnds) {
+    // Hand-written, with a comment, so a rewrite from scratch would show.
+    std::string const before =
+        "# kept by hand\ninfo:\n  name: A\n  type: http\n  seq: 1\nhttp:\n  method: GET\n  url: "
+        "https://x.test/a\n";
+    std::string const after =
+        "# kept by hand\ninfo:\n  name: A\n  type: http\n  seq: 1\nhttp:\n  method: GET\n  url: "
+        "https://x.test/a-edited\n";
+    struct Case {
+        char const* what;
+        std::string_view end;
+        bool last_end;
+    } const cases[] = {
+        {"LF", "\n", true},
+        {"CR LF", "\r\n", true},
+        {"LF, no line end after the last line", "\n", false},
+        {"CR LF, no line end after the last line", "\r\n", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedFolderProfile p;
+        auto const file = p.folder() / "a.yml";
+        put(p.folder() / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Orders\n");
+        put(file, with_ends(before, c.end, c.last_end));
+        auto loaded = p.load();
+        ASSERT_EQ(loaded.collections->size(), 1u);
+        set_url(loaded, "https://x.test/a-edited");
+        ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+        EXPECT_EQ(text_of(file), with_ends(after, c.end, c.last_end));
     }
 }
 

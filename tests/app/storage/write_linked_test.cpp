@@ -165,6 +165,24 @@ TEST_F(LinkedEnvironments, LocalVariablesGoToTheLocalFileAndGitIgnoresThem) {
     EXPECT_EQ(text_of(dir() / ".gitignore"), "node_modules\n*.local.yml\n");
 }
 
+TEST_F(LinkedEnvironments, TheIgnoreLineEndsAsTheIgnoreFilesLinesDo) {
+    struct Case {
+        char const* before;
+        char const* after;
+    } const cases[] = {
+        {"", "*.local.yml\n"},
+        {"node_modules\n", "node_modules\n*.local.yml\n"},
+        {"node_modules\r\n", "node_modules\r\n*.local.yml\r\n"},
+        {"node_modules\r\ndist", "node_modules\r\ndist\r\n*.local.yml\r\n"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.before);
+        put(dir() / ".gitignore", c.before);
+        apply(write({{"x", "Dev", {var("mine", "LOCAL", true, true)}, 0}}));
+        EXPECT_EQ(text_of(dir() / ".gitignore"), c.after);
+    }
+}
+
 TEST_F(LinkedEnvironments, TheSameRowsAreNotRewrittenButAnotherOrderIs) {
     put(dir() / "dev.yml",
         "name: Dev\nextra: kept\nvariables:\n- name: a\n  value: '1'\n- name: b\n  value: '2'\n");
@@ -172,6 +190,31 @@ TEST_F(LinkedEnvironments, TheSameRowsAreNotRewrittenButAnotherOrderIs) {
     EXPECT_FALSE(same.writes.contains(dir() / "dev.yml"));
     auto swapped = write({{"x", "Dev", {var("b", "2"), var("a", "1")}, 0}});
     EXPECT_TRUE(swapped.writes.contains(dir() / "dev.yml"));
+}
+
+TEST_F(LinkedEnvironments, AChangedValueKeepsTheFilesLineEnds) {
+    struct Case {
+        char const* what;
+        char const* before;
+        char const* after;
+    } const cases[] = {
+        {"LF", "name: Dev # ours\nvariables:\n- name: a\n  value: '1'\n  enabled: true\n  secret: false\n",
+         "name: Dev # ours\nvariables:\n- name: a\n  value: '2'\n  enabled: true\n  secret: false\n"},
+        {"CR LF",
+         "name: Dev # ours\r\nvariables:\r\n- name: a\r\n  value: '1'\r\n  enabled: true\r\n  secret: "
+         "false\r\n",
+         "name: Dev # ours\r\nvariables:\r\n- name: a\r\n  value: '2'\r\n  enabled: true\r\n  secret: "
+         "false\r\n"},
+        {"no line end after the last line",
+         "name: Dev # ours\nvariables:\n- name: a\n  value: '1'\n  enabled: true\n  secret: false",
+         "name: Dev # ours\nvariables:\n- name: a\n  value: '2'\n  enabled: true\n  secret: false"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(dir() / "dev.yml", c.before);
+        apply(write({{"x", "Dev", {var("a", "2")}, 0}}));
+        EXPECT_EQ(text_of(dir() / "dev.yml"), c.after);
+    }
 }
 
 TEST_F(LinkedEnvironments, StaleEnvironmentFilesGoAndForeignOnesStay) {

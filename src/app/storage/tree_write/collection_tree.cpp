@@ -286,6 +286,9 @@ struct ItemsWriter {
         if (!text) text = existing_text(file);
         if (!text)
             if (auto const from = moved_from(file)) text = existing_text(*from);
+        // A folder of the user's without a folder file holds no number.
+        if (std::error_code ec; !text && item.is_folder() && fs::is_directory(path, ec))
+            return {std::nullopt, false, 0};
         if (!text) return {std::nullopt, true, 0};
         if (item.is_folder()) {
             // A folder's 0 reads as none.
@@ -322,6 +325,19 @@ struct ItemsWriter {
         return out;
     }
 
+    // A folder of the user's that has no folder file and needs none: named
+    // after its directory, with nothing a folder file would hold and no
+    // number to keep its place. A save writes nothing for it.
+    bool needs_no_folder_file(fs::path const& dir, CollectionFolder const& folder, std::string_view fallback,
+                              std::optional<std::int64_t> order) const {
+        if (order || folder.name != fallback || !folder.variables.empty() || folder.auth ||
+            folder.runtime != domain::opencollection::RequestRuntime{})
+            return false;
+        auto const file = dir / kFolderFileName;
+        std::error_code ec;
+        return fs::is_directory(dir, ec) && !fs::exists(file, ec) && !ec && !moved_from(file);
+    }
+
     void write_folder(fs::path const& dir, CollectionFolder const& folder,
                       std::optional<std::int64_t> order) {
         auto const file = dir / kFolderFileName;
@@ -336,8 +352,10 @@ struct ItemsWriter {
         if (linked) {
             auto const fallback = files::file_name_text(dir).value_or(folder.name);
             auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
-            write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true, split.stored,
-                                     folder.variables, folder.runtime, auth, moved_from(file));
+            if (!needs_no_folder_file(dir, folder, fallback, order))
+                write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true,
+                                         split.stored, folder.variables, folder.runtime, auth,
+                                         moved_from(file));
         } else if (auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
                    !write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
                                           folder.id, order.value_or(0), auth ? &*auth : nullptr)) {

@@ -70,9 +70,13 @@ void ensure_ignore_line(TreeWritePlan& plan, fs::path const& environments_dir) {
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }
-    if (!text.empty() && text.back() != '\n') text += '\n';
+    // The new line ends as the file's lines do.
+    auto const first_break = text.find('\n');
+    std::string_view const end =
+        first_break != std::string::npos && first_break > 0 && text[first_break - 1] == '\r' ? "\r\n" : "\n";
+    if (!text.empty() && text.back() != '\n') text += end;
     text += kLocalIgnoreLine;
-    text += '\n';
+    text += end;
     plan.write(path, std::move(text));
 }
 
