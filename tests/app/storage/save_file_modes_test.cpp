@@ -134,6 +134,9 @@ TEST(SavedFileModes, AFileThatIsALinkIsWrittenWhereItLeads) {
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
         EXPECT_EQ(fs::last_write_time(shared), written);
         EXPECT_TRUE(fs::is_symlink(link));
+    }
+}
+
 std::string with_ends(std::string text, std::string_view end, bool last_end) {
     std::string out;
     for (auto c : text) {
@@ -177,6 +180,7 @@ TEST(SavedLineEnds, AnEditedRequestFileKeepsItsLineEnds) {
         EXPECT_EQ(text_of(file), with_ends(after, c.end, c.last_end));
     }
 }
+
 
 // Renames the folder at `from` to `to` as the sidebar does: the new name,
 // the ids of it and everything below it moved, and the move noted.
