@@ -161,12 +161,44 @@ bool reads_as(std::string_view old_text, yaml::Mapping const& document) {
     return old && same_mapping(*old, document);
 }
 
+namespace {
+
+bool reads_back(std::string_view text, yaml::Mapping const& document) {
+    auto reread = yaml::parse(text);
+    return reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document);
+}
+
+// The merged text with the old file's CR LF line ends and its missing final
+// line break given back, so that a diff shows the edit's lines alone. A file
+// that mixes line ends keeps LF; a text that would read otherwise is kept.
+std::string with_old_line_ends(std::string_view old_text, std::string text, yaml::Mapping const& document) {
+    std::size_t line_feeds = 0, crlfs = 0;
+    for (std::size_t i = 0; i < old_text.size(); ++i) {
+        if (old_text[i] != '\n') continue;
+        ++line_feeds;
+        if (i > 0 && old_text[i - 1] == '\r') ++crlfs;
+    }
+    bool const crlf = line_feeds > 0 && crlfs == line_feeds;
+    bool const open_end = !old_text.empty() && old_text.back() != '\n';
+    if (!crlf && !open_end) return text;
+    std::string out;
+    out.reserve(text.size() + (crlf ? line_feeds + 8 : 0));
+    for (char c : text) {
+        if (crlf && c == '\n') out += '\r';
+        out += c;
+    }
+    if (open_end && out.ends_with('\n')) out.resize(out.size() - (out.ends_with("\r\n") ? 2 : 1));
+    return reads_back(out, document) ? out : text;
+}
+
+}  // namespace
+
 platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
                                           Marks const& marks, Marks const& http_marks) {
-    if (auto spliced = splice_document(old_text, document)) return std::move(*spliced);
+    if (auto spliced = splice_document(old_text, document))
+        return with_old_line_ends(old_text, std::move(*spliced), document);
     auto text = TRY(patch_document_text(old_text, document, marks, http_marks));
-    auto reread = yaml::parse(text);
-    if (reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document)) return text;
+    if (reads_back(text, document)) return with_old_line_ends(old_text, std::move(text), document);
     return serialise_document(document);
 }
 

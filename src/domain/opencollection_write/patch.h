@@ -31,6 +31,8 @@ bool reads_as(std::string_view old_text, yaml::Mapping const& document);
 // fresh when the spliced text would not read back as `document` (an anchor
 // taken away with a replaced block, a kept trailing line break of a block
 // text cut at the splice, a key the old text spells in a way not found).
+// A splice keeps the old text's CR LF line ends and its missing final line
+// break.
 platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
                                           Marks const& marks, Marks const& http_marks);
 

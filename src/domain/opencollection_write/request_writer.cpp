@@ -118,6 +118,62 @@ bool inherits(RequestWrite const& in, RequestState const& r) {
     return !auth_differs(given, own);
 }
 
+// A row as the old file has it with the new row's fields in it: keys the
+// application has no field for (a note, another tool's flag) stay, and so
+// does the row's own key order.
+yaml::Mapping merged_row(yaml::Mapping const& old_row, yaml::Mapping const& new_row) {
+    constexpr std::string_view kRowFields[] = {"name", "value", "description", "disabled", "type"};
+    yaml::Mapping out;
+    for (auto const& e : old_row.entries()) {
+        bool const field = e.key.is_string() &&
+                           std::ranges::find(kRowFields, e.key.as_string()) != std::ranges::end(kRowFields);
+        if (!field)
+            out.set(e.key, e.value);
+        else if (auto const* v = new_row.find(e.key))
+            out.set(e.key, *v);
+    }
+    for (auto const& e : new_row.entries())
+        if (!out.find(e.key)) out.set(e.key, e.value);
+    return out;
+}
+
+std::string_view row_name(yaml::Value const& row) {
+    if (!row.is_mapping()) return {};
+    auto const* name = row.as_mapping().find("name");
+    return name && name->is_string() ? std::string_view(name->as_string()) : std::string_view();
+}
+
+// Gives the rows now under `key` what their old rows held beyond the
+// application's fields. A row is matched by its place while the count stays,
+// else by its name in order, so that adding or deleting one keeps the others'.
+void keep_row_extras(std::optional<yaml::Value> const& old_rows, yaml::Mapping& http, std::string_view key) {
+    auto* now = http.find(key);
+    if (!old_rows || !old_rows->is_sequence() || !now || !now->is_sequence()) return;
+    auto const& before = old_rows->as_sequence();
+    auto& after = now->as_sequence();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (!after[i].is_mapping()) continue;
+        yaml::Value const* match = nullptr;
+        if (before.size() == after.size()) {
+            match = &before[i];
+        } else {
+            for (std::size_t j = next; j < before.size() && !match; ++j)
+                if (row_name(before[j]) == row_name(after[i])) {
+                    match = &before[j];
+                    next = j + 1;
+                }
+        }
+        if (match && match->is_mapping())
+            after[i] = yaml::Value(merged_row(match->as_mapping(), after[i].as_mapping()));
+    }
+}
+
+std::optional<yaml::Value> held(yaml::Mapping const& m, std::string_view key) {
+    auto const* v = m.find(key);
+    return v ? std::optional<yaml::Value>(*v) : std::nullopt;
+}
+
 void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const& r, Olds const& olds,
                  Marks& marks) {
     auto const* old = olds.old;
@@ -138,13 +194,17 @@ void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const
     }
     if (!old || !key_value_rows_equal(old_query.params, query.params) ||
         !key_value_rows_equal(old->path_params, r.path_params)) {
+        auto const old_rows = held(http, "params");
         set_or_remove(http, "params", params_value(query.params, r.path_params));
+        keep_row_extras(old_rows, http, "params");
         changed("params");
     }
     if (olds.differs(r, headers_differ)) {
+        auto const old_rows = held(http, "headers");
         set_or_remove(
             http, "headers",
             key_value_rows(old ? written_headers(r, http) : std::span<request::KeyValue const>(r.headers)));
+        keep_row_extras(old_rows, http, "headers");
         changed("headers");
     }
     // Compared as written: only the selected mode's data reaches the file.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "domain/opencollection/to_request.h"
@@ -150,8 +151,71 @@ TEST(RequestWriter, ChangingTheUrlSplicesOnlyThatLine) {
     ASSERT_TRUE(s.result && *s.result);
     std::string expected(kHandWritten);
     expected.replace(expected.find("https://api.example/users"), 25, "https://staging.example/users");
-    EXPECT_EQ(s.text, expected);  // comments, unknown keys and the foreign auth block stay; CR LF becomes LF
+    EXPECT_EQ(s.text, crlf(expected));  // comments, unknown keys, the foreign auth block and CR LF stay
     EXPECT_FALSE(*save(s.text, r).result);
+}
+
+TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
+    struct Case {
+        char const* what;
+        std::string old_text;
+        std::function<void(RequestState&)> edit;
+        std::string want;
+    };
+    std::string const rows =
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: https://a.example/x?q=1\n  params:\n"
+        "  - value: '1'\n    name: q\n    x-note: keep\n    type: query\n  headers:\n  - name: A\n"
+        "    value: a\n    x-row: keep\n  - name: B\n    value: b\n";
+    auto rows_with = [&](std::string_view from, std::string_view to) {
+        std::string out = rows;
+        out.replace(out.find(from), from.size(), to);
+        return out;
+    };
+    std::vector<Case> const cases = {
+        {"CR LF kept through a url edit", crlf("info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n"),
+         [](RequestState& r) { r.url = "v"; },
+         crlf("info:\n  name: Users\nhttp:\n  method: GET\n  url: v\n")},
+        {"CR LF kept for a new header", crlf("info:\n  name: Users\nhttp:\n  url: u\n"),
+         [](RequestState& r) {
+             r.headers.push_back({"A", "b", "", true});
+         },
+         crlf("info:\n  name: Users\nhttp:\n  url: u\n  headers:\n  - name: A\n    value: b\n")},
+        {"no final line break stays so", "info:\n  name: Users\nhttp:\n  method: GET\n  url: u",
+         [](RequestState& r) { r.method = "PUT"; }, "info:\n  name: Users\nhttp:\n  method: PUT\n  url: u"},
+        {"CR LF and no final line break after an appended block",
+         crlf("info:\n  name: Users\nhttp:\n  url: u"), [](RequestState& r) { r.body = "x"; },
+         crlf("info:\n  name: Users\nhttp:\n  url: u\n  body:\n    type: text\n    data: x")},
+        {"a header added keeps another row's own key", rows,
+         [](RequestState& r) {
+             r.headers.push_back({"C", "c", "", true});
+         },
+         rows + "  - name: C\n    value: c\n"},
+        {"a header's value changed keeps its own key", rows,
+         [](RequestState& r) { r.headers[0].value = "z"; }, rows_with("value: a\n", "value: z\n")},
+        {"a header switched off keeps its own key", rows,
+         [](RequestState& r) { r.headers[0].enabled = false; },
+         rows_with("x-row: keep\n", "x-row: keep\n    disabled: true\n")},
+        {"the header before deleted keeps the next one's",
+         rows_with("  - name: B\n    value: b\n", "") + "  - name: B\n    value: b\n    x-b: 1\n",
+         [](RequestState& r) { r.headers.erase(r.headers.begin()); },
+         rows_with("  - name: A\n    value: a\n    x-row: keep\n  - name: B\n    value: b\n",
+                   "  - name: B\n    value: b\n    x-b: 1\n")},
+        {"a query row changed keeps its key order and own key", rows,
+         [](RequestState& r) {
+             r.url = "https://a.example/x?q=2";
+             r.params[0].value = "2";
+         },
+         rows_with("q=1\n  params:\n  - value: '1'", "q=2\n  params:\n  - value: '2'")},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = read(c.old_text);
+        c.edit(r);
+        auto s = save(c.old_text, r);
+        ASSERT_TRUE(s.result && *s.result);
+        EXPECT_EQ(s.text, c.want);
+        EXPECT_FALSE(*save(s.text, r).result);
+    }
 }
 
 std::string fixture(char const* name) {
