@@ -74,6 +74,13 @@ std::optional<std::string> existing_text(fs::path const& path) {
     return std::move(*text);
 }
 
+// The merged text of a file that ends without a line break keeps ending so;
+// any other gets one.
+std::string ending_as(std::optional<std::string> const& current, std::string text) {
+    if (current && !current->empty() && !current->ends_with('\n')) return text;
+    return with_final_line_break(std::move(text));
+}
+
 // A linked file that does not read as YAML is the user's to mend: the load
 // said so, and a save leaves it as it is. Any other failure to merge into
 // it is the item's own (text that is not UTF-8) and fails the save.
@@ -123,10 +130,9 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
         if (merge_failure_is_the_items(current))
             plan.refuse(path, not_written(type ? *type : "collection", name, text.error().message));
     } else if (from) {
-        plan.write(path,
-                   moved_file(*text ? with_final_line_break(std::move(**text)) : *current, *from, true));
+        plan.write(path, moved_file(*text ? ending_as(current, std::move(**text)) : *current, *from, true));
     } else if (*text) {
-        plan.write_container(path, with_final_line_break(std::move(**text)));
+        plan.write_container(path, ending_as(current, std::move(**text)));
     }
 }
 
@@ -196,7 +202,7 @@ ocw::WriteResult render_linked_request(fs::path const& path, std::string_view na
     in.entered = &entered;
     auto text = ocw::write_request_file(in);
     if (!text || !*text) return text;
-    return with_final_line_break(std::move(**text));
+    return ending_as(current, std::move(**text));
 }
 
 struct ItemsWriter {
