@@ -6,6 +6,7 @@
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
+#include "domain/opencollection_write/foreign_keys.h"
 #include "domain/opencollection_write/patch.h"
 #include "domain/opencollection_write/values.h"
 #include "domain/persistence/overlay.h"
@@ -118,64 +119,8 @@ bool inherits(RequestWrite const& in, RequestState const& r) {
     return !auth_differs(given, own);
 }
 
-// A row as the old file has it with the new row's fields in it: keys the
-// application has no field for (a note, another tool's flag) stay, and so
-// does the row's own key order.
-yaml::Mapping merged_row(yaml::Mapping const& old_row, yaml::Mapping const& new_row) {
-    constexpr std::string_view kRowFields[] = {"name", "value", "description", "disabled", "type"};
-    yaml::Mapping out;
-    for (auto const& e : old_row.entries()) {
-        bool const field = e.key.is_string() &&
-                           std::ranges::find(kRowFields, e.key.as_string()) != std::ranges::end(kRowFields);
-        if (!field)
-            out.set(e.key, e.value);
-        else if (auto const* v = new_row.find(e.key))
-            out.set(e.key, *v);
-    }
-    for (auto const& e : new_row.entries())
-        if (!out.find(e.key)) out.set(e.key, e.value);
-    return out;
-}
-
-std::string_view row_name(yaml::Value const& row) {
-    if (!row.is_mapping()) return {};
-    auto const* name = row.as_mapping().find("name");
-    return name && name->is_string() ? std::string_view(name->as_string()) : std::string_view();
-}
-
-// Gives the rows now under `key` what their old rows held beyond the
-// application's fields. A row is matched by its place while the count stays,
-// else by its name in order, so that adding or deleting one keeps the others'.
-void keep_row_extras(std::optional<yaml::Value> const& old_rows, yaml::Mapping& http, std::string_view key) {
-    auto* now = http.find(key);
-    if (!old_rows || !old_rows->is_sequence() || !now || !now->is_sequence()) return;
-    auto const& before = old_rows->as_sequence();
-    auto& after = now->as_sequence();
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (!after[i].is_mapping()) continue;
-        yaml::Value const* match = nullptr;
-        if (before.size() == after.size()) {
-            match = &before[i];
-        } else {
-            for (std::size_t j = next; j < before.size() && !match; ++j)
-                if (row_name(before[j]) == row_name(after[i])) {
-                    match = &before[j];
-                    next = j + 1;
-                }
-        }
-        if (match && match->is_mapping())
-            after[i] = yaml::Value(merged_row(match->as_mapping(), after[i].as_mapping()));
-    }
-}
-
-std::optional<yaml::Value> held(yaml::Mapping const& m, std::string_view key) {
-    auto const* v = m.find(key);
-    return v ? std::optional<yaml::Value>(*v) : std::nullopt;
-}
-
 void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const& r, Olds const& olds,
-                 Marks& marks) {
+                 Marks& marks, bool keep_foreign) {
     auto const* old = olds.old;
     auto changed = [&](std::string_view key) { marks.emplace_back(key); };
     auto method = normalised_method(r.method);
@@ -194,31 +139,36 @@ void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const
     }
     if (!old || !key_value_rows_equal(old_query.params, query.params) ||
         !key_value_rows_equal(old->path_params, r.path_params)) {
-        auto const old_rows = held(http, "params");
+        auto const old_rows = value_before(http, "params");
         set_or_remove(http, "params", params_value(query.params, r.path_params));
-        keep_row_extras(old_rows, http, "params");
+        if (keep_foreign) keep_foreign_keys(old_rows, http, "params");
         changed("params");
     }
     if (olds.differs(r, headers_differ)) {
-        auto const old_rows = held(http, "headers");
+        auto const old_rows = value_before(http, "headers");
         set_or_remove(
             http, "headers",
             key_value_rows(old ? written_headers(r, http) : std::span<request::KeyValue const>(r.headers)));
-        keep_row_extras(old_rows, http, "headers");
+        if (keep_foreign) keep_foreign_keys(old_rows, http, "headers");
         changed("headers");
     }
     // Compared as written: only the selected mode's data reaches the file.
     if (olds.differs(r, body_differs)) {
+        auto const old_body = value_before(http, "body");
         set_or_remove(http, "body", body_value(r));
+        if (keep_foreign) keep_foreign_keys(old_body, http, "body");
         changed("body");
     }
     // A foreign scheme the application cannot use stays in the file as it is.
     bool const foreign = r.auth.kind == auth::AuthKind::none && !r.auth.unsupported_scheme.empty();
     if (!foreign && olds.differs(r, request_auth_differs)) {
-        if (inherits(in, r))
+        if (inherits(in, r)) {
             http.set(yaml::Value("auth"), yaml::Value("inherit"));
-        else
+        } else {
+            auto const old_auth = value_before(http, "auth");
             set_or_remove(http, "auth", write_auth(r.auth));
+            if (keep_foreign) keep_foreign_keys(old_auth, http, "auth");
+        }
         changed("auth");
     }
 }
@@ -245,7 +195,8 @@ namespace {
 // A `fresh` file (none yet, or blank) also gets its type and place, a
 // placed one its place; true when the place is what changed.
 bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<ReadRequest> const& old,
-                     RequestState const* filled, bool fresh, Marks& marks, Marks& http_marks) {
+                     RequestState const* filled, bool fresh, Marks& marks, Marks& http_marks,
+                     bool keep_foreign = true) {
     bool moved = false;
     RequestState const empty_request;
     auto const& r = in.request ? *in.request : empty_request;
@@ -276,7 +227,7 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
             }
         }
     }
-    update_http(ensure_mapping(doc, "http"), in, r, olds, http_marks);
+    update_http(ensure_mapping(doc, "http"), in, r, olds, http_marks, keep_foreign);
     if (!http_marks.empty()) marks.emplace_back("http");
 
     if (olds.differs(r, settings_differ)) {
@@ -287,7 +238,9 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
     }
     if (olds.differs(r, runtime_differs)) {
         if (!(runtime_empty(r) && (!old || runtime_empty(old->request)))) {
+            auto const old_runtime = value_before(doc, "runtime");
             write_runtime(doc, r.runtime, r.vars);
+            if (keep_foreign) keep_foreign_keys(old_runtime, doc, "runtime");
             marks.emplace_back("runtime");
         }
     }
@@ -352,6 +305,12 @@ KnownSecrets secrets_beside(RequestState const& stored, RequestState const& ente
     return out;
 }
 
+std::optional<RequestState> read_request(yaml::Mapping const& doc, auth::AuthState const& inherited) {
+    auto file = opencollection::parse_request_value(yaml::Value(doc));
+    if (!file) return std::nullopt;
+    return opencollection::request_state_from_file(std::move(*file), inherited);
+}
+
 }  // namespace
 
 yaml::Mapping new_request_document(RequestWrite const& in) {
@@ -379,9 +338,17 @@ WriteResult write_request_file(RequestWrite const& in) {
             : KnownSecrets{};
     RequestWrite to_write = in;
     if (secrets.to_write) to_write.request = &*secrets.to_write;
-    bool const moved = update_document(doc, to_write, old, secrets.filled ? &*secrets.filled : nullptr, fresh,
-                                       marks, http_marks);
+    auto plain = doc;
+    auto const* filled = secrets.filled ? &*secrets.filled : nullptr;
+    bool const moved = update_document(doc, to_write, old, filled, fresh, marks, http_marks);
     if (marks.empty() && in.existing) return std::optional<std::string>{};
+    if (old) {
+        // The foreign keys kept must not change what the file says.
+        Marks plain_marks, plain_http_marks;
+        update_document(plain, to_write, old, filled, fresh, plain_marks, plain_http_marks, false);
+        if (!same_mapping(doc, plain) && read_request(doc, inherited) != read_request(plain, inherited))
+            doc = std::move(plain);
+    }
 
     std::string text;
     if (!platform::text::is_blank(existing)) {

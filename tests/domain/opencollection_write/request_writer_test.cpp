@@ -155,6 +155,25 @@ TEST(RequestWriter, ChangingTheUrlSplicesOnlyThatLine) {
     EXPECT_FALSE(*save(s.text, r).result);
 }
 
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Keys another tool put beside ours in each value the writer rebuilds whole.
+std::string const kRuntime =
+    "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n  body:\n    type: text\n"
+    "    data: '{\"a\": 1}'\n    x-b: 1\n  auth:\n    type: basic\n    username: bob # who\n"
+    "    password: ''\n    x-a: keep\nruntime:\n  variables:\n  - name: v1\n    value: one\n"
+    "    x-v: keep\n  scripts:\n  - type: before-request\n    code: |-\n      let a = 1;\n"
+    "    x-s: keep\n  assertions:\n  - expression: res.status\n    operator: eq\n    value: '200'\n"
+    "    x-as: keep\n  x-r: keep\ndocs: hi\n";
+std::string const kForm =
+    "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n  body:\n    type: form-urlencoded\n"
+    "    data:\n    - name: a\n      value: '1'\n      x-f: keep\n    - name: b\n      value: two\n";
+
 TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
     struct Case {
         char const* what;
@@ -200,6 +219,20 @@ TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
          [](RequestState& r) { r.headers.erase(r.headers.begin()); },
          rows_with("  - name: A\n    value: a\n    x-row: keep\n  - name: B\n    value: b\n",
                    "  - name: B\n    value: b\n    x-b: 1\n")},
+        {"a script line keeps every other runtime entry's own key", kRuntime,
+         [](RequestState& r) { r.runtime.scripts[0].code += "\nlet b = 2;"; },
+         replaced(kRuntime, "let a = 1;\n", "let a = 1;\n      let b = 2;\n")},
+        {"an assertion's value keeps its own key", kRuntime,
+         [](RequestState& r) { r.runtime.assertions[0].value = "201"; },
+         replaced(kRuntime, "'200'", "'201'")},
+        {"a variable's value keeps its own key", kRuntime,
+         [](RequestState& r) { r.vars.pre_request[0].value = "two"; }, replaced(kRuntime, "one", "two")},
+        {"an auth field keeps the block's own key", kRuntime, [](RequestState& r) { r.auth.username = "al"; },
+         replaced(kRuntime, "bob", "al")},
+        {"a body edit keeps the body's own key", kRuntime, [](RequestState& r) { r.body = "{}"; },
+         replaced(kRuntime, "'{\"a\": 1}'", "'{}'")},
+        {"a form row's value keeps another row's own key", kForm,
+         [](RequestState& r) { r.form_params[1].value = "three"; }, replaced(kForm, "two", "three")},
         {"a query row changed keeps its key order and own key", rows,
          [](RequestState& r) {
              r.url = "https://a.example/x?q=2";
@@ -216,6 +249,21 @@ TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
         EXPECT_EQ(s.text, c.want);
         EXPECT_FALSE(*save(s.text, r).result);
     }
+}
+
+// A key the writer does not write but reading understands (another
+// spelling) would read over the edit: it goes, and the edit reads back.
+TEST(RequestWriter, AKeptKeyNeverReadsOverTheEdit) {
+    std::string const old_text =
+        "info:\n  name: Users\nhttp:\n  url: u\n  auth:\n    type: oauth2\n    flow: client_credentials\n"
+        "    client_id: old\n    x-note: keep\n";
+    auto r = read(old_text);
+    ASSERT_EQ(r.auth.oauth2->client_id, "old");
+    r.auth.oauth2->client_id = "new";
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(read(s.text).auth.oauth2->client_id, "new") << s.text;
+    EXPECT_FALSE(*save(s.text, r).result);
 }
 
 std::string fixture(char const* name) {
