@@ -1,0 +1,78 @@
+// A request file as a person wrote it on another system: CR LF line ends,
+// no line break after its last line, and keys of its own beside ours in a
+// header row and a script. A letter typed at the end of the URL and Ctrl+S
+// change the URL's line alone; the other request's file is not touched.
+#include "send_steps.h"
+
+namespace real_input {
+namespace {
+
+std::string crlf_open_ended(std::string const& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out.substr(0, out.size() - 2);
+}
+
+std::string list_orders_file(std::string const& url) {
+    return crlf_open_ended(
+        "# by hand\ninfo:\n  name: List orders\n  type: http\n  seq: 1\n\nhttp:\n  method: GET\n"
+        "  url: " +
+        url +
+        "\n  headers:\n  - name: Accept\n    value: application/json\n    x-note: keep\n"
+        "runtime:\n  scripts:\n  - type: before-request\n    code: |-\n      let a = 1;\n"
+        "    x-owner: team-a\n");
+}
+
+class RealInputHandWrittenFile : public RealInput {
+protected:
+    fs::path folder() { return root.path() / "user" / "orders-api"; }
+};
+
+TEST_F(RealInputHandWrittenFile, ATypedLetterChangesTheUrlLineAlone) {
+    constexpr char kUrl[] = "http://127.0.0.1:9/orders";
+    put_file(folder() / "list-orders.yml", list_orders_file(kUrl));
+    autosave_off();
+    auto const other = folder() / "get-order.yml";
+    auto const other_bytes = journeys::file_text(other);
+    auto const other_time = fs::last_write_time(other);
+
+    auto const row = request_row(*w, "List orders");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(w->click(row));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == kUrl; }));
+    auto const method = w->bounds("method-selector");
+    auto const send = w->bounds("send-button");
+    ASSERT_TRUE(method && send);
+    w->click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
+    w->tap("End");
+    w->type("x");
+    ASSERT_TRUE(
+        w->wait_for([&] { return w->model().active_tab().request.url == std::string(kUrl) + "x"; }, 5s))
+        << w->model().active_tab().request.url;
+    w->tap("ctrl+s");
+    auto const want = list_orders_file(std::string(kUrl) + "x");
+    ASSERT_TRUE(w->wait_for([&] { return journeys::file_text(folder() / "list-orders.yml") == want; }, 30s))
+        << journeys::file_text(folder() / "list-orders.yml");
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-hand-written-file-saved", *img);
+    EXPECT_EQ(journeys::file_text(other), other_bytes);
+    EXPECT_EQ(fs::last_write_time(other), other_time);
+
+    // Read back whole after a restart, and the restart writes nothing.
+    ASSERT_TRUE(quit_by_keys());
+    EXPECT_EQ(journeys::file_text(folder() / "list-orders.yml"), want);
+    start();
+    auto const* saved = find_request(w->app, "List orders");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->request.url, std::string(kUrl) + "x");
+    ASSERT_EQ(saved->request.headers.size(), 1u);
+    EXPECT_EQ(saved->request.headers[0].value, "application/json");
+    ASSERT_TRUE(quit_by_keys());
+    EXPECT_EQ(journeys::file_text(folder() / "list-orders.yml"), want);
+    EXPECT_EQ(fs::last_write_time(other), other_time);
+}
+
+}  // namespace
+}  // namespace real_input
