@@ -65,19 +65,20 @@ bool file_has_content_type(yaml::Mapping const& http) {
 }
 
 // The header rows to write into an existing file: the Content-Type row that
-// reading adds after the file's own rows is left for reading to add again,
-// so that a file without one does not gain it when another header changes.
-std::span<request::KeyValue const> written_headers(RequestState const& r, yaml::Mapping const& old_http) {
-    std::span<request::KeyValue const> rows(r.headers);
+// reading adds to the file's own rows is left for reading to add again, also
+// when rows were added after it, so that a file without one does not gain it
+// when another header changes.
+std::vector<request::KeyValue> written_headers(RequestState const& r, yaml::Mapping const& old_http) {
+    std::vector<request::KeyValue> rows(r.headers);
     auto const implied = implied_content_type(r);
-    if (!implied || rows.empty() || file_has_content_type(old_http)) return rows;
-    auto const& last = rows.back();
-    if (last.key != "Content-Type" || last.value != *implied || !last.description.empty() || !last.enabled)
-        return rows;
-    auto const before = rows.first(rows.size() - 1);
-    for (auto const& row : before)
-        if (row.enabled && names_content_type(row.key)) return rows;
-    return before;
+    if (!implied || file_has_content_type(old_http)) return rows;
+    auto const types = std::ranges::count_if(
+        rows, [](auto const& row) { return row.enabled && names_content_type(row.key); });
+    auto const added = std::ranges::find_if(rows, [&](auto const& row) {
+        return row.key == "Content-Type" && row.value == *implied && row.description.empty() && row.enabled;
+    });
+    if (types == 1 && added != rows.end()) rows.erase(added);
+    return rows;
 }
 
 // What the old file says beside what is to be written: `old` as the file
@@ -146,9 +147,7 @@ void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const
     }
     if (olds.differs(r, headers_differ)) {
         auto const old_rows = value_before(http, "headers");
-        set_or_remove(
-            http, "headers",
-            key_value_rows(old ? written_headers(r, http) : std::span<request::KeyValue const>(r.headers)));
+        set_or_remove(http, "headers", key_value_rows(old ? written_headers(r, http) : r.headers));
         if (keep_foreign) keep_foreign_keys(old_rows, http, "headers");
         changed("headers");
     }

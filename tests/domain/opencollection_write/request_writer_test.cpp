@@ -170,6 +170,9 @@ std::string const kRuntime =
     "    x-v: keep\n  scripts:\n  - type: before-request\n    code: |-\n      let a = 1;\n"
     "    x-s: keep\n  assertions:\n  - expression: res.status\n    operator: eq\n    value: '200'\n"
     "    x-as: keep\n  x-r: keep\ndocs: hi\n";
+std::string const kJson =
+    "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n  body:\n    type: json\n    data: '{}'\n"
+    "  headers:\n  - name: A\n    value: a\n";
 std::string const kForm =
     "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n  body:\n    type: form-urlencoded\n"
     "    data:\n    - name: a\n      value: '1'\n      x-f: keep\n    - name: b\n      value: two\n";
@@ -233,6 +236,12 @@ TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
          replaced(kRuntime, "'{\"a\": 1}'", "'{}'")},
         {"a form row's value keeps another row's own key", kForm,
          [](RequestState& r) { r.form_params[1].value = "three"; }, replaced(kForm, "two", "three")},
+        {"a header added after the Content-Type a JSON body gives", kJson,
+         [](RequestState& r) {
+             ASSERT_EQ(r.headers.back().key, "Content-Type");
+             r.headers.push_back({"C", "c", "", true});
+         },
+         kJson + "  - name: C\n    value: c\n"},
         {"a query row changed keeps its key order and own key", rows,
          [](RequestState& r) {
              r.url = "https://a.example/x?q=2";
