@@ -16,14 +16,12 @@ std::string crlf_open_ended(std::string const& text) {
     return out.substr(0, out.size() - 2);
 }
 
-std::string list_orders_file(std::string const& url) {
-    return crlf_open_ended(
-        "# by hand\ninfo:\n  name: List orders\n  type: http\n  seq: 1\n\nhttp:\n  method: GET\n"
-        "  url: " +
-        url +
-        "\n  headers:\n  - name: Accept\n    value: application/json\n    x-note: keep\n"
-        "runtime:\n  scripts:\n  - type: before-request\n    code: |-\n      let a = 1;\n"
-        "    x-owner: team-a\n");
+std::string list_orders_file(std::string const& url, std::string const& name = "List orders") {
+    return crlf_open_ended("# by hand\ninfo:\n  name: " + name +
+                           "\n  type: http\n  seq: 1\n\nhttp:\n  method: GET\n  url: " + url +
+                           "\n  headers:\n  - name: Accept\n    value: application/json\n    x-note: keep\n"
+                           "runtime:\n  scripts:\n  - type: before-request\n    code: |-\n      let a = 1;\n"
+                           "    x-owner: team-a\n");
 }
 
 class RealInputHandWrittenFile : public RealInput {
@@ -72,6 +70,25 @@ TEST_F(RealInputHandWrittenFile, ATypedLetterChangesTheUrlLineAlone) {
     ASSERT_TRUE(quit_by_keys());
     EXPECT_EQ(journeys::file_text(folder() / "list-orders.yml"), want);
     EXPECT_EQ(fs::last_write_time(other), other_time);
+}
+
+// A rename from the request row's menu changes the name's line alone.
+TEST_F(RealInputHandWrittenFile, ARenameInTheSidebarChangesTheNameLineAlone) {
+    constexpr char kUrl[] = "http://127.0.0.1:9/orders";
+    put_file(folder() / "list-orders.yml", list_orders_file(kUrl));
+    start();
+    auto const row = request_row(*w, "List orders");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(w->click(row, 3));
+    ASSERT_TRUE(w->click("request-menu-rename"));
+    w->type("All orders");
+    w->tap("Return");
+    auto const want = list_orders_file(kUrl, "All orders");
+    EXPECT_TRUE(w->wait_for([&] { return journeys::file_text(folder() / "list-orders.yml") == want; }, 30s))
+        << journeys::file_text(folder() / "list-orders.yml");
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-hand-written-file-renamed", *img);
+    ASSERT_TRUE(quit_by_keys());
+    EXPECT_EQ(journeys::file_text(folder() / "list-orders.yml"), want);
 }
 
 }  // namespace
