@@ -189,6 +189,28 @@ std::optional<ReadRequest> parse_request_text(std::string_view text, auth::AuthS
 
 namespace {
 
+// Every setting into a new file; into an existing one only those that
+// changed, so that one the file leaves out stays out.
+void update_settings(yaml::Mapping& settings, request::RequestSettings const& now,
+                     request::RequestSettings const* old) {
+    yaml::Mapping all;
+    fill_settings(all, now);
+    if (!old) {
+        fill_settings(settings, now);
+        return;
+    }
+    std::pair<std::string_view, bool> const changed[] = {
+        {"followRedirects", old->follow_redirects != now.follow_redirects},
+        {"maxRedirects", old->max_redirects != now.max_redirects},
+        {"timeout", old->timeout_secs != now.timeout_secs},
+        {"verifySsl", old->verify_ssl != now.verify_ssl},
+        {"encodeUrl", old->encode_url != now.encode_url},
+        {"proxy", platform::text::trim(old->proxy_url) != platform::text::trim(now.proxy_url)},
+    };
+    for (auto const& [key, differs] : changed)
+        if (differs) set_or_remove(settings, key, value_before(all, key));
+}
+
 // Sets in `doc` every key that differs from what `old` (the old file's
 // text as read) says, marking each top-level key set and each one of http.
 // A `fresh` file (none yet, or blank) also gets its type and place, a
@@ -231,7 +253,8 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
 
     if (olds.differs(r, settings_differ)) {
         if (doc.contains("settings") || r.settings != request::RequestSettings{}) {
-            fill_settings(ensure_mapping(doc, "settings"), r.settings);
+            update_settings(ensure_mapping(doc, "settings"), r.settings,
+                            old ? &old->request.settings : nullptr);
             marks.emplace_back("settings");
         }
     }

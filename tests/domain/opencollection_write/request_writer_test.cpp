@@ -418,9 +418,17 @@ TEST(RequestWriter, Settings) {
         "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\nsettings:\n  timeout: 5000\n  mine: 1\n";
     auto s = save(with_settings, r);
     ASSERT_TRUE(s.result && *s.result);
+    // Only the changed setting: those the file leaves out stay out.
     EXPECT_EQ(s.text,
-              "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\nsettings:\n  timeout: 0\n  mine: 1\n"
-              "  followRedirects: true\n  maxRedirects: 10\n  verifySsl: true\n  encodeUrl: true\n");
+              "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\nsettings:\n  timeout: 0\n  mine: 1\n");
+    EXPECT_FALSE(*save(s.text, r).result);
+
+    // A file without settings gets the one that left its default, a new file all.
+    r.settings.verify_ssl = false;
+    std::string const bare = "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n";
+    EXPECT_EQ(save(bare, r).text, bare + "\nsettings:\n  verifySsl: false\n");
+    EXPECT_NE(save(std::nullopt, r).text.find("  followRedirects: true\n  maxRedirects: 10\n  timeout: 0\n"),
+              std::string::npos);
 }
 
 TEST(RequestWriter, RenameAndMethod) {
