@@ -3,16 +3,14 @@
 // header row and a script. A letter typed at the end of the URL and Ctrl+S
 // change the URL's line alone; the other request's file is not touched.
 #include "send_steps.h"
+#include "support/text_edits.h"
 
 namespace real_input {
 namespace {
 
+// CR LF line ends, and no line break after the last line.
 std::string crlf_open_ended(std::string const& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
+    auto out = test_support::crlf(text);
     return out.substr(0, out.size() - 2);
 }
 
@@ -41,12 +39,7 @@ TEST_F(RealInputHandWrittenFile, ATypedLetterChangesTheUrlLineAlone) {
     ASSERT_FALSE(row.empty());
     ASSERT_TRUE(w->click(row));
     ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == kUrl; }));
-    auto const method = w->bounds("method-selector");
-    auto const send = w->bounds("send-button");
-    ASSERT_TRUE(method && send);
-    w->click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
-    w->tap("End");
-    w->type("x");
+    ASSERT_TRUE(type_at_url_end(*w, "x"));
     ASSERT_TRUE(
         w->wait_for([&] { return w->model().active_tab().request.url == std::string(kUrl) + "x"; }, 5s))
         << w->model().active_tab().request.url;

@@ -9,6 +9,7 @@
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "linked_profile.h"
+#include "support/text_edits.h"
 
 namespace app::storage {
 namespace {
@@ -16,21 +17,8 @@ namespace {
 using namespace write_testing;
 using domain::request::RequestState;
 
-std::string crlf(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
+using test_support::crlf;
+using test_support::replaced;
 
 std::string const kRows =
     "info:\n  name: Get\n  type: http\n  seq: 1\nhttp:\n  method: GET\n  url: https://x.test/get\n"

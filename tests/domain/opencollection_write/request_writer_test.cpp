@@ -6,10 +6,12 @@
 #include <functional>
 #include <sstream>
 
+#include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/persistence/overlay.h"
 #include "support/test_data.h"
+#include "support/text_edits.h"
 
 namespace domain::opencollection_write {
 namespace {
@@ -38,14 +40,8 @@ RequestState read(std::string_view text) {
     return r ? r->request : RequestState{};
 }
 
-std::string crlf(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using test_support::crlf;
+using test_support::replaced;
 
 constexpr std::string_view kHandWritten =
     "# Users of the admin API\n"
@@ -153,13 +149,6 @@ TEST(RequestWriter, ChangingTheUrlSplicesOnlyThatLine) {
     expected.replace(expected.find("https://api.example/users"), 25, "https://staging.example/users");
     EXPECT_EQ(s.text, crlf(expected));  // comments, unknown keys, the foreign auth block and CR LF stay
     EXPECT_FALSE(*save(s.text, r).result);
-}
-
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
 }
 
 // Keys another tool put beside ours in each value the writer rebuilds whole.
@@ -542,6 +531,38 @@ TEST(FolderWriter, ChangesSplicedAndNewFiles) {
     // Variables removed: the key goes with the blank line above it.
     FolderWrite cleared{old_text, "Admin", "admin", "folder", 2, {}, nullptr};
     EXPECT_EQ(**write_folder_file(cleared), "# folder\ninfo:\n  name: Admin\n\ncustom: 1\n");
+}
+
+TEST(FolderWriter, AnEditKeepsTheKeysOfOtherTools) {
+    std::string const old_text =
+        "info:\n  name: Admin\nvariables:\n- name: base\n  value: https://x\n  x-note: keep\n"
+        "- name: n\n  value: '1'\nruntime:\n  scripts:\n  - type: tests\n    code: check()\n"
+        "    x-owner: team-a\n";
+    struct Case {
+        char const* what;
+        std::function<void(std::vector<request::EnvVar>&, opencollection::RequestRuntime&)> edit;
+        std::string want;
+    };
+    std::vector<Case> const cases = {
+        {"a variable's value", [](auto& vars, auto&) { vars[1].value = "2"; },
+         replaced(old_text, "'1'", "'2'")},
+        {"the script", [](auto&, auto& runtime) { runtime.scripts[0].code = "done()"; },
+         replaced(old_text, "check()", "done()")},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto folder = opencollection::read_folder_yaml(old_text);
+        ASSERT_TRUE(folder);
+        auto vars = opencollection::variables_from_file(folder->variables);
+        auto runtime = opencollection::folder_runtime(*folder);
+        ASSERT_EQ(vars.size(), 2u);
+        ASSERT_EQ(runtime.scripts.size(), 1u);
+        c.edit(vars, runtime);
+        FolderWrite in{old_text, "Admin", "admin", "folder", std::nullopt, vars, &runtime};
+        auto r = write_folder_file(in);
+        ASSERT_TRUE(r && *r);
+        EXPECT_EQ(**r, c.want);
+    }
 }
 
 TEST(FolderWriter, KindOnlyChangeWritesNothing) {
