@@ -70,12 +70,7 @@ TEST_F(RealInputInheritedAuth, AUrlEditSavesOnlyTheUrlAndSendFollowsTheCollectio
     EXPECT_EQ(w->model().active_tab().request.auth.token, "coll-token-1");
 
     // One letter at the end of the URL, then Ctrl+S.
-    auto const method = w->bounds("method-selector");
-    auto const send = w->bounds("send-button");
-    ASSERT_TRUE(method && send);
-    w->click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
-    w->tap("End");
-    w->type("s");
+    ASSERT_TRUE(type_at_url_end(*w, "s"));
     ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == url() + "s"; }, 5s));
     w->tap("ctrl+s");
     auto const file = folder() / "list-orders.yml";

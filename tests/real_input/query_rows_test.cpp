@@ -59,12 +59,7 @@ TEST_F(RealInputQueryRows, ALetterAtTheEndOfTheUrlChangesOneValueOfTheFile) {
         EXPECT_TRUE(w->wait_for([&] { return drawn(*w, "orders?page=2&sort=name"); }, 5s))
             << "the URL field does not show the query";
 
-        auto const method = w->bounds("method-selector");
-        auto const send = w->bounds("send-button");
-        ASSERT_TRUE(method && send);
-        w->click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
-        w->tap("End");
-        w->type("x");
+        ASSERT_TRUE(type_at_url_end(*w, "x"));
         ASSERT_TRUE(w->wait_for(
             [&] { return w->model().active_tab().request.url == std::string(kShownUrl) + "x"; }, 5s))
             << w->model().active_tab().request.url;

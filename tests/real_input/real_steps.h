@@ -79,6 +79,17 @@ protected:
     std::unique_ptr<RealWindow> w;
 };
 
+// Types the text at the end of the URL field, pressed between the method
+// picker and Send as a person does; false when either is not drawn.
+inline bool type_at_url_end(RealWindow& w, std::string_view text) {
+    auto const method = w.bounds("method-selector");
+    auto const send = w.bounds("send-button");
+    if (!method || !send) return false;
+    w.click_at({(method->right() + send->left()) / 2, method->origin.y + method->size.height / 2});
+    w.tap("End");
+    return w.type(text);
+}
+
 // The collection's request of that name, by its row in the sidebar: the
 // Collections view, the collection opened when it is closed; the row's
 // element id, or empty when it is not drawn.

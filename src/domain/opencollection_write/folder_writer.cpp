@@ -6,6 +6,7 @@
 #include "domain/opencollection/values.h"
 #include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
+#include "domain/opencollection_write/foreign_keys.h"
 #include "domain/opencollection_write/patch.h"
 #include "domain/opencollection_write/profile_blocks.h"
 #include "domain/opencollection_write/request_writer.h"
@@ -142,6 +143,27 @@ yaml::Value rows_over(yaml::Value const* old_list, std::span<request::EnvVar con
     }
     return yaml::Value(std::move(out));
 }
+// What a folder document says of its variables and runtime.
+std::optional<std::pair<std::vector<request::EnvVar>, opencollection::RequestRuntime>> folder_reading(
+    yaml::Mapping const& doc) {
+    auto text = serialise_document(doc);
+    if (!text) return std::nullopt;
+    auto folder = opencollection::read_folder_yaml(*text);
+    if (!folder) return std::nullopt;
+    auto const& listed =
+        !folder->variables.empty() || !folder->request ? folder->variables : folder->request->variables;
+    return std::pair{opencollection::variables_from_file(listed), opencollection::folder_runtime(*folder)};
+}
+
+// The keys a person or another tool put into the folder's variable rows and
+// runtime stay, unless they would read over what is written.
+void keep_foreign_folder_keys(yaml::Mapping const& before, yaml::Mapping& doc) {
+    auto const plain = doc;
+    for (std::string_view key : {"variables", "runtime"})
+        keep_foreign_keys(value_before(before, key), doc, key);
+    if (!same_mapping(doc, plain) && folder_reading(doc) != folder_reading(plain)) doc = plain;
+}
+
 }  // namespace
 
 WriteResult write_folder_file(FolderWrite const& in) {
@@ -183,6 +205,7 @@ WriteResult write_folder_file(FolderWrite const& in) {
     if (name_equal && vars_equal && runtime_equal && place_equal && !auth_block)
         return std::optional<std::string>{};
 
+    auto const before = doc;
     Marks marks;
     if (!name_equal) {
         auto& info = ensure_mapping(doc, "info");
@@ -218,6 +241,7 @@ WriteResult write_folder_file(FolderWrite const& in) {
             doc.remove("runtime");
         marks.emplace_back("runtime");
     }
+    keep_foreign_folder_keys(before, doc);
     if (auth_block) {
         ensure_mapping(doc, "request").set(yaml::Value("auth"), std::move(*auth_block));
         if (std::ranges::find(marks, "request") == marks.end()) marks.emplace_back("request");

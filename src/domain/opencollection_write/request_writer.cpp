@@ -6,6 +6,7 @@
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/auth.h"
 #include "domain/opencollection_write/document.h"
+#include "domain/opencollection_write/foreign_keys.h"
 #include "domain/opencollection_write/patch.h"
 #include "domain/opencollection_write/values.h"
 #include "domain/persistence/overlay.h"
@@ -64,19 +65,20 @@ bool file_has_content_type(yaml::Mapping const& http) {
 }
 
 // The header rows to write into an existing file: the Content-Type row that
-// reading adds after the file's own rows is left for reading to add again,
-// so that a file without one does not gain it when another header changes.
-std::span<request::KeyValue const> written_headers(RequestState const& r, yaml::Mapping const& old_http) {
-    std::span<request::KeyValue const> rows(r.headers);
+// reading adds to the file's own rows is left for reading to add again, also
+// when rows were added after it, so that a file without one does not gain it
+// when another header changes.
+std::vector<request::KeyValue> written_headers(RequestState const& r, yaml::Mapping const& old_http) {
+    std::vector<request::KeyValue> rows(r.headers);
     auto const implied = implied_content_type(r);
-    if (!implied || rows.empty() || file_has_content_type(old_http)) return rows;
-    auto const& last = rows.back();
-    if (last.key != "Content-Type" || last.value != *implied || !last.description.empty() || !last.enabled)
-        return rows;
-    auto const before = rows.first(rows.size() - 1);
-    for (auto const& row : before)
-        if (row.enabled && names_content_type(row.key)) return rows;
-    return before;
+    if (!implied || file_has_content_type(old_http)) return rows;
+    auto const types = std::ranges::count_if(
+        rows, [](auto const& row) { return row.enabled && names_content_type(row.key); });
+    auto const added = std::ranges::find_if(rows, [&](auto const& row) {
+        return row.key == "Content-Type" && row.value == *implied && row.description.empty() && row.enabled;
+    });
+    if (types == 1 && added != rows.end()) rows.erase(added);
+    return rows;
 }
 
 // What the old file says beside what is to be written: `old` as the file
@@ -119,7 +121,7 @@ bool inherits(RequestWrite const& in, RequestState const& r) {
 }
 
 void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const& r, Olds const& olds,
-                 Marks& marks) {
+                 Marks& marks, bool keep_foreign) {
     auto const* old = olds.old;
     auto changed = [&](std::string_view key) { marks.emplace_back(key); };
     auto method = normalised_method(r.method);
@@ -138,27 +140,34 @@ void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const
     }
     if (!old || !key_value_rows_equal(old_query.params, query.params) ||
         !key_value_rows_equal(old->path_params, r.path_params)) {
+        auto const old_rows = value_before(http, "params");
         set_or_remove(http, "params", params_value(query.params, r.path_params));
+        if (keep_foreign) keep_foreign_keys(old_rows, http, "params");
         changed("params");
     }
     if (olds.differs(r, headers_differ)) {
-        set_or_remove(
-            http, "headers",
-            key_value_rows(old ? written_headers(r, http) : std::span<request::KeyValue const>(r.headers)));
+        auto const old_rows = value_before(http, "headers");
+        set_or_remove(http, "headers", key_value_rows(old ? written_headers(r, http) : r.headers));
+        if (keep_foreign) keep_foreign_keys(old_rows, http, "headers");
         changed("headers");
     }
     // Compared as written: only the selected mode's data reaches the file.
     if (olds.differs(r, body_differs)) {
+        auto const old_body = value_before(http, "body");
         set_or_remove(http, "body", body_value(r));
+        if (keep_foreign) keep_foreign_keys(old_body, http, "body");
         changed("body");
     }
     // A foreign scheme the application cannot use stays in the file as it is.
     bool const foreign = r.auth.kind == auth::AuthKind::none && !r.auth.unsupported_scheme.empty();
     if (!foreign && olds.differs(r, request_auth_differs)) {
-        if (inherits(in, r))
+        if (inherits(in, r)) {
             http.set(yaml::Value("auth"), yaml::Value("inherit"));
-        else
+        } else {
+            auto const old_auth = value_before(http, "auth");
             set_or_remove(http, "auth", write_auth(r.auth));
+            if (keep_foreign) keep_foreign_keys(old_auth, http, "auth");
+        }
         changed("auth");
     }
 }
@@ -180,12 +189,35 @@ std::optional<ReadRequest> parse_request_text(std::string_view text, auth::AuthS
 
 namespace {
 
+// Every setting into a new file; into an existing one only those that
+// changed, so that one the file leaves out stays out.
+void update_settings(yaml::Mapping& settings, request::RequestSettings const& now,
+                     request::RequestSettings const* old) {
+    yaml::Mapping all;
+    fill_settings(all, now);
+    if (!old) {
+        fill_settings(settings, now);
+        return;
+    }
+    std::pair<std::string_view, bool> const changed[] = {
+        {"followRedirects", old->follow_redirects != now.follow_redirects},
+        {"maxRedirects", old->max_redirects != now.max_redirects},
+        {"timeout", old->timeout_secs != now.timeout_secs},
+        {"verifySsl", old->verify_ssl != now.verify_ssl},
+        {"encodeUrl", old->encode_url != now.encode_url},
+        {"proxy", platform::text::trim(old->proxy_url) != platform::text::trim(now.proxy_url)},
+    };
+    for (auto const& [key, differs] : changed)
+        if (differs) set_or_remove(settings, key, value_before(all, key));
+}
+
 // Sets in `doc` every key that differs from what `old` (the old file's
 // text as read) says, marking each top-level key set and each one of http.
 // A `fresh` file (none yet, or blank) also gets its type and place, a
 // placed one its place; true when the place is what changed.
 bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<ReadRequest> const& old,
-                     RequestState const* filled, bool fresh, Marks& marks, Marks& http_marks) {
+                     RequestState const* filled, bool fresh, Marks& marks, Marks& http_marks,
+                     bool keep_foreign = true) {
     bool moved = false;
     RequestState const empty_request;
     auto const& r = in.request ? *in.request : empty_request;
@@ -216,18 +248,21 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
             }
         }
     }
-    update_http(ensure_mapping(doc, "http"), in, r, olds, http_marks);
+    update_http(ensure_mapping(doc, "http"), in, r, olds, http_marks, keep_foreign);
     if (!http_marks.empty()) marks.emplace_back("http");
 
     if (olds.differs(r, settings_differ)) {
         if (doc.contains("settings") || r.settings != request::RequestSettings{}) {
-            fill_settings(ensure_mapping(doc, "settings"), r.settings);
+            update_settings(ensure_mapping(doc, "settings"), r.settings,
+                            old ? &old->request.settings : nullptr);
             marks.emplace_back("settings");
         }
     }
     if (olds.differs(r, runtime_differs)) {
         if (!(runtime_empty(r) && (!old || runtime_empty(old->request)))) {
+            auto const old_runtime = value_before(doc, "runtime");
             write_runtime(doc, r.runtime, r.vars);
+            if (keep_foreign) keep_foreign_keys(old_runtime, doc, "runtime");
             marks.emplace_back("runtime");
         }
     }
@@ -292,6 +327,12 @@ KnownSecrets secrets_beside(RequestState const& stored, RequestState const& ente
     return out;
 }
 
+std::optional<RequestState> read_request(yaml::Mapping const& doc, auth::AuthState const& inherited) {
+    auto file = opencollection::parse_request_value(yaml::Value(doc));
+    if (!file) return std::nullopt;
+    return opencollection::request_state_from_file(std::move(*file), inherited);
+}
+
 }  // namespace
 
 yaml::Mapping new_request_document(RequestWrite const& in) {
@@ -319,9 +360,17 @@ WriteResult write_request_file(RequestWrite const& in) {
             : KnownSecrets{};
     RequestWrite to_write = in;
     if (secrets.to_write) to_write.request = &*secrets.to_write;
-    bool const moved = update_document(doc, to_write, old, secrets.filled ? &*secrets.filled : nullptr, fresh,
-                                       marks, http_marks);
+    auto plain = doc;
+    auto const* filled = secrets.filled ? &*secrets.filled : nullptr;
+    bool const moved = update_document(doc, to_write, old, filled, fresh, marks, http_marks);
     if (marks.empty() && in.existing) return std::optional<std::string>{};
+    if (old) {
+        // The foreign keys kept must not change what the file says.
+        Marks plain_marks, plain_http_marks;
+        update_document(plain, to_write, old, filled, fresh, plain_marks, plain_http_marks, false);
+        if (!same_mapping(doc, plain) && read_request(doc, inherited) != read_request(plain, inherited))
+            doc = std::move(plain);
+    }
 
     std::string text;
     if (!platform::text::is_blank(existing)) {

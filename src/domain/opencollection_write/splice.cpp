@@ -312,11 +312,59 @@ private:
                 return true;
             }
             case EventKind::MappingStart:
-                return !e.flow && now.is_mapping() && patch_mapping(node, now.as_mapping(), false);
+                if (e.flow) return now.is_mapping() && patch_flow_mapping(node, now.as_mapping());
+                return now.is_mapping() && patch_mapping(node, now.as_mapping(), false);
             case EventKind::SequenceStart:
-                return !e.flow && now.is_sequence() && patch_sequence(node, now.as_sequence());
+                if (e.flow) return now.is_sequence() && patch_flow_sequence(node, now.as_sequence());
+                return now.is_sequence() && patch_sequence(node, now.as_sequence());
             default: return false;
         }
+    }
+
+    // A flow collection keeps its one line while only its values change:
+    // each changed value is rewritten where it stands. A plain text that
+    // would end the flow early is not; the whole value is written afresh.
+    bool patch_flow_mapping(std::size_t map, yaml::Mapping const& now) {
+        auto const list = entries(map);
+        if (list.size() != now.size()) return false;
+        auto const before = edits_.size();
+        for (auto const& entry : list) {
+            auto const& key = ev(entry.key);
+            auto const* want = key.kind == EventKind::Scalar ? now.find(key.value) : nullptr;
+            if (!want || !patch_flow_value(entry.value, *want)) {
+                edits_.resize(before);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool patch_flow_sequence(std::size_t seq, yaml::Sequence const& now) {
+        auto const list = items(seq);
+        if (list.size() != now.size()) return false;
+        auto const before = edits_.size();
+        for (std::size_t k = 0; k < list.size(); ++k)
+            if (!patch_flow_value(list[k], now[k])) {
+                edits_.resize(before);
+                return false;
+            }
+        return true;
+    }
+
+    bool patch_flow_value(std::size_t node, yaml::Value const& now) {
+        auto old = value_at(node);
+        if (!old) return false;
+        if (same_value(*old, now)) return true;
+        auto const before = edits_.size();
+        if (!patch_value(node, now)) return false;
+        auto const& e = ev(node);
+        bool const plain = e.kind == EventKind::Scalar && edits_.size() == before + 1 &&
+                           !edits_.back().text.starts_with('\'') && !edits_.back().text.starts_with('"');
+        if (plain && edits_.back().text.find_first_of(",[]{}") != std::string::npos) {
+            edits_.resize(before);
+            return false;
+        }
+        return true;
     }
 
     bool patch_mapping(std::size_t map, yaml::Mapping const& now, bool top) {

@@ -74,7 +74,7 @@ std::string outline(std::vector<CollectionItem> const& items) {
     return out;
 }
 
-std::vector<std::string> ids_of(std::vector<RequestCollection> const& collections) {
+std::vector<std::string> collection_ids(std::vector<RequestCollection> const& collections) {
     std::vector<std::string> out;
     for (auto const& c : collections) out.push_back(c.id);
     return out;
@@ -200,7 +200,7 @@ TEST(ReadScan, NamesOrdersAndSortsCollections) {
     auto const got = scan(root, {}, errors);
     // Their own collection files are not taken for requests.
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(ids_of(got), (std::vector<std::string>{"minus", "zero-ab", "zero-abc", "zero-b", "three"}));
+    EXPECT_EQ(collection_ids(got), (std::vector<std::string>{"minus", "zero-ab", "zero-abc", "zero-b", "three"}));
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].name, "Collection");
     EXPECT_EQ(got[1].name, "Second ab");
@@ -359,7 +359,7 @@ TEST(ReadScan, WalkersAreBoundedAndKeepCandidateOrder) {
     LoadErrors errors;
     auto const got = scan(dir.path(), overlays, errors, options);
     EXPECT_EQ(counting.started(kWalkThreadName), 2);
-    EXPECT_EQ(ids_of(got), (std::vector<std::string>{"c0", "c1", "c2", "c3", "c4", "c5", "c6"}));
+    EXPECT_EQ(collection_ids(got), (std::vector<std::string>{"c0", "c1", "c2", "c3", "c4", "c5", "c6"}));
     for (auto const& c : got) EXPECT_EQ(outline(c.items), "Request 0");
 }
 

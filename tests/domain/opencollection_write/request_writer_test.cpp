@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "domain/opencollection/read_environments.h"
@@ -10,6 +11,7 @@
 #include "domain/opencollection_write/document.h"
 #include "domain/persistence/overlay.h"
 #include "support/test_data.h"
+#include "support/text_edits.h"
 
 namespace domain::opencollection_write {
 namespace {
@@ -38,14 +40,8 @@ RequestState read(std::string_view text) {
     return r ? r->request : RequestState{};
 }
 
-std::string crlf(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using test_support::crlf;
+using test_support::replaced;
 
 constexpr std::string_view kHandWritten =
     "# Users of the admin API\n"
@@ -152,6 +148,119 @@ TEST(RequestWriter, ChangingTheUrlSplicesOnlyThatLine) {
     std::string expected(kHandWritten);
     expected.replace(expected.find("https://api.example/users"), 25, "https://staging.example/users");
     EXPECT_EQ(s.text, crlf(expected));  // comments, unknown keys, the foreign auth block and CR LF stay
+    EXPECT_FALSE(*save(s.text, r).result);
+}
+
+// Keys another tool put beside ours in each value the writer rebuilds whole.
+std::string const kRuntime =
+    "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n  body:\n    type: text\n"
+    "    data: '{\"a\": 1}'\n    x-b: 1\n  auth:\n    type: basic\n    username: bob # who\n"
+    "    password: ''\n    x-a: keep\nruntime:\n  variables:\n  - name: v1\n    value: one\n"
+    "    x-v: keep\n  scripts:\n  - type: before-request\n    code: |-\n      let a = 1;\n"
+    "    x-s: keep\n  assertions:\n  - expression: res.status\n    operator: eq\n    value: '200'\n"
+    "    x-as: keep\n  x-r: keep\ndocs: hi\n";
+std::string const kJson =
+    "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n  body:\n    type: json\n    data: '{}'\n"
+    "  headers:\n  - name: A\n    value: a\n";
+std::string const kForm =
+    "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n  body:\n    type: form-urlencoded\n"
+    "    data:\n    - name: a\n      value: '1'\n      x-f: keep\n    - name: b\n      value: two\n";
+
+TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
+    struct Case {
+        char const* what;
+        std::string old_text;
+        std::function<void(RequestState&)> edit;
+        std::string want;
+    };
+    std::string const rows =
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: https://a.example/x?q=1\n  params:\n"
+        "  - value: '1'\n    name: q\n    x-note: keep\n    type: query\n  headers:\n  - name: A\n"
+        "    value: a\n    x-row: keep\n  - name: B\n    value: b\n";
+    auto rows_with = [&](std::string_view from, std::string_view to) {
+        std::string out = rows;
+        out.replace(out.find(from), from.size(), to);
+        return out;
+    };
+    std::vector<Case> const cases = {
+        {"CR LF kept through a url edit", crlf("info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n"),
+         [](RequestState& r) { r.url = "v"; },
+         crlf("info:\n  name: Users\nhttp:\n  method: GET\n  url: v\n")},
+        {"CR LF kept for a new header", crlf("info:\n  name: Users\nhttp:\n  url: u\n"),
+         [](RequestState& r) {
+             r.headers.push_back({"A", "b", "", true});
+         },
+         crlf("info:\n  name: Users\nhttp:\n  url: u\n  headers:\n  - name: A\n    value: b\n")},
+        {"no final line break stays so", "info:\n  name: Users\nhttp:\n  method: GET\n  url: u",
+         [](RequestState& r) { r.method = "PUT"; }, "info:\n  name: Users\nhttp:\n  method: PUT\n  url: u"},
+        {"CR LF and no final line break after an appended block",
+         crlf("info:\n  name: Users\nhttp:\n  url: u"), [](RequestState& r) { r.body = "x"; },
+         crlf("info:\n  name: Users\nhttp:\n  url: u\n  body:\n    type: text\n    data: x")},
+        {"a header added keeps another row's own key", rows,
+         [](RequestState& r) {
+             r.headers.push_back({"C", "c", "", true});
+         },
+         rows + "  - name: C\n    value: c\n"},
+        {"a header's value changed keeps its own key", rows,
+         [](RequestState& r) { r.headers[0].value = "z"; }, rows_with("value: a\n", "value: z\n")},
+        {"a header switched off keeps its own key", rows,
+         [](RequestState& r) { r.headers[0].enabled = false; },
+         rows_with("x-row: keep\n", "x-row: keep\n    disabled: true\n")},
+        {"the header before deleted keeps the next one's",
+         rows_with("  - name: B\n    value: b\n", "") + "  - name: B\n    value: b\n    x-b: 1\n",
+         [](RequestState& r) { r.headers.erase(r.headers.begin()); },
+         rows_with("  - name: A\n    value: a\n    x-row: keep\n  - name: B\n    value: b\n",
+                   "  - name: B\n    value: b\n    x-b: 1\n")},
+        {"a script line keeps every other runtime entry's own key", kRuntime,
+         [](RequestState& r) { r.runtime.scripts[0].code += "\nlet b = 2;"; },
+         replaced(kRuntime, "let a = 1;\n", "let a = 1;\n      let b = 2;\n")},
+        {"an assertion's value keeps its own key", kRuntime,
+         [](RequestState& r) { r.runtime.assertions[0].value = "201"; },
+         replaced(kRuntime, "'200'", "'201'")},
+        {"a variable's value keeps its own key", kRuntime,
+         [](RequestState& r) { r.vars.pre_request[0].value = "two"; }, replaced(kRuntime, "one", "two")},
+        {"an auth field keeps the block's own key", kRuntime, [](RequestState& r) { r.auth.username = "al"; },
+         replaced(kRuntime, "bob", "al")},
+        {"a body edit keeps the body's own key", kRuntime, [](RequestState& r) { r.body = "{}"; },
+         replaced(kRuntime, "'{\"a\": 1}'", "'{}'")},
+        {"a form row's value keeps another row's own key", kForm,
+         [](RequestState& r) { r.form_params[1].value = "three"; }, replaced(kForm, "two", "three")},
+        {"a header added after the Content-Type a JSON body gives", kJson,
+         [](RequestState& r) {
+             ASSERT_EQ(r.headers.back().key, "Content-Type");
+             r.headers.push_back({"C", "c", "", true});
+         },
+         kJson + "  - name: C\n    value: c\n"},
+        {"a query row changed keeps its key order and own key", rows,
+         [](RequestState& r) {
+             r.url = "https://a.example/x?q=2";
+             r.params[0].value = "2";
+         },
+         rows_with("q=1\n  params:\n  - value: '1'", "q=2\n  params:\n  - value: '2'")},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = read(c.old_text);
+        c.edit(r);
+        auto s = save(c.old_text, r);
+        ASSERT_TRUE(s.result && *s.result);
+        EXPECT_EQ(s.text, c.want);
+        EXPECT_FALSE(*save(s.text, r).result);
+    }
+}
+
+// A key the writer does not write but reading understands (another
+// spelling) would read over the edit: it goes, and the edit reads back.
+TEST(RequestWriter, AKeptKeyNeverReadsOverTheEdit) {
+    std::string const old_text =
+        "info:\n  name: Users\nhttp:\n  url: u\n  auth:\n    type: oauth2\n    flow: client_credentials\n"
+        "    client_id: old\n    x-note: keep\n";
+    auto r = read(old_text);
+    ASSERT_EQ(r.auth.oauth2->client_id, "old");
+    r.auth.oauth2->client_id = "new";
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(read(s.text).auth.oauth2->client_id, "new") << s.text;
     EXPECT_FALSE(*save(s.text, r).result);
 }
 
@@ -298,9 +407,17 @@ TEST(RequestWriter, Settings) {
         "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\nsettings:\n  timeout: 5000\n  mine: 1\n";
     auto s = save(with_settings, r);
     ASSERT_TRUE(s.result && *s.result);
+    // Only the changed setting: those the file leaves out stay out.
     EXPECT_EQ(s.text,
-              "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\nsettings:\n  timeout: 0\n  mine: 1\n"
-              "  followRedirects: true\n  maxRedirects: 10\n  verifySsl: true\n  encodeUrl: true\n");
+              "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\nsettings:\n  timeout: 0\n  mine: 1\n");
+    EXPECT_FALSE(*save(s.text, r).result);
+
+    // A file without settings gets the one that left its default, a new file all.
+    r.settings.verify_ssl = false;
+    std::string const bare = "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n";
+    EXPECT_EQ(save(bare, r).text, bare + "\nsettings:\n  verifySsl: false\n");
+    EXPECT_NE(save(std::nullopt, r).text.find("  followRedirects: true\n  maxRedirects: 10\n  timeout: 0\n"),
+              std::string::npos);
 }
 
 TEST(RequestWriter, RenameAndMethod) {
@@ -414,6 +531,38 @@ TEST(FolderWriter, ChangesSplicedAndNewFiles) {
     // Variables removed: the key goes with the blank line above it.
     FolderWrite cleared{old_text, "Admin", "admin", "folder", 2, {}, nullptr};
     EXPECT_EQ(**write_folder_file(cleared), "# folder\ninfo:\n  name: Admin\n\ncustom: 1\n");
+}
+
+TEST(FolderWriter, AnEditKeepsTheKeysOfOtherTools) {
+    std::string const old_text =
+        "info:\n  name: Admin\nvariables:\n- name: base\n  value: https://x\n  x-note: keep\n"
+        "- name: n\n  value: '1'\nruntime:\n  scripts:\n  - type: tests\n    code: check()\n"
+        "    x-owner: team-a\n";
+    struct Case {
+        char const* what;
+        std::function<void(std::vector<request::EnvVar>&, opencollection::RequestRuntime&)> edit;
+        std::string want;
+    };
+    std::vector<Case> const cases = {
+        {"a variable's value", [](auto& vars, auto&) { vars[1].value = "2"; },
+         replaced(old_text, "'1'", "'2'")},
+        {"the script", [](auto&, auto& runtime) { runtime.scripts[0].code = "done()"; },
+         replaced(old_text, "check()", "done()")},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto folder = opencollection::read_folder_yaml(old_text);
+        ASSERT_TRUE(folder);
+        auto vars = opencollection::variables_from_file(folder->variables);
+        auto runtime = opencollection::folder_runtime(*folder);
+        ASSERT_EQ(vars.size(), 2u);
+        ASSERT_EQ(runtime.scripts.size(), 1u);
+        c.edit(vars, runtime);
+        FolderWrite in{old_text, "Admin", "admin", "folder", std::nullopt, vars, &runtime};
+        auto r = write_folder_file(in);
+        ASSERT_TRUE(r && *r);
+        EXPECT_EQ(**r, c.want);
+    }
 }
 
 TEST(FolderWriter, KindOnlyChangeWritesNothing) {
