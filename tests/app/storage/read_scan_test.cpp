@@ -200,7 +200,8 @@ TEST(ReadScan, NamesOrdersAndSortsCollections) {
     auto const got = scan(root, {}, errors);
     // Their own collection files are not taken for requests.
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(collection_ids(got), (std::vector<std::string>{"minus", "zero-ab", "zero-abc", "zero-b", "three"}));
+    EXPECT_EQ(collection_ids(got),
+              (std::vector<std::string>{"minus", "zero-ab", "zero-abc", "zero-b", "three"}));
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].name, "Collection");
     EXPECT_EQ(got[1].name, "Second ab");

@@ -181,7 +181,6 @@ TEST(SavedLineEnds, AnEditedRequestFileKeepsItsLineEnds) {
     }
 }
 
-
 // Renames the folder at `from` to `to` as the sidebar does: the new name,
 // the ids of it and everything below it moved, and the move noted.
 void rename_folder(ProfileSnapshot& s, std::string const& from, std::string const& to,
