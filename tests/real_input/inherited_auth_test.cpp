@@ -1,10 +1,13 @@
 // A request of a linked collection in git that inherits the collection's
 // bearer token: one letter typed into its URL and Ctrl+S change the URL line
 // and nothing else, and once the collection's token is changed in its file
-// beside the window, Send carries the new one to the server.
+// beside the window, Send carries the new one to the server. An imported
+// folder that gives no auth under a collection's token goes on giving none
+// after a restart.
 #include <cstdio>
 #include <mutex>
 
+#include "domain/collection/tree.h"
 #include "send_steps.h"
 #include "support/git_fixture_repo.h"
 
@@ -99,6 +102,82 @@ TEST_F(RealInputInheritedAuth, AUrlEditSavesOnlyTheUrlAndSendFollowsTheCollectio
     // The file still inherits.
     EXPECT_NE(journeys::file_text(file).find("\n  auth: inherit\n"), std::string::npos)
         << journeys::file_text(file);
+}
+
+// The request opened by clicks on its collection, its folder (empty for
+// none) and its row, each only when what it opens is not shown yet.
+bool open_in_folder(RealWindow& w, std::string const& collection, std::string const& folder,
+                    std::string const& name) {
+    auto const* col = collections_view_of(w, collection);
+    auto const* r = find_request(w.app, name);
+    if (!col || !r) return false;
+    std::string const row = "collection-item-main-" + r->id;
+    std::string const id = r->id;
+    std::string header = "collection-header-" + col->id;
+    for (auto const& item : col->items)
+        if (item.folder() && item.folder()->name == folder) header = "folder-header-" + item.id();
+    if (!w.centre(row) && !w.centre(header)) w.click("collection-header-" + col->id);
+    if (!w.centre(row)) w.click(header);
+    return w.click(row) && w.wait_for([&] { return w.model().active_tab().saved_request_id == id; });
+}
+
+TEST_F(RealInputInheritedAuth, AnImportedFolderWithNoAuthSendsNoneAfterARestart) {
+    w->x->place(0, 0);
+    auto const exported = root.path() / "exports" / "shop.postman_collection.json";
+    put_file(exported, R"({"info": {"name": "Shop", "schema":
+  "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+  "auth": {"type": "bearer", "bearer": [{"key": "token", "value": "t-1", "type": "string"}]},
+  "item": [{"name": "Public", "auth": {"type": "noauth"}, "item": [
+    {"name": "Free", "request": {"method": "GET", "url": ")" +
+                           server.url("/free") + R"("}}]},
+   {"name": "List", "request": {"method": "GET", "url": ")" +
+                           server.url("/list") + R"("}}]})");
+    ASSERT_TRUE(drop_file(*w, exported));
+    ASSERT_TRUE(w->wait_for([&] { return find_request(w->app, "Free") != nullptr; }, 30s))
+        << w->model().status.text;
+    ASSERT_TRUE(quit_by_keys());
+
+    // A teammate's request in that folder, taking what the folder gives.
+    fs::path public_folder;
+    for (auto const& [name, bytes] : journeys::folder_files(root.path() / "imported-collections"))
+        if (name.ends_with("folder.yml") && bytes.find("name: Public\n") != std::string::npos)
+            public_folder = (root.path() / "imported-collections" / name).parent_path();
+    ASSERT_FALSE(public_folder.empty());
+    put_file(public_folder / "added.yml",
+             "info:\n  name: Added\n  type: http\n  seq: 9\n\nhttp:\n  method: GET\n"
+             "  url: " +
+                 server.url("/added") + "\n  auth: inherit\n");
+    start();
+    w->x->place(0, 0);
+    using domain::auth::AuthKind;
+    struct Sent {
+        char const* request;
+        char const* folder;  // empty at the collection's top
+        AuthKind kind;
+        char const* authorization;
+    };
+    Sent const sends[] = {{"List", "", AuthKind::bearer, "Bearer t-1"},
+                          {"Free", "Public", AuthKind::none, ""},
+                          {"Added", "Public", AuthKind::none, ""}};
+    for (auto const& s : sends) {
+        SCOPED_TRACE(s.request);
+        int const before = [&] {
+            std::lock_guard lock(server.mutex);
+            return server.received;
+        }();
+        ASSERT_TRUE(open_in_folder(*w, "Shop", s.folder, s.request));
+        EXPECT_EQ(w->model().active_tab().request.auth.kind, s.kind);
+        ASSERT_TRUE(press_send(*w));
+        ASSERT_TRUE(send_done(*w)) << w->model().status.text;
+        EXPECT_EQ(
+            [&] {
+                std::lock_guard lock(server.mutex);
+                return server.received;
+            }(),
+            before + 1);
+        EXPECT_EQ(server.last_authorization(), s.authorization);
+    }
+    shot(*w, "real-input-imported-folder-no-auth-sent");
 }
 
 }  // namespace

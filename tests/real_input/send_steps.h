@@ -113,14 +113,19 @@ inline ::testing::AssertionResult on_screen(RealWindow& w, std::string const& na
     return ::testing::AssertionSuccess();
 }
 
-// The file dropped on the window as a person drags it from a file manager,
-// until the import's report is open.
-inline ::testing::AssertionResult drop_until_report(RealWindow& w, fs::path const& file) {
+// The file dropped on the window as a person drags it from a file manager.
+inline ::testing::AssertionResult drop_file(RealWindow& w, fs::path const& file) {
     Point const at{400, 300};
     w.hover(at);
     auto drag = XdndDrag::start(w.x->window(), at, {file.string()});
     if (!drag) return ::testing::AssertionFailure() << "the window takes no drops";
     if (!w.wait_for([&] { return drag->step(); })) return ::testing::AssertionFailure() << "the drop hung";
+    return ::testing::AssertionSuccess();
+}
+
+// The file dropped on the window until the import's report is open.
+inline ::testing::AssertionResult drop_until_report(RealWindow& w, fs::path const& file) {
+    if (auto dropped = drop_file(w, file); !dropped) return dropped;
     auto const& imports = app::library::library_state(w.model()).imports;
     if (!w.wait_for([&] { return imports.import_report_open; }, 30s))
         return ::testing::AssertionFailure() << "no report; status: " << w.model().status.text;

@@ -184,6 +184,10 @@ void oauth2(Block& b, AuthState const& a) {
 
 }  // namespace
 
+bool gives_no_auth(AuthState const& auth) {
+    return auth.kind == AuthKind::none && auth.unsupported_scheme.empty();
+}
+
 std::optional<yaml::Value> write_auth(AuthState const& a) {
     auto user_and_password = [&](std::string_view type) {
         Block b(type);

@@ -13,6 +13,9 @@ namespace domain::opencollection_write {
 // None for auth kind none; otherwise `type` first, then the scheme's keys.
 std::optional<platform::yaml::Value> write_auth(auth::AuthState const& auth);
 
+// Whether it is kind none and not a scheme the application cannot use.
+bool gives_no_auth(auth::AuthState const& auth);
+
 // A copy with the obtained OAuth 2.0 token cleared.
 auth::AuthState auth_for_comparison(auth::AuthState const& auth);
 

@@ -63,6 +63,14 @@ bool gives_auth(yaml::Mapping const& doc) {
     return request && request->is_mapping() && request->as_mapping().contains("auth");
 }
 
+// The `request.auth` of a level. A folder without one gives its requests
+// the auth above it, so a folder that gives none says so.
+std::optional<yaml::Value> level_auth_block(FolderWrite const& in) {
+    if (auto block = write_auth(*in.auth)) return block;
+    if (in.type && gives_no_auth(*in.auth)) return yaml::Value("none");
+    return std::nullopt;
+}
+
 // Environment rows carry no kind and no local flag in their files.
 bool same_rows(std::span<request::EnvVar const> a, std::span<request::EnvVar const> b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto const& x, auto const& y) {
@@ -201,7 +209,7 @@ WriteResult write_folder_file(FolderWrite const& in) {
             place_equal = !in.seq || *in.seq == 0;
     }
     std::optional<yaml::Value> auth_block;
-    if (in.auth && !gives_auth(doc)) auth_block = write_auth(*in.auth);
+    if (in.auth && !gives_auth(doc)) auth_block = level_auth_block(in);
     if (name_equal && vars_equal && runtime_equal && place_equal && !auth_block)
         return std::optional<std::string>{};
 

@@ -264,5 +264,79 @@ TEST(ImportedRoundTrip, RequestsThatInheritTheirAuthKeepInheritingIt) {
     EXPECT_EQ(file_naming(tree_of(collections), "List"), file_naming(files, "List"));
 }
 
+// An import whose folders differ in what they give their requests, saved
+// into the collection's own folder. Each case: the collection's and the
+// folder's auth in the export, the folder file's auth lines (empty for
+// none) and what a request file put beside it with `auth: inherit` sends.
+TEST(ImportedRoundTrip, AFoldersNoAuthStaysNoAuthInItsOwnFolder) {
+    struct Case {
+        char const* what;
+        char const* collection_auth;  // JSON member text, empty for none
+        char const* folder_auth;
+        char const* folder_lines;  // in folder.yml; empty: no auth line at all
+        domain::auth::AuthKind inherited;
+    };
+    constexpr char kBearer[] =
+        R"("auth": {"type": "bearer", "bearer": [{"key": "token", "value": "coll-1", "type": "string"}]},)";
+    constexpr char kNoAuth[] = R"("auth": {"type": "noauth"},)";
+    std::vector<Case> const cases = {
+        {"a folder with no auth under a collection bearer", kBearer, kNoAuth, "request:\n  auth: none\n",
+         domain::auth::AuthKind::none},
+        {"a collection with no auth", kNoAuth, "", "", domain::auth::AuthKind::none},
+        {"a folder that never had an auth", kBearer, "", "", domain::auth::AuthKind::bearer},
+    };
+    for (auto const& k : cases) {
+        SCOPED_TRACE(k.what);
+        DataRoot root;
+        auto const text =
+            std::string(R"({"info": {"name": "Shop", "schema": )"
+                        R"("https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},)") +
+            k.collection_auth + R"("item": [{"name": "Public", )" + k.folder_auth +
+            R"("item": [{"name": "Free", "request": {"method": "GET", "url": "https://x.test/free"}},)"
+            R"({"name": "Same", "request": {"method": "GET", "url": "https://x.test/same", )" +
+            kBearer + R"("header": []}}]}]})";
+        auto json = platform::json::parse(text);
+        ASSERT_TRUE(json) << text;
+        auto result = domain::import::postman::import_collection(*json);
+        ASSERT_TRUE(result);
+        auto c = std::move(result->collections.front());
+        import::build_item_tree(c.items, "");
+        auto const folder = root.path() / "imported-collections" / "Shop";
+        c.set_identity(c.id, folder);
+        auto s = workspaces_snapshot({{"w1", "Work"}});
+        s.collections = shared_collections({std::move(c)});
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+
+        auto const folder_file = text_of(folder / "Public/folder.yml");
+        if (*k.folder_lines)
+            EXPECT_NE(folder_file.find(k.folder_lines), std::string::npos) << folder_file;
+        else
+            EXPECT_EQ(folder_file.find("auth"), std::string::npos) << folder_file;
+        EXPECT_EQ(text_of(folder / "opencollection.yml").find("auth: none"), std::string::npos);
+
+        // A request file another tool adds beside it, taking what its folder gives.
+        put(folder / "Public/added.yml",
+            "info:\n  name: Added\n  type: http\nhttp:\n  method: GET\n  url: https://x.test/added\n"
+            "  auth: inherit\n");
+        tree_read::LoadErrors errors;
+        auto loaded = load_testing::load_for_save(root.path(), errors);
+        ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+        auto const& items = loaded.collections->front().items;
+        ASSERT_NE(request_named(items, "Free"), nullptr);
+        ASSERT_NE(request_named(items, "Added"), nullptr);
+        EXPECT_EQ(request_named(items, "Free")->request.auth.kind, k.inherited);
+        EXPECT_EQ(request_named(items, "Added")->request.auth.kind, k.inherited);
+        // One that gives the collection's token itself keeps sending it.
+        ASSERT_NE(request_named(items, "Same"), nullptr);
+        EXPECT_EQ(request_named(items, "Same")->request.auth.kind, domain::auth::AuthKind::bearer);
+        EXPECT_EQ(request_named(items, "Same")->request.auth.token, "coll-1");
+
+        // Saved again untouched, no file changes.
+        auto const before = tree_of(folder);
+        ASSERT_TRUE(coordinator::save_profile(root.path(), loaded));
+        EXPECT_EQ(testing::changes_between(before, tree_of(folder)), "");
+    }
+}
+
 }  // namespace
 }  // namespace app::storage

@@ -51,9 +51,12 @@ constexpr char kRenderThreadName[] = "velmor-render";
 
 // The level's auth as its file gives it to `auth: inherit` below, absent
 // when the file holds none: a scheme without fields here is not written, so
-// the next load finds its requests under the level above.
-domain::auth::AuthState const* written_level_auth(std::optional<domain::auth::AuthState> const& auth) {
-    return auth && ocw::write_auth(*auth) ? &*auth : nullptr;
+// the next load finds its requests under the level above. A linked folder's
+// file says when it gives none.
+domain::auth::AuthState const* written_level_auth(std::optional<domain::auth::AuthState> const& auth,
+                                                  bool linked_folder = false) {
+    if (!auth) return nullptr;
+    return ocw::write_auth(*auth) || (linked_folder && ocw::gives_no_auth(*auth)) ? &*auth : nullptr;
 }
 
 // What a request file's item is called in a message.
@@ -365,7 +368,7 @@ struct ItemsWriter {
         }
         // What `auth: inherit` stands for below it, for the profile's own files.
         auto const* above = place_auth;
-        if (auto const* given = written_level_auth(folder.auth)) place_auth = given;
+        if (auto const* given = written_level_auth(folder.auth, linked)) place_auth = given;
         write(dir, folder.children);
         place_auth = above;
     }
