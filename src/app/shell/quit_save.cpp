@@ -1,6 +1,8 @@
 #include "app/shell/quit_save.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "app/linked_watcher/tab_versions.h"
 #include "app/storage/coordinator/save_app_state.h"
@@ -28,19 +30,32 @@ std::string refusal_reason(VelmorApp& app) {
     return {};
 }
 
+// A tab's write into its collection that no save has put on disk yet.
+bool tab_write_waits(VelmorApp const& v) {
+    auto const written = coordinator::last_written_save(v.env.data_root);
+    return std::ranges::any_of(
+        v.tabs.tabs, [&](auto const& t) { return t.unconfirmed && written <= t.unconfirmed->posted_before; });
+}
+
 // The lambdas handed to the executor hold only pointers and numbers: the
 // frame keeps what they point at.
 Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWriter* writer,
                       std::filesystem::path root, std::uint64_t posted) {
     auto const* at = &root;
-    bool kept = co_await ui.background([writer, at, posted] {
+    auto const [kept_now, refused] = co_await ui.background([writer, at, posted] {
         writer->flush();
-        return coordinator::last_written_save(*at) >= posted;
+        return std::pair{coordinator::last_written_save(*at) >= posted, coordinator::last_save_failed(*at)};
     });
-    // A save that did not go through whole (a file the disk refused, one
-    // held back as another program changed it) may still have written the
-    // session: the tabs as they are now, against the file.
-    if (!kept) {
+    bool kept = kept_now;
+    bool tab_write = false;
+    if (refused)
+        (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) { tab_write = tab_write_waits(v); });
+    // A save that held a file back as another program changed it, or was
+    // refused a tab's own write, may still have written the session, which
+    // keeps that edit with the tab: the tabs as they are now, against the
+    // file. Any other refusal (a rename, an environment, a folder's
+    // settings) is lost at quit whatever the session holds.
+    if (!kept && (!refused || tab_write)) {
         std::optional<storage::ProfileSnapshot> now;
         (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
             now = v.snapshot_for_save();

@@ -1,6 +1,7 @@
 // Quitting once the last save is on disk: the window stays while that save
 // is written, and when the session that keeps the open tabs and their
-// unsaved edits could not be, the window asks whether to quit anyway
+// unsaved edits could not be, or the disk refused any other file of it, the
+// window asks whether to quit anyway
 // (`quit_when_saved`). Every way to quit that the user takes comes here once
 // the close-time sync has had its say.
 #pragma once
@@ -17,7 +18,7 @@ inline constexpr std::string_view kSessionNotSaved = "Could not save the open ta
 
 // Saves, waits for the writer off the UI thread, then quits, or keeps the
 // window with the question when the session is not on disk as the tabs
-// are. A second call while the save is checked does nothing; one while the
+// are or the save was refused a file. A second call while the save is checked does nothing; one while the
 // question is open saves and checks again.
 void quit_when_saved(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
 

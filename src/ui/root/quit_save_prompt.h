@@ -1,6 +1,7 @@
 // The question a quit asks when its last save could not write the session
-// that keeps the open tabs (`render_quit_save_prompt`): what would be lost,
-// why the disk refused, "Quit Anyway" and "Stay".
+// that keeps the open tabs, or any other file (`render_quit_save_prompt`):
+// what would be lost, which file the disk refused and why, "Quit Anyway" and
+// "Stay".
 #pragma once
 
 #include <string_view>

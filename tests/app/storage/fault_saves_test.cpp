@@ -326,11 +326,13 @@ TEST(FaultSave, AMoveIntoAFolderThatTakesNothingKeepsTheProfileCopy) {
 }
 
 // The window learns of a save the disk refused, and of the first that goes
-// through after it, once each.
+// through after it, once each; a quit asks for as long as the refusal
+// stands, shown or not.
 TEST(FaultSave, TheWindowIsToldOfAFailedSaveAndOfTheOneThatHeals) {
     DataRoot root(true);
     ASSERT_TRUE(coordinator::save_profile(root.path(), kept_in_profile(root.path())));
     EXPECT_EQ(coordinator::take_save_notice(root.path()), std::nullopt);
+    EXPECT_FALSE(coordinator::last_save_failed(root.path()));
     {
         InjectedFault fault(1, EACCES, true, "/linked-collections/");
         ASSERT_FALSE(coordinator::save_profile(root.path(), moved_and_edited(root.path())));
@@ -343,12 +345,14 @@ TEST(FaultSave, TheWindowIsToldOfAFailedSaveAndOfTheOneThatHeals) {
         << failed->text;
     EXPECT_NE(failed->text.find("Permission denied"), std::string::npos) << failed->text;
     EXPECT_EQ(coordinator::take_save_notice(root.path()), std::nullopt);
+    EXPECT_TRUE(coordinator::last_save_failed(root.path()));
 
     ASSERT_TRUE(coordinator::save_profile(root.path(), moved_and_edited(root.path())));
     auto const healed = coordinator::take_save_notice(root.path());
     ASSERT_TRUE(healed);
     EXPECT_FALSE(healed->failed);
     EXPECT_EQ(healed->text, coordinator::kSavedAgainNotice);
+    EXPECT_FALSE(coordinator::last_save_failed(root.path()));
     ASSERT_TRUE(coordinator::save_profile(root.path(), moved_and_edited(root.path())));
     EXPECT_EQ(coordinator::take_save_notice(root.path()), std::nullopt);
 }

@@ -34,8 +34,9 @@ struct SaveCounters {
     bool quitting = false;
     // A quit waits while its last save is written and checked.
     bool quit_checking = false;
-    // That save could not write the session that keeps the open tabs: why,
-    // for the window to ask whether to quit anyway. Empty text when the
+    // That save could not write the session that keeps the open tabs, or
+    // the disk refused it another file: why, for the window to ask whether
+    // to quit anyway. Empty text when the
     // failure gave none.
     std::optional<std::string> quit_refused;
 };

@@ -58,6 +58,13 @@ void note_save_kept(std::filesystem::path const& root, std::string text) {
     of_root.unseen = SaveNotice{std::move(text), false};
 }
 
+bool last_save_failed(std::filesystem::path const& root) {
+    auto& all = notices();
+    std::lock_guard lock(all.save_notices_mutex);
+    auto it = all.by_root.find(path_key(root));
+    return it != all.by_root.end() && it->second.failing;
+}
+
 std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root) {
     auto& all = notices();
     std::lock_guard lock(all.save_notices_mutex);

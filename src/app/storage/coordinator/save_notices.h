@@ -34,6 +34,10 @@ void note_save_outcome(std::filesystem::path const& root, std::optional<std::str
 // while it ran; it does not take the place of a failure not yet shown.
 void note_save_kept(std::filesystem::path const& root, std::string text);
 
+// Whether the root's last save failed: a file the disk refused holds
+// what the application has not written yet.
+bool last_save_failed(std::filesystem::path const& root);
+
 // The notice not yet shown for the root, at most one; a failure replaces an
 // earlier one.
 std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root);
