@@ -11,6 +11,7 @@
 #include "app/storage/fault_support.h"
 #include "real_steps.h"
 #include "support/refusing_disk.h"
+#include "ui/root/quit_save_prompt.h"
 
 namespace real_input {
 namespace {
@@ -95,6 +96,9 @@ TEST_F(RealInput, AQuitAfterTheDiskRefusedARenameAsksAndGoesOnceItIsWritten) {
     ASSERT_TRUE(w->bounds("quit-save-prompt")) << "no question; status: " << w->model().status.text;
     EXPECT_TRUE(w->app.shows_text("Operation not permitted"));
     EXPECT_TRUE(w->app.shows_text(folder.string())) << w->model().status.text;
+    // The question is about the change, not the open tabs, which were kept.
+    EXPECT_TRUE(w->app.shows_text(std::string(ui::root::kQuitChangeTitle)));
+    EXPECT_FALSE(w->app.shows_text(std::string(ui::root::kQuitSaveTitle)));
     if (auto img = w->read_back()) RealWindow::save_png("real-input-quit-refused-rename", *img);
     ASSERT_TRUE(w->click("quit-save-stay"));
     EXPECT_FALSE(w->bounds("quit-save-prompt"));

@@ -55,7 +55,8 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
     // keeps that edit with the tab: the tabs as they are now, against the
     // file. Any other refusal (a rename, an environment, a folder's
     // settings) is lost at quit whatever the session holds.
-    if (!kept && (!refused || tab_write)) {
+    bool session = false;
+    if (!kept) {
         std::optional<storage::ProfileSnapshot> now;
         (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
             now = v.snapshot_for_save();
@@ -63,8 +64,11 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
         });
         if (!now) co_return;
         auto const* state = &*now;
-        kept = co_await ui.background([at, state] { return coordinator::session_written(*at, *state); });
+        session = co_await ui.background([at, state] { return coordinator::session_written(*at, *state); });
+        if (!refused || tab_write) kept = session;
     }
+    // With the tabs kept, what the question is about is the other change.
+    bool const change = refused && !tab_write && session;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
         v.saves.quit_checking = false;
         if (ui.is_quitting()) return;
@@ -73,7 +77,9 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
             return;
         }
         v.saves.quit_refused = refusal_reason(v);
-        if (v.status.text == kSavingBeforeQuit) v.set_status(std::string(kSessionNotSaved), true);
+        v.saves.quit_refused_change = change;
+        if (v.status.text == kSavingBeforeQuit)
+            v.set_status(std::string(v.saves.quit_refused_change ? kChangeNotSaved : kSessionNotSaved), true);
         cx.notify();
     });
 }

@@ -15,6 +15,7 @@ namespace app::shell {
 
 inline constexpr std::string_view kSavingBeforeQuit = "Saving before Velmor quits…";
 inline constexpr std::string_view kSessionNotSaved = "Could not save the open tabs";
+inline constexpr std::string_view kChangeNotSaved = "Could not save a change";
 
 // Saves, waits for the writer off the UI thread, then quits, or keeps the
 // window with the question when the session is not on disk as the tabs

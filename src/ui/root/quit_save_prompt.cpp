@@ -10,10 +10,11 @@ AnyElement render_quit_save_prompt(ViewContext const& cx) {
     auto const& refused = cx.app.saves.quit_refused;
     if (!refused) return AnyElement();
     auto const& r = cx.roles;
+    bool const change = cx.app.saves.quit_refused_change;
     auto card = modal_card(400, cx)
                     .id("quit-save-card")
-                    .child(modal_title(std::string(kQuitSaveTitle), r))
-                    .child(modal_body(std::string(kQuitSaveBody), r));
+                    .child(modal_title(std::string(change ? kQuitChangeTitle : kQuitSaveTitle), r))
+                    .child(modal_body(std::string(change ? kQuitChangeBody : kQuitSaveBody), r));
     if (!refused->empty())
         card.child(pui::div()
                        .id("quit-save-reason")

@@ -36,9 +36,11 @@ struct SaveCounters {
     bool quit_checking = false;
     // That save could not write the session that keeps the open tabs, or
     // the disk refused it another file: why, for the window to ask whether
-    // to quit anyway. Empty text when the
-    // failure gave none.
+    // to quit anyway. Empty text when the failure gave none.
     std::optional<std::string> quit_refused;
+    // What the refusal loses at a quit: a change of the collections or the
+    // settings (a rename, an environment), not the open tabs' edits.
+    bool quit_refused_change = false;
 };
 
 // What the save path needs of the application.
