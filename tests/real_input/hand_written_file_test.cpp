@@ -10,8 +10,7 @@ namespace {
 
 // CR LF line ends, and no line break after the last line.
 std::string crlf_open_ended(std::string const& text) {
-    auto out = test_support::crlf(text);
-    return out.substr(0, out.size() - 2);
+    return test_support::with_line_ends(text, "\r\n", false);
 }
 
 std::string list_orders_file(std::string const& url, std::string const& name = "List orders") {

@@ -151,6 +151,7 @@ yaml::Value rows_over(yaml::Value const* old_list, std::span<request::EnvVar con
     }
     return yaml::Value(std::move(out));
 }
+
 // What a folder document says of its variables and runtime.
 std::optional<std::pair<std::vector<request::EnvVar>, opencollection::RequestRuntime>> folder_reading(
     yaml::Mapping const& doc) {
@@ -163,12 +164,12 @@ std::optional<std::pair<std::vector<request::EnvVar>, opencollection::RequestRun
     return std::pair{opencollection::variables_from_file(listed), opencollection::folder_runtime(*folder)};
 }
 
-// The keys a person or another tool put into the folder's variable rows and
-// runtime stay, unless they would read over what is written.
+// The keys a person or another tool put into the folder's runtime stay,
+// unless they would read over what is written; its variable rows keep
+// theirs as `rows_over` lays them over the file's.
 void keep_foreign_folder_keys(yaml::Mapping const& before, yaml::Mapping& doc) {
     auto const plain = doc;
-    for (std::string_view key : {"variables", "runtime"})
-        keep_foreign_keys(value_before(before, key), doc, key);
+    keep_foreign_keys(value_before(before, "runtime"), doc, "runtime");
     if (!same_mapping(doc, plain) && folder_reading(doc) != folder_reading(plain)) doc = plain;
 }
 

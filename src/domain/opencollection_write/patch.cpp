@@ -173,29 +173,22 @@ bool ends_lines_with_crlf(std::string_view text) {
     return any;
 }
 
-bool reads_back_as(std::string_view text, yaml::Mapping const& document) {
-    auto reread = yaml::parse(text);
-    return reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document);
-}
-
 platform::Result<std::string> merged_lf_text(std::string_view old_text, yaml::Mapping const& document,
                                              Marks const& marks, Marks const& http_marks) {
     if (auto spliced = splice_document(old_text, document)) return std::move(*spliced);
     auto text = TRY(patch_document_text(old_text, document, marks, http_marks));
-    if (reads_back_as(text, document)) return text;
+    if (reads_as(text, document)) return text;
     return serialise_document(document);
 }
 
 }  // namespace
 
-// The merged text (LF line ends, one final LF) given the old text's line
-// ends and its missing final line end, so an edit changes only its lines.
 std::string with_old_line_ends(std::string text, std::string_view old_text, yaml::Mapping const& document) {
     if (old_text.empty() || text.empty()) return text;
     if (old_text.back() != '\n' && text.back() == '\n') {
         auto cut = text.substr(0, text.size() - 1);
         // A block text at the end would lose its own last line break.
-        if (reads_back_as(cut, document)) text = std::move(cut);
+        if (reads_as(cut, document)) text = std::move(cut);
     }
     if (!ends_lines_with_crlf(old_text)) return text;
     std::string out;

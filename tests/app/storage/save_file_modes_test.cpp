@@ -19,6 +19,7 @@
 #include "app/storage/root/atomic_write.h"
 #include "domain/collection/tree.h"
 #include "linked_profile.h"
+#include "support/text_edits.h"
 
 namespace app::storage {
 namespace {
@@ -137,18 +138,6 @@ TEST(SavedFileModes, AFileThatIsALinkIsWrittenWhereItLeads) {
     }
 }
 
-std::string with_ends(std::string text, std::string_view end, bool last_end) {
-    std::string out;
-    for (auto c : text) {
-        if (c == '\n')
-            out += end;
-        else
-            out += c;
-    }
-    if (!last_end) out.resize(out.size() - end.size());
-    return out;
-}
-
 TEST(SavedLineEnds, AnEditedRequestFileKeepsItsLineEnds) {
     // Hand-written, with a comment, so a rewrite from scratch would show.
     std::string const before =
@@ -172,12 +161,12 @@ TEST(SavedLineEnds, AnEditedRequestFileKeepsItsLineEnds) {
         LinkedFolderProfile p;
         auto const file = p.folder() / "a.yml";
         put(p.folder() / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Orders\n");
-        put(file, with_ends(before, c.end, c.last_end));
+        put(file, test_support::with_line_ends(before, c.end, c.last_end));
         auto loaded = p.load();
         ASSERT_EQ(loaded.collections->size(), 1u);
         set_url(loaded, "https://x.test/a-edited");
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
-        EXPECT_EQ(text_of(file), with_ends(after, c.end, c.last_end));
+        EXPECT_EQ(text_of(file), test_support::with_line_ends(after, c.end, c.last_end));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "line_diff.h"
 #include "linked_profile.h"
+#include "support/text_edits.h"
 
 namespace app::storage {
 namespace {
@@ -36,12 +37,7 @@ std::map<std::string, std::string> const kFiles = {
 };
 
 std::string crlf_without_final_line_end(std::string_view text) {
-    std::string out;
-    for (char c : text.substr(0, text.size() - 1)) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
+    return test_support::with_line_ends(text, "\r\n", false);
 }
 
 void edit_environment(RequestCollection& c, std::function<void(Rows&)> const& f) {
