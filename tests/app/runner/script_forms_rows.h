@@ -30,7 +30,10 @@ inline std::vector<PeerRows> newman_rows() {
             {"own property", {"first", "own true false", "not reached", "in a callback"}},
             {"missing names",
              {"before", "member -> ReferenceError: jsonData is not defined",
-              "call -> ReferenceError: notThere is not defined", "after"}}};
+              "call -> ReferenceError: notThere is not defined", "after"}},
+            {"texts as numbers",
+             {"a header's text compares as a number", "a text times two", "a counter read as text counts up",
+              "filter keeps the truthy", "null minus one -> AssertionError: expected -1 to deeply equal +0"}}};
 }
 
 }  // namespace script_forms
