@@ -16,9 +16,16 @@ class TempFolder {
 public:
     TempFolder() {
         static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("velmor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
+        // A folder an earlier process of the same number left behind and
+        // that cannot go (a test stopped with a file made immutable) is
+        // passed over for the next name.
+        for (;;) {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("velmor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+            if (!ec && !std::filesystem::exists(path_, ec)) break;
+        }
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() {
