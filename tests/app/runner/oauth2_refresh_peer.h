@@ -104,6 +104,7 @@ public:
             bool good = false;
             if (grant == "refresh_token") good = form_value(req.body, "refresh_token") == refresh;
             if (grant == "authorization_code") good = !code.empty() && form_value(req.body, "code") == code;
+            if (grant == "client_credentials") good = form_value(req.body, "client_id") == "velmor-app";
             if (!good) {
                 res.status = 400;
                 res.set_content(R"({"error": "invalid_grant"})", "application/json");
@@ -179,12 +180,14 @@ private:
 
 enum class AuthLives { request, folder, collection };
 
-// The auth block at the given indent: authorization code, so only a sign-in
-// or a refresh can renew the token.
-inline std::string auth_block(OneUseRefreshProvider const& provider, std::string const& indent) {
+// The auth block at the given indent: by default authorization code, so
+// only a sign-in or a refresh can renew the token.
+inline std::string auth_block(OneUseRefreshProvider const& provider, std::string const& indent,
+                              std::string const& flow = "authorization_code") {
     std::string out;
-    for (auto const* line : {"type: oauth2", "flow: authorization_code", "clientId: velmor-app",
-                             "settings:", "  autoRefreshToken: true"})
+    for (auto const& line :
+         {std::string("type: oauth2"), "flow: " + flow, std::string("clientId: velmor-app"),
+          std::string("settings:"), std::string("  autoRefreshToken: true")})
         out += indent + line + "\n";
     out += indent + "authorizationUrl: " + provider.url("/authorize") + "\n";
     out += indent + "callbackUrl: http://127.0.0.1:" + std::to_string(provider.callback_port) + "/callback\n";
@@ -198,22 +201,25 @@ inline void put_api_request(fs::path const& file, std::string const& name, int s
 }
 
 // The collection folder "Secured" with one request of its own auth, or two
-// that inherit it; the caller links it into a profile.
-inline fs::path put_secured(fs::path const& root, OneUseRefreshProvider const& provider, AuthLives lives) {
+// that inherit it, signing in with the flow; the caller links it into a
+// profile.
+inline fs::path put_secured(fs::path const& root, OneUseRefreshProvider const& provider, AuthLives lives,
+                            std::string const& flow = "authorization_code") {
     auto const folder = root / "user" / "secured";
     std::string const inherit = " inherit\n";
     std::string root_doc = "info:\n  name: Secured\n";
-    if (lives == AuthLives::collection) root_doc += "request:\n  auth:\n" + auth_block(provider, "    ");
+    if (lives == AuthLives::collection)
+        root_doc += "request:\n  auth:\n" + auth_block(provider, "    ", flow);
     put_file(folder / "opencollection.yml", root_doc);
     auto const url = provider.url("/api");
     switch (lives) {
         case AuthLives::request:
-            put_api_request(folder / "me.yml", "Me", 1, url, "\n" + auth_block(provider, "    "));
+            put_api_request(folder / "me.yml", "Me", 1, url, "\n" + auth_block(provider, "    ", flow));
             break;
         case AuthLives::folder:
-            put_file(
-                folder / "api" / "folder.yml",
-                "info:\n  name: Api\n  type: folder\nrequest:\n  auth:\n" + auth_block(provider, "    "));
+            put_file(folder / "api" / "folder.yml",
+                     "info:\n  name: Api\n  type: folder\nrequest:\n  auth:\n" +
+                         auth_block(provider, "    ", flow));
             put_api_request(folder / "api" / "one.yml", "One", 1, url, inherit);
             put_api_request(folder / "api" / "two.yml", "Two", 2, url, inherit);
             break;

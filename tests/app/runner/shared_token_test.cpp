@@ -102,6 +102,19 @@ std::map<std::string, int> run_statuses(Start& start) {
     return out;
 }
 
+// The saved request of that name holds the token, its open tabs with it.
+void hold(Start& start, std::string_view name, domain::auth::OAuth2Token const& token) {
+    auto const id = request_id(start, name);
+    start.update([&](VelmorApp& v) {
+        for (auto& c : v.profile.collections_mut())
+            if (auto* r = domain::collection::find_request_mut(c.items, id))
+                r->request.auth.oauth2->token = token;
+        for (auto& tab : v.tabs.tabs)
+            if (tab.saved_request_id == id) tab.request.auth.oauth2->token = token;
+        v.save();
+    });
+}
+
 void expire_everywhere(Start& start) {
     auto const past = platform::time::unix_seconds_now() - 60;
     start.update([&](VelmorApp& v) {
@@ -158,7 +171,14 @@ TEST(SharedToken, OneSignInServesEveryRequestOfItsLevelThroughRestarts) {
             open_in_tab(again, kTwo);
             EXPECT_EQ(send_in_window(again), 200);
             if (c.refreshes) {
-                // The token runs out; Two's Send refreshes it for One too.
+                // One's token ran out and Two holds none: the run refreshes
+                // One's, and Two takes it in the same run.
+                auto ran_out = secured_requests(again.get()).front()->request.auth.oauth2->token;
+                ran_out.expires_at = platform::time::unix_seconds_now() - 60;
+                hold(again, kOne, ran_out);
+                hold(again, kTwo, {});
+                EXPECT_EQ(run_statuses(again), both);
+                // It runs out again; Two's Send refreshes it for One too.
                 expire_everywhere(again);
                 open_in_tab(again, kTwo);
                 EXPECT_EQ(send_in_window(again), 200);
@@ -169,10 +189,26 @@ TEST(SharedToken, OneSignInServesEveryRequestOfItsLevelThroughRestarts) {
         Start third(root.path());
         EXPECT_EQ(run_statuses(third), both);
         for (auto const* r : secured_requests(third.get()))
-            EXPECT_EQ(r->request.auth.oauth2->token.access_token, c.refreshes ? "A2" : "A1") << r->name;
-        EXPECT_EQ(provider.requests(), c.refreshes ? 2 : 1);
+            EXPECT_EQ(r->request.auth.oauth2->token.access_token, c.refreshes ? "A3" : "A1") << r->name;
+        EXPECT_EQ(provider.requests(), c.refreshes ? 3 : 1);
         EXPECT_EQ(provider.sign_ins_seen(), 1);
     }
+}
+
+// A grant that needs no browser: the first Send of a request that takes its
+// auth from the folder fetches the token, as one with auth of its own does,
+// and the other request goes out with it.
+TEST(SharedToken, AFetchedTokenServesTheRequestsOfItsLevel) {
+    OneUseRefreshProvider provider(true);
+    TempDir root;
+    put_linked_secured(root.path(), provider, AuthLives::folder, "client_credentials");
+    Start start(root.path());
+    open_in_tab(start, kTwo);
+    EXPECT_EQ(send_in_window(start), 200);
+    EXPECT_EQ(run_statuses(start), (std::map<std::string, int>{{kOne, 200}, {kTwo, 200}}));
+    open_in_tab(start, kOne);
+    EXPECT_EQ(send_in_window(start), 200);
+    EXPECT_EQ(provider.requests(), 1);
 }
 
 // Signed in, restarted, the token ran out: the run refreshes it, and Send in

@@ -24,8 +24,9 @@ using namespace oauth2_refresh_peer;
 using startup::testing::Start;
 
 // The folder linked as the collection of a profile's one workspace.
-inline void put_linked_secured(fs::path const& root, OneUseRefreshProvider const& provider, AuthLives lives) {
-    auto const folder = put_secured(root, provider, lives);
+inline void put_linked_secured(fs::path const& root, OneUseRefreshProvider const& provider, AuthLives lives,
+                               std::string const& flow = "authorization_code") {
+    auto const folder = put_secured(root, provider, lives, flow);
     startup::testing::put_profile(root, true, R"({"id": "secured", "path": ")" + folder.string() + R"("})");
 }
 
