@@ -231,17 +231,24 @@ inline fs::path put_secured(fs::path const& root, OneUseRefreshProvider const& p
     return folder;
 }
 
-// A request of the folder without auth whose tests run "Me" and check that
-// it was answered 200.
+// A request "Caller" of the folder without auth whose tests run the lines
+// of Bruno script given.
+inline void put_caller(fs::path const& folder, OneUseRefreshProvider const& provider, int seq,
+                       std::vector<std::string> const& lines) {
+    std::string code;
+    for (auto const& line : lines) code += "        " + line + "\n";
+    put_file(folder / "caller.yml", "info:\n  name: Caller\n  type: http\n  seq: " + std::to_string(seq) +
+                                        "\nhttp:\n  method: GET\n  url: " + provider.url("/open") +
+                                        "\nruntime:\n  scripts:\n    - type: tests\n      syntax: bruno\n"
+                                        "      code: |\n" +
+                                        code);
+}
+
+// A Caller whose tests run "Me" and check that it was answered 200.
 inline void put_caller_of_me(fs::path const& folder, OneUseRefreshProvider const& provider, int seq) {
-    put_file(folder / "caller.yml",
-             "info:\n  name: Caller\n  type: http\n  seq: " + std::to_string(seq) +
-                 "\nhttp:\n  method: GET\n  url: " + provider.url("/open") +
-                 "\nruntime:\n  scripts:\n    - type: tests\n      syntax: bruno\n      code: |\n"
-                 "        const me = await bru.runRequest(\"Me\");\n"
-                 "        test(\"Me answers\", function () {\n"
-                 "          expect(me.status).to.equal(200);\n"
-                 "        });\n");
+    put_caller(folder, provider, seq,
+               {"const me = await bru.runRequest(\"Me\");", "test(\"Me answers\", function () {",
+                "  expect(me.status).to.equal(200);", "});"});
 }
 
 // Every request of the items holds the token, as if each had obtained it.

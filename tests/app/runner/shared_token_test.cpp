@@ -211,6 +211,33 @@ TEST(SharedToken, AFetchedTokenServesTheRequestsOfItsLevel) {
     EXPECT_EQ(provider.requests(), 1);
 }
 
+// A request's script runs both requests of the folder: the first refreshes
+// the token that ran out, the second, which held none, goes out with the new
+// one, and both keep it once the send is over.
+TEST(SharedToken, ARequestRunFromAScriptServesTheOthersOfItsFolder) {
+    OneUseRefreshProvider provider;
+    TempDir root;
+    put_linked_secured(root.path(), provider, AuthLives::folder);
+    put_caller(root.path() / "user" / "secured", provider, 3,
+               {"const one = await bru.runRequest(\"Api/One\");",
+                "const two = await bru.runRequest(\"Api/Two\");", "test(\"both answer\", function () {",
+                "  expect([one.status, two.status]).to.eql([200, 200]);", "});"});
+    Start start(root.path());
+    hold(start, kOne, {"A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60, "", ""});
+    open_in_tab(start, "Caller");
+    EXPECT_EQ(send_in_window(start), 200);
+    auto const& response = start.get().active_tab().response;
+    ASSERT_TRUE(response);
+    ASSERT_EQ(response->test_results.size(), 1u);
+    EXPECT_TRUE(response->test_results[0].passed) << response->test_results[0].error.value_or("");
+    for (auto const* name : {"One", "Two"})
+        EXPECT_EQ(domain::collection::find_request(secured(start.get())->items, request_id(start, name))
+                      ->request.auth.oauth2->token.access_token,
+                  "A1")
+            << name;
+    EXPECT_EQ(provider.requests(), 1);
+}
+
 // Signed in, restarted, the token ran out: the run refreshes it, and Send in
 // the tab the session brought back goes out with the new one.
 TEST(SharedToken, ATabTheSessionRestoredTakesTheTokenARunRefreshed) {
