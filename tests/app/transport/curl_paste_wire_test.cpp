@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "app/transport/outgoing.h"
+#include "domain/curl/curl_options.h"
 #include "domain/curl/request_from_curl.h"
 #include "ntlm_peer.h"
 #include "outgoing_fixture.h"
@@ -160,6 +161,16 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
         "curl {url}/empty -d @{dir}/empty.txt",
         "curl {url}/empty -d '' -H 'Content-Type: text/plain'",
         "curl -G {url}/empty -d ''",
+        // Empty pieces of the query are sent as they are.
+        "curl -G '{url}/q?a=1' -d ''",
+        "curl -G {url}/q -d a=1 -d ''",
+        "curl -G {url}/q -d '' -d b",
+        "curl -G '{url}/q?x&' -d a",
+        "curl -G '{url}/q?' -d ''",
+        "curl '{url}/q?'",
+        "curl '{url}/q?a=1&&b=2&e='",
+        "curl '{url}/q?x=1' --url-query ''",
+        "curl {url}/q --url-query ''",
         "curl -u u:p --basic {url}/auth",
         // A typed header of a name curl would send itself is sent in its place.
         "curl --json '{\"a\":1}' -H 'Accept: text/plain' {url}/json",
@@ -244,6 +255,74 @@ TEST_F(CurlPasteWire, SchemeChoicesTakeTheStrongest) {
             by_curl.erase(by_curl.begin());
         EXPECT_EQ(by_velmor, by_curl) << filled;
     }
+}
+
+// What curl 7.88 cannot run (variables came after it; an option curl does
+// not have stops it) sends what curl sends for the command as it is meant:
+// the variables filled in, the option left out.
+TEST_F(CurlPasteWire, VariablesAndUnknownOptions) {
+    struct Case {
+        char const* pasted;
+        char const* meant;
+        std::vector<std::string> notes;
+    } const cases[] = {
+        {"curl --variable API_KEY=abc --expand-header 'Authorization: Bearer {{API_KEY}}' {url}/api",
+         "curl -H 'Authorization: Bearer abc' {url}/api",
+         {}},
+        {"curl --variable 'q=a/b&c' --expand-data 'k={{q:url}}' --expand-url '{url}/f/{{q:url}}'",
+         "curl -d 'k=a%2Fb%26c' '{url}/f/a%2Fb%26c'",
+         {}},
+        {"curl --frobnicate 'Authorization: Bearer x' {url}/api -H 'X-A: 1'",
+         "curl {url}/api -H 'X-A: 1'",
+         {fmt::format(domain::curl::kUnknownOptionWordNote, "--frobnicate")}},
+        {"curl --frobnicate {url}/api",
+         "curl {url}/api",
+         {fmt::format(domain::curl::kUnknownOptionNote, "--frobnicate")}},
+    };
+    for (auto const& c : cases) {
+        auto by_curl = sent_by_curl(command(c.meant));
+        auto by_velmor = sent_by_velmor(command(c.pasted), c.notes);
+        ASSERT_FALSE(by_curl.empty()) << c.meant;
+        EXPECT_EQ(by_velmor, by_curl) << c.pasted;
+    }
+}
+
+// The parser's table of curl's options is curl's own: every option the
+// machine's curl lists takes an argument exactly where it says so, and none
+// counts as one curl does not have.
+TEST_F(CurlPasteWire, OptionTableIsCurls) {
+    auto const listing = dir / "help.txt";
+    ASSERT_EQ(std::system(("curl --help all > '" + listing.string() + "'").c_str()), 0);
+    std::ifstream in(listing);
+    std::size_t seen = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::string_view rest = line;
+        while (rest.starts_with(' ')) rest.remove_prefix(1);
+        std::optional<char> letter;
+        if (rest.size() > 4 && rest[0] == '-' && rest[1] != '-' && rest.substr(2, 2) == ", ") {
+            letter = rest[1];
+            rest.remove_prefix(4);
+        }
+        if (!rest.starts_with("--")) continue;
+        rest.remove_prefix(2);
+        auto const name = rest.substr(0, rest.find(' '));
+        auto const after = rest.substr(name.size());
+        // "--help <category>" only prints; curl reads its category, if any, as a switch's.
+        bool const takes = (after.starts_with(" <") || after.starts_with(" [")) && name != "help";
+        ++seen;
+        EXPECT_EQ(domain::curl::long_option_takes_value(name), takes) << name;
+        EXPECT_TRUE(takes || domain::curl::long_option_is_flag(name)) << name;
+        if (letter) {
+            EXPECT_EQ(domain::curl::short_option_takes_value(*letter), takes) << *letter;
+            EXPECT_TRUE(takes || domain::curl::short_option_is_flag(*letter)) << *letter;
+        }
+        // Read as curl's, with its argument where it takes one.
+        auto const text = fmt::format("curl --{}{} http://a/", name, takes ? " x" : "");
+        if (auto parsed = domain::curl::parse_curl_command(text)) {
+            EXPECT_EQ(parsed->notes, std::vector<std::string>{}) << text;
+        }
+    }
+    EXPECT_GT(seen, 200u);
 }
 
 // Files that cannot be read send nothing of theirs, by curl as by the

@@ -361,7 +361,7 @@ TEST(RequestFromCurl, QueryFromUrlQueryOption) {
 }
 
 // curl sends the query as written; the rows keep it so and the request sends
-// them unencoded.
+// them unencoded. A query rows cannot spell stays in the URL.
 TEST(RequestFromCurl, QueryKeptAsWritten) {
     struct Case {
         char const* text;
@@ -372,7 +372,19 @@ TEST(RequestFromCurl, QueryKeptAsWritten) {
         {"curl http://h/p --url-query =x --url-query '+name=%20foo' --url-query 'sp=a b'",
          "http://h/p?x&name=%20foo&sp=a+b"},
         {"curl http://h/p -G --data-urlencode 'q=a&b c' -d 'raw=%2F'", "http://h/p?q=a%26b+c&raw=%2F"},
-        {"curl 'http://h/p?a=1&&b=2'", "http://h/p?a=1&b=2"},
+        {"curl 'http://h/p?a=1&&b=2'", "http://h/p?a=1&&b=2"},
+        {"curl 'http://h/p?'", "http://h/p?"},
+        {"curl 'http://h/p?e=&f'", "http://h/p?e=&f"},
+        // -G adds its data after an "&", empty data too, unless the query ends in one.
+        {"curl -G 'http://h/p?a=1' -d ''", "http://h/p?a=1&"},
+        {"curl -G http://h/p -d a=1 -d ''", "http://h/p?a=1&"},
+        {"curl -G http://h/p -d '' -d b", "http://h/p?&b"},
+        {"curl -G 'http://h/p?x&' -d a", "http://h/p?x&a"},
+        // A query anything was added to goes without its "?" when empty.
+        {"curl -G 'http://h/p?' -d ''", "http://h/p"},
+        {"curl -G http://h/p -d ''", "http://h/p"},
+        {"curl 'http://h/p?x=1' --url-query ''", "http://h/p?x=1&"},
+        {"curl http://h/p --url-query ''", "http://h/p"},
     };
     for (auto const& c : cases) {
         auto r = build(c.text);
