@@ -318,9 +318,9 @@ std::string either_of(std::vector<CurlAuthScheme> const& schemes) {
     return out;
 }
 
-// The one scheme the request answers with where curl would choose by the
-// server's challenge: the strongest that never sends the password itself,
-// and NTLM for a "DOMAIN\user" account when NTLM is among them.
+// The one scheme the auth shows where curl would choose by the server's
+// challenge: the strongest that never sends the password itself, and NTLM
+// for a "DOMAIN\user" account when NTLM is among them.
 CurlAuthScheme chosen_scheme(ParsedCurlCommand const& parsed) {
     auto const& choices = parsed.auth_choices;
     bool const windows_account =
@@ -328,6 +328,34 @@ CurlAuthScheme chosen_scheme(ParsedCurlCommand const& parsed) {
     if (windows_account && std::find(choices.begin(), choices.end(), CurlAuthScheme::ntlm) != choices.end())
         return CurlAuthScheme::ntlm;
     return parsed.auth_scheme == CurlAuthScheme::any ? CurlAuthScheme::digest : parsed.auth_scheme;
+}
+
+// The schemes the request answers of those curl may choose among, strongest
+// first; Negotiate is answered with NTLM where it stands alone for it.
+std::vector<CurlAuthScheme> answered_choices(std::vector<CurlAuthScheme> const& choices) {
+    bool const ntlm = std::find(choices.begin(), choices.end(), CurlAuthScheme::ntlm) != choices.end();
+    std::vector<CurlAuthScheme> out;
+    for (auto scheme : choices) {
+        if (scheme == CurlAuthScheme::negotiate) {
+            if (ntlm) continue;
+            scheme = CurlAuthScheme::ntlm;
+        }
+        out.push_back(scheme);
+    }
+    return out;
+}
+
+auth::AuthKind kind_of(CurlAuthScheme scheme) {
+    switch (scheme) {
+        case CurlAuthScheme::basic: return auth::AuthKind::basic;
+        case CurlAuthScheme::any:
+        case CurlAuthScheme::digest: return auth::AuthKind::digest;
+        // Negotiate falls back to NTLM where Kerberos is not set up.
+        case CurlAuthScheme::negotiate:
+        case CurlAuthScheme::ntlm: return auth::AuthKind::ntlm;
+        case CurlAuthScheme::aws_sigv4: break;
+    }
+    return auth::AuthKind::none;
 }
 
 void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth, std::vector<std::string>& notes) {
@@ -354,30 +382,24 @@ void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth, std::vecto
     if (!creds) return;
     auth.username = creds->user;
     auth.password = creds->password;
-    auto const scheme = chosen_scheme(parsed);
-    if (!parsed.auth_choices.empty()) {
-        // Negotiate is answered with NTLM where Kerberos is not set up.
-        auto const used = scheme == CurlAuthScheme::negotiate ? CurlAuthScheme::ntlm : scheme;
-        notes.push_back(fmt::format(kAuthChoiceNote, scheme_name(used), either_of(parsed.auth_choices)));
-    }
-    switch (scheme) {
-        case CurlAuthScheme::basic: auth.kind = auth::AuthKind::basic; break;
-        case CurlAuthScheme::any:
-        case CurlAuthScheme::digest: auth.kind = auth::AuthKind::digest; break;
-        // Negotiate falls back to NTLM where Kerberos is not set up.
-        case CurlAuthScheme::negotiate:
-        case CurlAuthScheme::ntlm: {
-            auth.kind = auth::AuthKind::ntlm;
-            // "DOMAIN\user", as curl reads it for NTLM.
-            auto slash = auth.username.find('\\');
-            if (slash != std::string::npos) {
-                auth.ntlm_domain = auth.username.substr(0, slash);
-                auth.username.erase(0, slash + 1);
-            }
-            break;
+    auth.kind = kind_of(chosen_scheme(parsed));
+    if (auth.kind == auth::AuthKind::ntlm) {
+        // "DOMAIN\user", as curl reads it for NTLM.
+        auto slash = auth.username.find('\\');
+        if (slash != std::string::npos) {
+            auth.ntlm_domain = auth.username.substr(0, slash);
+            auth.username.erase(0, slash + 1);
         }
-        case CurlAuthScheme::aws_sigv4: break;
     }
+    if (parsed.auth_choices.empty()) return;
+    // The send asks first and answers what the server offers, as curl does.
+    auto const answered = answered_choices(parsed.auth_choices);
+    for (auto scheme : answered)
+        if (kind_of(scheme) != auth.kind) auth.also_answers.push_back(kind_of(scheme));
+    bool const negotiate = std::find(parsed.auth_choices.begin(), parsed.auth_choices.end(),
+                                     CurlAuthScheme::negotiate) != parsed.auth_choices.end();
+    notes.push_back(fmt::format(fmt::runtime(negotiate ? kAuthChoiceNoNegotiateNote : kAuthChoiceNote),
+                                either_of(answered)));
 }
 
 std::string base_name(std::string_view path) {

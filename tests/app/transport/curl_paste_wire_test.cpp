@@ -35,12 +35,15 @@ std::string redirecting(WireRequest const& request) {
         return response(401, "",
                         {{"WWW-Authenticate", R"(Digest realm="r", nonce="n1", qop="auth")"},
                          {"WWW-Authenticate", R"(Basic realm="r")"}});
-    if (request.target == "/ntlm") {
+    if (request.target.starts_with("/ntlm")) {
         auto const auth = request.header("Authorization");
-        if (auth.empty()) return response(401, "", {{"WWW-Authenticate", "NTLM"}});
+        if (!auth.starts_with("NTLM ")) return response(401, "", {{"WWW-Authenticate", "NTLM"}});
         if (auth.starts_with("NTLM TlRMTVNTUAABAAAA"))
             return response(401, "", {{"WWW-Authenticate", ntlm_challenge_header("")}});
     }
+    // Basic only, with another scheme curl does not answer beside it in one value.
+    if (request.target.starts_with("/basic") && !request.header("Authorization").starts_with("Basic "))
+        return response(401, "", {{"WWW-Authenticate", R"(Bearer realm="r", Basic realm="r")"}});
     return response(200, "ok");
 }
 
@@ -223,37 +226,46 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
     }
 }
 
-// Where curl may answer with any of several schemes, the request answers
-// with the strongest, as curl does where the server offers it, and the
-// paste's note names the others.
-TEST_F(CurlPasteWire, SchemeChoicesTakeTheStrongest) {
+// Where curl may answer with any of several schemes, it asks first and
+// answers the strongest the server offers; so does the request, whose auth
+// shows the strongest, and the paste's note says so.
+TEST_F(CurlPasteWire, SchemeChoicesAnswerWhatTheServerOffers) {
     struct Case {
         char const* text;
-        char const* choices;
-        char const* used;
+        char const* answers;  // for the note; "!" before: curl also has Negotiate
+        int status;           // of the last answer, by both
     } const cases[] = {
-        {"curl --anyauth -u u:p {url}/auth", "Digest, NTLM, Negotiate or Basic", "Digest"},
-        {"curl -u u:p --digest --basic {url}/auth", "Digest or Basic", "Digest"},
-        {"curl -u u:p --basic --digest {url}/auth", "Digest or Basic", "Digest"},
-        {"curl --anyauth -u 'CORP\\u:p' {url}/ntlm", "Digest, NTLM, Negotiate or Basic", "NTLM"},
-        {"curl -u 'CORP\\u:p' --ntlm --basic {url}/ntlm", "NTLM or Basic", "NTLM"},
+        {"curl --anyauth -u u:p {url}/auth", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u u:p {url}/basic", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u u:p -d a=1 {url}/basic", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u u:p {url}/ntlm", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u u:p {url}/open", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u 'CORP\\u:p' {url}/ntlm", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u 'CORP\\u:p' {url}/basic", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u 'CORP\\u:p' {url}/auth", "!Digest, NTLM or Basic", 200},
+        {"curl -u u:p --digest --basic {url}/auth", "Digest or Basic", 200},
+        {"curl -u u:p --basic --digest {url}/basic", "Digest or Basic", 200},
+        {"curl -u u:p --digest --basic {url}/ntlm", "Digest or Basic", 401},
+        {"curl -u 'CORP\\u:p' --ntlm --basic {url}/ntlm", "NTLM or Basic", 200},
+        {"curl -u u:p --ntlm --basic {url}/basic", "NTLM or Basic", 200},
+        {"curl -u u:p --ntlm --digest {url}/basic", "Digest or NTLM", 401},
     };
     for (auto const& c : cases) {
         auto const filled = command(c.text);
+        std::string_view answers = c.answers;
+        auto const note = answers.starts_with('!')
+                              ? fmt::format(domain::curl::kAuthChoiceNoNegotiateNote, answers.substr(1))
+                              : fmt::format(domain::curl::kAuthChoiceNote, answers);
         auto by_curl = sent_by_curl(filled);
-        auto by_velmor =
-            sent_by_velmor(filled, {fmt::format(domain::curl::kAuthChoiceNote, c.used, c.choices)});
-        ASSERT_FALSE(by_curl.empty()) << filled;
-        // curl asks once without credentials to learn the server's schemes;
-        // NTLM, known beforehand, begins its handshake at once.
-        auto const unauthenticated = [](Seen const& seen) {
-            return std::none_of(seen.headers.begin(), seen.headers.end(),
-                                [](auto const& h) { return h.first == "authorization"; });
-        };
-        if (by_curl.size() == by_velmor.size() + 1 && unauthenticated(by_curl.front()) &&
-            !unauthenticated(by_velmor.front()))
-            by_curl.erase(by_curl.begin());
-        EXPECT_EQ(by_velmor, by_curl) << filled;
+        auto const before = server.requests().size();
+        auto imported = domain::curl::import_curl_command(filled, domain::curl::local_files());
+        ASSERT_TRUE(imported) << filled;
+        EXPECT_EQ(imported->notes, std::vector<std::string>{note}) << filled;
+        auto sent = send_outgoing_request(imported->request, std::nullopt);
+        ASSERT_TRUE(sent) << filled << ": " << sent.error().message;
+        EXPECT_EQ(sent->status(), c.status) << filled;
+        EXPECT_TRUE(sent->read_to_end());
+        EXPECT_EQ(seen_since(server, before), by_curl) << filled;
     }
 }
 
