@@ -292,6 +292,11 @@ public:
     void set_status(std::string text, bool is_error) override;
     void set_status(std::string text) { set_status(std::move(text), false); }
     void set_error_status(std::string text) { set_status(std::move(text), true); }
+    // A message about one tab's request or run, which gives way when another
+    // page is shown; the tab shown when none is named (no tab when the page
+    // shown is not a request or runner tab).
+    void set_tab_status(std::string text, bool is_error = false,
+                        std::optional<std::string_view> tab_id = std::nullopt);
     // Closes every menu, picker, context menu and completion popup; whether
     // any was open.
     bool reset_transient_ui() override;

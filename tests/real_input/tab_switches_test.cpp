@@ -65,27 +65,15 @@ protected:
         return w->model().tabs.tabs.at(tab).request.settings.*s.flag;
     }
     bool show_tab(std::size_t i) {
-        return w->click(page_tab(*w, i)) &&
-               w->wait_for([&] { return w->model().active_tab().id == w->model().tabs.tabs[i].id; }) &&
-               (track(kSwitches[0].id) || w->click("request-tab-settings")) &&
+        return show_page_tab(*w, i) && (track(kSwitches[0].id) || w->click("request-tab-settings")) &&
                w->wait_for([&] { return track(kSwitches[0].id).has_value(); }, 5s);
-    }
-    // Ctrl and a click on the row: the request in a new tab.
-    bool open_in_new_tab(std::string const& name) {
-        auto const row = request_row(*w, name);
-        if (row.empty()) return false;
-        auto const n = w->model().tabs.tabs.size();
-        w->x->key_down("Control_L");
-        w->click(row);
-        w->x->key_up("Control_L");
-        return w->wait_for([&] { return w->model().tabs.tabs.size() == n + 1; });
     }
 };
 
 TEST_F(RealInputTabSwitches, EachTabsSwitchesShowThatTabsSettings) {
     auto& w = *this->w;
     ASSERT_TRUE(click_list_orders(w));
-    ASSERT_TRUE(open_in_new_tab("Get order"));
+    ASSERT_TRUE(open_in_new_tab(w, "Get order"));
     for (auto const& s : kSwitches) {
         SCOPED_TRACE(s.id);
         ASSERT_TRUE(show_tab(0));
