@@ -94,6 +94,17 @@ void VelmorApp::set_status(std::string text, bool is_error) {
     status.import_report = false;
 }
 
+void VelmorApp::set_tab_status(std::string text, bool is_error, std::optional<std::string_view> tab_id) {
+    set_status(std::move(text), is_error);
+    if (tab_id) {
+        status.tab_id = std::string(*tab_id);
+        return;
+    }
+    auto const page = active_page();
+    if (page.kind == model::ActivePage::Kind::RequestTab || page.kind == model::ActivePage::Kind::RunnerTab)
+        status.tab_id = page.id;
+}
+
 // ---- tabs, workspaces and environments ----
 
 model::RequestTab const& VelmorApp::active_tab() const {

@@ -131,6 +131,24 @@ inline std::string page_tab(RealWindow& w, std::size_t i) {
     return "page-tab-" + w.model().tabs.tabs.at(i).id;
 }
 
+// Ctrl and a click on the request's row: the request in a new tab; false
+// when no tab opened.
+inline bool open_in_new_tab(RealWindow& w, std::string const& name) {
+    auto const row = request_row(w, name);
+    if (row.empty()) return false;
+    auto const n = w.model().tabs.tabs.size();
+    w.x->key_down("Control_L");
+    w.click(row);
+    w.x->key_up("Control_L");
+    return w.wait_for([&] { return w.model().tabs.tabs.size() == n + 1; });
+}
+
+// A click on the i-th request tab of the title bar, until it is shown.
+inline bool show_page_tab(RealWindow& w, std::size_t i) {
+    return w.click(page_tab(w, i)) &&
+           w.wait_for([&] { return w.model().active_tab().id == w.model().tabs.tabs.at(i).id; });
+}
+
 // A click into the URL field, everything in it selected and the new URL
 // typed; whether the tab took it.
 inline bool retype_url(RealWindow& w, std::string const& url) {

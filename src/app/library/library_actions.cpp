@@ -20,6 +20,7 @@
 #include "domain/response/body_view.h"
 #include "domain/response/record.h"
 #include "platform/result.h"
+#include "platform/ui/window.h"
 #include "platform/uuid/uuid.h"
 
 namespace app {
@@ -333,6 +334,21 @@ void open_runner_result(VelmorApp& app, std::size_t result_index) {
     if (auto record = result.parked_response()) response = domain::response::parked_response_from(*record);
     auto const request_id = result.request_id;
     (void)open_request_beside_runner(app, request_id, std::move(response));
+}
+
+bool take_delete_press(VelmorApp& app, std::string_view request_id, int click_count,
+                       platform::ui::Duration now) {
+    auto& sidebar = sidebar_state(app);
+    if (click_count > 1) return false;
+    auto const& rows = *sidebar.request_row_bounds;
+    if (auto const& last = sidebar.last_delete_press;
+        last && now - last->at <= platform::ui::kDoubleClickInterval) {
+        auto then = last->rows.find(request_id);
+        auto shown = rows.find(request_id);
+        if (then == last->rows.end() || shown == rows.end() || then->second != shown->second) return false;
+    }
+    sidebar.last_delete_press = DeletePress{now, rows};
+    return true;
 }
 
 void remove_history_entry(VelmorApp& app, std::string_view request_id) {
