@@ -62,11 +62,15 @@ protected:
     // Started again with autosave off, as a person who saves with Ctrl+S works.
     void autosave_off() {
         w.reset();
+        put_autosave_off();
+        start();
+    }
+    // The settings of one who saves with Ctrl+S, for the next start.
+    void put_autosave_off() {
         put_file(
             app::storage::root::settings_file(root.path()),
             "{" + app::storage::load_testing::header("velmor-settings") +
                 R"(, "onboarding_done": true, "starter_collection_seeded": true, "autosave_requests": false})");
-        start();
     }
     // Ctrl+Q as a person presses it; true once the application has quit,
     // which is after its last saves are written.
