@@ -63,6 +63,7 @@ protected:
     }
 
     void close_with_held_back(Case const& c, std::string const& shot);
+    void close_with_tab_edit_held_back(bool question_first);
 
     fs::path held;
 };
@@ -108,20 +109,31 @@ TEST_F(RealInputQuitHeldBack, AFolderRenameHeldBackAsksAndStayKeepsIt) {
 }
 
 // A tab's own edit held back the same way stays with the tab in the session:
-// closing asks nothing, and the next start shows the edit again.
-TEST_F(RealInputQuitHeldBack, ATabsOwnEditHeldBackGoesWithTheSession) {
+// closing asks nothing, whether the question is up or the window is closed
+// before the file is read again, and the next start shows the edit.
+void RealInputQuitHeldBack::close_with_tab_edit_held_back(bool question_first) {
     std::string const typed = "http://127.0.0.1:9/orders?mine=1";
     ASSERT_TRUE(click_list_orders(*w));
     ASSERT_TRUE(retype_url(*w, typed));
     auto const file = folder() / "list-orders.yml";
     put_request(folder(), "list-orders.yml", "List orders", "http://127.0.0.1:9/orders?theirs=1", 1);
     w->tap("ctrl+s");
-    ASSERT_TRUE(w->wait_for([&] { return w->bounds("disk-conflict-modal").has_value(); }, 30s))
-        << w->model().status.text;
+    if (question_first) {
+        ASSERT_TRUE(w->wait_for([&] { return w->bounds("disk-conflict-modal").has_value(); }, 30s))
+            << w->model().status.text;
+    }
     ASSERT_TRUE(close_by_button()) << "asked: " << w->bounds("quit-save-prompt").has_value();
     EXPECT_FALSE(file_has_url(file, typed));
     start();
     EXPECT_EQ(w->model().active_tab().request.url, typed);
+}
+
+TEST_F(RealInputQuitHeldBack, ATabsOwnEditHeldBackGoesWithTheSessionUnderTheQuestion) {
+    close_with_tab_edit_held_back(true);
+}
+
+TEST_F(RealInputQuitHeldBack, ATabsOwnEditHeldBackGoesWithTheSessionBeforeTheQuestion) {
+    close_with_tab_edit_held_back(false);
 }
 
 }  // namespace
