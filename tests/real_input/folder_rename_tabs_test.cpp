@@ -3,7 +3,7 @@
 // place by Ctrl+S, before and after a restart, and the runner tab still
 // names its folder; a folder inside it renamed next takes its tab along too.
 // A session written before the rename and restored after it still finds
-// its requests.
+// its requests, and a folder another program moves takes its tabs along.
 #include "app/runner/runner_ops.h"
 #include "app/storage/root/paths.h"
 #include "real_steps.h"
@@ -184,6 +184,29 @@ TEST_F(RealInputFolderRename, ASessionFromBeforeTheRenameFindsTheMovedRequests) 
     EXPECT_TRUE(edit_and_save(kFindItem, folder / "goods" / "deep" / "find-item.yml", "?e=5"));
     EXPECT_FALSE(fs::exists(folder / "items" / "get-item.yml"));
     if (auto img = w->read_back()) RealWindow::save_png("real-input-folder-renamed-old-session", *img);
+}
+
+// Another program moves the folder beside the window (a `git mv` in a shell):
+// once the window has read the folder again, its tabs are on the files at
+// their new place and its runner tab on the folder.
+TEST_F(RealInputFolderRename, TabsFollowAFolderAnotherProgramMoved) {
+    open_pages();
+    ASSERT_FALSE(HasFatalFailure());
+    fs::rename(folder / "items", folder / "goods");
+    // Read again at once, as the folder watcher would in a while.
+    ASSERT_TRUE(w->click("collection-header-" + w->model().profile.collection_list().at(0).id, 3));
+    ASSERT_TRUE(w->click("collection-menu-reload"));
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            auto const* r = find_request(w->app, "Get item");
+            return r && r->id == "oc-goods/get-item.yml";
+        },
+        10s))
+        << "the window did not read the moved folder";
+    EXPECT_TRUE(edit_and_save(kGetItem, folder / "goods" / "get-item.yml", "?m=1"));
+    EXPECT_TRUE(edit_and_save(kFindItem, folder / "goods" / "deep" / "find-item.yml", "?m=1"));
+    EXPECT_EQ(runner_title(), "Orders API / Items");
+    EXPECT_FALSE(fs::exists(folder / "items"));
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ struct MovedByTabs {
 };
 
 // The request the tab's file went to, and the folder move that took it.
-void find_moved(coll::RequestCollection const& c, model::RequestTab const& tab, MovedByTabs& found) {
+void find_moved(coll::RequestCollection const& c, model::RequestTab const& tab,
+                std::vector<coll::CollectionItem> const* before, MovedByTabs& found) {
     auto const& id = *tab.saved_request_id;
     if (!id.starts_with(kRequestPrefix) || id.starts_with(kFolderPrefix) || found.requests.contains(id))
         return;
@@ -157,6 +158,7 @@ void find_moved(coll::RequestCollection const& c, model::RequestTab const& tab, 
     for (auto const* r : coll::collect_requests(c.items)) {
         if (!r->id.starts_with(kRequestPrefix) || r->id.starts_with(kFolderPrefix)) continue;
         if (r->request != *tab.saved_base) continue;
+        if (before && coll::find_request_by_id(*before, r->id)) continue;
         auto const path = segments(std::string_view(r->id).substr(kRequestPrefix.size()));
         auto const tail = shared_tail(old_path, path);
         if (tail == 0) continue;
@@ -194,7 +196,7 @@ void moved_below(std::vector<coll::CollectionItem> const& items,
 
 }  // namespace
 
-void find_moved_requests(VelmorApp& app) {
+void find_moved_requests(VelmorApp& app, std::optional<ReadAgain> again) {
     std::map<std::string, MovedByTabs, std::less<>> by_collection;
     auto const& list = app.profile.collection_list();
     for (auto const* tabs : {&app.tabs.tabs, &app.tabs.closed})
@@ -202,7 +204,8 @@ void find_moved_requests(VelmorApp& app) {
             if (!tab.collection_id || !tab.saved_request_id || !tab.saved_base) continue;
             auto it = std::ranges::find_if(list, [&](auto const& c) { return c.id == *tab.collection_id; });
             if (it == list.end() || !it->source_folder || it->unreachable) continue;
-            find_moved(*it, tab, by_collection[it->id]);
+            if (again && again->collection_id != it->id) continue;
+            find_moved(*it, tab, again ? &again->before : nullptr, by_collection[it->id]);
         }
     for (auto& [collection_id, found] : by_collection) {
         auto it = std::ranges::find_if(list, [&](auto const& c) { return c.id == collection_id; });

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,19 @@ MovedIds moved_ids(std::vector<std::string> const& before, std::vector<std::stri
 // ids repeat across collections.
 void follow_moved_items(VelmorApp& app, std::string_view collection_id, MovedIds const& moved);
 
+// What a collection held before it was read again.
+struct ReadAgain {
+    std::string_view collection_id;
+    std::vector<domain::collection::CollectionItem> const& before;
+};
+
 // Once the collections are read: a tab whose request is no longer under its
 // id in its linked collection, while the folder it lay in is gone too, takes
-// the one request of that collection in a file of the same name that holds
-// what the tab last agreed with (the nearest by path when there are several
-// at one distance, none). The folders that request's path says moved
-// bring the rest along (`follow_moved_items`).
-void find_moved_requests(VelmorApp& app);
+// the request of that collection in a file of the same name that holds what
+// the tab last agreed with: the one whose path ends most like the old one,
+// and none when two do alike. The folders that request's path says moved
+// bring the rest along (`follow_moved_items`). After a collection is read
+// again only a request new in it is taken.
+void find_moved_requests(VelmorApp& app, std::optional<ReadAgain> again = std::nullopt);
 
 }  // namespace app::library

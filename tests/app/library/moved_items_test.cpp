@@ -251,5 +251,36 @@ TEST(LibraryMovedItems, AStartFindsAMovedRequestByItsFileOnlyWhereThatIsSure) {
     }
 }
 
+// A collection read again while the window runs: a copy that was there
+// before the read is another request, not where the tab's went.
+TEST(LibraryMovedItems, AReadAgainTakesOnlyARequestNewInIt) {
+    auto const copy = [] { return CollectionItem(request("oc-x/sub/b.yml", "B", "https://api.test/b")); };
+    struct Case {
+        char const* what;
+        std::vector<CollectionItem> before;
+        char const* tab;
+    } const cases[] = {
+        {"moved by another program", old_tree(), "oc-x/sub/b.yml"},
+        {"a copy that was there, the folder removed",
+         [&] {
+             auto items = old_tree();
+             items.push_back(folder("oc-folder-x", "X", {folder("oc-folder-x/sub", "Sub", {copy()})}));
+             return items;
+         }(),
+         "oc-old/sub/b.yml"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppFixture f;
+        f.app.profile.collections_mut().push_back(
+            linked("c1", {folder("oc-folder-x", "X", {folder("oc-folder-x/sub", "Sub", {copy()})})}));
+        auto tab = tab_on("tab-1", "c1", "oc-old/sub/b.yml");
+        tab.saved_base = request("x", "B", "https://api.test/b").request;
+        f.app.tabs.tabs.push_back(tab);
+        find_moved_requests(f.app, ReadAgain{"c1", c.before});
+        EXPECT_EQ(f.app.tabs.tabs[0].saved_request_id, c.tab);
+    }
+}
+
 }  // namespace
 }  // namespace app::library
