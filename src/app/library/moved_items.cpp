@@ -80,8 +80,22 @@ void follow_moved_items(VelmorApp& app, std::string_view collection_id, MovedIds
         for (auto& tab : *list) follow_tab(tab, collection_id, project, follow);
     for (auto* list : {&app.runners.tabs, &app.runners.closed})
         for (auto& tab : *list) follow_runner(tab, collection_id, follow);
-    follow.set(app.layout.expanded_collections);
-    follow(app.sidebar_highlight);
+    // The same path ids in another collection keep what is kept of them.
+    auto elsewhere = [&](std::string const& id) {
+        return std::ranges::any_of(app.profile.collection_list(), [&](auto const& c) {
+            return c.id != collection_id &&
+                   (coll::find_folder(c.items, id) || coll::find_request_by_id(c.items, id));
+        });
+    };
+    auto& open = app.layout.expanded_collections;
+    for (auto const& [from, to] : moved)
+        if (open.contains(from)) {
+            open.insert(to);
+            if (!elsewhere(from)) open.erase(from);
+        }
+    if (app.sidebar_highlight &&
+        (app.active_tab().collection_id == collection_id || !elsewhere(*app.sidebar_highlight)))
+        follow(app.sidebar_highlight);
     auto& side = sidebar_state(app);
     for (auto* target : {&side.request_rename, &side.folder_rename})
         if (*target && (*target)->collection_id == collection_id) follow((*target)->item_id);

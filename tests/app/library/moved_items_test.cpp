@@ -120,13 +120,14 @@ TEST(LibraryMovedItems, AFolderRenameCarriesWhatIsKeptOfItsItemsInItsCollectionO
          "New",
          {"oc-new/sub/b.yml", "oc-new/a.yml", "oc-folder-new/sub", "oc-new/sub/b.yml", "oc-folder-new/sub",
           "oc-new/a.yml"},
-         {"c1", "oc-folder-new", "oc-folder-new/sub"}},
+         // The other collection's folders of the old ids stay open.
+         {"c1", "oc-folder-new", "oc-folder-new/sub", "oc-folder-old", "oc-folder-old/sub"}},
         {"the folder inside it",
          "oc-folder-old/sub",
          "Deeper",
          {"oc-old/deeper/b.yml", "oc-old/a.yml", "oc-folder-old/deeper", "oc-old/deeper/b.yml",
           "oc-folder-old/deeper", "oc-old/a.yml"},
-         {"c1", "oc-folder-old", "oc-folder-old/deeper"}},
+         {"c1", "oc-folder-old", "oc-folder-old/deeper", "oc-folder-old/sub"}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
