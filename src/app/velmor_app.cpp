@@ -9,6 +9,7 @@
 #include "app/cookies/jar_file.h"
 #include "app/environments/lookup.h"
 #include "app/import/selection.h"
+#include "app/library/moved_items.h"
 #include "app/library/tree_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
@@ -212,6 +213,8 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
     }
     list = std::move(collections);
     header_collection_ids.clear();
+    // A session from before a folder moved still finds its requests.
+    library::find_moved_requests(*this);
 
     // Saves asked for until the end are held back and made once, below.
     library::live_collection_ids(*this);
