@@ -453,6 +453,33 @@ TEST(git_picker_view, MatchHighlightsSkipBrokenPositions) {
     EXPECT_TRUE(picker_match_highlights({0}, std::string("\xFF")).empty());
 }
 
+// Beside a name wider than its row, or alone in a wide one, the icon keeps
+// its 14 px.
+TEST(git_picker_view, ThePickerIconNeitherShrinksNorGrows) {
+    struct Case {
+        char const* name;
+        float row_width, name_width;
+    } const cases[] = {{"squeezed", 40, 300}, {"roomy", 400, 0}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        GitViews v;
+        auto w = v.open({480, 60}, [&](chrome::ViewContext const& cx) {
+            return pui::div()
+                .id("icon-row")
+                .flex_row()
+                .w(c.row_width)
+                .h(20)
+                .child(render_picker_icon("icons/zed/check.svg", cx.roles.text_accent))
+                .child(pui::div().w(c.name_width).h(10))
+                .into_any();
+        });
+        auto const icons = svgs_in(w.scene(), *w.bounds("icon-row"));
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_FLOAT_EQ(icons[0]->bounds.size.width, 14);
+        EXPECT_FLOAT_EQ(icons[0]->bounds.size.height, 14);
+    }
+}
+
 TEST(git_picker_view, OverlongAndInvalidNamesStayInTheCard) {
     Picker p;
     p.branches({branch("main", true), branch(std::string(300, 'x')), branch("bad\xFF\xFEname")});
