@@ -311,6 +311,11 @@ TEST(git_picker_view, CreateRowsWithAndWithoutADefaultBase) {
     EXPECT_FALSE(p.w.bounds("git-picker-create-from-default"));
     EXPECT_TRUE(p.w.bounds("git-picker-create"));
 
+    // A remote-tracking branch marked current is not the one it is based off.
+    p.branches({branch("origin/dev", true)});
+    p.redraw(p.w);
+    EXPECT_TRUE(p.has_text("Based off the current branch"));
+
     p.query("https://example.com/team/repo.git");
     EXPECT_TRUE(p.w.bounds("git-remote-create-url"));
     EXPECT_FALSE(p.w.bounds("git-picker-footer"));
@@ -478,6 +483,19 @@ TEST(git_picker_view, ThePickerIconNeitherShrinksNorGrows) {
         EXPECT_FLOAT_EQ(icons[0]->bounds.size.width, 14);
         EXPECT_FLOAT_EQ(icons[0]->bounds.size.height, 14);
     }
+}
+
+// The dot is text.muted at half alpha, whatever alpha the theme gives it.
+TEST(git_picker_view, TheDotSeparatorIsHalfAlphaMuted) {
+    GitViews v;
+    auto roles = v.roles();
+    roles.text_muted.a = 0.2f;
+    auto w = v.open({200, 60}, [&](chrome::ViewContext const&) { return render_dot_separator(roles); });
+    auto const* dot = text_named(w.scene(), "\u2022");
+    ASSERT_TRUE(dot);
+    ASSERT_FALSE(dot->runs.empty());
+    auto const m = roles.text_muted;
+    EXPECT_EQ(dot->runs.front().color, (pui::Hsla{m.h, m.s, m.l, 0.5f}));
 }
 
 TEST(git_picker_view, OverlongAndInvalidNamesStayInTheCard) {
