@@ -274,6 +274,17 @@ TEST(GitRowsGraph, SelectionColoursAndPresses) {
     EXPECT_EQ(quad_at(w.scene(), *w.bounds("git-graph-row-3")), roles.element_selected);
     auto const hover = roles.element_hover;
     EXPECT_EQ(quad_at(w.scene(), *w.bounds("git-graph-row-4")), (pui::Hsla{hover.h, hover.s, hover.l, 0.6f}));
+    // The date, author and commit cells: text in the active row, text.muted
+    // in the others.
+    auto author_colour = [&](std::string const& row) -> std::optional<pui::Hsla> {
+        auto const b = *w.bounds(row);
+        for (auto const* t : w.scene().all<pui::TextPrimitive>())
+            if (t->text == "Ada" && b.contains(t->origin + pui::Point{1, 1}) && !t->runs.empty())
+                return t->runs.front().color;
+        return std::nullopt;
+    };
+    EXPECT_EQ(author_colour("git-graph-row-3"), roles.text);
+    EXPECT_EQ(author_colour("git-graph-row-4"), roles.text_muted);
 }
 
 TEST(GitRowsGraph, HiddenColumnsAndSearchTint) {

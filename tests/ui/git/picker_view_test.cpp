@@ -190,6 +190,26 @@ TEST(git_picker_view, AnEqualListKeyKeepsTheScroll) {
     EXPECT_EQ(state.logical_scroll_top().item, 0u);
 }
 
+// Dragging the list's scrollbar is held in the app's state, so the drag
+// goes on over the frames that follow and the list scrolls.
+TEST(git_picker_view, TheScrollbarDragScrollsTheList) {
+    Picker p;
+    std::vector<GitBranchInfo> many{branch("main", true)};
+    for (int i = 0; i < 30; ++i) many.push_back(branch("b" + std::to_string(i)));
+    p.branches(many);
+    p.open_picker(GitPickerTab::Branches);
+    auto state = p.read().git.branch_list_state;
+    auto const bar = p.w.bounds("git-picker-rows-scrollbar");
+    ASSERT_TRUE(bar);
+    float const x = bar->right() - 7;
+    p.w.mouse_down({x, bar->top() + 10});
+    EXPECT_EQ(p.read().git.picker_scrollbar_drag.dragging, 1u);
+    p.w.mouse_up({x, bar->top() + 10});
+    p.w.drag({x, bar->top() + 10}, {x, bar->bottom() + 400});
+    p.redraw(p.w);
+    EXPECT_GT(state.logical_scroll_top().item, 10u);
+}
+
 TEST(git_picker_view, BranchMetaLines) {
     Picker p;
     auto const hour_ago = now_secs() - 3 * 3600;
