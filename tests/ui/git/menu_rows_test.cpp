@@ -127,7 +127,9 @@ TEST(menu_rows, MenusAreWideEnoughForTheirLabelsAndKeys) {
 // border colour between the rows around it.
 TEST(menu_rows, HeadersAndSeparators) {
     Rows f;
-    f.menu.entries = {{MenuHeader{"Section"}}, {f.item("a", f.handler("a"))}, {MenuSeparator{}},
+    f.menu.entries = {{MenuHeader{"Section"}},
+                      {f.item("a", f.handler("a"))},
+                      {MenuSeparator{}},
                       {f.item("b", f.handler("b"))}};
     f.redraw(f.w);
     auto const* header = text_named(f.w.scene(), "Section");

@@ -88,7 +88,8 @@ TEST(sync_panel_entries, TheCheckboxCellRecordsShiftAndStagesUnlessDisabled) {
         auto w = f.open({300, 120}, [&](chrome::ViewContext const& cx) {
             return pui::div()
                 .p(40)
-                .child(git::render_git_entry_checkbox("git-entry-checkbox-0", c.value, c.disabled, "a.yml", cx))
+                .child(
+                    git::render_git_entry_checkbox("git-entry-checkbox-0", c.value, c.disabled, "a.yml", cx))
                 .into_any();
         });
         w.mouse_move(*w.center(pui::ElementId("git-entry-checkbox-0")));
