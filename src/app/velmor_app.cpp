@@ -246,10 +246,10 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
         linked_watcher::refresh_linked_watch(*this);
         saves.save_deferred = true;
     }
-    saves.collections_loading = false;
+    bool const owed = storage::coordinator::end_collections_loading(saves);
     linked_watcher::watch_loaded_collections(*this);
     linked_watcher::note_saved_bases(*this);
-    if (std::exchange(saves.save_deferred, false)) save();
+    if (owed) save();
 }
 
 void VelmorApp::ensure_starter_collection() {

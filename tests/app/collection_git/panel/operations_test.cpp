@@ -8,8 +8,13 @@ namespace {
 TEST(GitPanelOps, FetchWithoutARemoteAsksForItsUrl) {
     RepoPanel p;
     p.read();
-    p.with([](VelmorApp& v) { v.git.notice.text = "old"; });
+    // A credential question still open when the run ends goes with it.
+    p.with([](VelmorApp& v) {
+        v.git.notice.text = "old";
+        v.git.pending_git_prompt = "Password:";
+    });
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_fetch(v, cx); });
+    EXPECT_FALSE(p.state().pending_git_prompt);
     EXPECT_TRUE(p.state().remote_url_prompt_open);
     EXPECT_FALSE(p.state().notice.text);
     EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitRemoteUrl));
