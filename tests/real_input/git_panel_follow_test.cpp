@@ -93,6 +93,38 @@ TEST_F(RealInputGitFollow, TheBranchLabelFollowsAShellCheckoutWithTheOpenRequest
     }
 }
 
+// The commit editor left blank shows the suggested title in grey: Commit
+// takes it, as the placeholder said; with two changes there is none to take.
+TEST_F(RealInputGitFollow, CommitWithTheSuggestedTitle) {
+    // Who commits, as a person sets it once for the repository.
+    ASSERT_TRUE(git_fixture::git(dir, {"config", "user.name", "Ann"}));
+    ASSERT_TRUE(git_fixture::git(dir, {"config", "user.email", "ann@example.com"}));
+    ASSERT_TRUE(open_panel());
+    put_request(folder, "get-order.yml", "Get order", "http://127.0.0.1:9/orders/2", 2);
+    ASSERT_TRUE(
+        w->wait_for([&] { return w->model().git.status && w->model().git.status->entries.size() == 1; }));
+    ASSERT_TRUE(w->wait_for([&] { return drawn(*w, "Update get-order.yml"); })) << "no suggestion shown";
+    ASSERT_TRUE(w->model().git.message.empty());
+    if (auto shot = w->read_back()) RealWindow::save_png("real-input-git-commit-suggestion", *shot);
+    ASSERT_TRUE(w->click("git-commit"));
+    EXPECT_TRUE(w->wait_for([&] {
+        auto subject = git_fixture::git_output(dir, {"log", "-1", "--format=%s"});
+        return subject && platform::text::trim(*subject) == "Update get-order.yml";
+    })) << "notice: "
+        << w->model().git.notice.text.value_or("");
+
+    // Two changes: the placeholder asks for a message and Commit waits for one.
+    put_request(folder, "get-order.yml", "Get order", "http://127.0.0.1:9/orders/3", 2);
+    put_request(folder, "list-orders.yml", "List orders", "http://127.0.0.1:9/orders/all", 1);
+    ASSERT_TRUE(
+        w->wait_for([&] { return w->model().git.status && w->model().git.status->entries.size() == 2; }));
+    ASSERT_TRUE(w->wait_for([&] { return drawn(*w, "Enter commit message"); }));
+    auto const head = git_fixture::git_output(dir, {"rev-parse", "HEAD"});
+    ASSERT_TRUE(w->click("git-commit"));
+    w->settle();
+    EXPECT_EQ(git_fixture::git_output(dir, {"rev-parse", "HEAD"}), head) << "committed without a message";
+}
+
 TEST_F(RealInputGitFollow, ABranchTooltipGivesWayToThePickerItOpens) {
     ASSERT_TRUE(open_panel());
     struct Place {
