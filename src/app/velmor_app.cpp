@@ -491,7 +491,7 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.env_panel_width = layout.env_panel_width;
     s.sync_panel_width = layout.sync_panel_width;
     s.response_split_fraction = layout.response_split;
-    s.sidebar_collapsed = layout.sidebar_collapsed;
+    s.sidebar_collapsed = layout.sidebar_collapsed && !layout.sidebar_folded_for_room;
     s.code_panel_open = layout.code_panel_open;
     s.env_panel_open = layout.env_panel_open;
     s.response_hidden = layout.response_hidden;

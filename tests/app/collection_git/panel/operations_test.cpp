@@ -153,7 +153,13 @@ TEST(GitPanelOps, CommitGuards) {
         std::optional<std::string> subject;  // of HEAD afterwards
     };
     Case const cases[] = {
-        {"blank message", {"a.yml"}, "   ", false, "No commit message", std::nullopt},
+        {"blank message: the suggested title", {"a.yml"}, "   ", false, "Committed ", "Update a.yml"},
+        {"blank message, two changes: no suggestion",
+         {"a.yml", "add:b.yml", "add:c.yml"},
+         "   ",
+         false,
+         "No commit message",
+         std::nullopt},
         {"nothing staged, a tracked change: -a", {"a.yml"}, "all of it", false, "Committed ", "all of it"},
         {"only untracked files", {"new:b.yml"}, "msg", false, "No changes to commit", std::nullopt},
         {"only untracked files, amending", {"new:b.yml"}, "reworded", true, "Committed ", "reworded"},
