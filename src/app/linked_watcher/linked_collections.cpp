@@ -85,9 +85,10 @@ void note_held_back_files(VelmorApp& app, Duration now) {
             if (within(p)) (void)note_kept_change(app, c, p, true);
         for (auto const& p : changes) {
             if (!within(p)) continue;
-            // The collection's, a folder's or an environment's own file:
-            // the user's change stays in the collection until asked about.
-            // One kept already is held back by every save until settled.
+            // The collection's, a folder's or an environment's own file, or
+            // a request's renamed in the sidebar: the user's change stays in
+            // the collection until asked about. One kept already is held
+            // back by every save until settled.
             auto const note = note_kept_change(app, c, p);
             if (note == KeptNote::known) continue;
             holds = true;
