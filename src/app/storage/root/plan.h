@@ -35,6 +35,14 @@ struct PlannedFile {
     friend bool operator==(PlannedFile const&, PlannedFile const&) = default;
 };
 
+// A collection or folder file, which stands for the folder that holds it.
+bool is_container_file(std::filesystem::path const& path);
+
+// The file's name within its folder as text, empty when the path has none.
+std::string_view name_in_folder(std::filesystem::path const& path);
+// The folder the path lies in, "." for a bare name.
+std::filesystem::path folder_of(std::filesystem::path const& path);
+
 struct TreeWritePlan {
     // std::filesystem::path orders and compares by component.
     std::map<std::filesystem::path, PlannedFile> writes;
