@@ -565,9 +565,12 @@ Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id) 
     // What the user changed in a file another program changed meanwhile
     // stays until the user chooses.
     (void)keep_own_changes(app, *it, *fresh, read_files);
+    std::vector<stdfs::path> read_whole;
+    if (fresh->source_folder) read_whole.push_back(*fresh->source_folder);
     *it = std::move(*fresh);
-    // What the saves to come may write over is what this read found.
-    storage::coordinator::note_loaded_files(app.env.data_root, std::move(read_files));
+    // What the saves to come may write over or remove is what this read
+    // found: a file it did not find is one the user never removed.
+    storage::coordinator::note_loaded_files(app.env.data_root, std::move(read_files), std::move(read_whole));
     return {true, std::move(errors)};
 }
 

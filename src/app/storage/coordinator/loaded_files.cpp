@@ -1,7 +1,9 @@
 #include "app/storage/coordinator/loaded_files.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -49,8 +51,15 @@ struct Noted {
     std::mutex noted_loads_mutex;  // guards arriving, by_root, to_pack, packing and packer
     // Loads noted but not filed by path yet, oldest first, by the root's
     // key: the load hands its files over without waiting for the filing.
-    std::deque<std::pair<fs::path, std::vector<LoadedFile>>> arriving;
+    struct Arriving {
+        fs::path root_key;
+        std::vector<LoadedFile> files;
+        std::vector<fs::path> read_whole;
+    };
+    std::deque<Arriving> arriving;
     std::map<fs::path, std::unordered_map<std::string, LoadedFile>> by_root;
+    // The folders the loads read through, by the root's key, each once.
+    std::map<fs::path, std::vector<fs::path>> read_whole;
     // What was noted unpacked, by the root's key and the file's.
     std::deque<std::pair<fs::path, std::string>> to_pack;
     bool packing = false;
@@ -69,12 +78,21 @@ void pack(LoadedFile& f) {
     std::string().swap(f.unpacked);
 }
 
-// Under the state's lock; a file loaded again replaces its entry.
+// Under the state's lock; a file loaded again replaces its entry, and a
+// folder read through drops what earlier loads found in it.
 void file_arrived_loads(Noted& state) {
     while (!state.arriving.empty()) {
-        auto [root_key, files] = std::move(state.arriving.front());
+        auto [root_key, files, read_whole] = std::move(state.arriving.front());
         state.arriving.pop_front();
         auto& by_path = state.by_root[root_key];
+        auto& folders = state.read_whole[root_key];
+        for (auto& folder : read_whole) {
+            auto const key = path_key(folder);
+            std::erase_if(by_path, [&](auto const& entry) {
+                return below_any_folder(entry.first, std::span(&key, 1));
+            });
+            if (std::ranges::find(folders, key) == folders.end()) folders.push_back(key);
+        }
         for (auto& f : files) {
             // The key alone keeps the path until the save takes it.
             auto key = std::exchange(f.path, {});
@@ -101,12 +119,13 @@ void pack_noted() {
 
 }  // namespace
 
-void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
-    if (files.empty()) return;
+void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files,
+                       std::vector<fs::path> read_whole) {
+    if (files.empty() && read_whole.empty()) return;
     auto root_key = path_key(root);
     auto& state = noted();
     std::lock_guard lock(state.noted_loads_mutex);
-    state.arriving.emplace_back(std::move(root_key), std::move(files));
+    state.arriving.push_back({std::move(root_key), std::move(files), std::move(read_whole)});
     if (state.packing) return;
     // Not packing any more, so the last thread has left its loop.
     if (state.packer.joinable()) state.packer.join();
@@ -123,12 +142,16 @@ void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
     state.to_pack.clear();
 }
 
-std::vector<LoadedFile> take_loaded_files(fs::path const& root) {
+std::vector<LoadedFile> take_loaded_files(fs::path const& root, std::vector<fs::path>* read_whole) {
     std::unordered_map<std::string, LoadedFile> taken;
     {
         auto& state = noted();
         std::lock_guard lock(state.noted_loads_mutex);
         file_arrived_loads(state);
+        if (auto folders = state.read_whole.find(path_key(root)); folders != state.read_whole.end()) {
+            if (read_whole) *read_whole = std::move(folders->second);
+            state.read_whole.erase(folders);
+        }
         auto it = state.by_root.find(path_key(root));
         if (it == state.by_root.end()) return {};
         taken = std::move(it->second);

@@ -51,11 +51,17 @@ private:
 };
 
 // For the next save of the root; a file loaded again replaces its entry.
-// Texts still unpacked are packed in the background.
-void note_loaded_files(std::filesystem::path const& root, std::vector<LoadedFile> files);
+// Texts still unpacked are packed in the background. `read_whole`: the
+// linked folders the load read through, whose files are all among `files`:
+// what an earlier load noted there and this one did not find is gone.
+void note_loaded_files(std::filesystem::path const& root, std::vector<LoadedFile> files,
+                       std::vector<std::filesystem::path> read_whole = {});
 
-// What loads noted for the root since the last call, every text packed.
-std::vector<LoadedFile> take_loaded_files(std::filesystem::path const& root);
+// What loads noted for the root since the last call, every text packed;
+// with `read_whole`, also the folders they read through (each once), which
+// a save takes as they stand in the files.
+std::vector<LoadedFile> take_loaded_files(std::filesystem::path const& root,
+                                          std::vector<std::filesystem::path>* read_whole = nullptr);
 
 inline constexpr char kLoadedFilesPackThreadName[] = "velmor-pack";
 

@@ -20,6 +20,10 @@ inline constexpr std::string_view kSavedAgainNotice = "Saved again: every change
 // After "Kept <n>", then the files.
 inline constexpr std::string_view kKeptFileNotice = " file that another program changed during the save:";
 inline constexpr std::string_view kKeptFilesNotice = " files that another program changed during the save:";
+inline constexpr std::string_view kKeptAppearedFileNotice =
+    " file that another program put back or added since Velmor last read the folder:";
+inline constexpr std::string_view kKeptAppearedFilesNotice =
+    " files that another program put back or added since Velmor last read the folder:";
 
 struct SaveNotice {
     std::string text;

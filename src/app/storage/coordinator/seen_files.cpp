@@ -31,12 +31,30 @@ std::uint64_t text_fingerprint(std::string_view text) { return std::hash<std::st
 
 void SeenFiles::saw(fs::path const& path, std::uint64_t fingerprint, std::uint64_t size) {
     auto const key = path_fingerprint(path);
-    files_.insert_or_assign(key, Seen{fingerprint, size});
+    files_.insert_or_assign(key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_});
     told_.erase(key);
 }
 
-void SeenFiles::saw_loaded(std::span<LoadedFile const> files) {
+void SeenFiles::saw_loaded(std::span<LoadedFile const> files, std::span<fs::path const> read_whole) {
+    if (!read_whole.empty()) {
+        ++reads_;
+        for (auto const& folder : read_whole)
+            folder_reads_.insert_or_assign(path_fingerprint(path_key(folder)), reads_);
+    }
     for (auto const& f : files) saw(f.path, f.fingerprint, static_cast<std::uint64_t>(f.before.st_size));
+}
+
+SeenFiles::Seen const* SeenFiles::find(fs::path const& path) const {
+    auto const found = files_.find(path_fingerprint(path));
+    if (found == files_.end()) return nullptr;
+    if (folder_reads_.empty()) return &found->second;
+    std::string_view const text = path.native();
+    for (auto slash = text.rfind('/'); slash != std::string_view::npos && slash > 0;
+         slash = text.rfind('/', slash - 1)) {
+        auto const read = folder_reads_.find(text_fingerprint(text.substr(0, slash)));
+        if (read != folder_reads_.end() && read->second > found->second.read) return nullptr;
+    }
+    return &found->second;
 }
 
 SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) {
@@ -94,8 +112,7 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
             ++it;
             continue;
         }
-        auto const found = files_.find(path_fingerprint(path));
-        Seen const* seen = found == files_.end() ? nullptr : &found->second;
+        Seen const* seen = find(path);
         auto const now = look(path, seen);
         // A file never seen: a new one, or one whose text the merge has read.
         if ((!seen && (!now.exists || now.text)) || (seen && same(*seen, now))) {
@@ -114,15 +131,16 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         if (below_any(path, folders)) removals.push_back(path);
     std::vector<fs::path> kept_removals;
     for (auto const& path : removals) {
-        auto const found = files_.find(path_fingerprint(path));
-        Seen const* seen = found == files_.end() ? nullptr : &found->second;
+        Seen const* seen = find(path);
         auto const now = look(path, seen);
         if (!now.exists || (seen && same(*seen, now))) continue;
         kept_removals.push_back(path);
         // One never seen is another program's new file, not one the
         // application removed.
         if (seen) held.removals.push_back(path);
+        auto const told_before = held.told.size();
         keep(path, now);
+        if (!seen && held.told.size() > told_before) held.appeared.push_back(path);
     }
     if (!kept_removals.empty()) {
         std::set<fs::path> const drop(kept_removals.begin(), kept_removals.end());
@@ -133,24 +151,21 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
 }
 
 bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) const {
-    auto const found = files_.find(path_fingerprint(path));
-    if (found == files_.end()) return false;
+    Seen const* seen = find(path);
+    if (!seen) return false;
     Now now;
     now.exists = true;
     now.size = bytes.size();
     now.text =
         bytes.size() <= domain::opencollection::files::kMaxFileBytes && platform::json::valid_utf8(bytes);
     if (now.text) now.fingerprint = text_fingerprint(bytes);
-    return same(found->second, now);
+    return same(*seen, now);
 }
 
 HeldBackFiles SeenFiles::kept_at_removal(std::span<fs::path const> kept) {
     HeldBackFiles held;
-    for (auto const& path : kept) {
-        auto const found = files_.find(path_fingerprint(path));
-        if (!told(path, look(path, found == files_.end() ? nullptr : &found->second)))
-            held.told.push_back(path);
-    }
+    for (auto const& path : kept)
+        if (!told(path, look(path, find(path)))) held.told.push_back(path);
     return held;
 }
 
@@ -163,10 +178,12 @@ void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path con
         auto const key = path_fingerprint(path);
         told_.erase(key);
         if (applied) {
-            files_.insert_or_assign(key, Seen{fingerprint, size});
+            files_.insert_or_assign(key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_});
             continue;
         }
-        auto& seen = files_.try_emplace(key, Seen{.existed = false}).first->second;
+        // What a read found gone stays unseen but for the text tried.
+        if (!find(path)) files_.insert_or_assign(key, Seen{.existed = false, .read = reads_});
+        auto& seen = files_.at(key);
         seen.tried = true;
         seen.tried_fingerprint = fingerprint;
         seen.tried_size = size;

@@ -34,6 +34,10 @@ struct HeldBackFiles {
     // The removals held back of files the application had seen: its own
     // removal (or move away) of a file, which the disk did not take.
     std::vector<std::filesystem::path> removals;
+    // Of `told`, the removals held back of files the application had not
+    // seen there: another program's new file, or one it put back after a
+    // read found it gone. Only what the user removed in the app is removed.
+    std::vector<std::filesystem::path> appeared;
     // Every write and removal the save held back, told before or not.
     std::vector<std::filesystem::path> all;
 };
@@ -41,8 +45,11 @@ struct HeldBackFiles {
 class SeenFiles {
 public:
     void saw(std::filesystem::path const& path, std::uint64_t fingerprint, std::uint64_t size);
-    // What a load or a reload read.
-    void saw_loaded(std::span<LoadedFile const> files);
+    // What a load or a reload read. `read_whole`: the folders it read
+    // through, all of whose files are among `files`: a file seen there
+    // before and not now was seen gone, and one there later is new.
+    void saw_loaded(std::span<LoadedFile const> files,
+                    std::span<std::filesystem::path const> read_whole = {});
 
     // Takes out of the plan each write below one of the folders over a file
     // that is no longer as it was seen (changed, replaced, removed, or no
@@ -78,6 +85,8 @@ private:
         bool tried = false;
         std::uint64_t tried_fingerprint = 0;
         std::uint64_t tried_size = 0;
+        // The read through its folder this was seen in or after.
+        std::uint64_t read = 0;
     };
     // What a path holds now, as far as a save needs to know.
     struct Now {
@@ -90,12 +99,19 @@ private:
     static Now look(std::filesystem::path const& path, Seen const* seen);
     static bool same(Seen const& seen, Now const& now);
     bool told(std::filesystem::path const& path, Now const& now);
+    // What the application last saw in the file; none when it never saw
+    // the file, or a later read through a folder above it found it gone.
+    Seen const* find(std::filesystem::path const& path) const;
 
     // Keyed by a fingerprint of the path: a large linked folder keeps one
     // small entry per file.
     std::unordered_map<std::uint64_t, Seen> files_;
     // What the held-back files held when they were last told.
     std::unordered_map<std::uint64_t, Now> told_;
+    // The last read through each folder, by a fingerprint of its path, and
+    // the count of such reads.
+    std::unordered_map<std::uint64_t, std::uint64_t> folder_reads_;
+    std::uint64_t reads_ = 0;
     bool held_any_ = false;
 };
 

@@ -68,6 +68,13 @@ std::vector<std::filesystem::path> merged_folders(ProfileSnapshot const& snapsho
     return out;
 }
 
+// What the loads since the last save read, for the saves to come.
+void see_loaded_files(SaveMemory& memory, std::filesystem::path const& root) {
+    std::vector<std::filesystem::path> read_whole;
+    auto const loaded = take_loaded_files(root, &read_whole);
+    memory.seen.saw_loaded(loaded, read_whole);
+}
+
 // Writes one file unless it already holds the text; a failed write makes
 // the memory of what the disk holds forget everything.
 platform::Result<void> write_unless_held(SaveMemory& memory, std::filesystem::path const& file,
@@ -121,7 +128,7 @@ bool layout_save_holds(QuietSave const& last, ProfileSnapshot const& snapshot,
 platform::Result<void> save_layout_alone(SaveMemory& memory, QuietSave& last,
                                          std::filesystem::path const& root, ProfileSnapshot const& snapshot,
                                          std::string const& active) {
-    memory.seen.saw_loaded(take_loaded_files(root));
+    see_loaded_files(memory, root);
     if (auto written = write_unless_held(memory, root::ui_file(root), tree_write::ui_document_text(snapshot));
         !written)
         return written;
@@ -133,12 +140,14 @@ platform::Result<void> save_layout_alone(SaveMemory& memory, QuietSave& last,
 }
 
 // "Kept 2 files that another program changed during the save: api/f/a.yml,
-// api/f/b.yml", naming at most three, each from its linked folder on.
+// api/f/b.yml", naming at most three, each from its linked folder on; the
+// `one` and `many` texts say what happened to them.
 std::string kept_files_notice(std::vector<std::filesystem::path> const& kept,
-                              std::span<std::filesystem::path const> folders) {
+                              std::span<std::filesystem::path const> folders,
+                              std::string_view one = kKeptFileNotice,
+                              std::string_view many = kKeptFilesNotice) {
     constexpr std::size_t kNamed = 3;
-    std::string out = "Kept " + std::to_string(kept.size()) +
-                      std::string(kept.size() == 1 ? kKeptFileNotice : kKeptFilesNotice);
+    std::string out = "Kept " + std::to_string(kept.size()) + std::string(kept.size() == 1 ? one : many);
     for (std::size_t i = 0; i < kept.size() && i < kNamed; ++i) {
         auto shown = kept[i];
         for (auto const& folder : folders)
@@ -183,7 +192,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     if (auto last = memory.quiet.find(active);
         last != memory.quiet.end() &&
         quiet_save_holds(last->second, snapshot, stamp_digest(inputs), layout, known, unloaded)) {
-        memory.seen.saw_loaded(take_loaded_files(root));
+        see_loaded_files(memory, root);
         if (auto named = name_active_workspace(memory, root, active); !named) return named;
         // Kept as saved now, so the next save of it finds the same list.
         last->second.state = keep_saved_state(snapshot);
@@ -191,15 +200,23 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
         return {};
     }
     memory.quiet.erase(active);
-    auto loaded = take_loaded_files(root);
-    memory.seen.saw_loaded(loaded);
+    std::vector<std::filesystem::path> read_whole;
+    auto loaded = take_loaded_files(root, &read_whole);
+    memory.seen.saw_loaded(loaded, read_whole);
     memory.files.add_loaded(std::move(loaded));
     auto plan =
         tree_write::write_profile_tree(root, snapshot, known, &memory.rendered, &memory.files, &unloaded);
     // What another program changed since it was read is read again before
     // anything is written over it.
     auto const linked = merged_folders(snapshot);
-    note_held_back(root, memory.seen.hold_back(plan, linked));
+    auto held = memory.seen.hold_back(plan, linked);
+    // What came back or appeared since the app last read it is the other
+    // program's, whatever the save would have removed.
+    std::string kept_notice;
+    if (!held.appeared.empty())
+        kept_notice =
+            kept_files_notice(held.appeared, linked, kKeptAppearedFileNotice, kKeptAppearedFilesNotice);
+    note_held_back(root, std::move(held));
     bool whole = !memory.seen.held_any();
     // Another program may write there while this save runs: each removal
     // looks again at the moment it acts.
@@ -242,8 +259,9 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     if (!report.kept.empty()) {
         whole = false;
         note_held_back(root, memory.seen.kept_at_removal(report.kept));
-        note_save_kept(root, kept_files_notice(report.kept, linked));
+        kept_notice += (kept_notice.empty() ? "" : "; ") + kept_files_notice(report.kept, linked);
     }
+    if (!kept_notice.empty()) note_save_kept(root, std::move(kept_notice));
     if (!applied) {
         memory.files.forget();
         memory.quiet.clear();
