@@ -40,6 +40,8 @@ TEST(PlainFileSystem, RemovalsAndRenamesInALinkedFolderWorkWithoutTheSafePrimiti
         std::function<void(ProfileSnapshot&)> in_app;
         // Paths below the linked folder, the collection file left out.
         std::vector<std::string> after;
+        // Its folders: none left behind empty.
+        std::vector<std::string> folders;
         // Files "git" rewrites just before the removal acts on them.
         std::vector<std::string> late = {};
     };
@@ -47,18 +49,22 @@ TEST(PlainFileSystem, RemovalsAndRenamesInALinkedFolderWorkWithoutTheSafePrimiti
         {"a request deleted",
          [](auto& s) { delete_request(s, "b.yml"); },
          {"a.yml", "items/folder.yml", "items/r1.yml", "items/r2.yml", "items/r3.yml", "other/folder.yml",
-          "other/o1.yml"}},
+          "other/o1.yml"},
+         {"items", "other"}},
         {"a folder deleted",
          [](auto& s) { delete_folder(s, "other"); },
-         {"a.yml", "b.yml", "items/folder.yml", "items/r1.yml", "items/r2.yml", "items/r3.yml"}},
+         {"a.yml", "b.yml", "items/folder.yml", "items/r1.yml", "items/r2.yml", "items/r3.yml"},
+         {"items"}},
         {"a folder renamed",
          [](auto& s) { rename_folder(s, "items", "things", "Things"); },
          {"a.yml", "b.yml", "other/folder.yml", "other/o1.yml", "things/folder.yml", "things/r1.yml",
-          "things/r2.yml", "things/r3.yml"}},
+          "things/r2.yml", "things/r3.yml"},
+         {"other", "things"}},
         {"a request deleted that git rewrites as it goes",
          [](auto& s) { delete_request(s, "b.yml"); },
          {"a.yml", "b.yml", "items/folder.yml", "items/r1.yml", "items/r2.yml", "items/r3.yml",
           "other/folder.yml", "other/o1.yml"},
+         {"items", "other"},
          {"b.yml"}},
     };
     for (auto const& mount : mounts) {
@@ -84,6 +90,7 @@ TEST(PlainFileSystem, RemovalsAndRenamesInALinkedFolderWorkWithoutTheSafePrimiti
             std::vector<std::string> paths;
             for (auto const& [path, text] : p.files()) paths.push_back(path);
             EXPECT_EQ(paths, c.after);
+            EXPECT_EQ(p.folders(), c.folders);
             EXPECT_EQ(p.leftovers(), std::vector<std::string>{});
             for (auto const& late : c.late)
                 EXPECT_NE(text_of(p.folder() / late).find(kUrlFromGit), std::string::npos) << late;

@@ -112,6 +112,16 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
             ++it;
             continue;
         }
+        // A file a folder rename moves, whose old place the app saw and
+        // another program emptied since (it moved or removed the folder):
+        // made again here, it would be a second copy or undo the removal.
+        if (auto const gone = moved_away(it->second); gone) {
+            plan.after_staged.erase(path);
+            plan.after_checks.erase(path);
+            keep(*gone, look(*gone, nullptr));
+            it = plan.writes.erase(it);
+            continue;
+        }
         Seen const* seen = find(path);
         auto const now = look(path, seen);
         // A file never seen: a new one, or one whose text the merge has read.
@@ -148,6 +158,15 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         for (auto const& p : drop) plan.removal_index.erase(p);
     }
     return held;
+}
+
+std::optional<fs::path> SeenFiles::moved_away(root::PlannedFile const& file) const {
+    for (auto const& before : file.moved_sources) {
+        if (!find(before)) continue;
+        struct stat st {};
+        if (::lstat(before.c_str(), &st) != 0 && errno == ENOENT) return before;
+    }
+    return std::nullopt;
 }
 
 bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) const {

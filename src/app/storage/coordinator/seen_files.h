@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -102,6 +103,9 @@ private:
     // What the application last saw in the file; none when it never saw
     // the file, or a later read through a folder above it found it gone.
     Seen const* find(std::filesystem::path const& path) const;
+    // Of a file new at a place a folder rename moved it to, its old place
+    // that the app saw and that is gone now; none when there is none.
+    std::optional<std::filesystem::path> moved_away(root::PlannedFile const& file) const;
 
     // Keyed by a fingerprint of the path: a large linked folder keeps one
     // small entry per file.

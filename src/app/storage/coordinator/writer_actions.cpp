@@ -18,6 +18,7 @@
 #include "app/storage/coordinator/unchanged_files.h"
 #include "app/storage/documents/manifest_guard.h"
 #include "app/storage/root/atomic_write.h"
+#include "app/storage/root/folder_moves.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_write/profile_tree.h"
@@ -145,9 +146,10 @@ platform::Result<void> save_layout_alone(SaveMemory& memory, QuietSave& last,
 std::string kept_files_notice(std::vector<std::filesystem::path> const& kept,
                               std::span<std::filesystem::path const> folders,
                               std::string_view one = kKeptFileNotice,
-                              std::string_view many = kKeptFilesNotice) {
+                              std::string_view many = kKeptFilesNotice, std::string_view lead = "Kept ") {
     constexpr std::size_t kNamed = 3;
-    std::string out = "Kept " + std::to_string(kept.size()) + std::string(kept.size() == 1 ? one : many);
+    std::string out =
+        std::string(lead) + std::to_string(kept.size()) + std::string(kept.size() == 1 ? one : many);
     for (std::size_t i = 0; i < kept.size() && i < kNamed; ++i) {
         auto shown = kept[i];
         for (auto const& folder : folders)
@@ -200,6 +202,10 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
         return {};
     }
     memory.quiet.erase(active);
+    // A folder rename an earlier save could not take back or finish is
+    // settled before this one plans over the folders it left.
+    if (auto settled = root::settle_unfinished_moves(root, true); !settled.notice.empty())
+        note_save_kept(root, std::move(settled.notice));
     std::vector<std::filesystem::path> read_whole;
     auto loaded = take_loaded_files(root, &read_whole);
     memory.seen.saw_loaded(loaded, read_whole);
@@ -233,7 +239,15 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     // Written once the overlays that hold both saves' values are in place:
     // a copy it ranks newest may already be on disk (a name that came back
     // with its old bytes), and its values must be there when it wins.
+    bool moves_recorded = false;
     auto write_journal = [&]() -> root::IoResult<void> {
+        // What a folder rename makes and leaves, for a start after a kill to
+        // finish it or take it back.
+        auto const moves = root::move_record_of(plan, root::folders_made_by(plan));
+        if (!moves.empty()) {
+            if (auto recorded = root::record_moves(root, moves); !recorded) return recorded;
+            moves_recorded = true;
+        }
         if (journal.empty()) {
             // One whose every entry is gone.
             (void)::unlink(journal_file.c_str());
@@ -261,11 +275,22 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
         note_held_back(root, memory.seen.kept_at_removal(report.kept));
         kept_notice += (kept_notice.empty() ? "" : "; ") + kept_files_notice(report.kept, linked);
     }
+    if (!report.taken_back.empty()) {
+        whole = false;
+        note_held_back(root, memory.seen.kept_at_removal(report.taken_back));
+        kept_notice += (kept_notice.empty() ? "" : "; ") +
+                       kept_files_notice(report.taken_back, linked, kTakenBackFileNotice,
+                                         kTakenBackFilesNotice, "Took back ");
+    }
+    // Taken back or finished whole: nothing is left for a start to settle.
+    if (moves_recorded && !report.moves_unsettled) root::strike_moves(root);
     if (!kept_notice.empty()) note_save_kept(root, std::move(kept_notice));
     if (!applied) {
         memory.files.forget();
         memory.quiet.clear();
-        return platform::fail(std::move(applied).error().message);
+        auto message = std::move(applied).error().message;
+        if (moves_recorded) message += kRenameTakenBack;
+        return platform::fail(std::move(message));
     }
     if (!journal.empty()) {
         // Leftovers of saves of other workspaces stay explained until one of

@@ -16,6 +16,7 @@
 #include "app/storage/root/atomic_write.h"
 #include "app/storage/root/file_faults.h"
 #include "app/storage/root/file_hooks.h"
+#include "app/storage/root/folder_moves.h"
 #include "app/storage/root/guarded_removal.h"
 #include "app/storage/root/trash.h"
 #include "domain/opencollection/folder_files.h"
@@ -30,21 +31,6 @@ constexpr char kRemoveThreadName[] = "velmor-remove";
 }  // namespace
 
 namespace {
-
-// Whether the folder, or one inside it, still holds a collection file other
-// than `own` (its folder file): one that a removal kept, or that another
-// program added. Without its folder file that folder would lose its name.
-bool folder_holds_a_file(std::filesystem::path const& folder, std::filesystem::path const& own) {
-    std::error_code ec;
-    std::filesystem::recursive_directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code kind_ec;
-        auto const status = it->symlink_status(kind_ec);
-        if (kind_ec || !std::filesystem::is_regular_file(status)) continue;
-        if (it->path() != own && domain::opencollection::files::has_yml_extension(it->path())) return true;
-    }
-    return false;
-}
 
 // What a failed save wrote into the folders it made for moved collections,
 // and those folders once empty, deepest first.
@@ -144,15 +130,62 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
                      [&](auto const& a, auto const& b) { return depth(*a.first) < depth(*b.first); });
     for (auto const& [path, file] : plan.writes)
         if (!file.container) order.emplace_back(&path, &file);
+    // What the writes make in the shared folders, for taking it back.
+    auto const made_folders = folders_made_by(plan);
+    // What each write made where no file was (a zero inode for none).
+    std::vector<struct stat> created(order.size());
+    struct Made {
+        std::filesystem::path const* path;
+        PlannedFile const* file;
+        struct stat const* placed;
+    };
+    std::vector<Made> made_files;
     std::vector<ManagedWrite> writes, last;
     writes.reserve(order.size());
-    for (auto const& [path, file] : order) {
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        auto const& [path, file] = order[k];
         if (plan.staged.contains(*path)) continue;
         if (!staged_in_place && plan.after_staged.contains(*path)) continue;
         (plan.after_checks.contains(*path) ? last : writes)
-            .push_back({path, file->bytes, file->access, file->may_arrive_with_folder, &file->moved_from});
+            .push_back({path, file->bytes, file->access, file->may_arrive_with_folder, &file->moved_from,
+                        file->new_at_move(), plan.in_shared_folder(*path) ? &created[k] : nullptr});
     }
     (void)write_all_of(writes);
+    auto made_in_shared = [&] {
+        made_files.clear();
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (created[k].st_ino == 0) continue;
+            auto const& [path, file] = order[k];
+            bool const in_made = std::ranges::any_of(made_folders, [&](std::filesystem::path const& f) {
+                return path->native().starts_with(f.native() + "/");
+            });
+            if (file->new_at_move() || in_made) made_files.push_back({path, file, &created[k]});
+        }
+    };
+    // Each file the save made for a folder rename, or in a folder it made,
+    // goes again while it holds what was written, unless it is the only
+    // copy of its item.
+    auto take_back_made = [&](std::function<bool(std::filesystem::path const&)> const& goes, bool only_copy,
+                              bool back = false) {
+        made_in_shared();
+        std::vector<MadeFile> going;
+        for (auto const& [path, file, placed] : made_files) {
+            if (!goes(file->moved_from)) continue;
+            going.push_back(
+                {path, [bytes = std::string_view(file->bytes)](std::string_view now) { return now == bytes; },
+                 only_copy && !file->moved_from.empty() ? &file->moved_from : nullptr, back, placed});
+        }
+        return take_back(going, made_folders);
+    };
+    // Once removals began, a file new in a folder the save made may be the
+    // only copy (a collection moved into a folder of its own): then only
+    // the moved files whose old place is there go.
+    auto take_back_failed = [&](bool removals_began) {
+        auto const taken = take_back_made(
+            [&](std::filesystem::path const& from) { return !removals_began || !from.empty(); }, true,
+            removals_began);
+        if (report && !taken.whole) report->moves_unsettled = true;
+    };
     // A removal may take the only copy of what a write that failed was to
     // put elsewhere (an item's old file, a moved collection's profile
     // copy): after any failure every old file stays, for the next save.
@@ -163,6 +196,7 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     if (!first) (void)write_all_of(last);
     if (first) {
         remove_new_folders(plan);
+        take_back_failed(false);
         return platform::unexpected(std::move(*first));
     }
     // A folder's own collection or folder file comes after what it holds in
@@ -178,7 +212,7 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     // Of the removals in shared folders, those that found another
     // program's file, and the folder files kept for what their folder
     // still holds; each slot written by one thread.
-    std::vector<char> kept(removals.size(), 0), left(removals.size(), 0);
+    std::vector<char> kept(removals.size(), 0), left(removals.size(), 0), absent(removals.size(), 0);
     auto remove_one = [&](std::size_t i) -> std::optional<IoError> {
         auto const& path = removals[i];
         removal_about_to_act(path);
@@ -192,6 +226,7 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
             auto const done = remove_if_still_as_read(path, as_read);
             if (!done) return done.error();
             if (*done == GuardedRemoval::kept) kept[i] = 1;
+            if (*done == GuardedRemoval::absent) absent[i] = 1;
             if (*done == GuardedRemoval::removed) file_operation_done();
             return std::nullopt;
         }
@@ -222,6 +257,30 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
             if (left[i]) report->left.push_back(removals[i]);
         }
         std::ranges::sort(report->kept);
+    }
+    if (first) {
+        // The removals stopped: what was not moved yet goes back to its old place.
+        take_back_failed(true);
+    } else {
+        // A renamed folder's file that another program moved or removed
+        // while the save made its new copy: the new copy would be a second
+        // one, or bring back what the other program removed.
+        std::unordered_map<std::string_view, std::size_t> at;
+        for (std::size_t i = 0; i < removals.size(); ++i) at.emplace(removals[i].native(), i);
+        auto const taken = take_back_made(
+            [&](std::filesystem::path const& from) {
+                auto const it = at.find(from.native());
+                return !from.empty() && it != at.end() && absent[it->second];
+            },
+            false);
+        if (report) {
+            made_in_shared();
+            for (auto const& path : taken.files)
+                for (auto const& made : made_files)
+                    if (*made.path == path) report->taken_back.push_back(made.file->moved_from);
+            std::ranges::sort(report->taken_back);
+        }
+        remove_emptied_folders(plan.emptied_folders);
     }
     // A failure above leaves the staged files as they are, so a load still
     // finds both saves' values for what did not land.

@@ -20,6 +20,13 @@ struct TreeApplyReport {
     std::vector<std::filesystem::path> kept;
     // Folder files whose folder still holds a file, kept for it.
     std::vector<std::filesystem::path> left;
+    // Files a folder rename had made at their new place and took back, as
+    // another program moved or removed their old place meanwhile (the old
+    // places, for the window to read again).
+    std::vector<std::filesystem::path> taken_back;
+    // A failed apply could not take back all it made of a folder rename:
+    // the record of the move stays for the next save or start to settle.
+    bool moves_unsettled = false;
 };
 
 // The staged writes first, then every other write in path order (collection
@@ -32,14 +39,19 @@ struct TreeApplyReport {
 // of that succeeded, the writes that replace the staged files. After a
 // failed write or check nothing more is written and nothing removed (what
 // a removal takes may be the only copy of what failed to land), and what
-// the save wrote into its new folders goes again. When a staged write
+// the save wrote into its new folders goes again, and so does each file it
+// made new in the shared folders for a folder rename (see folder_moves.h)
+// while its old place still holds one. When a staged write
 // fails, the writes that depend on the staged files are left out too. A
 // file the plan refused counts as a write that failed before all the
 // others. The first failure comes back as "<path>: <message>" with its
 // kind. `before_tree`, when given, runs once the staged writes are done and
 // before anything else; when it fails, nothing more is written. A removal
 // in a shared folder that finds another program's file there keeps it,
-// which is no failure: `report` learns of it.
+// which is no failure, and one that finds nothing where a renamed folder's
+// file was takes that file's new copy back (another program moved or
+// removed it meanwhile): `report` learns of both. Once everything went
+// through, the plan's emptied folders go when empty.
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
                                  std::function<IoResult<void>()> const& before_tree = {},
                                  TreeApplyReport* report = nullptr);

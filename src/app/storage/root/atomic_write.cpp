@@ -249,6 +249,10 @@ struct PreparedWrite {
     std::string name;
     std::string temporary;
     int fd = -1;
+    // No file was at the target: the write makes one.
+    bool creates = false;
+    // Only where no file is.
+    bool must_be_new = false;
 };
 
 std::filesystem::path temporary_path(PreparedWrite const& w) { return w.folder->path / w.temporary; }
@@ -265,7 +269,8 @@ IoResult<void> read_only_check(std::filesystem::path const& target) {
 // no temporary file.
 IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem::path const& target,
                                       std::string_view bytes, FileAccess access, timespec modified,
-                                      std::filesystem::path const* moved_from = nullptr) {
+                                      std::filesystem::path const* moved_from = nullptr,
+                                      bool must_be_new = false) {
     if (folder.error) return platform::unexpected(*folder.error);
     bool const owner_only = access == FileAccess::owner_only;
     PreparedWrite out;
@@ -283,6 +288,11 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
                           S_ISREG(replaced.st_mode);
     if (replaces && read_only(folder.fd, out.name, replaced))
         return io_fail(IoErrorKind::other, std::string(kReadOnlyFile));
+    struct stat there {};
+    out.creates = folder.made || folder.arrives_at ||
+                  ::fstatat(folder.fd, out.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0;
+    out.must_be_new = must_be_new;
+    if (must_be_new && !out.creates) return io_fail(IoErrorKind::other, std::string(kMadeMeanwhile));
     // A moved file is new at its place but keeps who may read and run it.
     bool const inherits = !replaces && moved_from && !moved_from->empty() &&
                           ::lstat(moved_from->c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
@@ -328,8 +338,16 @@ IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
     }
     // Its folder's rename puts it in place, with the others.
     if (w.folder->arrives_at) return {};
-    if (injected_fault(FileStep::rename, w.folder->path / w.name) ||
-        ::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
+    if (injected_fault(FileStep::rename, w.folder->path / w.name))
+        return drop_temporary(w, io_error_from_errno(errno));
+    if (w.must_be_new) {
+        if (rename_without_replacing_at(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()))
+            return {};
+        if (errno == EEXIST)
+            return drop_temporary(w, IoError{IoErrorKind::other, std::string(kMadeMeanwhile)});
+        return drop_temporary(w, io_error_from_errno(errno));
+    }
+    if (::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
         return drop_temporary(w, io_error_from_errno(errno));
     return {};
 }
@@ -495,7 +513,7 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> gi
     std::vector<PreparedWrite> prepared(writes.size());
     auto prepare = [&](std::size_t i) {
         auto made = prepare_write(*folder_of_write[i], *writes[i].target, writes[i].bytes, writes[i].access,
-                                  times[i], writes[i].moved_from);
+                                  times[i], writes[i].moved_from, writes[i].must_be_new);
         if (!made) {
             results[i] = platform::unexpected(std::move(made).error());
             return;
@@ -636,6 +654,13 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> gi
         for (auto i : renamed)
             if (results[i] && moved.contains(folder_of_write[i]))
                 results[i] = platform::unexpected(folder_replaced(*folder_of_write[i]));
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        auto const i = pending[k].first;
+        auto const& w = pending[k].second;
+        if (placed[k] && w.creates && results[i] && writes[i].created &&
+            ::fstatat(w.folder->fd, w.name.c_str(), writes[i].created, AT_SYMLINK_NOFOLLOW) != 0)
+            *writes[i].created = {};
+    }
     return results;
 }
 

@@ -5,6 +5,8 @@
 // or the new one, never none. Called on the storage writer thread only.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +27,8 @@ namespace app::storage::root {
 
 inline constexpr std::string_view kNoParent = "managed path has no parent: ";
 inline constexpr std::string_view kReadOnlyFile = "the file is read-only and was left as it is";
+inline constexpr std::string_view kMadeMeanwhile =
+    "another program made this file while Velmor moved it here, and it was left as it is";
 
 // Points between the steps of one write, for tests that need a step to fail
 // where the file system cannot be made to.
@@ -64,6 +68,11 @@ struct ManagedWrite {
     // that file's permission bits, owner and group, as one written over
     // keeps its own.
     std::filesystem::path const* moved_from = nullptr;
+    // Put in place only where no file is: one that another program made
+    // there since the write was planned stays, and the write fails.
+    bool must_be_new = false;
+    // Filled when this write made the file, where none was before it.
+    struct stat* created = nullptr;
 };
 
 // `write_managed_file` for many files at once, with the same guarantee for

@@ -160,6 +160,18 @@ bool file_still_as_read(std::filesystem::path const& path,
     return same;
 }
 
+bool folder_holds_a_file(std::filesystem::path const& folder, std::filesystem::path const& own) {
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        auto const status = it->symlink_status(kind_ec);
+        if (kind_ec || !std::filesystem::is_regular_file(status)) continue;
+        if (it->path() != own && domain::opencollection::files::has_yml_extension(it->path())) return true;
+    }
+    return false;
+}
+
 std::string aside_file_name(std::string_view name, long pid, std::uint64_t nanoseconds,
                             std::uint64_t counter) {
     std::string tail(kAsideMark);

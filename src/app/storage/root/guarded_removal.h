@@ -40,6 +40,11 @@ IoResult<GuardedRemoval> remove_if_still_as_read(
 bool file_still_as_read(std::filesystem::path const& path,
                         std::function<bool(std::string_view)> const& still_as_read);
 
+// Whether the folder, or one inside it, still holds a collection file other
+// than `own` (its folder file): one that a removal kept, or that another
+// program added. Without its folder file that folder would lose its name.
+bool folder_holds_a_file(std::filesystem::path const& folder, std::filesystem::path const& own);
+
 // ".<name>.removing-<pid>-<nanoseconds>-<counter>"; a name too long to
 // carry the original leaves it out (".removing-..."), and then the sweep
 // cannot put the file back and leaves it be.
