@@ -1,10 +1,11 @@
 // A file of a linked folder that another program removes and writes back a
 // moment later (rm then `git checkout -- file`, a branch switched away and
 // back, an editor that writes by delete and create): a reload while it was
-// gone leaves it out of the app's collection, and a save of another change
-// then must not remove it, with its old bytes or any others: only what the
-// user removed in the app is removed. The save keeps it, says so, and has
-// the window read the folder again.
+// gone leaves it out of the app's collection (and tells the saves it found
+// it gone), and a save of another change then must not remove it, with its
+// old bytes or any others: only what the user removed in the app is
+// removed. The save keeps it, says so, and has the window read the folder
+// again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/seen_files.h"
 #include "linked_moves.h"
@@ -41,8 +43,12 @@ TEST(ReappearedFiles, AFileBackAfterAReloadSawItGoneIsKeptAndTold) {
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), start));
         auto const before = p.files();
         for (auto const& [path, text] : c.back) fs::remove(p.folder() / path);
-        // The watcher's reload reads the folder while they are gone.
+        // The watcher's reload reads the folder while they are gone, and
+        // tells the saves which files of the collection it did not find.
         auto reloaded = p.load();
+        std::vector<fs::path> gone;
+        for (auto const& [path, text] : c.back) gone.push_back(p.folder() / path);
+        coordinator::note_loaded_files(p.root.path(), {}, gone);
         for (auto const& [path, text] : c.back) EXPECT_EQ(requests_of(reloaded).count(path), 0u);
         for (auto const& [path, text] : c.back) put(p.folder() / path, text.empty() ? before.at(path) : text);
         // The user saves another request.

@@ -51,17 +51,16 @@ private:
 };
 
 // For the next save of the root; a file loaded again replaces its entry.
-// Texts still unpacked are packed in the background. `read_whole`: the
-// linked folders the load read through, whose files are all among `files`:
-// what an earlier load noted there and this one did not find is gone.
+// Texts still unpacked are packed in the background. `gone`: files the
+// collection held that this read did not find (another program removed
+// them): one there later is new to the saves, whatever it holds.
 void note_loaded_files(std::filesystem::path const& root, std::vector<LoadedFile> files,
-                       std::vector<std::filesystem::path> read_whole = {});
+                       std::vector<std::filesystem::path> gone = {});
 
 // What loads noted for the root since the last call, every text packed;
-// with `read_whole`, also the folders they read through (each once), which
-// a save takes as they stand in the files.
+// with `gone`, also the files they found gone and did not find again.
 std::vector<LoadedFile> take_loaded_files(std::filesystem::path const& root,
-                                          std::vector<std::filesystem::path>* read_whole = nullptr);
+                                          std::vector<std::filesystem::path>* gone = nullptr);
 
 inline constexpr char kLoadedFilesPackThreadName[] = "velmor-pack";
 

@@ -31,30 +31,21 @@ std::uint64_t text_fingerprint(std::string_view text) { return std::hash<std::st
 
 void SeenFiles::saw(fs::path const& path, std::uint64_t fingerprint, std::uint64_t size) {
     auto const key = path_fingerprint(path);
-    files_.insert_or_assign(key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_});
+    files_.insert_or_assign(key, Seen{fingerprint, size});
     told_.erase(key);
 }
 
-void SeenFiles::saw_loaded(std::span<LoadedFile const> files, std::span<fs::path const> read_whole) {
-    if (!read_whole.empty()) {
-        ++reads_;
-        for (auto const& folder : read_whole)
-            folder_reads_.insert_or_assign(path_fingerprint(path_key(folder)), reads_);
+void SeenFiles::saw_loaded(std::span<LoadedFile const> files, std::span<fs::path const> gone) {
+    for (auto const& path : gone) {
+        files_.erase(path_fingerprint(path));
+        told_.erase(path_fingerprint(path));
     }
     for (auto const& f : files) saw(f.path, f.fingerprint, static_cast<std::uint64_t>(f.before.st_size));
 }
 
 SeenFiles::Seen const* SeenFiles::find(fs::path const& path) const {
     auto const found = files_.find(path_fingerprint(path));
-    if (found == files_.end()) return nullptr;
-    if (folder_reads_.empty()) return &found->second;
-    std::string_view const text = path.native();
-    for (auto slash = text.rfind('/'); slash != std::string_view::npos && slash > 0;
-         slash = text.rfind('/', slash - 1)) {
-        auto const read = folder_reads_.find(text_fingerprint(text.substr(0, slash)));
-        if (read != folder_reads_.end() && read->second > found->second.read) return nullptr;
-    }
-    return &found->second;
+    return found == files_.end() ? nullptr : &found->second;
 }
 
 SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) {
@@ -183,8 +174,10 @@ bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) cons
 
 HeldBackFiles SeenFiles::kept_at_removal(std::span<fs::path const> kept) {
     HeldBackFiles held;
-    for (auto const& path : kept)
+    for (auto const& path : kept) {
+        held.all.push_back(path);
         if (!told(path, look(path, find(path)))) held.told.push_back(path);
+    }
     return held;
 }
 
@@ -197,12 +190,10 @@ void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path con
         auto const key = path_fingerprint(path);
         told_.erase(key);
         if (applied) {
-            files_.insert_or_assign(key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_});
+            files_.insert_or_assign(key, Seen{fingerprint, size});
             continue;
         }
-        // What a read found gone stays unseen but for the text tried.
-        if (!find(path)) files_.insert_or_assign(key, Seen{.existed = false, .read = reads_});
-        auto& seen = files_.at(key);
+        auto& seen = files_.try_emplace(key, Seen{.existed = false}).first->second;
         seen.tried = true;
         seen.tried_fingerprint = fingerprint;
         seen.tried_size = size;

@@ -86,8 +86,6 @@ private:
         bool tried = false;
         std::uint64_t tried_fingerprint = 0;
         std::uint64_t tried_size = 0;
-        // The read through its folder this was seen in or after.
-        std::uint64_t read = 0;
     };
     // What a path holds now, as far as a save needs to know.
     struct Now {
@@ -101,7 +99,7 @@ private:
     static bool same(Seen const& seen, Now const& now);
     bool told(std::filesystem::path const& path, Now const& now);
     // What the application last saw in the file; none when it never saw
-    // the file, or a later read through a folder above it found it gone.
+    // the file there, or last found it gone.
     Seen const* find(std::filesystem::path const& path) const;
     // Of a file new at a place a folder rename moved it to, its old place
     // that the app saw and that is gone now; none when there is none.
@@ -112,10 +110,6 @@ private:
     std::unordered_map<std::uint64_t, Seen> files_;
     // What the held-back files held when they were last told.
     std::unordered_map<std::uint64_t, Now> told_;
-    // The last read through each folder, by a fingerprint of its path, and
-    // the count of such reads.
-    std::unordered_map<std::uint64_t, std::uint64_t> folder_reads_;
-    std::uint64_t reads_ = 0;
     bool held_any_ = false;
 };
 

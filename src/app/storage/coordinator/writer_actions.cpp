@@ -71,9 +71,9 @@ std::vector<std::filesystem::path> merged_folders(ProfileSnapshot const& snapsho
 
 // What the loads since the last save read, for the saves to come.
 void see_loaded_files(SaveMemory& memory, std::filesystem::path const& root) {
-    std::vector<std::filesystem::path> read_whole;
-    auto const loaded = take_loaded_files(root, &read_whole);
-    memory.seen.saw_loaded(loaded, read_whole);
+    std::vector<std::filesystem::path> gone;
+    auto const loaded = take_loaded_files(root, &gone);
+    memory.seen.saw_loaded(loaded, gone);
 }
 
 // Writes one file unless it already holds the text; a failed write makes
@@ -206,9 +206,9 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     // settled before this one plans over the folders it left.
     if (auto settled = root::settle_unfinished_moves(root, true); !settled.notice.empty())
         note_save_kept(root, std::move(settled.notice));
-    std::vector<std::filesystem::path> read_whole;
-    auto loaded = take_loaded_files(root, &read_whole);
-    memory.seen.saw_loaded(loaded, read_whole);
+    std::vector<std::filesystem::path> gone;
+    auto loaded = take_loaded_files(root, &gone);
+    memory.seen.saw_loaded(loaded, gone);
     memory.files.add_loaded(std::move(loaded));
     auto plan =
         tree_write::write_profile_tree(root, snapshot, known, &memory.rendered, &memory.files, &unloaded);
@@ -222,7 +222,6 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     if (!held.appeared.empty())
         kept_notice =
             kept_files_notice(held.appeared, linked, kKeptAppearedFileNotice, kKeptAppearedFilesNotice);
-    note_held_back(root, std::move(held));
     bool whole = !memory.seen.held_any();
     // Another program may write there while this save runs: each removal
     // looks again at the moment it acts.
@@ -272,16 +271,22 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     memory.seen.remember(plan, linked, applied.has_value(), not_removed);
     if (!report.kept.empty()) {
         whole = false;
-        note_held_back(root, memory.seen.kept_at_removal(report.kept));
+        auto kept = memory.seen.kept_at_removal(report.kept);
+        held.told.insert(held.told.end(), kept.told.begin(), kept.told.end());
+        held.all.insert(held.all.end(), kept.all.begin(), kept.all.end());
         kept_notice += (kept_notice.empty() ? "" : "; ") + kept_files_notice(report.kept, linked);
     }
     if (!report.taken_back.empty()) {
         whole = false;
-        note_held_back(root, memory.seen.kept_at_removal(report.taken_back));
+        // Told for the window to read again; nothing of the user's waits.
+        auto const told = memory.seen.kept_at_removal(report.taken_back).told;
+        held.told.insert(held.told.end(), told.begin(), told.end());
         kept_notice += (kept_notice.empty() ? "" : "; ") +
                        kept_files_notice(report.taken_back, linked, kTakenBackFileNotice,
                                          kTakenBackFilesNotice, "Took back ");
     }
+    // One note per save, of all it held back whether before or as it acted.
+    note_held_back(root, std::move(held));
     // Taken back or finished whole: nothing is left for a start to settle.
     if (moves_recorded && !report.moves_unsettled) root::strike_moves(root);
     if (!kept_notice.empty()) note_save_kept(root, std::move(kept_notice));

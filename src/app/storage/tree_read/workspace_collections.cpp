@@ -61,10 +61,7 @@ std::vector<RequestCollection> read_workspace_collection_trees(
     std::vector<coordinator::LoadedFile> read;
     auto linked = load_linked_collections(root::workspace_dir(root, workspace_id), overlays, errors,
                                           platform::thread::start_worker_thread, &read, linked_read_ahead);
-    std::vector<fs::path> read_whole;
-    for (auto const& c : linked)
-        if (c.source_folder && !c.unreachable) read_whole.push_back(*c.source_folder);
-    coordinator::note_loaded_files(root, std::move(read), std::move(read_whole));
+    coordinator::note_loaded_files(root, std::move(read));
     collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
                        std::make_move_iterator(linked.end()));
     drop_moved_copies(collections);
