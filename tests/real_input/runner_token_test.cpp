@@ -18,18 +18,6 @@ namespace {
 using oauth2_refresh_peer::AuthLives;
 using oauth2_refresh_peer::OneUseRefreshProvider;
 
-void expire_every_request(std::vector<domain::collection::CollectionItem>& items,
-                          domain::auth::OAuth2Token const& token) {
-    for (auto& item : items) {
-        if (auto* folder = item.folder()) {
-            expire_every_request(folder->children, token);
-        } else {
-            item.request()->request.auth.oauth2->token = token;
-            item.request()->refresh_derived();
-        }
-    }
-}
-
 app::runner::RunState const* finished_run(RealWindow& w) {
     for (auto const& t : w.model().runners.tabs)
         if (t.run && !t.run->in_progress()) return &*t.run;
@@ -53,7 +41,7 @@ TEST(RealInputRunnerToken, ThreeRunsRefreshOnceAndTheTabsSendUsesTheNewToken) {
             domain::auth::OAuth2Token const expired{
                 "A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60, "", ""};
             for (auto& c : v.profile.collections_mut())
-                if (c.id == collection_id) expire_every_request(c.items, expired);
+                if (c.id == collection_id) oauth2_refresh_peer::give_every_request(c.items, expired);
             v.save();
         });
         // The folder opened in the sidebar, then its first request.
@@ -132,7 +120,7 @@ TEST(RealInputRunnerToken, ATokenThatRanOutBeforeARestartIsRefreshedBySendAfterI
             domain::auth::OAuth2Token const ran_out{
                 "A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60, "", ""};
             for (auto& c : v.profile.collections_mut())
-                if (c.id == collection_id) expire_every_request(c.items, ran_out);
+                if (c.id == collection_id) oauth2_refresh_peer::give_every_request(c.items, ran_out);
             v.save();
         });
         ASSERT_TRUE(w.x->tap("ctrl+q"));
@@ -172,7 +160,7 @@ TEST(RealInputRunnerToken, ARequestRunFromAScriptKeepsItsNewTokenForTheNextSend)
         domain::auth::OAuth2Token const ran_out{"A0", "Bearer", "R0", platform::time::unix_seconds_now() - 60,
                                                 "",   ""};
         for (auto& c : v.profile.collections_mut())
-            if (c.id == collection_id) expire_every_request(c.items, ran_out);
+            if (c.id == collection_id) oauth2_refresh_peer::give_every_request(c.items, ran_out);
         v.save();
     });
     auto const* caller = find_request(w.app, "Caller");

@@ -5,9 +5,11 @@
 #include <ranges>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "app/collection_git/panel/ops_support.h"
 #include "app/library/app_state.h"
+#include "app/library/moved_items.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/linked_messages.h"
 #include "app/linked_watcher/tab_versions.h"
@@ -432,6 +434,7 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
     bool const dirty = app.active_request_changed_on_disk();
     // A reload that failed keeps its message, which says why.
     bool const reloaded = reload_linked_collection(app, id);
+    if (reloaded) collection_git::panel::note_linked_reload(app, id);
     auto say = [&](std::string_view text) {
         // The open question about a change kept in this collection stays said.
         auto const& open = library::linked_state(app).disk_conflict;
@@ -587,7 +590,9 @@ Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id) 
     // stays until the user chooses.
     auto gone = files_not_read(*it, folder_of_read(*fresh, folder), read_files);
     (void)keep_own_changes(app, *it, *fresh, read_files);
-    *it = std::move(*fresh);
+    auto const before = std::exchange(*it, std::move(*fresh));
+    // Tabs of a folder another program renamed or moved find its files.
+    library::find_moved_requests(app, library::ReadAgain{id, before.items});
     // What the saves to come may write over or remove is what this read
     // found: a file of the collection it did not find is one the user never
     // removed, and one there later is not the user's to remove.

@@ -1,12 +1,11 @@
 // The OAuth 2.0 runs of `VelmorApp`: interactive sign-ins through the browser
 // and the loopback listener, fetches and refreshes, the result applied to the
-// tab the run started from, keeping an obtained token wherever the request's
-// later sends read it, and the token widget's small edits.
+// tab the run started from and kept wherever later sends read it
+// (keep_token.h), and the token widget's small edits.
 #include "app/oauth2/runs.h"
 
 #include <fmt/format.h>
 
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -174,109 +173,6 @@ std::string random_url_token() {
     if (!bytes) platform::fatal("no random source for an OAuth run: " + bytes.error().message);
     return platform::encoding::base64_encode(*bytes, platform::encoding::Base64Alphabet::url_safe,
                                              platform::encoding::Base64Padding::unpadded);
-}
-
-// ---- keeping an obtained token ----
-namespace {
-
-using domain::auth::OAuth2Token;
-using domain::collection::CollectionItem;
-using domain::request::RequestState;
-
-bool takes_token(RequestState const& request, bool own, OAuth2Token const& replaced,
-                 OAuth2Token const& obtained) {
-    auto const& held = request.auth.oauth2->token;
-    if (held != replaced || held == obtained) return false;
-    return own || (request.auth.kind == domain::auth::AuthKind::oauth2 && replaced != OAuth2Token{});
-}
-
-using TakerIds = std::set<std::string, std::less<>>;
-
-void find_token_takers(std::vector<CollectionItem> const& items, std::string_view own_id,
-                       OAuth2Token const& replaced, OAuth2Token const& obtained, TakerIds& out) {
-    for (auto const& item : items) {
-        if (auto const* folder = item.folder())
-            find_token_takers(folder->children, own_id, replaced, obtained, out);
-        else if (auto const* r = item.request(); takes_token(r->request, r->id == own_id, replaced, obtained))
-            out.insert(r->id);
-    }
-}
-
-void give_token(std::vector<CollectionItem>& items, TakerIds const& takers, OAuth2Token const& obtained) {
-    for (auto& item : items) {
-        if (auto* folder = item.folder()) {
-            give_token(folder->children, takers, obtained);
-        } else if (auto* r = item.request(); takers.contains(r->id)) {
-            r->request.auth.oauth2->token = obtained;
-            r->refresh_derived();
-        }
-    }
-}
-
-// The bases a tab compares its request and the saved one with move along
-// with the saved request, so the token alone never reads as an edit made
-// elsewhere.
-bool move_token_bases(model::RequestTab& tab, OAuth2Token const& replaced, OAuth2Token const& obtained) {
-    bool moved = false;
-    if (tab.saved_base) moved = take_obtained_token(*tab.saved_base, true, replaced, obtained);
-    if (tab.unconfirmed && tab.unconfirmed->disk_base)
-        moved = take_obtained_token(*tab.unconfirmed->disk_base, true, replaced, obtained) || moved;
-    return moved;
-}
-
-}  // namespace
-
-bool take_obtained_token(RequestState& request, bool own, OAuth2Token const& replaced,
-                         OAuth2Token const& obtained) {
-    if (!takes_token(std::as_const(request), own, replaced, obtained)) return false;
-    request.auth.oauth2->token = obtained;
-    return true;
-}
-
-void keep_obtained_token(VelmorApp& app, TokenHolder holder, OAuth2Token const& replaced,
-                         OAuth2Token const& obtained) {
-    bool changed = false;
-    model::RequestTab* holder_tab = nullptr;
-    if (holder.tab_id)
-        for (auto& tab : app.tabs.tabs)
-            if (tab.id == *holder.tab_id) holder_tab = &tab;
-    if (holder_tab) {
-        if (std::as_const(holder_tab->request).auth.oauth2->token != obtained) {
-            holder_tab->request.auth.oauth2->token = obtained;
-            changed = true;
-        }
-        if (!holder.request_id && holder_tab->collection_id && holder_tab->saved_request_id) {
-            holder.collection_id = holder_tab->collection_id;
-            holder.request_id = holder_tab->saved_request_id;
-        }
-    }
-    if (!holder.collection_id) {
-        if (changed) app.save();
-        return;
-    }
-    std::string const& collection_id = *holder.collection_id;
-    std::string const own_id = holder.request_id.value_or("");
-
-    TakerIds takers;
-    for (auto const& c : app.profile.collection_list())
-        // A folder that cannot be read takes no write.
-        if (c.id == collection_id && !c.unreachable)
-            find_token_takers(c.items, own_id, replaced, obtained, takers);
-    if (!takers.empty()) {
-        for (auto& c : app.profile.collections_mut())
-            if (c.id == collection_id) give_token(c.items, takers, obtained);
-        changed = true;
-    }
-
-    for (auto& tab : app.tabs.tabs) {
-        if (tab.collection_id != collection_id) continue;
-        bool const own = tab.saved_request_id && *tab.saved_request_id == own_id;
-        if (&tab != holder_tab)
-            changed = take_obtained_token(tab.request, own, replaced, obtained) || changed;
-        if (tab.saved_request_id && takers.contains(*tab.saved_request_id))
-            changed = move_token_bases(tab, replaced, obtained) || changed;
-    }
-    if (changed) app.save();
 }
 
 }  // namespace oauth2

@@ -149,9 +149,13 @@ platform::Result<ResponseRecord> resolve_run_request(
     options.obtained_token = &obtained;
     auto record = transport::execute_request(prepared, live_cookie_lines(context), run, std::move(options),
                                              target_request.url);
-    if (obtained && context.collection)
-        context.tokens->add({context.collection->id, entry.request.id,
-                             std::as_const(target_request).auth.oauth2->token, std::move(*obtained)});
+    if (obtained && context.collection) {
+        auto const& replaced = std::as_const(target_request).auth.oauth2->token;
+        oauth2::TokenTakers takers(context.collection.get(), entry.request.id, target_request.auth, replaced,
+                                   *obtained);
+        context.tokens->add(
+            {context.collection->id, entry.request.id, replaced, std::move(*obtained), std::move(takers)});
+    }
     for (auto& result : record.test_results) result.via.insert(result.via.begin(), entry.request.name);
     return record;
 }

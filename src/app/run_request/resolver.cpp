@@ -40,8 +40,7 @@ void ScriptRunTokens::add(ScriptRunToken token) {
 void ScriptRunTokens::give(domain::request::RequestState& request, std::string_view request_id) const {
     if (request.auth.kind != domain::auth::AuthKind::oauth2) return;
     std::lock_guard lock(script_tokens_lock);
-    for (auto const& t : obtained)
-        oauth2::take_obtained_token(request, t.request_id == request_id, t.replaced, t.obtained);
+    for (auto const& t : obtained) t.takers.give(request, t.collection_id, request_id);
 }
 
 std::vector<ScriptRunToken> ScriptRunTokens::take() {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/oauth2/token_source.h"
 #include "domain/auth/oauth2.h"
 #include "domain/collection/model.h"
 #include "domain/cookies/transfer_cookie_store.h"
@@ -46,6 +47,8 @@ struct ScriptRunToken {
     // What the request held when its run began.
     domain::auth::OAuth2Token replaced;
     domain::auth::OAuth2Token obtained;
+    // Who shares it in the run's collection.
+    oauth2::TokenTakers takers;
 };
 
 // The tokens the runs below one send or runner step obtained, in order: the

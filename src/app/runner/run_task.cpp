@@ -198,9 +198,9 @@ namespace {
 
 void keep_job_token(VelmorApp& app, RunJob& job, std::string const& id,
                     domain::auth::OAuth2Token const& replaced, domain::auth::OAuth2Token const& token) {
-    oauth2::keep_obtained_token(app, {std::nullopt, job.collection_id, id}, replaced, token);
-    for (auto& e : job.entries)
-        oauth2::take_obtained_token(e.request.request, e.request.id == id, replaced, token);
+    auto const takers =
+        oauth2::keep_obtained_token(app, {std::nullopt, job.collection_id, id}, replaced, token);
+    for (auto& e : job.entries) takers.give(e.request.request, job.collection_id, e.request.id);
 }
 
 // Scripts that run other requests of the collection read them from the

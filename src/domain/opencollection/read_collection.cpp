@@ -246,10 +246,13 @@ void sort_folders(std::vector<collection::CollectionItem>& items, FolderDocument
 }
 
 // The folder chain of a key, made where missing; gives the list its
-// requests go to.
+// requests go to. A folder whose file gives its requests an auth other than
+// the one above it keeps that auth, as the requests that say `inherit` take it.
 std::vector<collection::CollectionItem>& target_for(std::vector<collection::CollectionItem>& items,
-                                                    std::string_view key, FolderDocuments const& folders) {
+                                                    std::string_view key, FolderDocuments const& folders,
+                                                    auth::AuthState const& collection_auth) {
     auto* target = &items;
+    auth::AuthState above = collection_auth;
     for (auto prefix : key_prefixes(key)) {
         auto found = folders.find(std::string(prefix));
         FolderFile const* doc = found == folders.end() ? nullptr : &found->second;
@@ -257,6 +260,11 @@ std::vector<collection::CollectionItem>& target_for(std::vector<collection::Coll
         if (doc) {
             if (folder.variables.empty()) folder.variables = document_variables(doc->variables, doc->request);
             if (runtime_is_empty(folder.runtime)) folder.runtime = folder_runtime(*doc);
+            if (doc->request && doc->request->auth) {
+                auto below = auth_from_config(doc->request->auth, above);
+                if (!folder.auth && below != above) folder.auth = below;
+                above = std::move(below);
+            }
         }
         target = &folder.children;
     }
@@ -317,7 +325,8 @@ using FiledRequests = std::map<std::string, std::vector<FiledRequest>>;
 // its place, so the two are never both held whole.
 std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments const& folders,
                           FiledRequests& requests, WalkPlan const& plan,
-                          std::vector<ConvertedRequest>& converted, FolderPlaces places) {
+                          std::vector<ConvertedRequest>& converted, FolderPlaces places,
+                          auth::AuthState const& collection_auth) {
     if (places == FolderPlaces::as_stored)
         for (auto const& folder : folders) requests.try_emplace(folder.first);
     std::size_t count = 0;
@@ -326,7 +335,7 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
             if (a.sort != b.sort) return a.sort < b.sort;
             return plan.items[a.item].name < plan.items[b.item].name;
         });
-        auto& target = target_for(out.items, key, folders);
+        auto& target = target_for(out.items, key, folders, collection_auth);
         target.reserve(target.size() + entries.size());
         for (auto const& entry : entries) {
             auto& request = converted[entry.item].request;
@@ -449,6 +458,8 @@ struct ReadParts {
     std::vector<ConvertedRequest> converted;
     FiledRequests requests;
     std::vector<SkippedFile> skipped;
+    // What the root file gives the requests that say `inherit`.
+    auth::AuthState collection_auth;
 };
 
 platform::Result<ReadParts> read_parts(fs::path const& folder, EmptyCollection empty,
@@ -474,7 +485,7 @@ platform::Result<ReadParts> read_parts(fs::path const& folder, EmptyCollection e
     if (!root) return platform::fail(fmt::format("Invalid {}: {}", kRootFileName, root.error().message));
     parts.root = std::move(*root);
 
-    auth::AuthState collection_auth;
+    auto& collection_auth = parts.collection_auth;
     if (parts.root.request && parts.root.request->auth)
         collection_auth = auth_from_config(parts.root.request->auth, auth::AuthState{});
 
@@ -562,8 +573,9 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
     collection.runtime = folder_runtime(parts.root);
     collection.environments = read_environments(parts.resolved, read_request);
 
-    auto count =
-        assemble_tree(collection, parts.folders, parts.requests, parts.plan, parts.converted, places);
+    if (parts.collection_auth != auth::AuthState{}) collection.auth = parts.collection_auth;
+    auto count = assemble_tree(collection, parts.folders, parts.requests, parts.plan, parts.converted, places,
+                               parts.collection_auth);
     if (count == 0 && empty == EmptyCollection::fail) return platform::fail(std::string(kNoRequestFiles));
 
     CollectionReadResult result;

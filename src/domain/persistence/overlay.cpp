@@ -35,10 +35,11 @@ constexpr AuthField kAuthFields[] = {
      auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.refresh_token; })},
     {"auth.oauth2.token.id_token",
      auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.id_token; })},
-    // Not secret, but the token is sent as its type says and the shared file
-    // holds no token: it stays with the token's texts.
+    // Not secret, but the shared file holds no token: the token is sent as
+    // its type says, and it stays whole with its texts.
     {"auth.oauth2.token.token_type",
      auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.token_type; })},
+    {"auth.oauth2.token.scope", auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.scope; })},
     {"auth.aws_secret_key", auth::auth_text([](auto& a) -> auto& { return a.aws->secret_key; })},
     {"auth.aws_session_token", auth::auth_text([](auto& a) -> auto& { return a.aws->session_token; })},
     {"auth.oauth1_consumer_secret",

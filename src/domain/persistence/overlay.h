@@ -93,9 +93,10 @@ std::optional<std::string> proxy_without_credentials(std::string_view typed);
 
 // Moves every non-empty secret field (sensitive header values, secret
 // request variables, the auth secrets whatever the kind, proxy
-// credentials) into the secret map, with the OAuth 2.0 token's type and
-// expiry (the shared file holds no token), and machine-local body file paths
-// into the device-path map; the request passed in is left as it is.
+// credentials) into the secret map, with the rest of the OAuth 2.0 token:
+// its type, scope and expiry (the shared file holds no token), and
+// machine-local body file paths into the device-path map; the request passed
+// in is left as it is.
 SplitRequest split_request(request::RequestState const& request);
 
 // Puts the values back. An entry lands only where its value was split off: a

@@ -51,8 +51,17 @@ std::string full_url_of(RequestState const& request) {
                                  request.settings.encode_url);
 }
 
+// The auth as the texts hold it: without the obtained OAuth 2.0 token, which
+// a refresh replaces while the request stays the one it was.
+std::string compared_auth_text(RequestState const& request) {
+    if (request.auth.oauth2->token == auth::OAuth2Token{}) return auth_json_text(request);
+    auto auth = request.auth;
+    auth.oauth2->token = {};
+    return platform::records::write_json_compact(auth);
+}
+
 std::string five_lines(RequestState const& request, bool with_details) {
-    return five_lines(request, full_url_of(request), auth_json_text(request), with_details);
+    return five_lines(request, full_url_of(request), compared_auth_text(request), with_details);
 }
 
 }  // namespace
@@ -79,7 +88,7 @@ std::string request_content_digest(RequestState const& request) {
 }
 
 RequestDigests request_digests(RequestState const& request, std::string_view full_url) {
-    auto const auth_text = auth_json_text(request);
+    auto const auth_text = compared_auth_text(request);
     return {comparison_digest(five_lines(request, full_url, auth_text, true)),
             comparison_digest(five_lines(request, full_url, auth_text, false))};
 }

@@ -1,7 +1,9 @@
 // The derived texts that tell two saved requests apart without comparing every
 // field: the auth configuration as JSON, and the request's method, full URL,
 // headers, body and auth as five lines. Used by saved requests, the library,
-// the history and the collection sync; compared whole, never parsed back.
+// the history and the collection sync; compared whole, never parsed back. An
+// obtained OAuth 2.0 token is no part of them: a request whose token was
+// refreshed is still the same request.
 #pragma once
 
 #include <string>
@@ -15,7 +17,7 @@ namespace domain::request {
 std::string auth_json_text(RequestState const& request);
 
 // Method, full URL, headers (key, value, description, enabled), body and
-// auth, joined by LF.
+// auth without its obtained token, joined by LF.
 std::string request_signature_text(RequestState const& request);
 
 // The same, with each header reduced to its key and value.

@@ -1,18 +1,24 @@
 // A loopback OAuth 2.0 provider that takes each refresh token once, as many
-// do, and an API that answers only its current access token; and collection
-// folders whose requests reach the API with the provider's auth of their own
-// or inherited from their folder or collection.
+// do, signs in through a browser that comes back at once, and an API that
+// answers only its current access token; and collection folders whose
+// requests reach the API with the provider's auth of their own or inherited
+// from their folder or collection.
 #pragma once
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/oauth2/browser_launcher.h"
 #include "app/storage/load_support.h"
+#include "domain/collection/model.h"
+#include "platform/net/tcp_listener.h"
 
 namespace oauth2_refresh_peer {
 
@@ -59,31 +65,58 @@ protected:
     int token_requests = 0;
 };
 
-// /token hands out A<n>, R<n> for the current refresh token only, and spends
-// it; /api answers 200 to the current access token alone, /open to anyone.
-// A provider made
-// with its first access token run out answers 401 to A0 from the start.
+// The value of a form field in a body or query text, as sent (no decoding).
+inline std::string form_value(std::string const& text, std::string const& name) {
+    auto at = ("&" + text).find("&" + name + "=");
+    if (at == std::string::npos) return {};
+    auto value = text.substr(at + name.size() + 1);
+    return value.substr(0, value.find('&'));
+}
+
+// A free loopback port for the sign-in's callback.
+inline int free_callback_port() {
+    auto socket = platform::net::listen_tcp("127.0.0.1", 0, 1);
+    return socket ? platform::net::local_port(*socket).value_or(0) : 0;
+}
+
+// /token hands out A<n>, R<n> (scope "read", living `lifetime` seconds) for
+// the current refresh token only, and spends it, or for the code /authorize
+// handed out last; /api answers 200 to the current access token alone, /open
+// to anyone. A provider made with its first access token run out answers
+// 401 to A0 from the start.
 class OneUseRefreshProvider : public ProviderServer {
 public:
     explicit OneUseRefreshProvider(bool first_access_run_out = false) {
         if (first_access_run_out) access.clear();
+        // A sign-in: the browser comes back at once with a code.
+        http.Get("/authorize", [this](httplib::Request const& req, httplib::Response& res) {
+            std::lock_guard lock(provider_mutex);
+            ++sign_ins;
+            code = "C" + std::to_string(sign_ins);
+            res.status = 302;
+            res.set_header("Location", req.get_param_value("redirect_uri") + "?code=" + code +
+                                           "&state=" + req.get_param_value("state"));
+        });
         http.Post("/token", [this](httplib::Request const& req, httplib::Response& res) {
             std::lock_guard lock(provider_mutex);
             ++token_requests;
-            auto const at = req.body.find("refresh_token=");
-            auto presented = at == std::string::npos ? std::string() : req.body.substr(at + 14);
-            presented = presented.substr(0, presented.find('&'));
-            if (req.body.find("grant_type=refresh_token") == std::string::npos || presented != refresh) {
+            auto const grant = form_value(req.body, "grant_type");
+            bool good = false;
+            if (grant == "refresh_token") good = form_value(req.body, "refresh_token") == refresh;
+            if (grant == "authorization_code") good = !code.empty() && form_value(req.body, "code") == code;
+            if (grant == "client_credentials") good = form_value(req.body, "client_id") == "velmor-app";
+            if (!good) {
                 res.status = 400;
                 res.set_content(R"({"error": "invalid_grant"})", "application/json");
                 return;
             }
+            code.clear();
             ++issued;
             access = "A" + std::to_string(issued);
             refresh = "R" + std::to_string(issued);
             res.set_content(R"({"access_token": ")" + access +
                                 R"(", "token_type": "Bearer", "refresh_token": ")" + refresh +
-                                R"(", "expires_in": 3600})",
+                                R"(", "scope": "read", "expires_in": )" + std::to_string(lifetime) + "}",
                             "application/json");
         });
         http.Get("/api", [this](httplib::Request const& req, httplib::Response& res) {
@@ -94,22 +127,70 @@ public:
         start();
     }
     ~OneUseRefreshProvider() { stop(); }
+    int sign_ins_seen() {
+        std::lock_guard lock(provider_mutex);
+        return sign_ins;
+    }
+    void set_lifetime(int seconds) {
+        std::lock_guard lock(provider_mutex);
+        lifetime = seconds;
+    }
+    int const callback_port = free_callback_port();
 
 private:
     int issued = 0;
+    int sign_ins = 0;
+    int lifetime = 3600;
+    std::string code;
     std::string access = "A0";
     std::string refresh = "R0";
 };
 
+// Plays the user's browser for a sign-in: asks the provider's authorization
+// address and follows its redirect to the loopback callback, on a thread of
+// its own as a browser runs beside the program.
+class SigningInBrowser final : public app::oauth2::BrowserLauncher {
+public:
+    ~SigningInBrowser() override {
+        std::lock_guard lock(browser_mutex);
+        for (auto& t : threads) t.join();
+    }
+    platform::Result<void> open(std::string_view url) override {
+        std::lock_guard lock(browser_mutex);
+        ++opened;
+        threads.emplace_back([address = std::string(url)] {
+            auto const path_at = address.find('/', address.find("//") + 2);
+            httplib::Client provider(address.substr(0, path_at));
+            auto const answer = provider.Get(address.substr(path_at));
+            if (!answer || answer->status != 302) return;
+            auto const back = answer->get_header_value("Location");
+            auto const back_at = back.find('/', back.find("//") + 2);
+            httplib::Client callback(back.substr(0, back_at));
+            (void)callback.Get(back.substr(back_at));
+        });
+        return {};
+    }
+    // How often the program opened it.
+    std::atomic<int> opened{0};
+
+private:
+    std::mutex browser_mutex;  // guards threads
+    std::vector<std::thread> threads;
+};
+
 enum class AuthLives { request, folder, collection };
 
-// The auth block at the given indent: authorization code, so only a refresh
-// can renew the token.
-inline std::string auth_block(OneUseRefreshProvider const& provider, std::string const& indent) {
+// The auth block at the given indent: by default authorization code, so
+// only a sign-in or a refresh can renew the token.
+inline std::string auth_block(OneUseRefreshProvider const& provider, std::string const& indent,
+                              std::string const& flow = "authorization_code") {
     std::string out;
-    for (auto const* line : {"type: oauth2", "flow: authorization_code", "clientId: velmor-app",
-                             "settings:", "  autoRefreshToken: true"})
+    for (auto const& line :
+         {std::string("type: oauth2"), "flow: " + flow, std::string("clientId: velmor-app"),
+          std::string("settings:"), std::string("  autoRefreshToken: true")})
         out += indent + line + "\n";
+    out += indent + "authorizationUrl: " + provider.url("/authorize") + "\n";
+    out += indent + "callbackUrl: http://127.0.0.1:" + std::to_string(provider.callback_port) + "/callback\n";
     return out + indent + "accessTokenUrl: " + provider.url("/token") + "\n";
 }
 
@@ -120,22 +201,25 @@ inline void put_api_request(fs::path const& file, std::string const& name, int s
 }
 
 // The collection folder "Secured" with one request of its own auth, or two
-// that inherit it; the caller links it into a profile.
-inline fs::path put_secured(fs::path const& root, OneUseRefreshProvider const& provider, AuthLives lives) {
+// that inherit it, signing in with the flow; the caller links it into a
+// profile.
+inline fs::path put_secured(fs::path const& root, OneUseRefreshProvider const& provider, AuthLives lives,
+                            std::string const& flow = "authorization_code") {
     auto const folder = root / "user" / "secured";
     std::string const inherit = " inherit\n";
     std::string root_doc = "info:\n  name: Secured\n";
-    if (lives == AuthLives::collection) root_doc += "request:\n  auth:\n" + auth_block(provider, "    ");
+    if (lives == AuthLives::collection)
+        root_doc += "request:\n  auth:\n" + auth_block(provider, "    ", flow);
     put_file(folder / "opencollection.yml", root_doc);
     auto const url = provider.url("/api");
     switch (lives) {
         case AuthLives::request:
-            put_api_request(folder / "me.yml", "Me", 1, url, "\n" + auth_block(provider, "    "));
+            put_api_request(folder / "me.yml", "Me", 1, url, "\n" + auth_block(provider, "    ", flow));
             break;
         case AuthLives::folder:
-            put_file(
-                folder / "api" / "folder.yml",
-                "info:\n  name: Api\n  type: folder\nrequest:\n  auth:\n" + auth_block(provider, "    "));
+            put_file(folder / "api" / "folder.yml",
+                     "info:\n  name: Api\n  type: folder\nrequest:\n  auth:\n" +
+                         auth_block(provider, "    ", flow));
             put_api_request(folder / "api" / "one.yml", "One", 1, url, inherit);
             put_api_request(folder / "api" / "two.yml", "Two", 2, url, inherit);
             break;
@@ -147,17 +231,37 @@ inline fs::path put_secured(fs::path const& root, OneUseRefreshProvider const& p
     return folder;
 }
 
-// A request of the folder without auth whose tests run "Me" and check that
-// it was answered 200.
+// A request "Caller" of the folder without auth whose tests run the lines
+// of Bruno script given.
+inline void put_caller(fs::path const& folder, OneUseRefreshProvider const& provider, int seq,
+                       std::vector<std::string> const& lines) {
+    std::string code;
+    for (auto const& line : lines) code += "        " + line + "\n";
+    put_file(folder / "caller.yml", "info:\n  name: Caller\n  type: http\n  seq: " + std::to_string(seq) +
+                                        "\nhttp:\n  method: GET\n  url: " + provider.url("/open") +
+                                        "\nruntime:\n  scripts:\n    - type: tests\n      syntax: bruno\n"
+                                        "      code: |\n" +
+                                        code);
+}
+
+// A Caller whose tests run "Me" and check that it was answered 200.
 inline void put_caller_of_me(fs::path const& folder, OneUseRefreshProvider const& provider, int seq) {
-    put_file(folder / "caller.yml",
-             "info:\n  name: Caller\n  type: http\n  seq: " + std::to_string(seq) +
-                 "\nhttp:\n  method: GET\n  url: " + provider.url("/open") +
-                 "\nruntime:\n  scripts:\n    - type: tests\n      syntax: bruno\n      code: |\n"
-                 "        const me = await bru.runRequest(\"Me\");\n"
-                 "        test(\"Me answers\", function () {\n"
-                 "          expect(me.status).to.equal(200);\n"
-                 "        });\n");
+    put_caller(folder, provider, seq,
+               {"const me = await bru.runRequest(\"Me\");", "test(\"Me answers\", function () {",
+                "  expect(me.status).to.equal(200);", "});"});
+}
+
+// Every request of the items holds the token, as if each had obtained it.
+inline void give_every_request(std::vector<domain::collection::CollectionItem>& items,
+                               domain::auth::OAuth2Token const& token) {
+    for (auto& item : items) {
+        if (auto* folder = item.folder()) {
+            give_every_request(folder->children, token);
+        } else {
+            item.request()->request.auth.oauth2->token = token;
+            item.request()->refresh_derived();
+        }
+    }
 }
 
 }  // namespace oauth2_refresh_peer

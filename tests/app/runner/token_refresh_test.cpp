@@ -14,71 +14,16 @@
 #include "app/library/library_actions.h"
 #include "app/runner/runner_ops.h"
 #include "app/send/send_flow.h"
-#include "oauth2_refresh_peer.h"
 #include "platform/time/unix_now.h"
+#include "token_steps.h"
 
 namespace app::runner::token_refresh {
 namespace {
 
 using namespace oauth2_refresh_peer;
+using namespace token_steps;
 using startup::testing::Start;
 using startup::testing::TempDir;
-
-// The folder linked as the collection of a profile's one workspace.
-void put_linked_secured(fs::path const& root, OneUseRefreshProvider const& provider, AuthLives lives) {
-    auto const folder = put_secured(root, provider, lives);
-    startup::testing::put_profile(root, true, R"({"id": "secured", "path": ")" + folder.string() + R"("})");
-}
-
-domain::collection::RequestCollection const* secured(VelmorApp const& app,
-                                                     std::string_view name = "Secured") {
-    for (auto const& c : app.profile.collection_list())
-        if (c.name == name) return &c;
-    return nullptr;
-}
-
-std::vector<domain::collection::SavedRequest const*> secured_requests(VelmorApp const& app,
-                                                                      std::string_view name = "Secured") {
-    auto const* c = secured(app, name);
-    return c ? domain::collection::collect_requests(c->items)
-             : std::vector<domain::collection::SavedRequest const*>{};
-}
-
-void give_every_request(std::vector<domain::collection::CollectionItem>& items,
-                        domain::auth::OAuth2Token const& token) {
-    for (auto& item : items) {
-        if (auto* folder = item.folder()) {
-            give_every_request(folder->children, token);
-        } else {
-            item.request()->request.auth.oauth2->token = token;
-            item.request()->refresh_derived();
-        }
-    }
-}
-
-template <class F>
-void with_cx(Start& start, F&& f) {
-    start.app.update(*start.ui.app, [&](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { f(v, cx); });
-}
-
-// Send in the active tab, waited for until it ends; its status.
-std::optional<std::uint16_t> send_in_window(Start& start) {
-    with_cx(start, [](VelmorApp& v, auto& cx) { v.send_active_request(cx, false); });
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // A send that refreshes first waits for the token before it is in flight.
-    auto const busy = [&] {
-        auto const& v = start.get();
-        return v.active_tab_sending() || v.send_flow.waiting_for_token.contains(v.active_tab().id);
-    };
-    while (busy() && std::chrono::steady_clock::now() < deadline) {
-        start.ui.run_until_parked();
-        start.ui.advance_clock(send::kStreamTick);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    start.ui.run_until_parked();
-    auto const& response = start.get().active_tab().response;
-    return response ? response->status : std::nullopt;
-}
 
 TEST(RunnerToken, ARefreshTokenIsSpentOnceAndItsSuccessorServesEveryLaterRunAndSend) {
     struct Case {

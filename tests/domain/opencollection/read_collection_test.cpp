@@ -160,6 +160,18 @@ TEST(ReadCollection, PassesAuthDownFromCollectionAndFolderDocuments) {
         EXPECT_EQ(auth.kind, c.kind) << c.id;
         EXPECT_EQ(auth.token, c.token) << c.id;
     }
+    // The levels keep the auth they give: a folder that passes on the one
+    // above, or gives none, keeps none.
+    auto const& collection = result->collections[0];
+    ASSERT_TRUE(collection.auth);
+    EXPECT_EQ(collection.auth->token, "root-token");
+    std::map<std::string_view, std::string_view> const level_tokens = {
+        {"oc-folder-users", "(none)"}, {"oc-folder-users/admin", "admin-token"}};
+    for (auto const& [id, token] : level_tokens) {
+        auto const* folder = collection::find_folder(items, id);
+        ASSERT_TRUE(folder) << id;
+        EXPECT_EQ(folder->auth ? std::string_view(folder->auth->token) : "(none)", token) << id;
+    }
 }
 
 TEST(ReadCollection, ReadsCollectionVariablesAndRuntime) {

@@ -268,39 +268,47 @@ TEST(SecretOverlay, StaleFieldEntriesDoNotOverwriteTheSharedFile) {
 namespace domain::persistence::secret_overlay {
 namespace {
 
-// The shared file holds no token: its type and expiry go with its texts, and
-// a restored token still knows when it runs out.
-TEST(SecretOverlay, TheTokensTypeAndExpiryStayWithIt) {
+// The shared file holds no token: its type, scope and expiry go with its
+// texts, so a restored token is the whole token and still knows when it runs
+// out.
+TEST(SecretOverlay, TheWholeTokenStaysWithItsTexts) {
     struct Case {
         char const* name;
         std::optional<std::int64_t> expires_at;
         std::string token_type;
+        std::string scope;
         FieldMap moved;
     };
     Case const cases[] = {
-        {"an expiry and a type",
+        {"an expiry, a type and a scope",
          1700000000,
          "Bearer",
+         "read write",
          {{"auth.oauth2.token.access_token", "at"},
           {"auth.oauth2.token.expires_at", "1700000000"},
+          {"auth.oauth2.token.scope", "read write"},
           {"auth.oauth2.token.token_type", "Bearer"}}},
         {"an expiry before the epoch",
          -5,
+         "",
          "",
          {{"auth.oauth2.token.access_token", "at"}, {"auth.oauth2.token.expires_at", "-5"}}},
         {"no expiry",
          std::nullopt,
          "DPoP",
-         {{"auth.oauth2.token.access_token", "at"}, {"auth.oauth2.token.token_type", "DPoP"}}},
+         "read",
+         {{"auth.oauth2.token.access_token", "at"},
+          {"auth.oauth2.token.scope", "read"},
+          {"auth.oauth2.token.token_type", "DPoP"}}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         RequestState r;
         r.auth.kind = auth::AuthKind::oauth2;
-        r.auth.oauth2->token = {"at", c.token_type, "", c.expires_at, "read", ""};
+        r.auth.oauth2->token = {"at", c.token_type, "", c.expires_at, c.scope, ""};
         auto split = split_request(r);
         EXPECT_EQ(split.secrets, c.moved);
-        EXPECT_EQ(split.stored.auth.oauth2->token, (auth::OAuth2Token{"", "", "", std::nullopt, "read", ""}));
+        EXPECT_EQ(split.stored.auth.oauth2->token, auth::OAuth2Token{});
         auto merged = merge_request(split.stored, split.secrets, {});
         ASSERT_TRUE(merged);
         EXPECT_EQ(*merged, r);

@@ -68,6 +68,11 @@ TEST(ComparisonTexts, WhatEachTextNotices) {
         {"encode_url with enabled query rows", [](RequestState& r) { r.settings.encode_url = false; }, true,
          true},
         {"auth kind", [](RequestState& r) { r.auth.kind = auth::AuthKind::bearer; }, true, true},
+        {"OAuth 2.0 settings", [](RequestState& r) { r.auth.oauth2->client_id = "app"; }, true, true},
+        // A refresh replaces the token; the request stays the one it was.
+        {"the obtained OAuth 2.0 token",
+         [](RequestState& r) { r.auth.oauth2->token = {"A1", "Bearer", "R1", 60, "read", ""}; }, false,
+         false},
         {"body", [](RequestState& r) { r.body = ""; }, true, true},
     };
     for (auto const& c : cases) {
