@@ -144,6 +144,33 @@ TEST(FolderMoveFaults, ARenameKilledAtAnyStepIsFinishedOrTakenBackByTheNextStart
     }
 }
 
+// A disk that takes a moved file and then loses what it held: the save
+// reads the new copies back before it takes any old one away, fails, and
+// every old file stays.
+TEST(FolderMoveFaults, ANewCopyThatDoesNotReadBackTakesNothingAway) {
+    MovesProfile p;
+    auto s = p.load();
+    auto const before = p.files();
+    rename_folder(s, "items", "things", "Things");
+    auto const lost = p.folder() / "things/r2.yml";
+    bool done = false;
+    root::set_file_operation_hook([&] {
+        if (done || !fs::exists(lost)) return;
+        done = true;
+        fs::resize_file(lost, 0);
+    });
+    auto const saved = coordinator::save_profile(p.root.path(), s);
+    root::set_file_operation_hook({});
+    ASSERT_TRUE(done);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().message.find("does not read back"), std::string::npos) << saved.error().message;
+    for (auto const& [path, text] : before) {
+        auto const files = p.files();
+        ASSERT_TRUE(files.contains(path)) << path << " was taken away";
+        EXPECT_EQ(files.at(path), text) << path;
+    }
+}
+
 // Two profiles (two windows with data roots of their own) link one folder
 // and rename the same folder of it at once: it ends up under one name, each
 // request once, and the profile whose rename lost is told to read the

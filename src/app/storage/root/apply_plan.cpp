@@ -16,6 +16,7 @@
 #include "app/storage/root/atomic_write.h"
 #include "app/storage/root/file_faults.h"
 #include "app/storage/root/file_hooks.h"
+#include "app/storage/root/file_read.h"
 #include "app/storage/root/folder_moves.h"
 #include "app/storage/root/guarded_removal.h"
 #include "app/storage/root/trash.h"
@@ -27,6 +28,8 @@ namespace app::storage::root {
 namespace {
 
 constexpr char kRemoveThreadName[] = "velmor-remove";
+constexpr char kReadBackThreadName[] = "velmor-readback";
+constexpr std::string_view kNotReadBack = "the moved file does not read back as it was written";
 
 }  // namespace
 
@@ -192,6 +195,22 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     for (auto const& check : plan.checks) {
         if (first) break;
         if (auto held = check(); !held) first = std::move(held).error();
+    }
+    // A folder rename's new copies read back as written before any old file
+    // goes: a disk that took a file and lost it takes nothing more away.
+    if (!first) {
+        made_in_shared();
+        std::vector<char> read_back(made_files.size(), 1);
+        domain::opencollection::files::run_parallel(made_files.size(), kReadBackThreadName,
+                                                    [&](std::size_t i) {
+                                                        auto const& made = made_files[i];
+                                                        if (!made.file->new_at_move()) return;
+                                                        auto const bytes = read_profile_file(*made.path);
+                                                        read_back[i] = bytes && *bytes == made.file->bytes;
+                                                    });
+        for (std::size_t i = 0; i < made_files.size() && !first; ++i)
+            if (!read_back[i])
+                remember(*made_files[i].path, IoError{IoErrorKind::other, std::string(kNotReadBack)});
     }
     if (!first) (void)write_all_of(last);
     if (first) {
