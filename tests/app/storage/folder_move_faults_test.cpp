@@ -171,6 +171,33 @@ TEST(FolderMoveFaults, ANewCopyThatDoesNotReadBackTakesNothingAway) {
     }
 }
 
+// Another program makes a file at the place the rename moves one to, after
+// the save planned it and before it is put there: that file stays as the
+// other program wrote it (with the new folder's file, which names its
+// folder), the save fails, and the old folder stays whole.
+TEST(FolderMoveFaults, AFileAnotherProgramMakesAtTheNewPlaceMeanwhileStays) {
+    MovesProfile p;
+    auto s = p.load();
+    auto const before = p.files();
+    rename_folder(s, "items", "things", "Things");
+    auto const theirs = request_text("Theirs", "https://x.test/theirs", 9);
+    bool made = false;
+    // The first file operation of the save comes before any moved file.
+    root::set_file_operation_hook([&] {
+        if (std::exchange(made, true)) return;
+        put(p.folder() / "things/r2.yml", theirs);
+    });
+    auto const saved = coordinator::save_profile(p.root.path(), s);
+    root::set_file_operation_hook({});
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(text_of(p.folder() / "things/r2.yml"), theirs);
+    auto files = p.files();
+    files.erase("things/r2.yml");
+    EXPECT_TRUE(files.erase("things/folder.yml"));
+    EXPECT_EQ(files, before);
+}
+
 // Two profiles (two windows with data roots of their own) link one folder
 // and rename the same folder of it at once: it ends up under one name, each
 // request once, and the profile whose rename lost is told to read the
