@@ -1,8 +1,9 @@
 // A file system without a rename that refuses to replace (renameat2 with
-// RENAME_NOREPLACE) or without hard links, as FAT, exFAT and many FUSE and
-// network mounts are, made in-process: the program's own renameat2 and
-// link calls answer as such a file system does while a `PlainFileSystem`
-// lives, and reach the system's otherwise. Include this header in exactly
+// RENAME_NOREPLACE), without hard links or without file leases, as FAT,
+// exFAT and many FUSE and network mounts are, made in-process: the
+// program's own renameat2, link and fcntl calls answer as such a file
+// system does while a `PlainFileSystem` lives, and reach the system's
+// otherwise. Include this header in exactly
 // one source file of a test program: it defines those calls for the whole
 // program.
 #pragma once
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 
 namespace test_support {
 
@@ -23,6 +25,8 @@ enum class Lacks : unsigned {
     rename_without_replace = 1,
     // link and linkat answer EPERM, as FAT does.
     hard_links = 2,
+    // F_SETLEASE answers EINVAL, as NFS and many FUSE mounts do.
+    leases = 4,
 };
 
 inline std::atomic<unsigned>& plain_file_system_lacks() {
@@ -83,4 +87,34 @@ extern "C" int link(char const* from, char const* to) noexcept {
     }
     static auto const real = test_support::real_call<int (*)(char const*, char const*)>("link");
     return real(from, to);
+}
+
+namespace test_support {
+
+// fcntl's third argument, taken as the system's own fcntl takes it.
+inline int plain_fcntl(char const* name, int fd, int command, void* argument) {
+    if (command == F_SETLEASE && plain_file_system_lacks(Lacks::leases)) {
+        errno = EINVAL;
+        return -1;
+    }
+    auto const real = real_call<int (*)(int, int, ...)>(name);
+    return real(fd, command, argument);
+}
+
+}  // namespace test_support
+
+extern "C" int fcntl(int fd, int command, ...) {
+    va_list ap;
+    va_start(ap, command);
+    void* const argument = va_arg(ap, void*);
+    va_end(ap);
+    return test_support::plain_fcntl("fcntl", fd, command, argument);
+}
+
+extern "C" int fcntl64(int fd, int command, ...) {
+    va_list ap;
+    va_start(ap, command);
+    void* const argument = va_arg(ap, void*);
+    va_end(ap);
+    return test_support::plain_fcntl("fcntl64", fd, command, argument);
 }

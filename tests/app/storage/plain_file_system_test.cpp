@@ -1,5 +1,6 @@
-// Linked folders on a file system without a rename that refuses to replace
-// or without hard links (FAT, exFAT, many FUSE and network mounts): a
+// Linked folders on a file system without a rename that refuses to replace,
+// without hard links or without leases (FAT, exFAT, many FUSE and network
+// mounts): a
 // request or folder deleted, or a folder renamed, in the app leaves the
 // folder as the app has it, with no file twice after the next load and no
 // hidden file behind; a file another program changed at the last moment is
@@ -34,6 +35,8 @@ TEST(PlainFileSystem, RemovalsAndRenamesInALinkedFolderWorkWithoutTheSafePrimiti
         {"no rename without replace", {Lacks::rename_without_replace}},
         {"no hard links", {Lacks::hard_links}},
         {"neither (FAT)", {Lacks::rename_without_replace, Lacks::hard_links}},
+        {"no leases (a network mount)", {Lacks::leases}},
+        {"none of the three", {Lacks::rename_without_replace, Lacks::hard_links, Lacks::leases}},
     };
     struct Case {
         char const* what;

@@ -124,8 +124,13 @@ void let_lease_go(int fd) { (void)::fcntl(fd, F_SETLEASE, F_UNLCK); }
 // unless a newer file took the name meanwhile. Whether it went back.
 bool put_back_when_changed(int fd, struct stat const& looked, std::filesystem::path const& path,
                            std::uint64_t counter) {
+    // The unlink itself changes the status time and the link count; a write
+    // changes the modification time, the size or both.
     struct stat now {};
-    if (::fstat(fd, &now) != 0 || same_state(looked, now)) return false;
+    if (::fstat(fd, &now) != 0 ||
+        (now.st_size == looked.st_size && now.st_mtim.tv_sec == looked.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == looked.st_mtim.tv_nsec))
+        return false;
     std::string bytes;
     char buffer[16384];
     for (off_t at = 0;;) {
