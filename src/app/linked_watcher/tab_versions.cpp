@@ -14,6 +14,7 @@
 #include "domain/collection/tree.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_collection.h"
+#include "domain/opencollection/request_file.h"
 
 namespace app::linked_watcher {
 
@@ -311,6 +312,19 @@ bool settle_request_conflict(VelmorApp& app) {
     return false;
 }
 
+// Whether the request's name or order in the model is not what its file
+// holds now; a file gone or unreadable holds nothing of it.
+bool sidebar_change_pending(RequestCollection const& c, KeptChange const& change) {
+    auto const* r = domain::collection::find_request_by_id(c.items, change.item_id);
+    if (!r) return false;
+    auto const text = domain::opencollection::files::read_text(change.file);
+    if (!text) return false;
+    auto const file = domain::opencollection::read_request_yaml(*text);
+    if (!file) return true;
+    auto const& info = file->info;
+    return info.name.value_or(r->name) != r->name || info.seq.value_or(r->seq) != r->seq;
+}
+
 }  // namespace
 
 KeptNote note_kept_change(VelmorApp& app, RequestCollection const& c, fs::path const& file, bool removal) {
@@ -321,6 +335,12 @@ KeptNote note_kept_change(VelmorApp& app, RequestCollection const& c, fs::path c
         std::ranges::any_of(app.tabs.tabs, [&](model::RequestTab const& t) {
             return t.unconfirmed && t.collection_id == c.id && t.saved_request_id == change->item_id;
         }))
+        return KeptNote::not_kept;
+    // A request's write is the sidebar's rename or move only when the file
+    // holds another name or place than the model: a save that would only
+    // make again a file another program removed, or put its own rendering
+    // over one it changed, has no change of the user's to keep.
+    if (!removal && change->kind == ConflictKind::request && !sidebar_change_pending(c, *change))
         return KeptNote::not_kept;
     auto& kept = linked_state(app).kept;
     // Each save holds the file back again until it is settled.
