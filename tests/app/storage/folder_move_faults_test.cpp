@@ -228,13 +228,14 @@ TEST(FolderMoveFaults, TwoProfilesRenamingOneFolderAtOnceLeaveOneCopy) {
         auto mine = p.load();
         rename_folder(theirs, "items", c.other_to, "Renamed there");
         rename_folder(mine, "items", "stuff", "Stuff");
+        // Outlives the save the hook runs in.
+        bool ran = false;
         if (c.other_first) {
             ASSERT_TRUE(coordinator::save_profile(other_root.path(), theirs));
         } else {
             // Their rename lands in the instant before this save's first
             // removal: the files written at the new place, then taken away
             // from the old one.
-            bool ran = false;
             root::set_before_removal_hook([&](fs::path const&) {
                 if (std::exchange(ran, true)) return;
                 auto const from = p.folder() / "items", to = p.folder() / c.other_to;
