@@ -296,6 +296,33 @@ TEST_F(RealInputDiskChanges, ARequestFileTooLargeToReadIsNamedAndCtrlSSaysWhy) {
     EXPECT_EQ(fs::file_size(large), std::uintmax_t{70} << 20);
 }
 
+// A folder deleted in the sidebar while another program rewrites its
+// folder.yml: the file stays, and the question names the folder as the
+// sidebar did, not by its file.
+TEST_F(RealInputDiskChanges, AFolderDeletedOverAnotherProgramsWriteIsNamedInTheQuestion) {
+    put_file(folder() / "users" / "folder.yml", "info:\n  name: Team Users\n  type: folder\n");
+    start();
+    ASSERT_FALSE(request_row(*w, "List orders").empty());
+    std::string header;
+    for (auto const& item : orders().items)
+        if (auto const* f = item.folder(); f && f->name == "Team Users") header = "folder-header-" + f->id;
+    ASSERT_FALSE(header.empty());
+    ASSERT_TRUE(w->click(header, 3));
+    auto const file = folder() / "users" / "folder.yml";
+    std::string const pulled = "info:\n  name: Team Users\n  type: folder\ndocs: pulled\n";
+    // Lands after the last look and before the delete's save.
+    put_file(file, pulled);
+    ASSERT_TRUE(w->click("folder-menu-delete"));
+    ASSERT_TRUE(w->wait_for([&] { return modal(); }, 30s))
+        << "nothing asked; status: " << w->model().status.text;
+    ASSERT_TRUE(conflict());
+    EXPECT_TRUE(conflict()->removed);
+    EXPECT_EQ(conflict()->file, file);
+    EXPECT_EQ(conflict()->request_name, "Team Users");
+    EXPECT_EQ(text(file), pulled) << "written over the other program's change";
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-folder-deleted-question", *img);
+}
+
 // The collection's folder removed by another program: the status line and
 // Ctrl+S say the folder is gone.
 TEST_F(RealInputDiskChanges, AFolderRemovedByAnotherProgramIsSaidToBeGone) {

@@ -3,7 +3,8 @@
 // program rewrites it beside the window: the URL field shows the query the
 // rows send, a letter typed at the end of the URL and Ctrl+S change that one
 // value, and the file differs from before in that line only. A restart reads
-// the rows back whole.
+// the rows back whole. A row's tick box switches another tool's on/off key
+// on that row too.
 #include "send_steps.h"
 
 namespace real_input {
@@ -81,6 +82,46 @@ TEST_F(RealInputQueryRows, ALetterAtTheEndOfTheUrlChangesOneValueOfTheFile) {
     ASSERT_TRUE(list_orders());
     EXPECT_EQ(list_orders()->request.url, std::string(kShownUrl) + "x");
     EXPECT_EQ(list_orders()->request.params, rows_with("namex"));
+}
+
+// The row "page" carries another tool's `enabled: true`: unticked and
+// ticked again by its box and saved, that key says what the row's own does.
+TEST_F(RealInputQueryRows, TheTickBoxSwitchesAnotherToolsKeyOfTheRowToo) {
+    auto const with_page = [](std::string const& page_keys) {
+        return "info:\n  name: List orders\n  type: http\n  seq: 1\n\nhttp:\n  method: GET\n"
+               "  url: http://127.0.0.1:9/orders\n  params:\n  - name: page\n    value: '2'\n    type: "
+               "query\n" +
+               page_keys + "  - name: sort\n    value: name\n    type: query\n";
+    };
+    put_file(file(), with_page("    enabled: true\n"));
+    autosave_off();
+    auto const row = request_row(*w, "List orders");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(w->click(row));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.params.size() == 2; }));
+    struct Step {
+        char const* what;
+        bool on;
+        std::string file;
+    } const steps[] = {
+        {"unticked", false, with_page("    enabled: false\n    disabled: true\n")},
+        {"ticked again", true, with_page("    enabled: true\n")},
+    };
+    platform::ui::ElementId const box("kv-enabled", 0);
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(w->wait_for([&] { return w->window().bounds_of(box).has_value(); }, 5s));
+        auto const b = *w->window().bounds_of(box);
+        w->click_at({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
+        ASSERT_TRUE(
+            w->wait_for([&] { return w->model().active_tab().request.params[0].enabled == step.on; }, 5s));
+        w->tap("ctrl+s");
+        EXPECT_TRUE(w->wait_for([&] { return journeys::file_text(file()) == step.file; }, 30s))
+            << journeys::file_text(file());
+        if (auto img = w->read_back())
+            RealWindow::save_png(std::string("real-input-query-row-") + (step.on ? "ticked" : "unticked"),
+                                 *img);
+    }
 }
 
 }  // namespace

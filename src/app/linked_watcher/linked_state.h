@@ -93,7 +93,8 @@ struct KeptChange {
     // As in `DiskConflict::request_id`.
     std::string item_id;
     bool removed = false;
-    // What the file gives the removed item, as the last reload read it.
+    // What the file gives the removed item, when it was kept and at each
+    // reload since.
     std::string name;
     // The count of saves that had held files back when it was kept
     // (`HeldNow::saves`): a later one that wrote the file settles it.

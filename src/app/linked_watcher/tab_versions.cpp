@@ -14,7 +14,10 @@
 #include "domain/collection/tree.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_collection.h"
+#include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/request_file.h"
+#include "domain/opencollection/to_request.h"
+#include "platform/text/white_space.h"
 
 namespace app::linked_watcher {
 
@@ -150,17 +153,44 @@ std::optional<KeptChange> kept_change_for(RequestCollection const& c, fs::path c
     return kept;
 }
 
+namespace {
+
+// The name an item the user removed goes by, as the collection reads it
+// from the file the removal left: a folder without one by its directory.
+std::string removed_item_name(fs::path const& file, ConflictKind kind, std::string_view id) {
+    std::optional<std::string> name;
+    if (auto text = oc::files::read_text(file)) {
+        if (kind == ConflictKind::folder) {
+            if (auto doc = oc::read_folder_yaml(*text)) name = doc->info.name;
+        } else if (kind == ConflictKind::request) {
+            if (auto doc = oc::read_request_yaml(*text)) name = doc->info.name;
+        } else if (kind == ConflictKind::environment && !oc::is_local_environment_file(file)) {
+            if (auto env = oc::read_environment_file(*text, id)) name = env->name;
+        }
+    }
+    if (name && !platform::text::is_blank(*name)) return *name;
+    if (kind == ConflictKind::folder)
+        return oc::files::file_name_text(file.parent_path()).value_or(std::string(id));
+    if (kind == ConflictKind::environment) return std::string(id);
+    return oc::files::file_stem_text(file).value_or(std::string(id));
+}
+
+}  // namespace
+
 std::optional<KeptChange> kept_removal_for(RequestCollection const& c, fs::path const& file) {
     if (!c.source_folder) return std::nullopt;
     auto const path = file.lexically_normal();
     auto item = item_of_file(c, path);
     // A file of an item the collection still holds is no removal of the user's.
     if (!item || item->kind == ConflictKind::collection || holds_item(c, *item)) return std::nullopt;
+    // Named now: the question may come before the reload that finds the item.
+    auto name = removed_item_name(path, item->kind, item->id);
     return KeptChange{.collection_id = c.id,
                       .file = path,
                       .kind = item->kind,
                       .item_id = std::move(item->id),
-                      .removed = true};
+                      .removed = true,
+                      .name = std::move(name)};
 }
 
 std::optional<OwnPart> own_part(RequestCollection const& c, KeptChange const& change) {
@@ -217,9 +247,7 @@ bool put_own_part(RequestCollection& c, KeptChange const& change, OwnPart const&
 }
 
 std::string kept_change_name(RequestCollection const& c, KeptChange const& change) {
-    if (change.removed)
-        return change.name.empty() ? oc::files::file_stem_text(change.file).value_or(change.item_id)
-                                   : change.name;
+    if (change.removed) return change.name.empty() ? change.item_id : change.name;
     switch (change.kind) {
         case ConflictKind::folder:
             if (auto const* f = domain::collection::find_folder(c.items, change.item_id)) return f->name;

@@ -104,6 +104,35 @@ std::string_view identity(yaml::Value const& row) {
     return {};
 }
 
+// A row's on/off flag under each spelling: `disabled` is true for a row
+// that is off, `enabled` false.
+struct SwitchKey {
+    std::string_view key;
+    bool true_means_on;
+};
+constexpr SwitchKey kSwitchKeys[] = {{"disabled", false}, {"enabled", true}};
+
+bool switched_on(yaml::Mapping const& m, SwitchKey const& k) {
+    auto const* v = m.find(k.key);
+    return !(v && v->is_bool() && v->as_bool() != k.true_means_on);
+}
+
+// When the edit switched a row on or off under one spelling and the row
+// still carries the other spelling from another tool, that one says the same,
+// so that neither reader keeps the row in its old state.
+void agree_on_switch(yaml::Mapping const& old, yaml::Mapping const& now, yaml::Mapping& out) {
+    for (auto const& own : kSwitchKeys) {
+        bool const carried_over = !now.find(own.key) && out.find(own.key);
+        bool const on = switched_on(out, own);
+        if (carried_over || switched_on(old, own) == on) continue;
+        for (auto const& other : kSwitchKeys) {
+            if (other.key == own.key || now.find(other.key)) continue;
+            auto* carried = out.find(other.key);
+            if (carried && carried->is_bool()) *carried = yaml::Value(on == other.true_means_on);
+        }
+    }
+}
+
 // The old value's place while it is merged, for `reads`.
 struct KeyMerge {
     ReadsKey const& reads;
@@ -131,6 +160,7 @@ struct KeyMerge {
         }
         for (auto& e : now.entries())
             if (!out.find(e.key)) out.set(e.key, std::move(e.value));
+        agree_on_switch(old, now, out);
         now = std::move(out);
     }
 

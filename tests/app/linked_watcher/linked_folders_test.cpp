@@ -970,26 +970,78 @@ TEST(LinkedFoldersKept, EachAnswerAndAFileThatTakesTheWriteEndTheQuestion) {
 }
 
 // A removal (or move away) of the user's that the file's change held back:
-// the item stays out of the collection over the reload until asked about.
+// the item stays out of the collection over the reload until asked about,
+// and the question names it as the sidebar did.
 TEST(LinkedFoldersKept, AHeldBackRemovalStaysRemovedAndAsks) {
-    Kept k;
-    auto const file = k.api_dir() / "users.yml";
-    std::string const id = "oc-users.yml";
-    ASSERT_TRUE(domain::collection::find_request_by_id(k.api().items, id));
-    ASSERT_TRUE(domain::collection::remove_request(k.api_mut().items, id));
-    write(file, "info:\n  name: Users\nhttp:\n  method: GET\n  url: https://api.test/theirs\n");
-    k.held(file, false, true);
-    k.at(1000ms);
-    poll_linked_changes(k.app);
-    EXPECT_FALSE(domain::collection::find_request_by_id(k.api().items, id))
-        << "the removed request came back";
-    ASSERT_TRUE(k.conflict());
-    EXPECT_TRUE(k.conflict()->removed);
-    EXPECT_EQ(k.conflict()->request_name, "Users");
-    EXPECT_EQ(k.app.status.text, kept_removed_message("request"));
-    reload_disk_version(k.app);
-    EXPECT_TRUE(domain::collection::find_request_by_id(k.api().items, id));
-    EXPECT_FALSE(k.conflict());
+    struct Case {
+        char const* what;
+        fs::path file;  // under the collection's folder
+        std::string id;
+        ConflictKind kind;
+        std::string theirs;  // the other program's version of the file
+        std::string name;
+        bool reload_first;  // the reload comes before the question
+    };
+    std::string const request =
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: https://api.test/theirs\n";
+    std::vector<Case> const cases = {
+        {"a request", "users.yml", "oc-users.yml", ConflictKind::request, request, "Users", true},
+        {"a request, asked before the reload", "users.yml", "oc-users.yml", ConflictKind::request, request,
+         "Users", false},
+        {"a folder", "users/folder.yml", "oc-folder-users", ConflictKind::folder,
+         "info:\n  name: Team Users\n  type: folder\ndocs: theirs\n", "Team Users", true},
+        {"a folder, asked before the reload", "users/folder.yml", "oc-folder-users", ConflictKind::folder,
+         "info:\n  name: Team Users\n  type: folder\ndocs: theirs\n", "Team Users", false},
+        {"a folder whose file has no name", "users/folder.yml", "oc-folder-users", ConflictKind::folder,
+         "docs: theirs\n", "users", false},
+        {"a folder whose file no longer reads", "users/folder.yml", "oc-folder-users", ConflictKind::folder,
+         "info: [\n", "users", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kept k;
+        auto const file = k.api_dir() / c.file;
+        auto& items = k.api_mut().items;
+        if (c.kind == ConflictKind::folder) {
+            if (c.name == "Team Users") domain::collection::find_folder_mut(items, c.id)->name = "Team Users";
+            ASSERT_TRUE(domain::collection::remove_folder(items, c.id));
+            // The folder's request went; its own file stayed, changed.
+            fs::remove(k.api_dir() / "users/list.yml");
+        } else {
+            ASSERT_TRUE(domain::collection::find_request_by_id(items, c.id));
+            ASSERT_TRUE(domain::collection::remove_request(items, c.id));
+        }
+        write(file, c.theirs);
+        if (!c.reload_first) {
+            // As while the delete's own saves still run: the reload waits.
+            ASSERT_EQ(note_kept_change(k.app, k.api(), file, true), KeptNote::kept);
+            settle_disk_conflicts(k.app);
+            ASSERT_TRUE(k.conflict());
+            EXPECT_EQ(k.conflict()->request_name, c.name);
+        }
+        k.held(file, false, true);
+        k.at(1000ms);
+        poll_linked_changes(k.app);
+        auto const there = [&] {
+            return c.kind == ConflictKind::folder
+                       ? domain::collection::find_folder(k.api().items, c.id) != nullptr
+                       : domain::collection::find_request_by_id(k.api().items, c.id) != nullptr;
+        };
+        EXPECT_FALSE(there()) << "the removed item came back";
+        ASSERT_TRUE(k.conflict());
+        EXPECT_TRUE(k.conflict()->removed);
+        EXPECT_EQ(k.conflict()->kind, c.kind);
+        EXPECT_EQ(k.conflict()->request_name, c.name);
+        // A file that no longer reads is said instead, and stays out.
+        bool const reads = c.theirs != "info: [\n";
+        if (reads) {
+            EXPECT_EQ(k.app.status.text,
+                      kept_removed_message(c.kind == ConflictKind::folder ? "folder" : "request"));
+        }
+        reload_disk_version(k.app);
+        EXPECT_EQ(there(), reads);
+        EXPECT_FALSE(k.conflict());
+    }
 }
 
 // The status line of a save into the collection: "Saved" once the writer

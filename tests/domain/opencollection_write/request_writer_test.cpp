@@ -270,6 +270,38 @@ TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
              r.params[0].enabled = true;
          },
          kOtherToolsRows},
+        // Another tool's on/off key on a row follows the row's switch, so
+        // both tools read the row as it now is.
+        {"a query row switched off turns another tool's enabled off too", kOtherToolsRows,
+         [](RequestState& r) {
+             r.url = "u?sort=name";
+             r.params[0].enabled = false;
+         },
+         replaced(kOtherToolsRows, "enabled: true\n    example: '5'\n",
+                  "enabled: false\n    example: '5'\n    disabled: true\n")},
+        {"and switched on again turns it on",
+         replaced(kOtherToolsRows, "enabled: true\n", "disabled: true\n    enabled: false\n"),
+         [](RequestState& r) {
+             r.url = "u?page=2&sort=name";
+             r.params[0].enabled = true;
+         },
+         kOtherToolsRows},
+        {"another tool's enabled off is left while the row's own switch stays",
+         replaced(kOtherToolsRows, "enabled: true", "enabled: false"),
+         [](RequestState& r) {
+             r.url = "u?page=2&sort=size";
+             r.params[1].value = "size";
+         },
+         replaced(replaced(kOtherToolsRows, "enabled: true", "enabled: false"), "value: name",
+                  "value: size")},
+        {"a header switched off turns another tool's enabled off",
+         rows_with("x-row: keep\n", "x-row: keep\n    enabled: true\n"),
+         [](RequestState& r) { r.headers[0].enabled = false; },
+         rows_with("x-row: keep\n", "x-row: keep\n    enabled: false\n    disabled: true\n")},
+        {"a variable switched off turns another tool's disabled on",
+         replaced(kRuntime, "x-v: keep\n", "x-v: keep\n    disabled: false\n"),
+         [](RequestState& r) { r.vars.pre_request[0].enabled = false; },
+         replaced(kRuntime, "x-v: keep\n", "x-v: keep\n    disabled: true\n    enabled: false\n")},
         {"a header added beside an anchored and an aliased value keeps both", kAnchored,
          [](RequestState& r) {
              r.headers.push_back({"C", "c", "", true});
