@@ -7,7 +7,6 @@
 #include "app/oauth2/answer_text.h"
 #include "domain/auth/oauth2/token_response.h"
 #include "platform/http/loopback_server.h"
-#include "platform/time/unix_now.h"
 
 namespace app::oauth2 {
 namespace {
@@ -185,47 +184,6 @@ TEST(OAuth2TokenForSend, FetchUsesTheGrantsRequest) {
         EXPECT_EQ(token->access_token, "t");
         ASSERT_EQ(server.requests().size(), before + 1);
         EXPECT_TRUE(server.requests().back().body.starts_with(c.body_start)) << server.requests().back().body;
-    }
-}
-
-// A lifetime sent as a number with a fraction or as text still makes the
-// next send refresh once it is over, before the server answers 401.
-TEST(OAuth2TokenForSend, ALifetimeWithAFractionOrAsTextIsRefreshedWhenItRunsOut) {
-    struct Case {
-        char const* expires_in;
-        bool has_lifetime;
-    };
-    Case const cases[] = {
-        {"4.0", true},   {"\"4\"", true},     {"\"4.0\"", true}, {"4.5", true},     {"4e0", true},
-        {"-4.0", false}, {"\"soon\"", false}, {"1e300", false},  {"\"-4\"", false},
-    };
-    for (auto const& c : cases) {
-        std::string const body =
-            std::string(R"({"access_token":"t","refresh_token":"r","expires_in":)") + c.expires_in + "}";
-        LoopbackServer server([body](WireRequest const&) {
-            return response(200, body, {{"Content-Type", "application/json"}});
-        });
-        AuthState auth;
-        auth.kind = AuthKind::oauth2;
-        auth.oauth2->grant_type = OAuth2GrantType::client_credentials;
-        auth.oauth2->access_token_url = server.url("/token");
-        auth.oauth2->client_id = "c";
-        auth.oauth2->auto_refresh = true;
-        std::int64_t const before = platform::time::unix_seconds_now();
-        auto token = oauth2_token_for_send(auth, false);
-        std::int64_t const after = platform::time::unix_seconds_now();
-        ASSERT_TRUE(token) << c.expires_in << ": " << token.error().message;
-        auth.oauth2->token = *token;
-        if (!c.has_lifetime) {
-            EXPECT_FALSE(token->expires_at) << c.expires_in;
-            EXPECT_EQ(oauth2_send_step(auth, after + 3600), SendTokenStep::none) << c.expires_in;
-            continue;
-        }
-        ASSERT_TRUE(token->expires_at) << c.expires_in;
-        EXPECT_GE(*token->expires_at, before + 4) << c.expires_in;
-        EXPECT_LE(*token->expires_at, after + 4) << c.expires_in;
-        EXPECT_EQ(oauth2_send_step(auth, before + 3), SendTokenStep::none) << c.expires_in;
-        EXPECT_EQ(oauth2_send_step(auth, after + 5), SendTokenStep::refresh) << c.expires_in;
     }
 }
 

@@ -55,44 +55,6 @@ std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
     return n;
 }
 
-std::size_t digits_at(std::string_view text, std::size_t at) {
-    std::size_t end = at;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    return end - at;
-}
-
-// A JSON number without a sign that has a fraction or an exponent: servers
-// that keep numbers as floating point send a lifetime as 3600.0.
-bool unsigned_json_real(std::string_view text) {
-    std::size_t at = digits_at(text, 0);
-    if (at == 0) return false;
-    if (at < text.size() && text[at] == '.') {
-        std::size_t const n = digits_at(text, at + 1);
-        if (n == 0) return false;
-        at += 1 + n;
-    }
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-        std::size_t const n = digits_at(text, at);
-        if (n == 0) return false;
-        at += n;
-    }
-    return at == text.size();
-}
-
-// The whole seconds of a lifetime, a fraction dropped; nothing for text that
-// is no unsigned number or for more seconds than 64 bits hold.
-std::optional<std::uint64_t> lifetime_seconds(std::string_view text) {
-    if (auto n = unsigned_decimal(text); n || !unsigned_json_real(text)) return n;
-    double seconds = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    constexpr double kPastLimit = 18446744073709551616.0;  // 2^64
-    if (!(seconds >= 0) || seconds >= kPastLimit) return std::nullopt;
-    return static_cast<std::uint64_t>(seconds);
-}
-
 }  // namespace
 
 platform::Result<OAuth2Token> parse_token_response(std::string_view body, std::int64_t now) {
@@ -113,7 +75,7 @@ platform::Result<OAuth2Token> parse_token_response(std::string_view body, std::i
         std::string_view text = platform::text::trim(*expires);
         // from_chars takes a leading '-' for unsigned types too; only digits count.
         if (!text.empty() && text.front() != '-' && text.front() != '+') {
-            if (auto seconds = lifetime_seconds(text)) {
+            if (auto seconds = unsigned_decimal(text)) {
                 // A huge lifetime saturates instead of wrapping round into the past.
                 constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
                 __int128 at = static_cast<__int128>(now) + static_cast<__int128>(*seconds);
