@@ -78,7 +78,7 @@ void apply_picked_file(VelmorApp& app, PickTarget const& target, std::string con
         return;
     // Stored paths are text; another spelling of this one would name another file.
     if (!platform::json::valid_utf8(path)) {
-        app.set_status(std::string(kPathNotUtf8), true);
+        app.set_tab_status(std::string(kPathNotUtf8), true, target.tab_id);
         return;
     }
     std::string const name = file_name_of(path);
@@ -87,10 +87,10 @@ void apply_picked_file(VelmorApp& app, PickTarget const& target, std::string con
         row.value = path;
         // A name given for the old file would misname the new one.
         row.file_name.clear();
-        app.set_status("Attached " + name);
+        app.set_tab_status("Attached " + name, false, target.tab_id);
     } else {
         request.binary_file = path;
-        app.set_status("Body set to " + name);
+        app.set_tab_status("Body set to " + name, false, target.tab_id);
     }
     app.code_copied = false;
 }
@@ -131,7 +131,7 @@ void VelmorApp::set_body_mode(BodyMode mode) {
     focus.focused_field.reset();
     focus.field_selection.reset();
     code_copied = false;
-    set_status(fmt::format("Body mode: {}", body_mode_label(mode)));
+    set_tab_status(fmt::format("Body mode: {}", body_mode_label(mode)));
 }
 
 void VelmorApp::set_raw_format(RawFormat format) {
@@ -139,7 +139,7 @@ void VelmorApp::set_raw_format(RawFormat format) {
     transient.menu_cursor = 0;
     if (active_tab().request.raw_format == format) return;
     active_tab_mut().request.raw_format = format;
-    set_status(fmt::format("Body format: {}", raw_format_label(format)));
+    set_tab_status(fmt::format("Body format: {}", raw_format_label(format)));
     code_copied = false;
 }
 
@@ -244,11 +244,11 @@ void VelmorApp::format_graphql_variables() {
     code_copied = false;
     auto pretty = domain::response::parse_body_json(v);
     if (!pretty) {
-        set_error_status(std::string(kVariablesNotJson));
+        set_tab_status(std::string(kVariablesNotJson), true);
         return;
     }
     active_tab_mut().request.graphql.variables = std::move(*pretty);
-    set_status(std::string(kVariablesFormatted));
+    set_tab_status(std::string(kVariablesFormatted));
 }
 
 }  // namespace app

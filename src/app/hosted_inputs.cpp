@@ -312,7 +312,7 @@ void VelmorApp::on_hosted_input_event(HostedKey const& key, Entity<TextInput> co
             bool taken = false;
             if (f.tag() == Tag::Url) {
                 if (editor::looks_like_curl_command(text)) {
-                    if (auto failure = paste_curl_command(text)) set_status(*failure, true);
+                    if (auto failure = paste_curl_command(text)) set_tab_status(*failure, true);
                     taken = true;
                 } else {
                     text = domain::curl::join_line_continuations(text);

@@ -27,7 +27,7 @@ void flip(VelmorApp& app, SettingsToggle const& t) {
     auto& settings = app.active_tab_mut().request.settings;
     bool const on = !(settings.*t.flag);
     settings.*t.flag = on;
-    app.set_status(std::string(on ? t.on : t.off));
+    app.set_tab_status(std::string(on ? t.on : t.off));
     app.code_copied = false;
     app.save();
 }
@@ -41,10 +41,10 @@ void VelmorApp::toggle_follow_redirects() { flip(*this, kFollowRedirects); }
 void VelmorApp::reset_request_settings(platform::ui::Duration now) {
     auto& settings = active_tab_mut().request.settings;
     settings = domain::request::RequestSettings{};
-    start_named_animation("request-follow-redirects", settings.follow_redirects, now);
-    start_named_animation("request-verify-ssl", settings.verify_ssl, now);
-    start_named_animation("request-encode-url", settings.encode_url, now);
-    set_status("Request settings reset");
+    start_named_animation(tab_animation_key("request-follow-redirects"), settings.follow_redirects, now);
+    start_named_animation(tab_animation_key("request-verify-ssl"), settings.verify_ssl, now);
+    start_named_animation(tab_animation_key("request-encode-url"), settings.encode_url, now);
+    set_tab_status("Request settings reset");
     code_copied = false;
     save();
 }

@@ -9,6 +9,7 @@
 #include "app/cookies/jar_file.h"
 #include "app/environments/lookup.h"
 #include "app/import/selection.h"
+#include "app/library/moved_items.h"
 #include "app/library/tree_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
@@ -92,6 +93,17 @@ void VelmorApp::set_status(std::string text, bool is_error) {
     status.is_error = is_error;
     status.tab_id.reset();
     status.import_report = false;
+}
+
+void VelmorApp::set_tab_status(std::string text, bool is_error, std::optional<std::string_view> tab_id) {
+    set_status(std::move(text), is_error);
+    if (tab_id) {
+        status.tab_id = std::string(*tab_id);
+        return;
+    }
+    auto const page = active_page();
+    if (page.kind == model::ActivePage::Kind::RequestTab || page.kind == model::ActivePage::Kind::RunnerTab)
+        status.tab_id = page.id;
 }
 
 // ---- tabs, workspaces and environments ----
@@ -201,6 +213,8 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
     }
     list = std::move(collections);
     header_collection_ids.clear();
+    // A session from before a folder moved still finds its requests.
+    library::find_moved_requests(*this);
 
     // Saves asked for until the end are held back and made once, below.
     library::live_collection_ids(*this);

@@ -292,6 +292,11 @@ public:
     void set_status(std::string text, bool is_error) override;
     void set_status(std::string text) { set_status(std::move(text), false); }
     void set_error_status(std::string text) { set_status(std::move(text), true); }
+    // A message about one tab's request or run, which gives way when another
+    // page is shown; the tab shown when none is named (no tab when the page
+    // shown is not a request or runner tab).
+    void set_tab_status(std::string text, bool is_error = false,
+                        std::optional<std::string_view> tab_id = std::nullopt);
     // Closes every menu, picker, context menu and completion popup; whether
     // any was open.
     bool reset_transient_ui() override;
@@ -367,16 +372,21 @@ public:
     void select_request_section(std::size_t section);
     void select_vars_section(domain::persistence::VarsTab section);
     void select_script_section(domain::persistence::ScriptTab section);
-    float named_animation_progress(std::string_view name, bool on_by_default,
-                                   platform::ui::Duration now) const;
+    // Where the named animation has the switch; `on` when it was started
+    // toward the other state (the state changed some other way since).
+    float named_animation_progress(std::string_view name, bool on, platform::ui::Duration now) const;
     void start_named_animation(std::string_view name, bool on, platform::ui::Duration now);
     bool named_animation_running(platform::ui::Duration now) const;
     void set_hover(std::string_view name, bool shown, platform::ui::Duration now);
     float hover_progress(std::string_view name, platform::ui::Duration now) const;
     bool hover_animation_running(platform::ui::Duration now) const;
+    // "<active tab id>:<name>": the named animation of a switch that shows
+    // the active tab's request, so that each tab's knob keeps its own place.
+    std::string tab_animation_key(std::string_view name) const;
     // "<active tab id>:<kind>:<row>", kind "param" or "header".
     std::string row_animation_key(std::string_view kind, std::size_t row) const;
-    float row_animation_progress(std::string_view kind, std::size_t row, bool on_by_default,
+    // As the named one: `on` when the row's tween heads the other way.
+    float row_animation_progress(std::string_view kind, std::size_t row, bool on,
                                  platform::ui::Duration now) const;
     void move_section_indicator(std::size_t section, platform::ui::Duration now);
     void move_response_tab_indicator(std::size_t tab, platform::ui::Duration now);

@@ -20,22 +20,10 @@ namespace lw = app::linked_watcher;
 
 constexpr char kListUrl[] = "http://127.0.0.1:9/orders";
 
-// "Orders API" with a folder "Users" beside its two requests, started once
-// with autosave off (a restart in the same process would leave the folder
-// watcher to the first window).
-class RealInputDiskChanges : public RealInput {
+// Started once by each test (a restart in the same process would leave
+// the folder watcher to the first window).
+class RealInputDiskChanges : public RealInputWithUsers {
 protected:
-    void SetUp() override {
-        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
-        put_orders_collection(root.path());
-        put_file(folder() / "users" / "folder.yml", "info:\n  name: Users\n  type: folder\n");
-        put_request(folder() / "users", "list-users.yml", "List users", "http://127.0.0.1:9/users", 1);
-        put_file(
-            app::storage::root::settings_file(root.path()),
-            "{" + app::storage::load_testing::header("velmor-settings") +
-                R"(, "onboarding_done": true, "starter_collection_seeded": true, "autosave_requests": false})");
-    }
-    fs::path folder() { return root.path() / "user" / "orders-api"; }
     std::string text(fs::path const& file) { return journeys::file_text(file); }
     bool shell(std::string const& command) {
         return std::system(("cd '" + folder().string() + "' && " + command).c_str()) == 0;
@@ -47,20 +35,6 @@ protected:
     bool modal() { return w->bounds("disk-conflict-modal").has_value(); }
     std::optional<lw::DiskConflict> conflict() {
         return app::library::linked_state(w->model()).disk_conflict;
-    }
-    domain::collection::RequestCollection const& orders() {
-        return w->model().profile.collection_list().at(0);
-    }
-    // The pointer presses the window's close button as a person does; true
-    // once the application has quit.
-    bool close_by_button() {
-        auto const p = w->centre("close");
-        if (!p) return false;
-        w->x->move_to(*p);
-        w->x->sync();
-        w->x->press(1);
-        w->x->release(1);
-        return w->wait_for([&] { return w->app.ui->has_quit(); }, 30s);
     }
     // A committed repository of the collection's folder.
     void commit_all() {

@@ -31,6 +31,21 @@ public:
             }
             res.set_content("ok", "text/plain");
         });
+        // Basic only, as many servers ask.
+        http.Get(".*", [this](httplib::Request const& req, httplib::Response& res) {
+            auto const auth = req.get_header_value("Authorization");
+            {
+                std::lock_guard lock(mutex);
+                paths.push_back(req.path);
+                authorizations.push_back(auth);
+            }
+            if (req.path == "/basic" && !auth.starts_with("Basic ")) {
+                res.status = 401;
+                res.set_header("WWW-Authenticate", R"(Basic realm="r")");
+                return;
+            }
+            res.set_content("ok", "text/plain");
+        });
         start();
     }
     ~PasteServer() { stop(); }
@@ -39,6 +54,7 @@ public:
     std::vector<std::string> paths;
     std::vector<std::string> encodings;
     std::vector<std::string> types;
+    std::vector<std::string> authorizations;
     httplib::MultipartFormData bio;
 };
 
@@ -117,18 +133,43 @@ TEST_F(RealInput, PastedEmptyDataIsAnEmptyForm) {
     EXPECT_EQ(server.types, (std::vector<std::string>{"application/x-www-form-urlencoded"}));
 }
 
-// Where curl would pick the scheme by the server's answer, the status line
-// says which one the request took.
-TEST_F(RealInput, PastedSchemeChoiceIsNamed) {
+// Where curl would pick the scheme by the server's answer, the request does
+// too: against a server that offers Basic only, F5 answers it and gets in.
+// The status line says the request answers any of them.
+TEST_F(RealInput, PastedSchemeChoiceAnswersTheServer) {
+    PasteServer server;
     ASSERT_TRUE(w->click(request_row(*w, "List orders")));
-    ASSERT_NO_FATAL_FAILURE(paste_command(*w, "curl --anyauth -u me:pw http://127.0.0.1:9/any", [&] {
+    ASSERT_NO_FATAL_FAILURE(paste_command(*w, "curl --anyauth -u me:pw " + server.url("/basic"), [&] {
         return w->model().active_tab().request.auth.kind == domain::auth::AuthKind::digest;
     }));
     EXPECT_EQ(
         w->model().status.text,
-        "curl command parsed · Auth set to Digest, where curl takes whichever of Digest, NTLM, Negotiate "
-        "or Basic the server offers");
+        "curl command parsed · Auth answers whichever of Digest, NTLM or Basic the server offers, as curl "
+        "does, but not Negotiate");
     if (auto img = w->read_back()) RealWindow::save_png("real-input-pasted-anyauth", *img);
+    ASSERT_NO_FATAL_FAILURE(send_and_wait(*w));
+    EXPECT_EQ(w->model().active_tab().response->status, 200);
+    std::lock_guard lock(server.mutex);
+    EXPECT_EQ(server.authorizations, (std::vector<std::string>{"", "Basic bWU6cHc="}));
+}
+
+// curl's variables fill the options that ask for them, and an option curl
+// does not have is named and left out, never taken for the URL.
+TEST_F(RealInput, PastedVariablesAndUnknownOptions) {
+    PasteServer server;
+    ASSERT_TRUE(w->click(request_row(*w, "List orders")));
+    auto const url = server.url("/api");
+    ASSERT_NO_FATAL_FAILURE(paste_command(
+        *w,
+        "curl --variable API_KEY=abc --expand-header \"Authorization: Bearer {{API_KEY}}\" --frobnicate x " +
+            url,
+        [&] { return w->model().active_tab().request.url == url; }));
+    EXPECT_EQ(w->model().status.text,
+              "curl command parsed · Unknown option --frobnicate: left out with the word after it");
+    ASSERT_NO_FATAL_FAILURE(send_and_wait(*w));
+    std::lock_guard lock(server.mutex);
+    EXPECT_EQ(server.paths, (std::vector<std::string>{"/api"}));
+    EXPECT_EQ(server.authorizations, (std::vector<std::string>{"Bearer abc"}));
 }
 
 // Two commands copied in another program one after the other (a browser, a

@@ -53,13 +53,7 @@ TEST_F(RealInput, AQuitThatCannotWriteTheSessionAsksBeforeTheWindowGoes) {
             ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
         } else {
             // A plain press: the window is gone once it has been handled.
-            auto const at = w->centre("quit-save-quit");
-            ASSERT_TRUE(at);
-            w->x->move_to(*at);
-            w->x->sync();
-            w->x->press();
-            w->x->release();
-            ASSERT_TRUE(w->wait_for([&] { return w->app.ui->has_quit(); }, 30s));
+            ASSERT_TRUE(press_quit_anyway());
             full.reset();
         }
         start();

@@ -41,6 +41,12 @@ inline fs::path put_orders_collection(fs::path const& root) {
     return folder;
 }
 
+// The folder "Users" with the request "List users", in the collection's folder.
+inline void put_users_folder(fs::path const& collection) {
+    put_file(collection / "users" / "folder.yml", "info:\n  name: Users\n  type: folder\n");
+    put_request(collection / "users", "list-users.yml", "List users", "http://127.0.0.1:9/users", 1);
+}
+
 // Each test starts the application on a profile with "Orders API" (the
 // fixture's name is in every test's name, so `ctest -R RealInput` runs them
 // all).
@@ -62,11 +68,15 @@ protected:
     // Started again with autosave off, as a person who saves with Ctrl+S works.
     void autosave_off() {
         w.reset();
+        put_autosave_off();
+        start();
+    }
+    // The settings of one who saves with Ctrl+S, for the next start.
+    void put_autosave_off() {
         put_file(
             app::storage::root::settings_file(root.path()),
             "{" + app::storage::load_testing::header("velmor-settings") +
                 R"(, "onboarding_done": true, "starter_collection_seeded": true, "autosave_requests": false})");
-        start();
     }
     // Ctrl+Q as a person presses it; true once the application has quit,
     // which is after its last saves are written.
@@ -75,8 +85,52 @@ protected:
         return w->wait_for([&] { return w->app.ui->has_quit(); }, 30s);
     }
 
+    // The pointer presses the window's close button as a person does,
+    // without waiting on a frame (there is none once it has quit); false
+    // when the button is not drawn.
+    bool press_close() {
+        auto const p = w->centre("close");
+        if (!p) return false;
+        w->x->move_to(*p);
+        w->x->sync();
+        w->x->press(1);
+        w->x->release(1);
+        return true;
+    }
+    // "Quit Anyway" of the quit's question pressed; true once the
+    // application has quit.
+    bool press_quit_anyway() {
+        auto const at = w->centre("quit-save-quit");
+        if (!at) return false;
+        w->x->move_to(*at);
+        w->x->sync();
+        w->x->press();
+        w->x->release();
+        return w->wait_for([&] { return w->app.ui->has_quit(); }, 30s);
+    }
+    // The close button pressed; true once the application has quit.
+    bool close_by_button() {
+        return press_close() && w->wait_for([&] { return w->app.ui->has_quit(); }, 30s);
+    }
+
     TempDir root;
     std::unique_ptr<RealWindow> w;
+};
+
+// "Orders API" with a folder "Users" beside its two requests, autosave off;
+// not started.
+class RealInputWithUsers : public RealInput {
+protected:
+    void SetUp() override {
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
+        put_orders_collection(root.path());
+        put_users_folder(folder());
+        put_autosave_off();
+    }
+    fs::path folder() { return root.path() / "user" / "orders-api"; }
+    domain::collection::RequestCollection const& orders() {
+        return w->model().profile.collection_list().at(0);
+    }
 };
 
 // Types the text at the end of the URL field, pressed between the method
@@ -129,6 +183,24 @@ inline bool file_has_url(fs::path const& file, std::string const& url) {
 // The element id of the i-th request tab in the title bar.
 inline std::string page_tab(RealWindow& w, std::size_t i) {
     return "page-tab-" + w.model().tabs.tabs.at(i).id;
+}
+
+// Ctrl and a click on the request's row: the request in a new tab; false
+// when no tab opened.
+inline bool open_in_new_tab(RealWindow& w, std::string const& name) {
+    auto const row = request_row(w, name);
+    if (row.empty()) return false;
+    auto const n = w.model().tabs.tabs.size();
+    w.x->key_down("Control_L");
+    w.click(row);
+    w.x->key_up("Control_L");
+    return w.wait_for([&] { return w.model().tabs.tabs.size() == n + 1; });
+}
+
+// A click on the i-th request tab of the title bar, until it is shown.
+inline bool show_page_tab(RealWindow& w, std::size_t i) {
+    return w.click(page_tab(w, i)) &&
+           w.wait_for([&] { return w.model().active_tab().id == w.model().tabs.tabs.at(i).id; });
 }
 
 // A click into the URL field, everything in it selected and the new URL

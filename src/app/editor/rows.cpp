@@ -257,7 +257,7 @@ std::optional<std::string> VelmorApp::paste_curl_command(std::string_view text) 
     // What the request could not take of the command is worth the status line.
     std::string status(kCurlParsed);
     for (auto const& note : parsed->notes) status += " · " + note;
-    set_status(std::move(status), false);
+    set_tab_status(std::move(status));
     focus_active_page();
     return std::nullopt;
 }

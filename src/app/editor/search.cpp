@@ -28,7 +28,7 @@ void VelmorApp::step_body_match(bool backward) {
     auto matches = body_search_matches();
     std::size_t n = matches.size();
     if (n == 0) {
-        if (!boxes.body_search.empty()) set_status(std::string(kNoBodyMatches), false);
+        if (!boxes.body_search.empty()) set_tab_status(std::string(kNoBodyMatches));
         body_search.match_active = false;
         return;
     }
@@ -39,7 +39,7 @@ void VelmorApp::step_body_match(bool backward) {
     }
     body_search.match_active = true;
     body_search.match_index = i;
-    set_status(std::string(kBodyMatch) + std::to_string(i + 1) + "/" + std::to_string(n), false);
+    set_tab_status(std::string(kBodyMatch) + std::to_string(i + 1) + "/" + std::to_string(n));
     auto const& body = active_tab().request.body;
     std::size_t start = matches[std::min(i, matches.size() - 1)].first;
     auto line =

@@ -324,7 +324,7 @@ bool VelmorApp::paste(platform::ui::App& ui) {
     std::string text = std::move(*clip);
     auto field = focus.focused_field;
     if (field && field->tag() == Tag::Url && editor::looks_like_curl_command(text)) {
-        if (auto failure = paste_curl_command(text)) set_status(*failure, true);
+        if (auto failure = paste_curl_command(text)) set_tab_status(*failure, true);
         return false;
     }
     if (field && (field->tag() == Tag::EnvVarKey || field->tag() == Tag::EnvVarValue) &&

@@ -81,8 +81,9 @@ void AppImportHost::set_status(std::string text, bool is_error) {
     app_.set_status(std::move(text), is_error);
 }
 
+// The import's result belongs to the tab it was shown on, with its chip.
 void AppImportHost::set_report_status(std::string text, bool is_error) {
-    app_.set_status(std::move(text), is_error);
+    app_.set_tab_status(std::move(text), is_error);
     app_.status.import_report = true;
 }
 

@@ -118,7 +118,7 @@ void toggle_bulk_edit(VelmorApp& app, BulkTarget table) {
     b.bulk_edit_target = table;
     b.bulk_edit = kv_rows_to_bulk_text(bulk_rows(app, table));
     app.focus_field(model::InputField(Tag::BulkEdit));
-    app.set_status(editing_as_text(table));
+    app.set_tab_status(editing_as_text(table));
 }
 
 void hover_request_tab(VelmorApp& app, std::size_t slot, Instant now) {

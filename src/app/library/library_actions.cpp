@@ -7,6 +7,7 @@
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/library_messages.h"
+#include "app/library/moved_items.h"
 #include "app/library/projects.h"
 #include "app/library/search_walk.h"
 #include "app/library/sidebar_rows.h"
@@ -20,6 +21,7 @@
 #include "domain/response/body_view.h"
 #include "domain/response/record.h"
 #include "platform/result.h"
+#include "platform/ui/window.h"
 #include "platform/uuid/uuid.h"
 
 namespace app {
@@ -335,6 +337,21 @@ void open_runner_result(VelmorApp& app, std::size_t result_index) {
     (void)open_request_beside_runner(app, request_id, std::move(response));
 }
 
+bool take_delete_press(VelmorApp& app, std::string_view request_id, int click_count,
+                       platform::ui::Duration now) {
+    auto& sidebar = sidebar_state(app);
+    if (click_count > 1) return false;
+    auto const& rows = *sidebar.request_row_bounds;
+    if (auto const& last = sidebar.last_delete_press;
+        last && now - last->at <= platform::ui::kDoubleClickInterval) {
+        auto then = last->rows.find(request_id);
+        auto shown = rows.find(request_id);
+        if (then == last->rows.end() || shown == rows.end() || then->second != shown->second) return false;
+    }
+    sidebar.last_delete_press = DeletePress{now, rows};
+    return true;
+}
+
 void remove_history_entry(VelmorApp& app, std::string_view request_id) {
     app.profile.history.erase_if([&](auto const& r) { return r.id == request_id; });
     if (app.sidebar_highlight == request_id) app.sidebar_highlight.reset();
@@ -431,15 +448,19 @@ void commit_folder_rename(VelmorApp& app) {
             parent_path.empty() ? std::nullopt : std::optional<std::string_view>(parent_path), slug, taken);
         bool const keeps = old_id.starts_with(lib::kFolderIdPrefix) && own_path == fresh_path;
         if (!keeps) {
-            std::string const new_id = std::string(lib::kFolderIdPrefix) + fresh_path;
-            folder->id = new_id;
+            auto const before = lib::item_ids(folder->children);
+            folder->id = std::string(lib::kFolderIdPrefix) + fresh_path;
             if (old_id.starts_with(lib::kFolderIdPrefix)) {
                 domain::collection::remap_item_ids(folder->children, own_path, fresh_path);
                 // The save writes the files anew at the new place: from the old ones.
                 app.profile.folder_moves.push_back(
                     {c->id, own_path, fresh_path, storage::coordinator::last_posted_save(app.env.data_root)});
             }
-            if (app.layout.expanded_collections.erase(old_id)) app.layout.expanded_collections.insert(new_id);
+            // The tabs and all else kept of the folder's items go with them.
+            auto moved = lib::moved_ids(before, lib::item_ids(folder->children));
+            moved.emplace(old_id, folder->id);
+            std::string const collection_id = c->id;
+            lib::follow_moved_items(app, collection_id, moved);
         }
     }
     app.set_status(lib::renamed_folder(name), false);

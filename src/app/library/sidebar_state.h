@@ -57,6 +57,12 @@ struct HoverLookupMemo {
     domain::collection::SavedRequest const* found = nullptr;
 };
 
+// The last press that deleted a row, and where the rows were then.
+struct DeletePress {
+    platform::ui::Duration at{};
+    RowBounds rows;
+};
+
 struct SidebarState {
     std::optional<std::string> hovered_request_id;
     HoverLookupMemo hover_lookup;
@@ -65,6 +71,7 @@ struct SidebarState {
     components::ScrollbarDrag scrollbar_drag;
     std::map<std::string, shell::QuickTween, std::less<>> row_hover;
     std::shared_ptr<RowBounds> request_row_bounds = std::make_shared<RowBounds>();
+    std::optional<DeletePress> last_delete_press;
     platform::ui::ListState history_list_state;
     platform::ui::ListState collections_list_state;
     CollectionRowsMemo collection_rows;

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <ranges>
 #include <system_error>
+#include <utility>
 
 #include "app/collection_git/panel/ops_support.h"
 #include "app/library/app_state.h"
+#include "app/library/moved_items.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/linked_messages.h"
 #include "app/linked_watcher/tab_versions.h"
@@ -565,7 +567,9 @@ Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id) 
     // What the user changed in a file another program changed meanwhile
     // stays until the user chooses.
     (void)keep_own_changes(app, *it, *fresh, read_files);
-    *it = std::move(*fresh);
+    auto const before = std::exchange(*it, std::move(*fresh));
+    // Tabs of a folder another program renamed or moved find its files.
+    library::find_moved_requests(app, library::ReadAgain{id, before.items});
     // What the saves to come may write over is what this read found.
     storage::coordinator::note_loaded_files(app.env.data_root, std::move(read_files));
     return {true, std::move(errors)};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/import/merge.h"
+#include "app/library/moved_items.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/storage/root/atomic_write.h"
 #include "domain/collection/tree.h"
@@ -15,12 +16,6 @@
 namespace app::linked_watcher {
 
 namespace {
-
-std::vector<std::string> request_ids(std::vector<domain::collection::CollectionItem> const& items) {
-    std::vector<std::string> out;
-    for (auto const* r : domain::collection::collect_requests(items)) out.push_back(r->id);
-    return out;
-}
 
 // The folder the collection would move into, beside the ones taken.
 std::filesystem::path own_folder_path(VelmorApp const& app, std::string_view name) {
@@ -56,7 +51,7 @@ bool rebuild_linked_items(VelmorApp& app, std::string_view collection_id) {
     if (it == list.end() || it->source_folder || it->unreachable) return false;
     auto& c = *it;
 
-    auto const old_requests = request_ids(c.items);
+    auto const old_ids = library::item_ids(c.items);
     std::optional<std::size_t> selected_at;
     if (c.active_environment_id)
         for (std::size_t i = 0; i < c.environments.size(); ++i)
@@ -68,23 +63,15 @@ bool rebuild_linked_items(VelmorApp& app, std::string_view collection_id) {
         return false;
     }
     import::build_item_tree(c.items, "");
-    auto const new_requests = request_ids(c.items);
+    auto const moved = library::moved_ids(old_ids, library::item_ids(c.items));
     std::string const id = c.id;
     c.set_identity(id, std::move(folder));
     c.active_environment_id.reset();
     if (selected_at && *selected_at < c.environments.size())
         c.active_environment_id = c.environments[*selected_at].id;
 
-    for (auto& tab : app.tabs.tabs) {
-        if (tab.collection_id != collection_id || !tab.saved_request_id) continue;
-        auto const at = std::find(old_requests.begin(), old_requests.end(), *tab.saved_request_id);
-        if (at == old_requests.end()) continue;
-        auto const index = static_cast<std::size_t>(at - old_requests.begin());
-        if (index < new_requests.size())
-            tab.saved_request_id = new_requests[index];
-        else
-            tab.saved_request_id.reset();
-    }
+    // Its tabs, runner tabs and open folders go with its items' new ids.
+    library::follow_moved_items(app, id, moved);
     return true;
 }
 

@@ -58,16 +58,16 @@ std::string clipboard_text(std::string text) {
 
 bool write_and_report(VelmorApp& app, platform::ui::App& ui, std::string text) {
     if (!ui.platform().write_to_clipboard(clipboard_text(std::move(text)))) {
-        app.set_error_status(std::string(kCopyFailed));
+        app.set_tab_status(std::string(kCopyFailed), true);
         return false;
     }
     auto const* r = active_response(app);
     if (app.response_ui.selection)
-        app.set_status(std::string(kCopiedSelection));
+        app.set_tab_status(std::string(kCopiedSelection));
     else if (r && r->error)
-        app.set_status(std::string(kCopiedError));
+        app.set_tab_status(std::string(kCopiedError));
     else
-        app.set_status(std::string(kCopiedBody));
+        app.set_tab_status(std::string(kCopiedBody));
     return true;
 }
 
@@ -260,7 +260,7 @@ std::optional<std::size_t> make_current(VelmorApp& app, Matches const& matches, 
     auto& ui = app.response_ui;
     ui.drag = false;
     ui.selection = matches[chosen];
-    app.set_status(fmt::format("{}{}/{}", kResponseMatch, chosen + 1, matches.size()));
+    app.set_tab_status(fmt::format("{}{}/{}", kResponseMatch, chosen + 1, matches.size()));
     return response_line_of_offset(app, matches[chosen].first);
 }
 
@@ -274,7 +274,7 @@ std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards) 
     // Still being searched: nothing to step to yet, and no "no matches".
     if (matches.empty() && response_search_pending(app)) return std::nullopt;
     if (matches.empty()) {
-        if (!query_of(app).empty()) app.set_status(std::string(kNoResponseMatches));
+        if (!query_of(app).empty()) app.set_tab_status(std::string(kNoResponseMatches));
         ui.selection.reset();
         return std::nullopt;
     }
@@ -433,9 +433,9 @@ void copy_visible_response(VelmorApp& app, platform::ui::App& ui) {
     app.transient.response_body_menu.reset();
     if (text.empty()) return;
     if (!ui.platform().write_to_clipboard(clipboard_text(std::move(text))))
-        app.set_error_status(std::string(kCopyFailed));
+        app.set_tab_status(std::string(kCopyFailed), true);
     else
-        app.set_status(std::string(kCopiedVisible));
+        app.set_tab_status(std::string(kCopiedVisible));
 }
 
 }  // namespace app::response

@@ -35,8 +35,7 @@ model::RunnerTab* runner::active_runner_tab_mut(VelmorApp& app) {
 void runner::show_run_status(VelmorApp& app, std::string_view runner_tab_id, std::string text,
                              bool is_error) {
     if (app.active_page() != model::ActivePage::runner(std::string(runner_tab_id))) return;
-    app.set_status(std::move(text), is_error);
-    app.status.tab_id = std::string(runner_tab_id);
+    app.set_tab_status(std::move(text), is_error, runner_tab_id);
 }
 
 void runner::open_runner_tab(VelmorApp& app, std::string_view collection_id,

@@ -55,7 +55,7 @@ bool VelmorApp::switch_script_to_written_dialect(model::InputField field) {
     if (!found) return false;
     script->syntax = found->syntax;
     focus.completions.script_completion.reset();
-    set_status("Script syntax: " + std::string(script_translate::script_syntax_label(found->syntax)));
+    set_tab_status("Script syntax: " + std::string(script_translate::script_syntax_label(found->syntax)));
     // A request's edits are saved as it is edited; the panel's scripts at once.
     if (field.tag() == Tag::ScopeScript) save();
     return true;

@@ -155,10 +155,9 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
         std::string const shown =
             record.error ? std::string(response::kRequestFailedPrefix) + *record.error : status_text;
         if (record.token_error)
-            set_status(shown + std::string(send::kTokenErrorJoin) + *record.token_error, true);
+            set_tab_status(shown + std::string(send::kTokenErrorJoin) + *record.token_error, true, tab_id);
         else
-            set_status(shown, record.error.has_value());
-        status.tab_id = tab_id;
+            set_tab_status(shown, record.error.has_value(), tab_id);
         if (focus.focused_field && (focus.focused_field->tag() == model::InputFieldTag::AssertExpression ||
                                     focus.focused_field->tag() == model::InputFieldTag::EnvCaptureExpression))
             update_completions();

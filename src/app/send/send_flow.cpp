@@ -206,9 +206,9 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     auto const& shown = prepared.interpolated;
     send->final_url =
         domain::request_url::full_url(shown.url, shown.params, shown.path_params, shown.settings.encode_url);
-    set_status(shown == edited ? std::string(send::kSendingRequest)
-                               : std::string(send::kSendingPrefix) + send->final_url);
-    status.tab_id = send->tab_id;
+    set_tab_status(shown == edited ? std::string(send::kSendingRequest)
+                                   : std::string(send::kSendingPrefix) + send->final_url,
+                   false, send->tab_id);
 
     reset_transient_ui();
     response_viewer.collapsed_blocks.clear();
@@ -241,8 +241,7 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
 
 void VelmorApp::cancel_request() {
     if (!cancel_request_for_tab(active_tab().id)) return;
-    set_status(std::string(send::kCancelledRequest));
-    status.tab_id = active_tab().id;
+    set_tab_status(std::string(send::kCancelledRequest), false, active_tab().id);
     sends.cancelled.insert(active_tab().id);
 }
 

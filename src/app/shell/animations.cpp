@@ -27,13 +27,20 @@ void settle(Tween& t) {
 
 }  // namespace
 
+std::string VelmorApp::tab_animation_key(std::string_view name) const {
+    return tabs.active_id.value_or("") + ":" + std::string(name);
+}
+
 std::string VelmorApp::row_animation_key(std::string_view kind, std::size_t row) const {
     return tabs.active_id.value_or("") + ":" + std::string(kind) + ":" + std::to_string(row);
 }
 
-float VelmorApp::named_animation_progress(std::string_view name, bool on_by_default, Duration now) const {
-    if (auto const* t = entry_of(animations.named, name)) return t->value_at(now).scalar;
-    return on_by_default ? 1 : 0;
+float VelmorApp::named_animation_progress(std::string_view name, bool on, Duration now) const {
+    // A tween left heading for the other state (an undo, a reload, another
+    // request in the tab) would draw a state the setting is not in.
+    if (auto const* t = entry_of(animations.named, name); t && (t->to.scalar >= 0.5f) == on)
+        return t->value_at(now).scalar;
+    return on ? 1 : 0;
 }
 
 void VelmorApp::start_named_animation(std::string_view name, bool on, Duration now) {
@@ -82,10 +89,10 @@ bool VelmorApp::hover_animation_running(Duration now) const {
     return false;
 }
 
-float VelmorApp::row_animation_progress(std::string_view kind, std::size_t row, bool on_by_default,
-                                        Duration now) const {
-    if (auto const* t = entry_of(animations.rows, row_animation_key(kind, row))) return t->value_at(now);
-    return on_by_default ? 1 : 0;
+float VelmorApp::row_animation_progress(std::string_view kind, std::size_t row, bool on, Duration now) const {
+    if (auto const* t = entry_of(animations.rows, row_animation_key(kind, row)); t && (t->to >= 0.5f) == on)
+        return t->value_at(now);
+    return on ? 1 : 0;
 }
 
 void VelmorApp::move_section_indicator(std::size_t section, Duration now) {

@@ -127,7 +127,7 @@ void VelmorApp::copy_code_text(std::string text, Context<VelmorApp>& cx) {
     ui.platform().write_to_clipboard(std::move(text));
     code_copied = true;
     code_panel.copied_at = ui.dispatcher().now();
-    set_status(std::string(kCopiedGeneratedCode));
+    set_tab_status(std::string(kCopiedGeneratedCode));
     ui.spawn(expire_copied_task(cx.weak_entity(), ui)).detach();
 }
 

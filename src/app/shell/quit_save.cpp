@@ -4,9 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/coordinator/save_notices.h"
+#include "app/storage/coordinator/seen_files.h"
+#include "domain/opencollection/read_collection.h"
 
 namespace app::shell {
 
@@ -30,6 +33,34 @@ std::string refusal_reason(VelmorApp& app) {
     return {};
 }
 
+// A held-back write of a request file whose open tab holds the edit: the
+// session keeps it with the tab, and the next start asks about it again.
+bool tab_keeps(VelmorApp const& v, std::filesystem::path const& file) {
+    auto const held = file.lexically_normal();
+    for (auto const& c : v.profile.collection_list()) {
+        if (!c.source_folder) continue;
+        auto const items = linked_watcher::linked_items_root(*c.source_folder).lexically_normal();
+        auto const relative = held.lexically_relative(items);
+        if (relative.empty() || *relative.begin() == "..") continue;
+        auto const id = domain::opencollection::request_id_at(items, held);
+        for (auto const& t : v.tabs.tabs)
+            if (t.collection_id == c.id && t.saved_request_id == id &&
+                (t.unconfirmed || !t.saved_base || *t.saved_base != t.request))
+                return true;
+    }
+    return false;
+}
+
+// The changes the last save held back, as other programs had changed their
+// files, that nothing keeps once the window is gone: a rename, a folder's or
+// the collection's settings, a removal or move.
+std::vector<std::filesystem::path> changes_held_back(VelmorApp const& v) {
+    std::vector<std::filesystem::path> out;
+    for (auto& path : coordinator::held_back_now(v.env.data_root).paths)
+        if (!tab_keeps(v, path)) out.push_back(std::move(path));
+    return out;
+}
+
 // A tab's write into its collection that no save has put on disk yet.
 bool tab_write_waits(VelmorApp const& v) {
     auto const written = coordinator::last_written_save(v.env.data_root);
@@ -46,15 +77,21 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
         writer->flush();
         return std::pair{coordinator::last_written_save(*at) >= posted, coordinator::last_save_failed(*at)};
     });
-    bool kept = kept_now;
     bool tab_write = false;
-    if (refused)
-        (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) { tab_write = tab_write_waits(v); });
-    // A save that held a file back as another program changed it, or was
-    // refused a tab's own write, may still have written the session, which
+    std::vector<std::filesystem::path> held;
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+        if (refused) tab_write = tab_write_waits(v);
+        held = changes_held_back(v);
+    });
+    // A save with nothing new to write leaves what an earlier one held back
+    // unwritten all the same.
+    bool kept = kept_now && held.empty();
+    // A save that held a tab's own edit back as another program changed its
+    // file, or was refused it, may still have written the session, which
     // keeps that edit with the tab: the tabs as they are now, against the
-    // file. Any other refusal (a rename, an environment, a folder's
-    // settings) is lost at quit whatever the session holds.
+    // file. Any other change refused or held back (a rename, an
+    // environment, a folder's settings) is lost at quit whatever the
+    // session holds.
     bool session = false;
     if (!kept) {
         std::optional<storage::ProfileSnapshot> now;
@@ -65,10 +102,10 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
         if (!now) co_return;
         auto const* state = &*now;
         session = co_await ui.background([at, state] { return coordinator::session_written(*at, *state); });
-        if (!refused || tab_write) kept = session;
+        if ((!refused || tab_write) && held.empty()) kept = session;
     }
     // With the tabs kept, what the question is about is the other change.
-    bool const change = refused && !tab_write && session;
+    bool const change = ((refused && !tab_write) || !held.empty()) && session;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
         v.saves.quit_checking = false;
         if (ui.is_quitting()) return;
@@ -77,6 +114,7 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
             return;
         }
         v.saves.quit_refused = refusal_reason(v);
+        if (v.saves.quit_refused->empty() && !held.empty()) v.saves.quit_refused = held_back_reason(held);
         v.saves.quit_refused_change = change;
         if (v.status.text == kSavingBeforeQuit)
             v.set_status(std::string(v.saves.quit_refused_change ? kChangeNotSaved : kSessionNotSaved), true);
@@ -109,6 +147,13 @@ void quit_without_session(VelmorApp& app, Context<VelmorApp>& cx) {
 }
 
 void stay_after_refused_quit(VelmorApp& app) { app.saves.quit_refused.reset(); }
+
+std::string held_back_reason(std::span<std::filesystem::path const> files) {
+    if (files.empty()) return {};
+    auto text = files.front().string() + std::string(kHeldBackReason);
+    if (files.size() > 1) text += " (and " + std::to_string(files.size() - 1) + " more)";
+    return text;
+}
 
 std::string save_failure_reason(std::string_view notice) {
     auto text = notice;

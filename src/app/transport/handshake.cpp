@@ -4,8 +4,10 @@
 #include <chrono>
 
 #include "app/transport/outgoing.h"
+#include "platform/ascii.h"
 #include "platform/encoding/base64.h"
 #include "platform/random/random.h"
+#include "platform/text/white_space.h"
 #include "platform/time/unix_now.h"
 #include "platform/url/url.h"
 
@@ -60,6 +62,22 @@ platform::Result<std::string> ntlm_retry_header(domain::auth::AuthState const& a
     domain::auth::ntlm::Bytes8 client_challenge{};
     TRY(platform::random::fill_random(client_challenge));
     return ntlm_authenticate_header(auth, challenge, client_challenge, platform::time::unix_seconds_now());
+}
+
+bool offers_scheme(std::span<std::string const> values, std::string_view scheme) {
+    for (std::string_view value : values) {
+        // Each piece after a comma may begin a challenge of its own; one
+        // inside a parameter's quotes only seems to, as it does to curl.
+        while (true) {
+            auto const piece = platform::text::trim_start(value.substr(0, value.find(',')));
+            auto const word = piece.substr(0, piece.find_first_of(" \t"));
+            if (platform::ascii::equals_ignoring_case(word, scheme)) return true;
+            auto const comma = value.find(',');
+            if (comma == std::string_view::npos) break;
+            value.remove_prefix(comma + 1);
+        }
+    }
+    return false;
 }
 
 std::string digest_request_uri(std::string_view url) {

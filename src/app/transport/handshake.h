@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ platform::Result<std::string> ntlm_authenticate_header(domain::auth::AuthState c
                                                        domain::auth::ntlm::NtlmChallenge const& challenge,
                                                        domain::auth::ntlm::Bytes8 const& client_challenge,
                                                        std::int64_t unix_seconds);
+
+// Whether a WWW-Authenticate value names the scheme (ASCII case folded):
+// as the first word of the value, or of a challenge after a comma in it.
+bool offers_scheme(std::span<std::string const> values, std::string_view scheme);
 
 // The path and query of the URL, "/" when it does not parse.
 std::string digest_request_uri(std::string_view url);

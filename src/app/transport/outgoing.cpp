@@ -32,7 +32,9 @@ namespace {
 using domain::auth::AuthKind;
 using domain::request::KeyValue;
 
-enum class Handshake { none, ntlm, digest };
+// `choice`: the request may answer several schemes and asks first which
+// the server offers.
+enum class Handshake { none, ntlm, digest, choice };
 
 bool is_named(KeyValue const& row, std::string_view name) {
     return platform::ascii::equals_ignoring_case(row.key, name);
@@ -156,6 +158,51 @@ platform::Result<platform::http::Response> second_request(platform::http::Client
         set_authorization(retry, TRY(digest_retry_header(auth, retry.method, retry.url, *challenge)));
     }
     return send_once(client, retry);
+}
+
+// The strongest scheme the 401 names among those the request may answer,
+// as curl's --anyauth picks it: Digest, then NTLM (whose handshake then
+// begins), then Basic. Anything else is the result as it is.
+platform::Result<platform::http::Response> answer_offered(platform::http::Client const& client,
+                                                          platform::http::Response first,
+                                                          platform::http::Request retry,
+                                                          domain::auth::AuthState const& auth) {
+    if (first.status() != 401) return first;
+    auto const may_answer = [&](AuthKind kind) {
+        return auth.kind == kind ||
+               std::find(auth.also_answers.begin(), auth.also_answers.end(), kind) != auth.also_answers.end();
+    };
+    // Digest and Basic send the account as it was typed: "DOMAIN\user" where
+    // the NTLM settings hold the domain apart.
+    domain::auth::AuthState as_typed = auth;
+    if (auto const domain = platform::text::trim(auth.ntlm_domain);
+        auth.kind == AuthKind::ntlm && !domain.empty())
+        as_typed.username = std::string(domain) + "\\" + auth.username;
+    std::vector<std::string> const values = www_authenticate_values(first);
+    if (may_answer(AuthKind::digest) && domain::auth::digest::pick_challenge(values))
+        return second_request(client, std::move(first), Handshake::digest, std::move(retry), as_typed);
+    std::string const answered_url = first.url();
+    if (may_answer(AuthKind::ntlm) && offers_scheme(values, "NTLM")) {
+        // The handshake authenticates the connection that asked.
+        TRY(discard_body(first));
+        { auto done = std::move(first); }
+        aim_at_challenger(retry, answered_url);
+        platform::http::Request negotiate = retry;
+        set_authorization(negotiate, domain::auth::ntlm::negotiate_message());
+        auto challenged = TRY(send_once(client, negotiate));
+        return second_request(client, std::move(challenged), Handshake::ntlm, std::move(retry), auth);
+    }
+    if (may_answer(AuthKind::basic) && offers_scheme(values, "Basic")) {
+        domain::auth::AuthState basic = as_typed;
+        basic.kind = AuthKind::basic;
+        auto header = basic.header();
+        if (!header) return first;
+        { auto done = std::move(first); }
+        aim_at_challenger(retry, answered_url);
+        set_authorization(retry, std::move(header->value));
+        return send_once(client, retry);
+    }
+    return first;
 }
 
 std::vector<std::string> query_names(std::string_view url) {
@@ -282,6 +329,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     } else if (auth.kind == AuthKind::digest && auth.is_configured()) {
         handshake = Handshake::digest;
     }
+    if (handshake != Handshake::none && !auth.also_answers.empty()) handshake = Handshake::choice;
 
     // The retry below is a copy, so it carries the stop flag too.
     platform::http::Request built =
@@ -295,6 +343,8 @@ platform::Result<platform::http::Response> send_outgoing_request(
     if (handshake == Handshake::ntlm)
         built.headers.push_back({"Authorization", domain::auth::ntlm::negotiate_message()});
     auto first = TRY(send_once(*client, built));
+    if (handshake == Handshake::choice)
+        return answer_offered(*client, std::move(first), std::move(retry), auth);
     return second_request(*client, std::move(first), handshake, std::move(retry), auth);
 }
 

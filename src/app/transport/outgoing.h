@@ -1,7 +1,9 @@
 // Turning one resolved request into an exchange on the wire: method, URL,
 // header rows in sending order and body, every piece of auth that depends on
 // the moment of sending (AWS SigV4, EdgeGrid, WSSE, OAuth 1.0a) and the second
-// request of the Digest and NTLM handshakes. Request execution calls it.
+// request of the Digest and NTLM handshakes, or, where the auth allows
+// several schemes, of whichever the server's challenge asks for. Request
+// execution calls it.
 #pragma once
 
 #include <optional>

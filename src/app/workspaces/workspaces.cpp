@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/library/app_state.h"
+#include "app/library/moved_items.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
@@ -278,6 +279,7 @@ void workspaces::apply_workspace_state(VelmorApp& app, LoadedWorkspace loaded) {
         app.layout.env_editing_id = app.active_environment_id();
 
     runner::install_runner_tabs(app, loaded.runner_tabs, loaded.active_runner_id);
+    library::find_moved_requests(app);
     runner::prune_runner_selection(app);
 
     // Nothing that names an item of the previous workspace stays.

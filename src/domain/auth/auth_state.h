@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/auth/block_fields.h"
 #include "domain/auth/oauth2.h"
@@ -106,6 +107,12 @@ struct AuthState {
     std::string ntlm_domain;
     SharedBlock<EdgeGridAuth> edgegrid;
     std::string unsupported_scheme;
+    // Further schemes a digest or ntlm request may answer the server's
+    // challenge with (curl's --anyauth, or --digest beside --basic): the
+    // send then asks without credentials and answers the strongest scheme
+    // the 401 names among these and its kind, Digest before NTLM before
+    // Basic.
+    std::vector<AuthKind> also_answers;
 
     bool operator==(AuthState const&) const = default;
 
@@ -197,5 +204,6 @@ struct platform::records::Record<domain::auth::AuthState> {
         domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::nonce>("edgegrid_nonce"),
         domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::timestamp>("edgegrid_timestamp"),
         omissible<&T::unsupported_scheme>("unsupported_scheme"),
+        omissible<&T::also_answers>("also_answers"),
     };
 };

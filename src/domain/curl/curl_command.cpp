@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "domain/curl/curl_options.h"
+#include "domain/curl/curl_variables.h"
 #include "platform/ascii.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
@@ -57,6 +58,7 @@ enum class Action {
     time_cond,
     compressed,
     globoff,
+    variable,
 };
 
 struct OptionInfo {
@@ -102,6 +104,7 @@ constexpr OptionInfo options[] = {
     {'z', {"time-cond"}, Action::time_cond, true},
     {0, {"compressed"}, Action::compressed, false},
     {'g', {"globoff"}, Action::globoff, false},
+    {0, {"variable"}, Action::variable, true},
 };
 
 // What curl 7.88 and later ask for with --compressed when built with every
@@ -183,6 +186,9 @@ std::optional<std::pair<std::string, std::string_view>> form_name(std::string_vi
     if (eq == std::string_view::npos || eq == 0) return std::nullopt;
     return std::pair{std::string(argument.substr(0, eq)), argument.substr(eq + 1)};
 }
+
+// "-x", "--name": a word curl reads as an option, where "-" alone is none.
+bool is_option_word(std::string_view word) { return word.size() > 1 && word.starts_with('-'); }
 
 bool is_curl_program(std::string_view word) {
     auto slash = word.rfind('/');
@@ -559,6 +565,11 @@ struct ParseState {
     bool has_data = false;
     bool get = false;
     bool json = false;  // --json: its Accept and Content-Type, unless typed
+    CurlVariables variables;
+    // Options curl does not have, each with the word after it that it may
+    // take; curl would refuse the command, so the word is the URL only when
+    // the command has none other.
+    std::vector<std::pair<std::string, std::optional<std::string>>> unknown;
 };
 
 // curl looks for "=" first and for "@" only when there is none.
@@ -707,6 +718,7 @@ void apply(ParseState& st, Action action, std::string value, ReadFile const& rea
             break;
         }
         case Action::globoff: parsed.globoff = true; break;
+        case Action::variable: set_variable(st.variables, value, read, parsed.notes); break;
     }
 }
 
@@ -739,6 +751,14 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, Re
             return *++it;
         };
 
+        // An option curl does not have: it may take the next word, unless
+        // that is an option itself.
+        auto unknown = [&](std::string_view option, bool has_attached) {
+            std::optional<std::string> taken;
+            if (!has_attached && it + 1 != end && !is_option_word(*(it + 1))) taken = *++it;
+            st.unknown.emplace_back(std::string(option), std::move(taken));
+        };
+
         if (word.size() > 2 && word.starts_with("--")) {
             auto body = word.substr(2);
             std::optional<std::string_view> attached;
@@ -746,15 +766,22 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, Re
                 attached = body.substr(eq + 1);
                 body = body.substr(0, eq);
             }
-            auto const* option = long_option(body);
-            if (option && option->takes_value) {
+            // "--expand-header" is "--header" with its value's {{variables}} filled in.
+            bool const expand = body.starts_with("expand-");
+            auto const name = expand ? body.substr(7) : body;
+            auto const* option = long_option(name);
+            bool const takes_value = option ? option->takes_value : long_option_takes_value(name);
+            if (takes_value) {
                 auto value = next_value(attached);
-                if (!value) return platform::fail("Missing value for " + std::string(word));
+                if (option && !value) return platform::fail("Missing value for " + std::string(word));
+                // Skipped with its argument; none at the end is no error.
+                if (!option || !value) continue;
+                if (expand) value = expand_variables(st.variables, *value, st.parsed.notes);
                 apply(st, option->action, std::move(*value), read);
+            } else if (expand || !(option || long_option_is_flag(name))) {
+                unknown(word.substr(0, word.find('=')), attached.has_value());
             } else if (option && !attached) {
                 apply(st, option->action, {}, read);
-            } else if (long_option_takes_value(body)) {
-                next_value(attached);  // skipped with its argument; none at the end is no error
             }
             continue;
         }
@@ -766,6 +793,11 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, Re
             for (std::size_t i = 1; i < word.size(); ++i) {
                 char letter = word[i];
                 auto const* option = short_option(letter);
+                if (!option && !short_option_takes_value(letter) && !short_option_is_flag(letter)) {
+                    // The rest of the word may be its argument.
+                    unknown(fmt::format("-{}", letter), i + 1 < word.size());
+                    break;
+                }
                 bool const takes_value = option ? option->takes_value : short_option_takes_value(letter);
                 if (!takes_value) {
                     if (option) apply(st, option->action, {}, read);
@@ -787,6 +819,14 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, Re
     }
 
     auto& parsed = st.parsed;
+    for (auto& [option, taken] : st.unknown) {
+        if (!st.url && taken) {
+            st.url = std::move(*taken);
+            taken.reset();
+        }
+        parsed.notes.push_back(
+            fmt::format(fmt::runtime(taken ? kUnknownOptionWordNote : kUnknownOptionNote), option));
+    }
     if (!st.url) return platform::fail(std::string(no_url));
     parsed.url = std::move(*st.url);
     bool const uploads = parsed.upload_file.has_value();
@@ -860,7 +900,8 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text, Re
             if (piece.escaped) piece.text = query_escaped(piece.text);
     auto joined = data_text(parsed.data);
     if (st.get) {
-        if (!joined.empty()) parsed.query = std::move(joined);
+        // Empty data still adds its piece: "?a=1&" after a query of its own.
+        if (!parsed.data.empty()) parsed.query = std::move(joined);
     } else if (!parsed.data.empty()) {
         // Empty data is still a body: curl posts it as an empty form.
         if (parsed.data.size() == 1 && st.file_data == 1) parsed.body_file = parsed.data.front().text;

@@ -18,6 +18,12 @@ inline constexpr std::string_view empty_command = "Empty command";
 inline constexpr std::string_view not_curl = "Expected a curl command";
 inline constexpr std::string_view no_url = "No URL found in curl command";
 
+// "{option}": an option curl does not have, left out with or without the
+// word after it (never shown: it may be a secret).
+inline constexpr std::string_view kUnknownOptionNote = "Unknown option {}: left out";
+inline constexpr std::string_view kUnknownOptionWordNote =
+    "Unknown option {}: left out with the word after it";
+
 // "name=text", "name=@path" (a file upload) and "name=<path" (a text
 // field holding the file's content).
 enum class CurlFormKind { text, file, file_text };
@@ -106,6 +112,9 @@ struct ParsedCurlCommand {
     bool globoff = false;  // -g: "{}" and "[]" in the URL are no patterns
     // Every data option in order; `body` or `query` is their text as written.
     std::vector<CurlData> data;
+    // What of the command the parse left out or read otherwise than curl
+    // would, in the user's words.
+    std::vector<std::string> notes;
     // Transfer settings curl is told on its command line.
     bool no_user_agent = false;                // -A ""
     bool follow_redirects = false;             // -L

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <tuple>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "domain/import/text_repair.h"
 #include "domain/request/body.h"
 #include "domain/request_url/path_params.h"
+#include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
 #include "platform/ascii.h"
 #include "platform/fs/read_file.h"
@@ -118,21 +120,47 @@ std::vector<request::KeyValue> raw_query_rows(std::string_view query) {
     return rows;
 }
 
-// The base URL and its raw query rows. A base with {{placeholders}} is kept
-// as written: the URL parser would escape the braces. Other bases are
-// normalised as the URL field does; the fragment never leaves curl.
-std::pair<std::string, std::vector<request::KeyValue>> split_url(std::string_view url) {
-    auto [path, rest] = request_url::split_url_at_query(url);
-    std::string base;
-    if (path.find("{{") == std::string_view::npos) {
-        base = request_url::split_request_url(path).base;
-    } else {
-        base = std::string(path);
-        if (base.find("://") == std::string::npos && !base.starts_with("{{")) base.insert(0, "http://");
+// The base URL, normalised as the URL field does it unless it holds
+// {{placeholders}}, which the URL parser would escape.
+std::string base_url(std::string_view path) {
+    if (path.find("{{") == std::string_view::npos) return request_url::split_request_url(path).base;
+    std::string base(path);
+    if (base.find("://") == std::string::npos && !base.starts_with("{{")) base.insert(0, "http://");
+    return base;
+}
+
+// The query curl sends: the URL's own (the fragment never leaves curl),
+// then the -G data and the --url-query pieces, each after an "&" unless the
+// query ends in one. A query that anything was added to is rebuilt, and
+// sent without its "?" when it is empty; the URL's own goes as written.
+std::optional<std::string> sent_query(std::string_view rest, ParsedCurlCommand const& parsed) {
+    std::optional<std::string> query;
+    if (rest.starts_with('?')) query = std::string(rest.substr(1, rest.find('#') - 1));
+    bool rebuilt = false;
+    for (auto const* piece : {&parsed.query, &parsed.url_query}) {
+        if (!*piece) continue;
+        rebuilt = true;
+        if (!query || query->empty()) {
+            query = **piece;
+        } else {
+            if (!query->ends_with('&')) *query += '&';
+            *query += **piece;
+        }
     }
-    std::vector<request::KeyValue> rows;
-    if (rest.starts_with('?')) rows = raw_query_rows(rest.substr(1, rest.find('#') - 1));
-    return {std::move(base), std::move(rows)};
+    if (rebuilt && query && query->empty()) query.reset();
+    return query;
+}
+
+// The URL and its query rows; a query the rows cannot spell again (an
+// empty piece, a bare "?", "name=" with nothing after it) stays in the URL
+// as written, since the rows send it without encoding.
+std::pair<std::string, std::vector<request::KeyValue>> url_and_rows(std::string base,
+                                                                    std::optional<std::string> const& query) {
+    if (!query) return {std::move(base), {}};
+    auto rows = raw_query_rows(*query);
+    if (!rows.empty() && request_url::url_with_query(base, rows, false) == base + '?' + *query)
+        return {std::move(base), std::move(rows)};
+    return {base + '?' + *query, {}};
 }
 
 // The data as the request carries it: the text curl sends, or the one file
@@ -290,9 +318,9 @@ std::string either_of(std::vector<CurlAuthScheme> const& schemes) {
     return out;
 }
 
-// The one scheme the request answers with where curl would choose by the
-// server's challenge: the strongest that never sends the password itself,
-// and NTLM for a "DOMAIN\user" account when NTLM is among them.
+// The one scheme the auth shows where curl would choose by the server's
+// challenge: the strongest that never sends the password itself, and NTLM
+// for a "DOMAIN\user" account when NTLM is among them.
 CurlAuthScheme chosen_scheme(ParsedCurlCommand const& parsed) {
     auto const& choices = parsed.auth_choices;
     bool const windows_account =
@@ -300,6 +328,34 @@ CurlAuthScheme chosen_scheme(ParsedCurlCommand const& parsed) {
     if (windows_account && std::find(choices.begin(), choices.end(), CurlAuthScheme::ntlm) != choices.end())
         return CurlAuthScheme::ntlm;
     return parsed.auth_scheme == CurlAuthScheme::any ? CurlAuthScheme::digest : parsed.auth_scheme;
+}
+
+// The schemes the request answers of those curl may choose among, strongest
+// first; Negotiate is answered with NTLM where it stands alone for it.
+std::vector<CurlAuthScheme> answered_choices(std::vector<CurlAuthScheme> const& choices) {
+    bool const ntlm = std::find(choices.begin(), choices.end(), CurlAuthScheme::ntlm) != choices.end();
+    std::vector<CurlAuthScheme> out;
+    for (auto scheme : choices) {
+        if (scheme == CurlAuthScheme::negotiate) {
+            if (ntlm) continue;
+            scheme = CurlAuthScheme::ntlm;
+        }
+        out.push_back(scheme);
+    }
+    return out;
+}
+
+auth::AuthKind kind_of(CurlAuthScheme scheme) {
+    switch (scheme) {
+        case CurlAuthScheme::basic: return auth::AuthKind::basic;
+        case CurlAuthScheme::any:
+        case CurlAuthScheme::digest: return auth::AuthKind::digest;
+        // Negotiate falls back to NTLM where Kerberos is not set up.
+        case CurlAuthScheme::negotiate:
+        case CurlAuthScheme::ntlm: return auth::AuthKind::ntlm;
+        case CurlAuthScheme::aws_sigv4: break;
+    }
+    return auth::AuthKind::none;
 }
 
 void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth, std::vector<std::string>& notes) {
@@ -326,30 +382,24 @@ void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth, std::vecto
     if (!creds) return;
     auth.username = creds->user;
     auth.password = creds->password;
-    auto const scheme = chosen_scheme(parsed);
-    if (!parsed.auth_choices.empty()) {
-        // Negotiate is answered with NTLM where Kerberos is not set up.
-        auto const used = scheme == CurlAuthScheme::negotiate ? CurlAuthScheme::ntlm : scheme;
-        notes.push_back(fmt::format(kAuthChoiceNote, scheme_name(used), either_of(parsed.auth_choices)));
-    }
-    switch (scheme) {
-        case CurlAuthScheme::basic: auth.kind = auth::AuthKind::basic; break;
-        case CurlAuthScheme::any:
-        case CurlAuthScheme::digest: auth.kind = auth::AuthKind::digest; break;
-        // Negotiate falls back to NTLM where Kerberos is not set up.
-        case CurlAuthScheme::negotiate:
-        case CurlAuthScheme::ntlm: {
-            auth.kind = auth::AuthKind::ntlm;
-            // "DOMAIN\user", as curl reads it for NTLM.
-            auto slash = auth.username.find('\\');
-            if (slash != std::string::npos) {
-                auth.ntlm_domain = auth.username.substr(0, slash);
-                auth.username.erase(0, slash + 1);
-            }
-            break;
+    auth.kind = kind_of(chosen_scheme(parsed));
+    if (auth.kind == auth::AuthKind::ntlm) {
+        // "DOMAIN\user", as curl reads it for NTLM.
+        auto slash = auth.username.find('\\');
+        if (slash != std::string::npos) {
+            auth.ntlm_domain = auth.username.substr(0, slash);
+            auth.username.erase(0, slash + 1);
         }
-        case CurlAuthScheme::aws_sigv4: break;
     }
+    if (parsed.auth_choices.empty()) return;
+    // The send asks first and answers what the server offers, as curl does.
+    auto const answered = answered_choices(parsed.auth_choices);
+    for (auto scheme : answered)
+        if (kind_of(scheme) != auth.kind) auth.also_answers.push_back(kind_of(scheme));
+    bool const negotiate = std::find(parsed.auth_choices.begin(), parsed.auth_choices.end(),
+                                     CurlAuthScheme::negotiate) != parsed.auth_choices.end();
+    notes.push_back(fmt::format(fmt::runtime(negotiate ? kAuthChoiceNoNegotiateNote : kAuthChoiceNote),
+                                either_of(answered)));
 }
 
 std::string base_name(std::string_view path) {
@@ -490,6 +540,7 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
     CurlRequest imported;
     auto& out = imported.request;
     auto& notes = imported.notes;
+    notes = std::move(parsed.notes);
     for (auto const& path : parsed.unread_header_files)
         notes.push_back(fmt::format(kUnreadHeaderFileNote, path));
     auto data = resolve_data(parsed.data, parsed.query.has_value(), files, notes);
@@ -505,15 +556,11 @@ platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFil
         }
     bool const uploads = is_upload_path(parsed.upload_file);
     if (uploads) url = with_upload_name(url, *parsed.upload_file);
-    auto [base, rows] = split_url(url);
-    out.url = std::move(base);
-    add_cookie_files(parsed, out.url, files, notes);
-    out.params = std::move(rows);
-    for (auto const* query : {&parsed.query, &parsed.url_query}) {
-        if (!*query) continue;
-        for (auto& row : raw_query_rows(**query)) out.params.push_back(std::move(row));
-    }
-    out.path_params = request_url::sync_path_params(out.url, {});
+    auto const [path, rest] = request_url::split_url_at_query(url);
+    auto base = base_url(path);
+    add_cookie_files(parsed, base, files, notes);
+    out.path_params = request_url::sync_path_params(base, {});
+    std::tie(out.url, out.params) = url_and_rows(std::move(base), sent_query(rest, parsed));
     out.method = parsed.method;  // the parser upper-cases every method it sets
     for (auto& [name, value] : parsed.headers) out.headers.push_back({name, value, "", true});
     // A disabled empty row keeps the request's own header of that name from

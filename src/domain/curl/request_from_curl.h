@@ -40,11 +40,14 @@ inline constexpr std::string_view kSetCookieLinesNote =
 inline constexpr std::string_view kUnreadTimeConditionNote =
     "The time condition {} is neither a date nor a file: no condition header is sent";
 
-// "{scheme}", "{schemes}": -u with more than one scheme allowed (--anyauth,
-// or --basic beside --digest), where curl answers the server's challenge
-// with the strongest it offers and the request has one scheme.
+// "{schemes}": -u with more than one scheme allowed (--anyauth, or --basic
+// beside --digest), which the request answers as curl does: with the
+// strongest the server's challenge offers. The auth shows the strongest.
 inline constexpr std::string_view kAuthChoiceNote =
-    "Auth set to {}, where curl takes whichever of {} the server offers";
+    "Auth answers whichever of {} the server offers, as curl does";
+// The same where curl may also answer Negotiate, which needs Kerberos.
+inline constexpr std::string_view kAuthChoiceNoNegotiateNote =
+    "Auth answers whichever of {} the server offers, as curl does, but not Negotiate";
 
 // "{fields}": text of the command that is not UTF-8 (a $'\xE9' escape, a
 // data file in another encoding), which no collection file can hold.

@@ -104,45 +104,65 @@ std::string_view identity(yaml::Value const& row) {
     return {};
 }
 
-void merge(yaml::Value const& old, yaml::Value& now);
+// The old value's place while it is merged, for `reads`.
+struct KeyMerge {
+    ReadsKey const& reads;
+    KeyPath path;
 
-void merge_mapping(yaml::Mapping const& old, yaml::Mapping& now) {
-    yaml::Mapping out;
-    for (auto const& e : old.entries()) {
-        if (auto* v = now.find(e.key)) {
-            merge(e.value, *v);
-            out.set(e.key, std::move(*v));
-        } else if (!written_key(e.key)) {
-            out.set(e.key, e.value);
-        }
+    // A key of the old mapping here that the new one lacks goes with it.
+    bool taken_out(yaml::Value const& key) {
+        if (!written_key(key)) return false;
+        return !reads || reads(path, key.as_string());
     }
-    for (auto& e : now.entries())
-        if (!out.find(e.key)) out.set(e.key, std::move(e.value));
-    now = std::move(out);
-}
 
-void merge_sequence(yaml::Sequence const& old, yaml::Sequence& now) {
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (old.size() == now.size()) {
-            merge(old[i], now[i]);
-            continue;
-        }
-        for (std::size_t j = next; j < old.size(); ++j)
-            if (identity(old[j]) == identity(now[i])) {
-                merge(old[j], now[i]);
-                next = j + 1;
-                break;
+    void mapping(yaml::Mapping const& old, yaml::Mapping& now) {
+        yaml::Mapping out;
+        for (auto const& e : old.entries()) {
+            if (auto* v = now.find(e.key)) {
+                if (e.key.is_string()) {
+                    path.emplace_back(e.key.as_string());
+                    value(e.value, *v);
+                    path.pop_back();
+                }
+                out.set(e.key, std::move(*v));
+            } else if (!taken_out(e.key)) {
+                out.set(e.key, e.value);
             }
+        }
+        for (auto& e : now.entries())
+            if (!out.find(e.key)) out.set(e.key, std::move(e.value));
+        now = std::move(out);
     }
-}
 
-void merge(yaml::Value const& old, yaml::Value& now) {
-    if (old.is_mapping() && now.is_mapping())
-        merge_mapping(old.as_mapping(), now.as_mapping());
-    else if (old.is_sequence() && now.is_sequence())
-        merge_sequence(old.as_sequence(), now.as_sequence());
-}
+    void row(yaml::Sequence const& old, std::size_t at, yaml::Value& now) {
+        path.emplace_back(at);
+        value(old[at], now);
+        path.pop_back();
+    }
+
+    void sequence(yaml::Sequence const& old, yaml::Sequence& now) {
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (old.size() == now.size()) {
+                row(old, i, now[i]);
+                continue;
+            }
+            for (std::size_t j = next; j < old.size(); ++j)
+                if (identity(old[j]) == identity(now[i])) {
+                    row(old, j, now[i]);
+                    next = j + 1;
+                    break;
+                }
+        }
+    }
+
+    void value(yaml::Value const& old, yaml::Value& now) {
+        if (old.is_mapping() && now.is_mapping())
+            mapping(old.as_mapping(), now.as_mapping());
+        else if (old.is_sequence() && now.is_sequence())
+            sequence(old.as_sequence(), now.as_sequence());
+    }
+};
 
 }  // namespace
 
@@ -151,9 +171,10 @@ std::optional<yaml::Value> value_before(yaml::Mapping const& mapping, std::strin
     return v ? std::optional<yaml::Value>(*v) : std::nullopt;
 }
 
-void keep_foreign_keys(std::optional<yaml::Value> const& old, yaml::Mapping& mapping, std::string_view key) {
+void keep_foreign_keys(std::optional<yaml::Value> const& old, yaml::Mapping& mapping, std::string_view key,
+                       ReadsKey const& reads) {
     auto* now = mapping.find(key);
-    if (old && now) merge(*old, *now);
+    if (old && now) KeyMerge{reads, {}}.value(*old, *now);
 }
 
 }  // namespace domain::opencollection_write

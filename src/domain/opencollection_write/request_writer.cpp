@@ -120,8 +120,48 @@ bool inherits(RequestWrite const& in, RequestState const& r) {
     return !auth_differs(given, own);
 }
 
+std::optional<RequestState> read_request(yaml::Mapping const& doc, auth::AuthState const& inherited) {
+    auto file = opencollection::parse_request_value(yaml::Value(doc));
+    if (!file) return std::nullopt;
+    return opencollection::request_state_from_file(std::move(*file), inherited);
+}
+
+// The file as it was, to tell the keys it reads from those of other tools
+// that a value rebuilt by an edit carries on.
+struct FileReading {
+    yaml::Mapping const* before = nullptr;
+    std::optional<RequestState> reading;
+    auth::AuthState const* inherited = nullptr;
+
+    // Whether the file reads otherwise without that key of the value at
+    // `prefix`, below it at `path`. Without a reading every key the writer
+    // writes somewhere counts as read.
+    ReadsKey at(KeyPath prefix) const {
+        if (!before || !reading) return {};
+        return [this, prefix = std::move(prefix)](KeyPath const& path, std::string_view key) {
+            auto probe = *before;
+            yaml::Value* place = nullptr;
+            for (auto const* steps : {&prefix, &path})
+                for (auto const& step : *steps) {
+                    if (auto const* name = std::get_if<std::string>(&step)) {
+                        auto* mapping =
+                            place ? (place->is_mapping() ? &place->as_mapping() : nullptr) : &probe;
+                        place = mapping ? mapping->find(*name) : nullptr;
+                    } else {
+                        auto const at = std::get<std::size_t>(step);
+                        bool const row = place && place->is_sequence() && at < place->as_sequence().size();
+                        place = row ? &place->as_sequence()[at] : nullptr;
+                    }
+                    if (!place) return true;
+                }
+            if (!place || !place->is_mapping() || !place->as_mapping().remove(key)) return true;
+            return read_request(probe, *inherited) != reading;
+        };
+    }
+};
+
 void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const& r, Olds const& olds,
-                 Marks& marks, bool keep_foreign) {
+                 Marks& marks, FileReading const* kept) {
     auto const* old = olds.old;
     auto changed = [&](std::string_view key) { marks.emplace_back(key); };
     auto method = normalised_method(r.method);
@@ -142,20 +182,20 @@ void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const
         !key_value_rows_equal(old->path_params, r.path_params)) {
         auto const old_rows = value_before(http, "params");
         set_or_remove(http, "params", params_value(query.params, r.path_params));
-        if (keep_foreign) keep_foreign_keys(old_rows, http, "params");
+        if (kept) keep_foreign_keys(old_rows, http, "params", kept->at({"http", "params"}));
         changed("params");
     }
     if (olds.differs(r, headers_differ)) {
         auto const old_rows = value_before(http, "headers");
         set_or_remove(http, "headers", key_value_rows(old ? written_headers(r, http) : r.headers));
-        if (keep_foreign) keep_foreign_keys(old_rows, http, "headers");
+        if (kept) keep_foreign_keys(old_rows, http, "headers", kept->at({"http", "headers"}));
         changed("headers");
     }
     // Compared as written: only the selected mode's data reaches the file.
     if (olds.differs(r, body_differs)) {
         auto const old_body = value_before(http, "body");
         set_or_remove(http, "body", body_value(r));
-        if (keep_foreign) keep_foreign_keys(old_body, http, "body");
+        if (kept) keep_foreign_keys(old_body, http, "body", kept->at({"http", "body"}));
         changed("body");
     }
     // A foreign scheme the application cannot use stays in the file as it is.
@@ -166,7 +206,7 @@ void update_http(yaml::Mapping& http, RequestWrite const& in, RequestState const
         } else {
             auto const old_auth = value_before(http, "auth");
             set_or_remove(http, "auth", write_auth(r.auth));
-            if (keep_foreign) keep_foreign_keys(old_auth, http, "auth");
+            if (kept) keep_foreign_keys(old_auth, http, "auth", kept->at({"http", "auth"}));
         }
         changed("auth");
     }
@@ -217,7 +257,7 @@ void update_settings(yaml::Mapping& settings, request::RequestSettings const& no
 // placed one its place; true when the place is what changed.
 bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<ReadRequest> const& old,
                      RequestState const* filled, bool fresh, Marks& marks, Marks& http_marks,
-                     bool keep_foreign = true) {
+                     FileReading const* kept) {
     bool moved = false;
     RequestState const empty_request;
     auto const& r = in.request ? *in.request : empty_request;
@@ -248,7 +288,7 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
             }
         }
     }
-    update_http(ensure_mapping(doc, "http"), in, r, olds, http_marks, keep_foreign);
+    update_http(ensure_mapping(doc, "http"), in, r, olds, http_marks, kept);
     if (!http_marks.empty()) marks.emplace_back("http");
 
     if (olds.differs(r, settings_differ)) {
@@ -262,7 +302,7 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
         if (!(runtime_empty(r) && (!old || runtime_empty(old->request)))) {
             auto const old_runtime = value_before(doc, "runtime");
             write_runtime(doc, r.runtime, r.vars);
-            if (keep_foreign) keep_foreign_keys(old_runtime, doc, "runtime");
+            if (kept) keep_foreign_keys(old_runtime, doc, "runtime", kept->at({"runtime"}));
             marks.emplace_back("runtime");
         }
     }
@@ -327,18 +367,13 @@ KnownSecrets secrets_beside(RequestState const& stored, RequestState const& ente
     return out;
 }
 
-std::optional<RequestState> read_request(yaml::Mapping const& doc, auth::AuthState const& inherited) {
-    auto file = opencollection::parse_request_value(yaml::Value(doc));
-    if (!file) return std::nullopt;
-    return opencollection::request_state_from_file(std::move(*file), inherited);
-}
-
 }  // namespace
 
 yaml::Mapping new_request_document(RequestWrite const& in) {
     yaml::Mapping doc;
     Marks marks, http_marks;
-    update_document(doc, in, std::nullopt, nullptr, true, marks, http_marks);
+    FileReading const nothing;
+    update_document(doc, in, std::nullopt, nullptr, true, marks, http_marks, &nothing);
     return doc;
 }
 
@@ -362,12 +397,13 @@ WriteResult write_request_file(RequestWrite const& in) {
     if (secrets.to_write) to_write.request = &*secrets.to_write;
     auto plain = doc;
     auto const* filled = secrets.filled ? &*secrets.filled : nullptr;
-    bool const moved = update_document(doc, to_write, old, filled, fresh, marks, http_marks);
+    FileReading const reading{&plain, old ? read_request(plain, inherited) : std::nullopt, &inherited};
+    bool const moved = update_document(doc, to_write, old, filled, fresh, marks, http_marks, &reading);
     if (marks.empty() && in.existing) return std::optional<std::string>{};
     if (old) {
         // The foreign keys kept must not change what the file says.
         Marks plain_marks, plain_http_marks;
-        update_document(plain, to_write, old, filled, fresh, plain_marks, plain_http_marks, false);
+        update_document(plain, to_write, old, filled, fresh, plain_marks, plain_http_marks, nullptr);
         if (!same_mapping(doc, plain) && read_request(doc, inherited) != read_request(plain, inherited))
             doc = std::move(plain);
     }

@@ -78,15 +78,6 @@ private:
         return std::move(*v);
     }
 
-    // Anything that ties a node to another place, or types it by hand.
-    bool plain_node(std::size_t i) const {
-        for (auto k = i; k < node_end(i); ++k) {
-            auto const& e = ev(k);
-            if (e.kind == EventKind::Alias || e.anchor || e.tag) return false;
-        }
-        return true;
-    }
-
     std::size_t line_start(std::size_t offset) const {
         auto nl = text_.rfind('\n', offset == 0 ? 0 : offset - 1);
         if (offset == 0) return 0;
@@ -301,10 +292,22 @@ private:
         return true;
     }
 
+    // The node's value differs from `now`. One that other places repeat by
+    // its anchor, or that is typed by hand, is not changed where it stands;
+    // anchors and aliases among what it holds that stay as they are keep
+    // their text, and an alias that now stands for another value is
+    // written as that value.
     bool patch_value(std::size_t node, yaml::Value const& now) {
         auto const& e = ev(node);
-        if (!plain_node(node)) return false;
+        if (e.anchor || e.tag) return false;
         switch (e.kind) {
+            case EventKind::Alias: {
+                if (now.is_mapping() || now.is_sequence() || now.is_tagged()) return false;
+                auto text = emitted_scalar(now);
+                if (!text) return false;
+                edits_.push_back({e.mark.index, e.end_index, std::move(*text)});
+                return true;
+            }
             case EventKind::Scalar: {
                 auto text = scalar_text(e, now);
                 if (!text) return false;

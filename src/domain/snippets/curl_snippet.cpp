@@ -161,6 +161,23 @@ void add_body(std::vector<std::string>& args, request::RequestState const& reque
 // send takes the place of a typed Authorization header with them.
 bool add_auth(std::vector<std::string>& args, auth::AuthState const& auth) {
     if (!auth.is_configured()) return false;
+    bool const challenged = auth.kind == AuthKind::digest || auth.kind == AuthKind::ntlm;
+    if (challenged && !auth.also_answers.empty()) {
+        // curl, too, asks first and answers the strongest scheme offered.
+        auto const allows = [&](AuthKind kind) {
+            return auth.kind == kind || std::find(auth.also_answers.begin(), auth.also_answers.end(), kind) !=
+                                            auth.also_answers.end();
+        };
+        for (auto [kind, flag] : {std::pair{AuthKind::digest, "--digest"},
+                                  std::pair{AuthKind::ntlm, "--ntlm"}, std::pair{AuthKind::basic, "--basic"}})
+            if (allows(kind)) args.emplace_back(flag);
+        auto const domain = trim(auth.ntlm_domain);
+        bool const joined = auth.kind == AuthKind::ntlm && !domain.empty();
+        args.emplace_back("-u");
+        args.push_back(shell_quote((joined ? std::string(domain) + "\\" : std::string()) + auth.username +
+                                   ":" + auth.password));
+        return auth.kind == AuthKind::ntlm;
+    }
     switch (auth.kind) {
         case AuthKind::digest:
             args.emplace_back("--digest");

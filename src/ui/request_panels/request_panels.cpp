@@ -213,8 +213,8 @@ pui::AnyElement render_settings_panel(ViewContext const& cx) {
     auto const& p = cx.palette;
     auto group = pui::div().flex_row().flex_wrap().items_start().gap_x(20).gap_y(12).max_w(468);
     group.child(widgets::render_toggle_switch_row(
-        "request-follow-redirects", "Follow redirects", s.follow_redirects, a, p, fcx,
-        [](VelmorApp& v) { v.toggle_follow_redirects(); },
+        "request-follow-redirects", a.tab_animation_key("request-follow-redirects"), "Follow redirects",
+        s.follow_redirects, a, p, fcx, [](VelmorApp& v) { v.toggle_follow_redirects(); },
         [](VelmorApp const& v) { return v.active_tab().request.settings.follow_redirects; }));
     if (s.follow_redirects)
         group.child(widgets::render_numeric_setting_row("Max redirects",
@@ -224,16 +224,16 @@ pui::AnyElement render_settings_panel(ViewContext const& cx) {
                                                     InputField(InputFieldTag::SettingsTimeout),
                                                     a.boxes.settings_timeout, a, p, fcx));
     group.child(widgets::render_toggle_switch_row(
-        "request-verify-ssl", "Verify TLS certificate", s.verify_ssl, a, p, fcx,
-        [](VelmorApp& v) { v.toggle_verify_ssl(); },
+        "request-verify-ssl", a.tab_animation_key("request-verify-ssl"), "Verify TLS certificate",
+        s.verify_ssl, a, p, fcx, [](VelmorApp& v) { v.toggle_verify_ssl(); },
         [](VelmorApp const& v) { return v.active_tab().request.settings.verify_ssl; }));
     group.child(widgets::render_toggle_switch_row(
-        "request-encode-url", "Encode URL", s.encode_url, a, p, fcx,
-        [](VelmorApp& v) { v.toggle_encode_url(); },
+        "request-encode-url", a.tab_animation_key("request-encode-url"), "Encode URL", s.encode_url, a, p,
+        fcx, [](VelmorApp& v) { v.toggle_encode_url(); },
         [](VelmorApp const& v) { return v.active_tab().request.settings.encode_url; }));
     group.child(widgets::render_toggle_switch_row(
-        "request-cookies-enabled", "Send and store cookies", a.settings.cookies_enabled, a, p, fcx,
-        [](VelmorApp& v) { app::cookies::toggle_cookies(v); },
+        "request-cookies-enabled", "request-cookies-enabled", "Send and store cookies",
+        a.settings.cookies_enabled, a, p, fcx, [](VelmorApp& v) { app::cookies::toggle_cookies(v); },
         [](VelmorApp const& v) { return v.settings.cookies_enabled; }));
     group.child(
         pui::div()

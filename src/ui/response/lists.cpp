@@ -68,10 +68,10 @@ bool copy_response_example(app::VelmorApp& app, pui::Context<app::VelmorApp>& cx
                            std::string body) {
     auto& ui = cx.app();
     if (!ui.platform().write_to_clipboard(std::move(body))) {
-        app.set_error_status(std::string(app::response::kCopyFailed));
+        app.set_tab_status(std::string(app::response::kCopyFailed), true);
         return false;
     }
-    app.set_status(std::string(kCopiedExample));
+    app.set_tab_status(std::string(kCopiedExample));
     app.response_ui.copied_example = std::pair{index, ui.dispatcher().now()};
     app::response::redraw_after(cx.weak_entity(), ui, app::response::kCopiedRedraw);
     return true;

@@ -99,10 +99,10 @@ Div render_numeric_setting_row(std::string label, InputField field, std::string_
                    .text_size(12.5f));
 }
 
-Div render_toggle_switch_row(std::string const& name, std::string label, bool on, VelmorApp const& app,
-                             app::theme::Theme const& palette, ViewCx const& cx, SettingAction toggle,
-                             SettingReader read) {
-    float const p = app.named_animation_progress(name, on, cx.now());
+Div render_toggle_switch_row(std::string const& name, std::string animation, std::string label, bool on,
+                             VelmorApp const& app, app::theme::Theme const& palette, ViewCx const& cx,
+                             SettingAction toggle, SettingReader read) {
+    float const p = app.named_animation_progress(animation, on, cx.now());
     float const q = std::clamp(p, 0.f, 1.f);
     auto background = fields::mix_rgba(palette.element_hover, with_alpha(palette.accent, 0.45f), q);
     auto border = fields::mix_rgba(palette.border, with_alpha(palette.accent, 0.3f), q);
@@ -130,12 +130,12 @@ Div render_toggle_switch_row(std::string const& name, std::string label, bool on
                      .child(std::move(knob));
     track.on_mouse_down(
         platform::ui::MouseButton::Left,
-        [app = cx.app, name, toggle = std::move(toggle), read = std::move(read)](
+        [app = cx.app, animation = std::move(animation), toggle = std::move(toggle), read = std::move(read)](
             platform::ui::MouseDownEvent const&, platform::ui::Window& w, platform::ui::App& ui) {
             w.stop_propagation();
             (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
                 if (toggle) toggle(a);
-                a.start_named_animation(name, read ? read(a) : false, ui.dispatcher().now());
+                a.start_named_animation(animation, read ? read(a) : false, ui.dispatcher().now());
                 c.notify();
             });
         });

@@ -37,10 +37,12 @@ platform::ui::Div render_numeric_setting_row(std::string label, app::model::Inpu
 using SettingAction = std::function<void(app::VelmorApp&)>;
 using SettingReader = std::function<bool(app::VelmorApp const&)>;
 
-// `name` is both the track's element id and its animation's name.
-platform::ui::Div render_toggle_switch_row(std::string const& name, std::string label, bool on,
-                                           app::VelmorApp const& app, app::theme::Theme const& palette,
-                                           ViewCx const& cx, SettingAction toggle, SettingReader read);
+// `name` is the track's element id; `animation` names the knob's animation
+// (the tab's own for a setting of the tab's request).
+platform::ui::Div render_toggle_switch_row(std::string const& name, std::string animation, std::string label,
+                                           bool on, app::VelmorApp const& app,
+                                           app::theme::Theme const& palette, ViewCx const& cx,
+                                           SettingAction toggle, SettingReader read);
 
 platform::ui::AnyElement render_centered_notice(platform::ui::Div container, app::theme::Theme const& palette,
                                                 std::string text);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "shell_support.h"
 
@@ -53,11 +54,14 @@ TEST(ShellAnimations, BackTweenOvershootsNearOnePointZeroSeven) {
 
 TEST(ShellAnimations, ANamedAnimationRunsOnceFromTheOtherEnd) {
     Shell s;
-    auto progress = [&](Duration at) { return s.get().named_animation_progress("toggle", false, at); };
-    // An unknown name answers its default and creates nothing.
+    // Read with the state the switch is in, which it was started toward.
+    bool on = false;
+    auto progress = [&](Duration at) { return s.get().named_animation_progress("toggle", on, at); };
+    // An unknown name answers the state and creates nothing.
     EXPECT_EQ(s.get().named_animation_progress("toggle", true, 0ms), 1);
     EXPECT_EQ(progress(0ms), 0);
     EXPECT_TRUE(s.get().animations.named.empty());
+    on = true;
 
     s.with([](VelmorApp& app) { app.start_named_animation("toggle", true, 1s); });
     EXPECT_EQ(progress(1s), 0);
@@ -73,9 +77,41 @@ TEST(ShellAnimations, ANamedAnimationRunsOnceFromTheOtherEnd) {
     EXPECT_EQ(progress(2s), 1);
     EXPECT_FALSE(s.get().named_animation_running(2s));
     // Turning off midway from 1 runs back down.
+    on = false;
     s.with([](VelmorApp& app) { app.start_named_animation("toggle", false, 3s); });
     EXPECT_EQ(progress(3s), 1);
     EXPECT_EQ(progress(3s + 300ms), 0);
+}
+
+// A switch whose setting changed without a press (an undo, a reload,
+// another request in the tab) shows the setting, not where its knob last
+// ran to; a press from there animates again.
+TEST(ShellAnimations, ASwitchLeftHeadingTheOtherWayShowsItsState) {
+    Shell s;
+    s.with([](VelmorApp& app) {
+        open_tabs(app, 1);
+        app.tabs.tabs[0].request.headers = {{"h", "v", "", true}};
+        app.start_named_animation("knob", false, 0ms);
+        app.toggle_header_row(0, 0ms);
+    });
+    struct Read {
+        char const* what;
+        std::function<float(bool, Duration)> at;
+    };
+    auto const& app = s.get();
+    Read const reads[] = {
+        {"named", [&](bool on, Duration t) { return app.named_animation_progress("knob", on, t); }},
+        {"row", [&](bool on, Duration t) { return app.row_animation_progress("header", 0, on, t); }},
+    };
+    for (auto const& r : reads) {
+        SCOPED_TRACE(r.what);
+        // Both ran to off; read as off they follow the run, read as on they
+        // show on, mid-run as at rest.
+        EXPECT_EQ(r.at(false, 1s), 0);
+        EXPECT_EQ(r.at(true, 1s), 1);
+        EXPECT_EQ(r.at(true, 10ms), 1);
+        EXPECT_LT(r.at(false, 10ms), 1);
+    }
 }
 
 TEST(ShellAnimations, HoverEntriesFadeAndFinishedOnesArePruned) {
@@ -146,8 +182,8 @@ TEST(ShellAnimations, SettlingPutsEveryTweenAtItsTarget) {
     auto const& app = s.get();
     EXPECT_FALSE(app.named_animation_running(10ms) || app.hover_animation_running(10ms) ||
                  app.panel_fade_running(10ms));
-    EXPECT_EQ(app.named_animation_progress("n", false, 10ms), 1);
-    EXPECT_EQ(app.row_animation_progress("header", 0, true, 10ms), 0);
+    EXPECT_EQ(app.named_animation_progress("n", true, 10ms), 1);
+    EXPECT_EQ(app.row_animation_progress("header", 0, false, 10ms), 0);
     EXPECT_EQ(app.animations.scrollbar_fades[0].value_at(10ms), 1);
 }
 

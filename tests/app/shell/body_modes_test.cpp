@@ -340,9 +340,12 @@ TEST(ShellRequestSettings, ResetRestoresANewRequestsSettingsAndAnimatesTheSwitch
     EXPECT_EQ(st.timeout_secs, 0u);
     EXPECT_EQ(st.proxy_url, "");
     EXPECT_EQ(app.status.text, "Request settings reset");
+    // Each knob runs from off toward on, in this tab's own animation.
     for (auto name : {"request-follow-redirects", "request-verify-ssl", "request-encode-url"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(app.named_animation_progress(name, false, s.now()), 0);
+        EXPECT_EQ(app.named_animation_progress(app.tab_animation_key(name), true, s.now()), 0);
+        EXPECT_TRUE(app.animations.named.contains(app.tabs.tabs[0].id + ":" + name));
+        EXPECT_FALSE(app.animations.named.contains(name));
         EXPECT_TRUE(app.named_animation_running(s.now()));
     }
 }

@@ -118,7 +118,7 @@ TEST(ShellRows, ASwitchTogglesBackFromWhereItIs) {
     EXPECT_EQ(t.to, 1);
     EXPECT_GT(t.from, 0);
     EXPECT_LT(t.from, 1);
-    EXPECT_EQ(app.row_animation_progress("header", 0, false, 70ms + 140ms), 1);
+    EXPECT_EQ(app.row_animation_progress("header", 0, true, 70ms + 140ms), 1);
     EXPECT_TRUE(app.active_tab().request.headers[0].enabled);
     EXPECT_EQ(app.row_animation_progress("param", 0, true, 0ms), 1);
 }

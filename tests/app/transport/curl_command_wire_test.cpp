@@ -28,9 +28,11 @@ using domain::request::RequestState;
 using wire::Seen;
 namespace fs = std::filesystem;
 
-// Digest and NTLM ask for their handshake; everything else is answered.
+// Digest, NTLM and Basic ask for their handshake; everything else is answered.
 std::string challenging(WireRequest const& request) {
     auto const auth = request.header("Authorization");
+    if (request.target.starts_with("/basic") && !auth.starts_with("Basic "))
+        return response(401, "", {{"WWW-Authenticate", R"(Basic realm="r")"}});
     if (request.target.starts_with("/digest") && auth.empty())
         return response(401, "", {{"WWW-Authenticate", R"(Digest realm="r", nonce="n1", qop="auth")"}});
     if (request.target.starts_with("/ntlm")) {
@@ -227,6 +229,24 @@ TEST_F(CurlCommandWire, SendsWhatSendSends) {
              r.auth.password = "pw";
              r.auth.ntlm_domain = "CORP";
              r.headers = {row("Authorization", "Bearer old")};
+         }},
+        // Several schemes allowed: both ask first and answer what is offered.
+        {"digest, or else ntlm or basic, against ntlm",
+         [&](RequestState& r) {
+             r.url = server.url("/ntlm");
+             r.auth.kind = AuthKind::digest;
+             r.auth.username = "u";
+             r.auth.password = "p";
+             r.auth.also_answers = {AuthKind::ntlm, AuthKind::basic};
+         }},
+        {"ntlm of a domain, or else basic, against basic",
+         [&](RequestState& r) {
+             r.url = server.url("/basic");
+             r.auth.kind = AuthKind::ntlm;
+             r.auth.username = "user";
+             r.auth.password = "pw";
+             r.auth.ntlm_domain = "CORP";
+             r.auth.also_answers = {AuthKind::basic};
          }},
         {"aws sigv4 with a session token",
          [&](RequestState& r) {

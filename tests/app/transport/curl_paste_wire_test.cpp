@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "app/transport/outgoing.h"
+#include "domain/curl/curl_options.h"
 #include "domain/curl/request_from_curl.h"
 #include "ntlm_peer.h"
 #include "outgoing_fixture.h"
@@ -34,12 +35,15 @@ std::string redirecting(WireRequest const& request) {
         return response(401, "",
                         {{"WWW-Authenticate", R"(Digest realm="r", nonce="n1", qop="auth")"},
                          {"WWW-Authenticate", R"(Basic realm="r")"}});
-    if (request.target == "/ntlm") {
+    if (request.target.starts_with("/ntlm")) {
         auto const auth = request.header("Authorization");
-        if (auth.empty()) return response(401, "", {{"WWW-Authenticate", "NTLM"}});
+        if (!auth.starts_with("NTLM ")) return response(401, "", {{"WWW-Authenticate", "NTLM"}});
         if (auth.starts_with("NTLM TlRMTVNTUAABAAAA"))
             return response(401, "", {{"WWW-Authenticate", ntlm_challenge_header("")}});
     }
+    // Basic only, with another scheme curl does not answer beside it in one value.
+    if (request.target.starts_with("/basic") && !request.header("Authorization").starts_with("Basic "))
+        return response(401, "", {{"WWW-Authenticate", R"(Bearer realm="r", Basic realm="r")"}});
     return response(200, "ok");
 }
 
@@ -160,6 +164,16 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
         "curl {url}/empty -d @{dir}/empty.txt",
         "curl {url}/empty -d '' -H 'Content-Type: text/plain'",
         "curl -G {url}/empty -d ''",
+        // Empty pieces of the query are sent as they are.
+        "curl -G '{url}/q?a=1' -d ''",
+        "curl -G {url}/q -d a=1 -d ''",
+        "curl -G {url}/q -d '' -d b",
+        "curl -G '{url}/q?x&' -d a",
+        "curl -G '{url}/q?' -d ''",
+        "curl '{url}/q?'",
+        "curl '{url}/q?a=1&&b=2&e='",
+        "curl '{url}/q?x=1' --url-query ''",
+        "curl {url}/q --url-query ''",
         "curl -u u:p --basic {url}/auth",
         // A typed header of a name curl would send itself is sent in its place.
         "curl --json '{\"a\":1}' -H 'Accept: text/plain' {url}/json",
@@ -212,38 +226,115 @@ TEST_F(CurlPasteWire, SendsWhatCurlSends) {
     }
 }
 
-// Where curl may answer with any of several schemes, the request answers
-// with the strongest, as curl does where the server offers it, and the
-// paste's note names the others.
-TEST_F(CurlPasteWire, SchemeChoicesTakeTheStrongest) {
+// Where curl may answer with any of several schemes, it asks first and
+// answers the strongest the server offers; so does the request, whose auth
+// shows the strongest, and the paste's note says so.
+TEST_F(CurlPasteWire, SchemeChoicesAnswerWhatTheServerOffers) {
     struct Case {
         char const* text;
-        char const* choices;
-        char const* used;
+        char const* answers;  // for the note; "!" before: curl also has Negotiate
+        int status;           // of the last answer, by both
     } const cases[] = {
-        {"curl --anyauth -u u:p {url}/auth", "Digest, NTLM, Negotiate or Basic", "Digest"},
-        {"curl -u u:p --digest --basic {url}/auth", "Digest or Basic", "Digest"},
-        {"curl -u u:p --basic --digest {url}/auth", "Digest or Basic", "Digest"},
-        {"curl --anyauth -u 'CORP\\u:p' {url}/ntlm", "Digest, NTLM, Negotiate or Basic", "NTLM"},
-        {"curl -u 'CORP\\u:p' --ntlm --basic {url}/ntlm", "NTLM or Basic", "NTLM"},
+        {"curl --anyauth -u u:p {url}/auth", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u u:p {url}/basic", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u u:p -d a=1 {url}/basic", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u u:p {url}/ntlm", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u u:p {url}/open", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u 'CORP\\u:p' {url}/ntlm", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u 'CORP\\u:p' {url}/basic", "!Digest, NTLM or Basic", 200},
+        {"curl --anyauth -u 'CORP\\u:p' {url}/auth", "!Digest, NTLM or Basic", 200},
+        {"curl -u u:p --digest --basic {url}/auth", "Digest or Basic", 200},
+        {"curl -u u:p --basic --digest {url}/basic", "Digest or Basic", 200},
+        {"curl -u u:p --digest --basic {url}/ntlm", "Digest or Basic", 401},
+        {"curl -u 'CORP\\u:p' --ntlm --basic {url}/ntlm", "NTLM or Basic", 200},
+        {"curl -u u:p --ntlm --basic {url}/basic", "NTLM or Basic", 200},
+        {"curl -u u:p --ntlm --digest {url}/basic", "Digest or NTLM", 401},
     };
     for (auto const& c : cases) {
         auto const filled = command(c.text);
+        std::string_view answers = c.answers;
+        auto const note = answers.starts_with('!')
+                              ? fmt::format(domain::curl::kAuthChoiceNoNegotiateNote, answers.substr(1))
+                              : fmt::format(domain::curl::kAuthChoiceNote, answers);
         auto by_curl = sent_by_curl(filled);
-        auto by_velmor =
-            sent_by_velmor(filled, {fmt::format(domain::curl::kAuthChoiceNote, c.used, c.choices)});
-        ASSERT_FALSE(by_curl.empty()) << filled;
-        // curl asks once without credentials to learn the server's schemes;
-        // NTLM, known beforehand, begins its handshake at once.
-        auto const unauthenticated = [](Seen const& seen) {
-            return std::none_of(seen.headers.begin(), seen.headers.end(),
-                                [](auto const& h) { return h.first == "authorization"; });
-        };
-        if (by_curl.size() == by_velmor.size() + 1 && unauthenticated(by_curl.front()) &&
-            !unauthenticated(by_velmor.front()))
-            by_curl.erase(by_curl.begin());
-        EXPECT_EQ(by_velmor, by_curl) << filled;
+        auto const before = server.requests().size();
+        auto imported = domain::curl::import_curl_command(filled, domain::curl::local_files());
+        ASSERT_TRUE(imported) << filled;
+        EXPECT_EQ(imported->notes, std::vector<std::string>{note}) << filled;
+        auto sent = send_outgoing_request(imported->request, std::nullopt);
+        ASSERT_TRUE(sent) << filled << ": " << sent.error().message;
+        EXPECT_EQ(sent->status(), c.status) << filled;
+        EXPECT_TRUE(sent->read_to_end());
+        EXPECT_EQ(seen_since(server, before), by_curl) << filled;
     }
+}
+
+// What curl 7.88 cannot run (variables came after it; an option curl does
+// not have stops it) sends what curl sends for the command as it is meant:
+// the variables filled in, the option left out.
+TEST_F(CurlPasteWire, VariablesAndUnknownOptions) {
+    struct Case {
+        char const* pasted;
+        char const* meant;
+        std::vector<std::string> notes;
+    } const cases[] = {
+        {"curl --variable API_KEY=abc --expand-header 'Authorization: Bearer {{API_KEY}}' {url}/api",
+         "curl -H 'Authorization: Bearer abc' {url}/api",
+         {}},
+        {"curl --variable 'q=a/b&c' --expand-data 'k={{q:url}}' --expand-url '{url}/f/{{q:url}}'",
+         "curl -d 'k=a%2Fb%26c' '{url}/f/a%2Fb%26c'",
+         {}},
+        {"curl --frobnicate 'Authorization: Bearer x' {url}/api -H 'X-A: 1'",
+         "curl {url}/api -H 'X-A: 1'",
+         {fmt::format(domain::curl::kUnknownOptionWordNote, "--frobnicate")}},
+        {"curl --frobnicate {url}/api",
+         "curl {url}/api",
+         {fmt::format(domain::curl::kUnknownOptionNote, "--frobnicate")}},
+    };
+    for (auto const& c : cases) {
+        auto by_curl = sent_by_curl(command(c.meant));
+        auto by_velmor = sent_by_velmor(command(c.pasted), c.notes);
+        ASSERT_FALSE(by_curl.empty()) << c.meant;
+        EXPECT_EQ(by_velmor, by_curl) << c.pasted;
+    }
+}
+
+// The parser's table of curl's options is curl's own: every option the
+// machine's curl lists takes an argument exactly where it says so, and none
+// counts as one curl does not have.
+TEST_F(CurlPasteWire, OptionTableIsCurls) {
+    auto const listing = dir / "help.txt";
+    ASSERT_EQ(std::system(("curl --help all > '" + listing.string() + "'").c_str()), 0);
+    std::ifstream in(listing);
+    std::size_t seen = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::string_view rest = line;
+        while (rest.starts_with(' ')) rest.remove_prefix(1);
+        std::optional<char> letter;
+        if (rest.size() > 4 && rest[0] == '-' && rest[1] != '-' && rest.substr(2, 2) == ", ") {
+            letter = rest[1];
+            rest.remove_prefix(4);
+        }
+        if (!rest.starts_with("--")) continue;
+        rest.remove_prefix(2);
+        auto const name = rest.substr(0, rest.find(' '));
+        auto const after = rest.substr(name.size());
+        // "--help <category>" only prints; curl reads its category, if any, as a switch's.
+        bool const takes = (after.starts_with(" <") || after.starts_with(" [")) && name != "help";
+        ++seen;
+        EXPECT_EQ(domain::curl::long_option_takes_value(name), takes) << name;
+        EXPECT_TRUE(takes || domain::curl::long_option_is_flag(name)) << name;
+        if (letter) {
+            EXPECT_EQ(domain::curl::short_option_takes_value(*letter), takes) << *letter;
+            EXPECT_TRUE(takes || domain::curl::short_option_is_flag(*letter)) << *letter;
+        }
+        // Read as curl's, with its argument where it takes one.
+        auto const text = fmt::format("curl --{}{} http://a/", name, takes ? " x" : "");
+        if (auto parsed = domain::curl::parse_curl_command(text)) {
+            EXPECT_EQ(parsed->notes, std::vector<std::string>{}) << text;
+        }
+    }
+    EXPECT_GT(seen, 200u);
 }
 
 // Files that cannot be read send nothing of theirs, by curl as by the

@@ -51,8 +51,9 @@ TEST(AuthStateWriter, OmittedKeysAndTheirPlace) {
     AuthState a;
     a.kind = AuthKind::bearer;
     auto text = platform::records::write_json_compact(a);
-    for (auto key : {"aws_profile_name", "oauth1_private_key", "oauth1_private_key_is_file", "ntlm_domain",
-                     "edgegrid_access_token", "unsupported_scheme", "oauth1_include_body_hash"})
+    for (auto key :
+         {"aws_profile_name", "oauth1_private_key", "oauth1_private_key_is_file", "ntlm_domain",
+          "edgegrid_access_token", "unsupported_scheme", "oauth1_include_body_hash", "also_answers"})
         EXPECT_EQ(text.find(key), std::string::npos) << key;
     a.oauth1->private_key_is_file = true;
     text = platform::records::write_json_compact(a);
@@ -193,6 +194,20 @@ TEST(AuthStateUnsupported, KeepsTheNameAsGiven) {
     EXPECT_EQ(s, AuthState{});
     auto text = platform::records::write_json_compact(AuthState::with_unsupported(" x "));
     EXPECT_TRUE(text.ends_with(R"(,"unsupported_scheme":" x "})")) << text;
+}
+
+// The further schemes a challenge may be answered with go last, by name,
+// and come back as they went.
+TEST(AuthStateWriter, AlsoAnswers) {
+    AuthState a;
+    a.kind = AuthKind::digest;
+    a.also_answers = {AuthKind::ntlm, AuthKind::basic};
+    auto text = platform::records::write_json_compact(a);
+    EXPECT_TRUE(text.ends_with(R"(,"also_answers":["ntlm","basic"]})")) << text;
+    testing::expect_round_trip(a);
+    EXPECT_EQ(testing::outcome(platform::records::read_json<AuthState>(R"({"also_answers":["any"]})"))
+                  .substr(0, 30),
+              "error unknown variant `any`, e");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "domain/curl/curl_command.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace domain::curl {
@@ -169,7 +170,7 @@ TEST(ParseCurl, MethodAndData) {
         // Empty data is an empty body; with -G it adds nothing to the query.
         {"curl http://h -d ''", "POST", "", std::nullopt},
         {"curl http://h -d '' --data ''", "POST", "&", std::nullopt},
-        {"curl http://h -G -d ''", "GET", std::nullopt, std::nullopt},
+        {"curl http://h -G -d ''", "GET", std::nullopt, ""},
         {"curl http://h -F a=1", "POST", std::nullopt, std::nullopt},
         {"curl http://h -F bad", "GET", std::nullopt, std::nullopt},
         {"curl -X GET http://h -d a", "GET", "a", std::nullopt},
@@ -399,6 +400,55 @@ TEST(ParseCurl, BundledOptionsMissingValue) {
               "Missing value for --url-query");
     // Arguments of options that map to nothing are optional at the end.
     EXPECT_TRUE(parse_curl_command("curl http://h -sw"));
+}
+
+}  // namespace
+}  // namespace domain::curl
+
+namespace domain::curl {
+namespace {
+
+// An option curl does not have is named in a note and never becomes the
+// URL: it may take the word after it, which is the URL only when the command
+// has no other. Options curl has are read or skipped without a note.
+TEST(ParseCurl, UnknownOptions) {
+    struct Case {
+        char const* text;
+        char const* url;
+        std::vector<std::string> notes;
+    };
+    auto const left_out = [](std::string_view option) { return fmt::format(kUnknownOptionNote, option); };
+    auto const with_word = [](std::string_view option) {
+        return fmt::format(kUnknownOptionWordNote, option);
+    };
+    Case const cases[] = {
+        {"curl --frobnicate 'Authorization: Bearer x' https://example.com/api",
+         "https://example.com/api",
+         {with_word("--frobnicate")}},
+        {"curl --frobnicate https://example.com/api", "https://example.com/api", {left_out("--frobnicate")}},
+        {"curl --frob=1 http://a", "http://a", {left_out("--frob")}},
+        {"curl --frob -H 'X: 1' http://a", "http://a", {left_out("--frob")}},
+        {"curl http://a --frob b", "http://a", {with_word("--frob")}},
+        {"curl --unknown-flag http://a --another",
+         "http://a",
+         {left_out("--unknown-flag"), left_out("--another")}},
+        // curl has no -W; the rest of its word, or the next word, may be its value.
+        {"curl -W x http://a", "http://a", {with_word("-W")}},
+        {"curl -sWx http://a", "http://a", {left_out("-W")}},
+        {"curl -sW http://a", "http://a", {left_out("-W")}},
+        // Only an option that takes a value can be expanded.
+        {"curl --expand-verbose http://a", "http://a", {left_out("--expand-verbose")}},
+        {"curl --expand-frob 'X: 1' http://a", "http://a", {with_word("--expand-frob")}},
+        // curl's own, with and without a value, and "--no-" before a switch.
+        {"curl --no-progress-meter --no-compressed --tlsv1.3 --retry 3 -# -0 http://a", "http://a", {}},
+        {"curl --keepalive-cnt 3 --trace-ids --ca-native http://a", "http://a", {}},
+    };
+    for (auto const& c : cases) {
+        auto p = parse_ok(c.text);
+        EXPECT_EQ(p.url, c.url) << c.text;
+        EXPECT_EQ(p.notes, c.notes) << c.text;
+    }
+    EXPECT_EQ(parse_curl_command("curl --frob").error().message, "No URL found in curl command");
 }
 
 }  // namespace

@@ -361,7 +361,7 @@ TEST(RequestFromCurl, QueryFromUrlQueryOption) {
 }
 
 // curl sends the query as written; the rows keep it so and the request sends
-// them unencoded.
+// them unencoded. A query rows cannot spell stays in the URL.
 TEST(RequestFromCurl, QueryKeptAsWritten) {
     struct Case {
         char const* text;
@@ -372,7 +372,19 @@ TEST(RequestFromCurl, QueryKeptAsWritten) {
         {"curl http://h/p --url-query =x --url-query '+name=%20foo' --url-query 'sp=a b'",
          "http://h/p?x&name=%20foo&sp=a+b"},
         {"curl http://h/p -G --data-urlencode 'q=a&b c' -d 'raw=%2F'", "http://h/p?q=a%26b+c&raw=%2F"},
-        {"curl 'http://h/p?a=1&&b=2'", "http://h/p?a=1&b=2"},
+        {"curl 'http://h/p?a=1&&b=2'", "http://h/p?a=1&&b=2"},
+        {"curl 'http://h/p?'", "http://h/p?"},
+        {"curl 'http://h/p?e=&f'", "http://h/p?e=&f"},
+        // -G adds its data after an "&", empty data too, unless the query ends in one.
+        {"curl -G 'http://h/p?a=1' -d ''", "http://h/p?a=1&"},
+        {"curl -G http://h/p -d a=1 -d ''", "http://h/p?a=1&"},
+        {"curl -G http://h/p -d '' -d b", "http://h/p?&b"},
+        {"curl -G 'http://h/p?x&' -d a", "http://h/p?x&a"},
+        // A query anything was added to goes without its "?" when empty.
+        {"curl -G 'http://h/p?' -d ''", "http://h/p"},
+        {"curl -G http://h/p -d ''", "http://h/p"},
+        {"curl 'http://h/p?x=1' --url-query ''", "http://h/p?x=1&"},
+        {"curl http://h/p --url-query ''", "http://h/p"},
     };
     for (auto const& c : cases) {
         auto r = build(c.text);
@@ -614,42 +626,90 @@ TEST(RequestFromCurl, BasicCredentials) {
 }
 
 TEST(RequestFromCurl, OtherAuthSchemesKeepTheirKind) {
+    using auth::AuthKind;
     struct Case {
         char const* text;
-        auth::AuthKind kind;
+        AuthKind kind;
         char const* user;
         char const* domain;
-        char const* choices;  // the schemes curl would choose among, for the note
-        char const* used;
+        std::vector<AuthKind> also;  // the further schemes the send may answer
+        char const* note;  // the schemes answered, for the note; "!" before: curl also has Negotiate
     };
     Case const cases[] = {
-        {"curl --digest -u me:pw http://h", auth::AuthKind::digest, "me", "", "", ""},
-        {"curl --ntlm -u 'CORP\\me:pw' http://h", auth::AuthKind::ntlm, "me", "CORP", "", ""},
-        {"curl --negotiate -u me:pw http://h", auth::AuthKind::ntlm, "me", "", "", ""},
-        {"curl -u me:pw --basic http://h", auth::AuthKind::basic, "me", "", "", ""},
-        // curl allows every scheme named, waits for the challenge and answers
-        // with the strongest the server offers; the request takes the
-        // strongest, and the note says which others the server may want.
-        {"curl --anyauth -u me:pw http://h", auth::AuthKind::digest, "me", "",
-         "Digest, NTLM, Negotiate or Basic", "Digest"},
-        {"curl --anyauth -u 'CORP\\me:pw' http://h", auth::AuthKind::ntlm, "me", "CORP",
-         "Digest, NTLM, Negotiate or Basic", "NTLM"},
-        {"curl --ntlm --basic -u me:pw http://h", auth::AuthKind::ntlm, "me", "", "NTLM or Basic", "NTLM"},
-        {"curl --basic --ntlm -u me:pw http://h", auth::AuthKind::ntlm, "me", "", "NTLM or Basic", "NTLM"},
-        {"curl -u me:pw --digest --basic http://h", auth::AuthKind::digest, "me", "", "Digest or Basic",
-         "Digest"},
-        {"curl -u me:pw --basic --digest http://h", auth::AuthKind::digest, "me", "", "Digest or Basic",
-         "Digest"},
-        {"curl -u me:pw --ntlm --digest http://h", auth::AuthKind::digest, "me", "", "Digest or NTLM",
-         "Digest"},
-        {"curl -u 'CORP\\me:pw' --ntlm --digest http://h", auth::AuthKind::ntlm, "me", "CORP",
-         "Digest or NTLM", "NTLM"},
-        {"curl -u 'CORP\\me:pw' --digest --basic http://h", auth::AuthKind::digest, "CORP\\me", "",
-         "Digest or Basic", "Digest"},
-        {"curl -u me:pw --negotiate --basic http://h", auth::AuthKind::ntlm, "me", "", "Negotiate or Basic",
-         "NTLM"},
-        {"curl -u me:pw --anyauth --basic http://h", auth::AuthKind::digest, "me", "",
-         "Digest, NTLM, Negotiate or Basic", "Digest"},
+        {"curl --digest -u me:pw http://h", AuthKind::digest, "me", "", {}, ""},
+        {"curl --ntlm -u 'CORP\\me:pw' http://h", AuthKind::ntlm, "me", "CORP", {}, ""},
+        {"curl --negotiate -u me:pw http://h", AuthKind::ntlm, "me", "", {}, ""},
+        {"curl -u me:pw --basic http://h", AuthKind::basic, "me", "", {}, ""},
+        // curl allows every scheme named, asks first and answers with the
+        // strongest the server offers; so does the request, and the auth
+        // shows the strongest.
+        {"curl --anyauth -u me:pw http://h",
+         AuthKind::digest,
+         "me",
+         "",
+         {AuthKind::ntlm, AuthKind::basic},
+         "!Digest, NTLM or Basic"},
+        {"curl --anyauth -u 'CORP\\me:pw' http://h",
+         AuthKind::ntlm,
+         "me",
+         "CORP",
+         {AuthKind::digest, AuthKind::basic},
+         "!Digest, NTLM or Basic"},
+        {"curl --ntlm --basic -u me:pw http://h",
+         AuthKind::ntlm,
+         "me",
+         "",
+         {AuthKind::basic},
+         "NTLM or Basic"},
+        {"curl --basic --ntlm -u me:pw http://h",
+         AuthKind::ntlm,
+         "me",
+         "",
+         {AuthKind::basic},
+         "NTLM or Basic"},
+        {"curl -u me:pw --digest --basic http://h",
+         AuthKind::digest,
+         "me",
+         "",
+         {AuthKind::basic},
+         "Digest or Basic"},
+        {"curl -u me:pw --basic --digest http://h",
+         AuthKind::digest,
+         "me",
+         "",
+         {AuthKind::basic},
+         "Digest or Basic"},
+        {"curl -u me:pw --ntlm --digest http://h",
+         AuthKind::digest,
+         "me",
+         "",
+         {AuthKind::ntlm},
+         "Digest or NTLM"},
+        {"curl -u 'CORP\\me:pw' --ntlm --digest http://h",
+         AuthKind::ntlm,
+         "me",
+         "CORP",
+         {AuthKind::digest},
+         "Digest or NTLM"},
+        {"curl -u 'CORP\\me:pw' --digest --basic http://h",
+         AuthKind::digest,
+         "CORP\\me",
+         "",
+         {AuthKind::basic},
+         "Digest or Basic"},
+        // Negotiate is answered with NTLM, as where it stands alone.
+        {"curl -u me:pw --negotiate --basic http://h",
+         AuthKind::ntlm,
+         "me",
+         "",
+         {AuthKind::basic},
+         "!NTLM or Basic"},
+        {"curl -u me:pw --anyauth --basic http://h",
+         AuthKind::digest,
+         "me",
+         "",
+         {AuthKind::ntlm, AuthKind::basic},
+         "!Digest, NTLM or Basic"},
     };
     for (auto const& c : cases) {
         auto imported = import_curl_command(c.text, fake_files());
@@ -659,8 +719,13 @@ TEST(RequestFromCurl, OtherAuthSchemesKeepTheirKind) {
         EXPECT_EQ(r.auth.username, c.user) << c.text;
         EXPECT_EQ(r.auth.password, "pw") << c.text;
         EXPECT_EQ(r.auth.ntlm_domain, c.domain) << c.text;
+        EXPECT_EQ(r.auth.also_answers, c.also) << c.text;
         std::vector<std::string> notes;
-        if (*c.choices) notes.push_back(fmt::format(kAuthChoiceNote, c.used, c.choices));
+        std::string_view note = c.note;
+        if (note.starts_with('!'))
+            notes.push_back(fmt::format(kAuthChoiceNoNegotiateNote, note.substr(1)));
+        else if (!note.empty())
+            notes.push_back(fmt::format(kAuthChoiceNote, note));
         EXPECT_EQ(imported->notes, notes) << c.text;
     }
     // A typed Authorization header stands in place of every scheme.

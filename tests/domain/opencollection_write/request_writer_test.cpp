@@ -166,6 +166,18 @@ std::string const kForm =
     "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n  body:\n    type: form-urlencoded\n"
     "    data:\n    - name: a\n      value: '1'\n      x-f: keep\n    - name: b\n      value: two\n";
 
+// Rows with keys another tool put in: `enabled` and `selected` are the
+// writer's own names elsewhere, not in a query row.
+std::string const kOtherToolsRows =
+    "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n  params:\n  - name: page\n    value: '2'\n"
+    "    type: query\n    enabled: true\n    example: '5'\n  - name: sort\n    value: name\n    type: query\n"
+    "    selected: true\n";
+// A value given once and repeated by its anchor.
+std::string const kAnchored =
+    "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n  headers:\n  - name: Accept\n"
+    "    value: &json application/json\n  - name: X-Type\n    value: *json\n  auth: &none\n    type: none\n"
+    "x-same-auth: *none\n";
+
 TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
     struct Case {
         char const* what;
@@ -237,6 +249,37 @@ TEST(RequestWriter, AnEditChangesItsOwnLinesAlone) {
              r.params[0].value = "2";
          },
          rows_with("q=1\n  params:\n  - value: '1'", "q=2\n  params:\n  - value: '2'")},
+        // Keys of those names the writer writes elsewhere, not in a query row.
+        {"a query row's keys the format does not read there stay through its edit", kOtherToolsRows,
+         [](RequestState& r) {
+             r.url = "u?page=3&sort=name";
+             r.params[0].value = "3";
+         },
+         replaced(kOtherToolsRows, "value: '2'", "value: '3'")},
+        {"and through another row's edit", kOtherToolsRows,
+         [](RequestState& r) {
+             r.url = "u?page=2&sort=size";
+             r.params[1].value = "size";
+         },
+         replaced(kOtherToolsRows, "value: name", "value: size")},
+        {"a key the format reads there goes with the edit that takes it out",
+         replaced(kOtherToolsRows, "    type: query\n    enabled",
+                  "    type: query\n    disabled: true\n    enabled"),
+         [](RequestState& r) {
+             r.url = "u?page=2&sort=name";
+             r.params[0].enabled = true;
+         },
+         kOtherToolsRows},
+        {"a header added beside an anchored and an aliased value keeps both", kAnchored,
+         [](RequestState& r) {
+             r.headers.push_back({"C", "c", "", true});
+         },
+         replaced(kAnchored, "  auth:", "  - name: C\n    value: c\n  auth:")},
+        {"the aliased header's value changed, the anchor stays", kAnchored,
+         [](RequestState& r) { r.headers[1].value = "text/plain"; },
+         replaced(kAnchored, "*json", "text/plain")},
+        {"the url changed beside them", kAnchored, [](RequestState& r) { r.url = "v"; },
+         replaced(kAnchored, "url: u", "url: v")},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);

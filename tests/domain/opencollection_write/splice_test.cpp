@@ -92,6 +92,15 @@ TEST(Splice, OnlyTheChangedValuesLinesChange) {
          [](yaml::Mapping& d) { d.remove("b"); }, "a: 1\n"},
         {"an anchored value is not edited in place", "a: &x 1\nb: *x\n",
          [](yaml::Mapping& d) { d.set(text("a"), yaml::Value(2)); }, std::nullopt},
+        {"nor a value inside an anchored block", "a: &x\n  b: 1\nc: *x\n",
+         [](yaml::Mapping& d) { at(d, "a").set(text("b"), yaml::Value(2)); }, std::nullopt},
+        {"an alias that stands for another value now is written as it", "a: &x 1\nb: *x\n",
+         [](yaml::Mapping& d) { d.set(text("b"), yaml::Value(2)); }, "a: &x 1\nb: 2\n"},
+        {"an edit beside an alias keeps it", "a: &x 1\nm:\n  b: *x\n  c: 2\n",
+         [](yaml::Mapping& d) { at(d, "m").set(text("c"), yaml::Value(3)); },
+         "a: &x 1\nm:\n  b: *x\n  c: 3\n"},
+        {"a row added beside an anchored row and an alias", "l:\n- &x 1\n- *x\n",
+         [](yaml::Mapping& d) { seq(d, "l").push_back(yaml::Value(2)); }, "l:\n- &x 1\n- *x\n- 2\n"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);

@@ -63,7 +63,7 @@ struct ToggleHost : Host {
               return platform::ui::div()
                   .flex_col()
                   .child(widgets::render_toggle_switch_row(
-                      "request-follow-redirects", "Follow redirects", *s, a, p, cx,
+                      "request-follow-redirects", "follow-knob", "Follow redirects", *s, a, p, cx,
                       [s](VelmorApp&) { *s = !*s; }, [s](VelmorApp const&) { return *s; }))
                   .child(widgets::render_numeric_setting_row("Timeout", Tag::SettingsTimeout, "30", a, p, cx))
                   .into_any();

@@ -81,6 +81,22 @@ std::optional<DigestChallenge> pick_challenge(std::span<std::string const> value
     return std::nullopt;
 }
 
+namespace {
+
+// A quoted-string of the header: a backslash or a double quote in the
+// user's own text would end it or be read away, and the server would hash
+// another name. The challenge's texts come back as the server wrote them.
+std::string quoted_text(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string authorization_header(DigestChallenge const& challenge, std::string_view user,
                                  std::string_view password, std::string_view method,
                                  std::string_view digest_uri, std::string_view cnonce,
@@ -93,7 +109,7 @@ std::string authorization_header(DigestChallenge const& challenge, std::string_v
             ? md5_hex(fmt::format("{}:{}:{}:{}:{}:{}", ha1, challenge.nonce, nc, cnonce, *challenge.qop, ha2))
             : md5_hex(fmt::format("{}:{}:{}", ha1, challenge.nonce, ha2));
     std::string out = fmt::format(R"(Digest username="{}", realm="{}", nonce="{}", uri="{}", response="{}")",
-                                  user, challenge.realm, challenge.nonce, digest_uri, response);
+                                  quoted_text(user), challenge.realm, challenge.nonce, digest_uri, response);
     if (challenge.opaque) out += fmt::format(R"(, opaque="{}")", *challenge.opaque);
     if (challenge.qop) out += fmt::format(R"(, qop={}, nc={}, cnonce="{}")", *challenge.qop, nc, cnonce);
     return out;

@@ -78,7 +78,7 @@ JsonValue const* property_example(JsonValue const& media_type, JsonValue const& 
     return first_listed_example(resolved);
 }
 
-// The properties of the media type's schema, in document order.
+// The properties of the media type's schema a request sends, in document order.
 std::vector<FormField> form_fields(JsonValue const& media_type, JsonValue const& document) {
     std::vector<FormField> fields;
     auto const* schema = member(media_type, "schema");
@@ -87,8 +87,10 @@ std::vector<FormField> form_fields(JsonValue const& media_type, JsonValue const&
     auto required = required_names(resolved);
     if (auto const* properties = object_member(&resolved, "properties"))
         for (auto const& [name, property] : properties->as_object())
-            fields.push_back({name, &property, required.contains(name),
-                              property_example(media_type, resolved, name, property, document)});
+            // The server sets a read-only property; a request does not send it.
+            if (!is_read_only(property, document))
+                fields.push_back({name, &property, required.contains(name),
+                                  property_example(media_type, resolved, name, property, document)});
     return fields;
 }
 

@@ -1,9 +1,14 @@
 #include "domain/import/openapi/schema.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "domain/import/fields.h"
 
 namespace domain::import::openapi {
 
@@ -136,6 +141,13 @@ std::optional<std::string> schema_type(Value const& schema) {
     return std::nullopt;
 }
 
+bool is_read_only(Value const& property, Value const& document) {
+    // A reference may carry the flag beside it (3.1) or in the schema it names.
+    for (auto const* schema : {&property, &resolve_ref(property, document)})
+        if (flag_field(*schema, "readOnly").value_or(false)) return true;
+    return false;
+}
+
 namespace {
 
 bool has_type(Value const& schema, std::string_view wanted) {
@@ -222,6 +234,37 @@ Value const* mapping_target(Value const& text, Value const& document) {
     return target ? &resolve_ref(*target, document) : nullptr;
 }
 
+// The schema of the property `name` in `schema`: among its own properties,
+// else among those of its allOf parts, each part looked at once.
+Value const* property_schema(Value const& schema, std::string_view name, Value const& document) {
+    std::vector<Value const*> pending{&resolve_ref(schema, document)};
+    std::unordered_set<Value const*> seen;
+    while (!pending.empty()) {
+        auto const* current = pending.back();
+        pending.pop_back();
+        if (!seen.insert(current).second) continue;
+        if (auto const* properties = schema_member(*current, "properties");
+            properties && properties->is_object())
+            if (auto const* property = properties->find(name)) return property;
+        if (auto const* parts = combinator(*current, "allOf"))
+            for (auto it = parts->as_array().rbegin(); it != parts->as_array().rend(); ++it)
+                pending.push_back(&resolve_ref(*it, document));
+    }
+    return nullptr;
+}
+
+// Whether a property whose schema may fix its value (by const or enum)
+// can hold `value`.
+bool allows(Value const& property, std::string_view value, Value const& document) {
+    auto const& resolved = resolve_ref(property, document);
+    if (auto const* fixed = schema_member(resolved, "const"))
+        return fixed->is_string() && fixed->as_string() == value;
+    if (auto const* choices = schema_member(resolved, "enum"); is_non_empty_array(choices))
+        return std::any_of(choices->as_array().begin(), choices->as_array().end(),
+                           [&](Value const& v) { return v.is_string() && v.as_string() == value; });
+    return true;
+}
+
 // The discriminator values that name schemas: a schema's key in the
 // mapping, else its name among the component schemas. Each table is built
 // once, as a document may name its schemas in many places.
@@ -229,7 +272,12 @@ class DiscriminatorNames {
 public:
     explicit DiscriminatorNames(Value const& document) : document_(document) {}
 
-    std::optional<std::string_view> of(Value const& discriminator, Value const* target) {
+    struct Name {
+        std::string_view value;
+        bool mapped = false;  // a key of the mapping, which the API reads as the schema
+    };
+
+    std::optional<Name> of(Value const& discriminator, Value const* target) {
         auto [mapped, fresh] = mappings_.try_emplace(&discriminator);
         if (fresh)
             if (auto const* mapping = schema_member(discriminator, "mapping");
@@ -237,7 +285,7 @@ public:
                 for (auto const& [key, text] : mapping->as_object())
                     if (auto const* named = mapping_target(text, document_))
                         mapped->second.try_emplace(named, key);
-        if (auto it = mapped->second.find(target); it != mapped->second.end()) return it->second;
+        if (auto it = mapped->second.find(target); it != mapped->second.end()) return Name{it->second, true};
         if (!components_) {
             components_.emplace();
             auto const* components = schema_member(document_, "components");
@@ -246,24 +294,46 @@ public:
                 for (auto const& [name, schema] : schemas->as_object())
                     components_->try_emplace(&schema, name);
         }
-        if (auto it = components_->find(target); it != components_->end()) return it->second;
+        if (auto it = components_->find(target); it != components_->end()) return Name{it->second, false};
         return std::nullopt;
     }
 
-    // Sets the property of `holder`'s discriminator to the value naming `target`.
+    // Sets the property of `holder`'s discriminator to the value naming
+    // `target`. A schema's name gives way to a value the property's own
+    // schema fixes, in `target` or in `holder`; a mapping key does not, as
+    // the API tells the schemas apart by it. A read-only property is not
+    // sent at all.
     void name_in(Value& sample, Value const& holder, Value const* target) {
         auto const* discriminator = schema_member(holder, "discriminator");
         if (!discriminator || !sample.is_object()) return;
         auto const* property = schema_member(*discriminator, "propertyName");
         if (!property || !property->is_string() || property->as_string().empty()) return;
-        if (auto value = of(*discriminator, target)) sample.as_object().set(property->as_string(), *value);
+        auto const name = of(*discriminator, target);
+        if (!name) return;
+        for (auto const* owner : {target, &holder}) {
+            // A schema named many times is searched once.
+            auto [found, fresh] = properties_.try_emplace({owner, discriminator});
+            if (fresh) found->second = property_schema(*owner, property->as_string(), document_);
+            auto const* schema = found->second;
+            if (!schema) continue;
+            if (is_read_only(*schema, document_)) return;
+            if (!name->mapped && !allows(*schema, name->value, document_)) return;
+        }
+        sample.as_object().set(property->as_string(), name->value);
     }
 
 private:
     using Table = std::unordered_map<Value const*, std::string_view>;
+    struct PairHash {
+        std::size_t operator()(std::pair<Value const*, Value const*> const& p) const {
+            return std::hash<Value const*>()(p.first) * 31 + std::hash<Value const*>()(p.second);
+        }
+    };
     Value const& document_;
     std::unordered_map<Value const*, Table> mappings_;
     std::optional<Table> components_;
+    // The discriminator property's schema in a schema, by (schema, discriminator).
+    std::unordered_map<std::pair<Value const*, Value const*>, Value const*, PairHash> properties_;
 };
 
 // The first schema a discriminator mapping names, when that is another
@@ -298,15 +368,18 @@ public:
         if (resolved.is_object() && resolved.as_object().contains("$ref")) return nullptr;
         if (depth >= kSampleDepthLimit) return bare_value(resolved, type);
         if (auto const* v = given_value(resolved)) return budgeted_copy(*v, budget_);
-        if (!part.merged)
+        bool const alternatives = combinator(resolved, "oneOf") || combinator(resolved, "anyOf");
+        // A schema of alternatives picks one of them below; a base type is
+        // sent as the first subtype its mapping names.
+        if (!part.merged && !alternatives)
             if (auto const* subtype = mapped_subtype(resolved, document_))
-                if (auto v = sample(*subtype, depth + 1)) return v;
+                if (auto v = sample(*subtype, depth + 1))
+                    return as_subtype(resolved, *subtype, depth, type, *v);
         if (std::find(open_.begin(), open_.end(), &resolved) != open_.end()) return std::nullopt;
         open_.push_back(&resolved);
         auto value =
             has_combinator(resolved) ? combined(resolved, depth, type) : by_type(resolved, depth, type);
-        if (value && !combinator(resolved, "oneOf") && !combinator(resolved, "anyOf"))
-            names_.name_in(*value, resolved, &resolved);
+        if (value && !alternatives) names_.name_in(*value, resolved, &resolved);
         open_.pop_back();
         return value;
     }
@@ -327,6 +400,8 @@ public:
         for (bool want_required : {true, false}) {
             for (auto const& [name, property] : properties->as_object()) {
                 if (required.contains(name) != want_required) continue;
+                // The server sets it; a request does not send it, required or not.
+                if (is_read_only(property, document_)) continue;
                 if (auto value = sample(property, depth + 1)) {
                     out.set(name, std::move(*value));
                 } else if (want_required) {
@@ -341,6 +416,22 @@ public:
     }
 
 private:
+    // The base's own members beside the subtype's sample, and the
+    // discriminator naming the subtype.
+    Value as_subtype(Value const& base, Value const& subtype, int depth,
+                     std::optional<std::string> const& type, Value& sampled) {
+        open_.push_back(&base);
+        std::optional<Value> merged;
+        if (has_combinator(base))
+            merged = combined(base, depth, type);
+        else
+            merged = by_type(base, depth, type);
+        open_.pop_back();
+        merge_sample(merged, std::move(sampled));
+        names_.name_in(*merged, base, &subtype);
+        return std::move(*merged);
+    }
+
     Value by_type(Value const& schema, int depth, std::optional<std::string> const& type) {
         if (type == "array") {
             auto const* items = schema_member(schema, "items");
@@ -409,8 +500,11 @@ Value sample_value(Value const& schema, Value const& document, int depth) {
 }
 
 Value sample_value(Value const& schema, Value const& document, int depth, SampleBudget& budget) {
-    // Nothing is open yet, so the first schema is never a recursion.
-    return *Sampler(document, budget).sample(schema, depth);
+    // Nothing is open yet; a schema whose every part is itself again is
+    // still a value of its kind.
+    if (auto value = Sampler(document, budget).sample(schema, depth)) return std::move(*value);
+    auto const& resolved = resolve_ref(schema, document);
+    return bare_value(resolved, schema_type(resolved));
 }
 
 Value sample_object(Value const& schema, Value const& document, int depth, SampleBudget& budget) {

@@ -30,6 +30,10 @@ Value const& resolve_ref(Value const& value, Value const& document);
 // The "type" text, or the first text other than "null" of a type list.
 std::optional<std::string> schema_type(Value const& schema);
 
+// Whether a property's schema, as written or where its reference leads, is
+// readOnly: the server sets it, and a request body leaves it out.
+bool is_read_only(Value const& property, Value const& document);
+
 // How many values one body's sample may hold. Schemas shared by many
 // properties at many levels would otherwise multiply; past the budget every
 // further value is the bare value of its type, so only the objects already
@@ -46,10 +50,12 @@ struct SampleBudget {
 // back inside itself, so this only bounds what the document spells out.
 inline constexpr int kSampleDepthLimit = 64;
 
-// A value the schema accepts: its example, default, const or first enum
-// value; else one built by type, with allOf parts merged, the first
-// alternative of oneOf and anyOf, and discriminator properties naming the
-// schema chosen. A schema met again inside itself is left out (an optional
+// A value the schema accepts as a request body: its example, default,
+// const or first enum value; else one built by type, with allOf parts
+// merged, the first alternative of oneOf and anyOf beside the schema's own
+// properties, discriminator properties naming the schema chosen (by its
+// mapping key, or by its name where the property allows it), and readOnly
+// properties left out. A schema met again inside itself is left out (an optional
 // property), or given empty (an array's items, a required property).
 Value sample_value(Value const& schema, Value const& document, int depth, SampleBudget& budget);
 // With a fresh budget.

@@ -45,8 +45,11 @@ Action copy(std::string text) {
     };
 }
 
+// Asks first, as the shortcut shown beside the entry does.
 Action discard(std::vector<std::string> paths) {
-    return [paths = std::move(paths)](app::VelmorApp& v, GitCx& c) { git_panel::discard_paths(v, paths, c); };
+    return [paths = std::move(paths)](app::VelmorApp& v, GitCx& c) {
+        git_panel::request_discard(v, paths, cg::confirm_action::DiscardFiles{paths}, c);
+    };
 }
 
 Action stash(std::uint8_t kind) {

@@ -82,3 +82,20 @@ TEST(Digest, PickChallengeTakesTheFirstThatParses) {
 
 }  // namespace
 }  // namespace domain::auth::digest
+
+namespace domain::auth::digest {
+namespace {
+
+// The user's name is a quoted-string: its backslash and quote are escaped
+// so the server reads the name that was hashed.
+TEST(Digest, UserNameIsQuoted) {
+    DigestChallenge c{"r", "n", {}, {}};
+    std::string const user = R"(CORP\me "x")";
+    auto const response = md5_hex(md5_hex(user + ":r:p") + ":n:" + md5_hex("GET:/"));
+    EXPECT_EQ(
+        authorization_header(c, user, "p", "GET", "/", "cn", 1),
+        R"(Digest username="CORP\\me \"x\"", realm="r", nonce="n", uri="/", response=")" + response + "\"");
+}
+
+}  // namespace
+}  // namespace domain::auth::digest

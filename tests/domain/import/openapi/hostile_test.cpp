@@ -62,6 +62,22 @@ TEST(OpenApiHostile, CopiedExamplesCountAgainstTheBudget) {
     EXPECT_LT(platform::json::write_compact(sample).size(), 200'000u);
 }
 
+// A discriminator's property is looked for through allOf parts that each
+// name the schema again: every part once, not every path through them.
+TEST(OpenApiHostile, PartsNamingTheirSchemaAreSearchedOnce) {
+    auto document = parse_json(R"({"components": {"schemas": {
+        "Holder": {"oneOf": [{"$ref": "#/components/schemas/Twice"}], "discriminator": {"propertyName": "k"}},
+        "Twice": {"allOf": [{"$ref": "#/components/schemas/Twice"}, {"$ref": "#/components/schemas/Twice"},
+                            {"properties": {"v": {"type": "integer"}}}]},
+        "Only": {"allOf": [{"$ref": "#/components/schemas/Only"}]}
+    }}})");
+    auto sample = sample_value(parse_json(R"({"$ref": "#/components/schemas/Holder"})"), document);
+    EXPECT_EQ(platform::json::write_compact(sample), R"({"v":0,"k":"Twice"})");
+    // A schema that is nothing but itself still gives a value of its kind.
+    sample = sample_value(parse_json(R"({"$ref": "#/components/schemas/Only"})"), document);
+    EXPECT_EQ(platform::json::write_compact(sample), "{}");
+}
+
 TEST(OpenApiHostile, ServerVariablesDoNotMultiplyTheUrl) {
     // Each default names the next variable many times over.
     std::string variables;
