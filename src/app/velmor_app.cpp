@@ -246,10 +246,10 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
         linked_watcher::refresh_linked_watch(*this);
         saves.save_deferred = true;
     }
-    saves.collections_loading = false;
+    bool const owed = storage::coordinator::end_collections_loading(saves);
     linked_watcher::watch_loaded_collections(*this);
     linked_watcher::note_saved_bases(*this);
-    if (std::exchange(saves.save_deferred, false)) save();
+    if (owed) save();
 }
 
 void VelmorApp::ensure_starter_collection() {
@@ -491,7 +491,7 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.env_panel_width = layout.env_panel_width;
     s.sync_panel_width = layout.sync_panel_width;
     s.response_split_fraction = layout.response_split;
-    s.sidebar_collapsed = layout.sidebar_collapsed;
+    s.sidebar_collapsed = layout.sidebar_collapsed && !layout.sidebar_folded_for_room;
     s.code_panel_open = layout.code_panel_open;
     s.env_panel_open = layout.env_panel_open;
     s.response_hidden = layout.response_hidden;

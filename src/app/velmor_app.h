@@ -367,6 +367,10 @@ public:
     void drag_splitter(float x, float y);
     // Whether a stored width or the content width changed.
     bool fit_panels_to_width(float content_width);
+    // The sidebar (or the git panel in its place) asked for while the window
+    // has no room for it beside a right-hand panel: the panel closes, as the
+    // sidebar is what was asked for last.
+    void make_room_for_sidebar();
     void toggle_code_panel();
     void toggle_sync_panel();
     void select_request_section(std::size_t section);

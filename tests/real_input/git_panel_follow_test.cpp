@@ -5,6 +5,7 @@
 // and the stage menu enables "Stage All" and "Unstage All" exactly when
 // there is something to stage or unstage.
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 #include "layout_check.h"
@@ -12,6 +13,7 @@
 #include "real_steps.h"
 #include "send_steps.h"
 #include "support/git_fixture_repo.h"
+#include "support/own_session.h"
 
 namespace real_input {
 namespace {
@@ -90,6 +92,72 @@ TEST_F(RealInputGitFollow, TheBranchLabelFollowsAShellCheckoutWithTheOpenRequest
             RealWindow::save_png(
                 std::string("real-input-git-follow-") + (step.label == detached ? "detached" : step.label),
                 *shot);
+    }
+}
+
+// The commit editor left blank shows the suggested title in grey: Commit
+// takes it, as the placeholder said; with two changes there is none to take.
+TEST_F(RealInputGitFollow, CommitWithTheSuggestedTitle) {
+    // Who commits, as a person sets it once for the repository.
+    ASSERT_TRUE(git_fixture::git(dir, {"config", "user.name", "Ann"}));
+    ASSERT_TRUE(git_fixture::git(dir, {"config", "user.email", "ann@example.com"}));
+    ASSERT_TRUE(open_panel());
+    put_request(folder, "get-order.yml", "Get order", "http://127.0.0.1:9/orders/2", 2);
+    ASSERT_TRUE(
+        w->wait_for([&] { return w->model().git.status && w->model().git.status->entries.size() == 1; }));
+    ASSERT_TRUE(w->wait_for([&] { return drawn(*w, "Update get-order.yml"); })) << "no suggestion shown";
+    ASSERT_TRUE(w->model().git.message.empty());
+    if (auto shot = w->read_back()) RealWindow::save_png("real-input-git-commit-suggestion", *shot);
+    ASSERT_TRUE(w->click("git-commit"));
+    EXPECT_TRUE(w->wait_for([&] {
+        auto subject = git_fixture::git_output(dir, {"log", "-1", "--format=%s"});
+        return subject && platform::text::trim(*subject) == "Update get-order.yml";
+    })) << "notice: "
+        << w->model().git.notice.text.value_or("");
+
+    // Two changes: the placeholder asks for a message and Commit waits for one.
+    put_request(folder, "get-order.yml", "Get order", "http://127.0.0.1:9/orders/3", 2);
+    put_request(folder, "list-orders.yml", "List orders", "http://127.0.0.1:9/orders/all", 1);
+    ASSERT_TRUE(
+        w->wait_for([&] { return w->model().git.status && w->model().git.status->entries.size() == 2; }));
+    ASSERT_TRUE(w->wait_for([&] { return drawn(*w, "Enter commit message"); }));
+    auto const head = git_fixture::git_output(dir, {"rev-parse", "HEAD"});
+    ASSERT_TRUE(w->click("git-commit"));
+    w->settle();
+    EXPECT_EQ(git_fixture::git_output(dir, {"rev-parse", "HEAD"}), head) << "committed without a message";
+}
+
+// A branch whose last commit has a long author's name: its row in the picker
+// ends the name in "…" and shows the age whole, also with the pointer on the
+// row, whose delete button then takes room.
+TEST_F(RealInputGitFollow, BranchRowsFitTheirTextOrEndItInAnEllipsis) {
+    auto const when = std::to_string(std::time(nullptr) - 130) + " +0000";
+    {
+        test_support::ScopedVariable dated("GIT_COMMITTER_DATE", when);
+        ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "-b", "release/2024-spring"}));
+        put_request(folder, "get-order.yml", "Get order", "http://127.0.0.1:9/orders/long", 2);
+        ASSERT_TRUE(git_fixture::git(
+            dir, {"commit", "-q", "-am", "Point the order lookup at the long path",
+                  "--author=Alexandra Konstantinopoulou-Smith <alexandra@example.com>", "--date=" + when}));
+        ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "main"}));
+    }
+    ASSERT_TRUE(open_panel());
+    ASSERT_TRUE(w->click("git-branch"));
+    ASSERT_TRUE(w->wait_for([&] { return w->bounds("git-picker").has_value(); }));
+    std::optional<std::string> row;
+    for (std::size_t i = 0; i < w->model().git.branches.size() + 1 && !row; ++i)
+        if (w->bounds("git-branch-" + std::to_string(i)) &&
+            whole_text_in(*w, "git-branch-" + std::to_string(i), "release/2024-spring"))
+            row = "git-branch-" + std::to_string(i);
+    ASSERT_TRUE(row) << "no row of the branch";
+    for (bool const hovered : {false, true}) {
+        SCOPED_TRACE(hovered ? "the pointer on the row" : "the pointer away");
+        if (hovered) w->hover(*w->centre(*row));
+        EXPECT_TRUE(laid_out(*w, {"git-picker"}));
+        EXPECT_TRUE(whole_text_in(*w, *row, "2 minutes ago")) << "the age is not drawn whole";
+        if (auto shot = w->read_back())
+            RealWindow::save_png(std::string("real-input-git-picker-long-author") + (hovered ? "-hover" : ""),
+                                 *shot);
     }
 }
 

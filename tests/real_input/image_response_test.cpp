@@ -1,7 +1,8 @@
 // An image answer under real X input: a PNG fetched with the pointer on
-// Send and the Visualizer tab pressed shows the picture stretched over the
-// tab, after a second send of the same request, and after a restart from
-// the response the profile keeps.
+// Send and the Visualizer tab pressed shows the picture as large as the tab
+// holds it with its proportions kept, after a second send of the same
+// request, and after a restart from the response the profile keeps; bytes
+// that do not decode are said to, not shown as an empty tab.
 #include "platform/ui/image/image.h"
 #include "send_steps.h"
 
@@ -40,29 +41,58 @@ struct Picture {
     int width, height, noise;
 };
 
-// One small picture, and one larger than a body the window formats at once
-// and than one it keeps in a hidden tab unpacked.
-Picture const kPictures[] = {{"small", 64, 48, 0}, {"large", 512, 384, 8}};
+// One small picture, one larger than a body the window formats at once and
+// than one it keeps in a hidden tab unpacked, and one taller than wide.
+Picture const kPictures[] = {{"small", 64, 48, 0}, {"large", 512, 384, 8}, {"tall", 120, 400, 0}};
+
+// Bytes sent as an image/png that do not decode: the message the tab shows.
+struct Broken {
+    char const* name;
+    std::string bytes;
+    char const* says;
+};
+
+std::vector<Broken> broken_pictures() {
+    auto const png = gradient_png(400, 300, 8);
+    return {
+        {"text", "<html>Server error</html>",
+         "Could not show the PNG image (the image format is not supported)"},
+        {"cut", png.substr(0, png.size() / 2),
+         "Could not show the PNG image (the image could not be decoded"},
+    };
+}
 
 class PngServer : public journeys::LoopbackServer {
 public:
     PngServer() {
-        for (auto const& p : kPictures) {
-            auto png = gradient_png(p.width, p.height, p.noise);
-            http.Get("/" + std::string(p.name) + ".png",
-                     [png](httplib::Request const&, httplib::Response& res) {
-                         res.set_content(png, "image/png");
-                     });
-        }
+        auto serve = [&](std::string const& name, std::string bytes) {
+            http.Get("/" + name + ".png", [bytes](httplib::Request const&, httplib::Response& res) {
+                res.set_content(bytes, "image/png");
+            });
+        };
+        for (auto const& p : kPictures) serve(p.name, gradient_png(p.width, p.height, p.noise));
+        for (auto const& b : broken_pictures()) serve(b.name, b.bytes);
         start();
     }
     ~PngServer() { stop(); }
 };
 
+// The box a picture of that size takes in the panel's content box: as large
+// as it holds with the proportions kept, centred the other way.
+Bounds fitted(Bounds box, Picture const& p) {
+    float const scale = std::min(box.size.width / p.width, box.size.height / p.height);
+    Size const size{p.width * scale, p.height * scale};
+    return {{box.origin.x + (box.size.width - size.width) / 2,
+             box.origin.y + (box.size.height - size.height) / 2},
+            size};
+}
+
 // Where the gradient should be: the picture's pixel at each of these
-// fractions of the panel's content box, read from the frame on the screen.
-::testing::AssertionResult gradient_fills_panel(RealWindow& w, std::string const& name) {
-    // A large picture's bytes reach the preview off the UI thread.
+// fractions of the box it fits, read from the frame on the screen; the
+// panel's background beside that box; and the image drawn in that box.
+::testing::AssertionResult gradient_fits_panel(RealWindow& w, Picture const& picture,
+                                               std::string const& name) {
+    // A picture's bytes reach the preview off the UI thread.
     auto const& preview = w.model().response_ui.visualizer_preview;
     if (!w.wait_for([&] { return preview && preview->image && !preview->loading; }, 10s))
         return ::testing::AssertionFailure() << name << ": no picture to show";
@@ -73,8 +103,22 @@ public:
     if (!panel) return ::testing::AssertionFailure() << "no Visualizer panel";
     // The panel's padding.
     constexpr float pad = 16;
-    Bounds const box{{panel->origin.x + pad, panel->origin.y + pad},
-                     {panel->size.width - 2 * pad, panel->size.height - 2 * pad}};
+    Bounds const content{{panel->origin.x + pad, panel->origin.y + pad},
+                         {panel->size.width - 2 * pad, panel->size.height - 2 * pad}};
+    auto const box = fitted(content, picture);
+    std::optional<Bounds> drawn;
+    for (auto const& prim : w.window().scene().primitives)
+        if (auto const* im = std::get_if<platform::ui::ImagePrimitive>(&prim);
+            im && im->data == preview->image)
+            drawn = im->bounds;
+    if (!drawn) return ::testing::AssertionFailure() << name << ": the picture is not drawn";
+    if (std::abs(drawn->origin.x - box.origin.x) > 1 || std::abs(drawn->origin.y - box.origin.y) > 1 ||
+        std::abs(drawn->size.width - box.size.width) > 1 ||
+        std::abs(drawn->size.height - box.size.height) > 1)
+        return ::testing::AssertionFailure()
+               << name << ": a " << picture.width << "x" << picture.height << " picture is drawn "
+               << drawn->size.width << "x" << drawn->size.height << " where the panel holds it "
+               << box.size.width << "x" << box.size.height;
     struct Probe {
         float fx, fy;
     } const probes[] = {{0.05f, 0.05f}, {0.95f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f}, {0.5f, 0.5f}};
@@ -86,9 +130,23 @@ public:
         int const want_r = static_cast<int>(p.fx * 255), want_g = static_cast<int>(p.fy * 255);
         if (std::abs(px[0] - want_r) > 24 || std::abs(px[1] - want_g) > 24 || std::abs(px[2] - 128) > 24)
             return ::testing::AssertionFailure()
-                   << name << ": at " << p.fx << "," << p.fy << " of the panel (" << x << "," << y << ") "
-                   << int(px[0]) << "," << int(px[1]) << "," << int(px[2]) << " where the picture has "
-                   << want_r << "," << want_g << ",128";
+                   << name << ": at " << p.fx << "," << p.fy << " of the picture (" << x << "," << y << ") "
+                   << int(px[0]) << "," << int(px[1]) << "," << int(px[2]) << " where it has " << want_r
+                   << "," << want_g << ",128";
+    }
+    // Beside the picture, where the panel has room, its own background.
+    std::optional<Point> beside;
+    if (box.origin.x - content.origin.x > 8)
+        beside = Point{content.origin.x + 4, content.origin.y + content.size.height / 2};
+    else if (box.origin.y - content.origin.y > 8)
+        beside = Point{content.origin.x + content.size.width / 2, content.origin.y + 4};
+    if (beside) {
+        auto const* px = shown->at(static_cast<int>(beside->x * scale), static_cast<int>(beside->y * scale));
+        auto const* bg = shown->at(static_cast<int>((panel->origin.x + 4) * scale),
+                                   static_cast<int>((panel->origin.y + 4) * scale));
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(px[c] - bg[c]) > 4)
+                return ::testing::AssertionFailure() << name << ": the picture is drawn beside its box";
     }
     return ::testing::AssertionSuccess();
 }
@@ -104,7 +162,7 @@ protected:
     PngServer server;
 };
 
-TEST_F(RealInputImageResponse, APngShowsSizedToTheVisualizerAfterResendTabSwitchAndRestart) {
+TEST_F(RealInputImageResponse, APngShowsFittedToTheVisualizerAfterResendTabSwitchAndRestart) {
     ASSERT_TRUE(click_list_orders(*w));
     for (auto const& p : kPictures) {
         SCOPED_TRACE(p.name);
@@ -112,10 +170,10 @@ TEST_F(RealInputImageResponse, APngShowsSizedToTheVisualizerAfterResendTabSwitch
         ASSERT_TRUE(retype_url(*w, server.url("/" + std::string(p.name) + ".png")));
         ASSERT_TRUE(send_and_wait());
         ASSERT_TRUE(w->click("response-tab-visualizer"));
-        EXPECT_TRUE(gradient_fills_panel(*w, shot + "-first"));
+        EXPECT_TRUE(gradient_fits_panel(*w, p, shot + "-first"));
 
         ASSERT_TRUE(send_and_wait());
-        EXPECT_TRUE(gradient_fills_panel(*w, shot + "-again"));
+        EXPECT_TRUE(gradient_fits_panel(*w, p, shot + "-again"));
 
         // Another request in a tab of its own, then back: the picture is
         // shown again, also after its body was packed away meanwhile.
@@ -132,7 +190,7 @@ TEST_F(RealInputImageResponse, APngShowsSizedToTheVisualizerAfterResendTabSwitch
         }
         ASSERT_TRUE(w->click("page-tab-" + image_tab));
         ASSERT_TRUE(w->wait_for([&] { return w->model().tabs.active_id == image_tab; }));
-        EXPECT_TRUE(gradient_fills_panel(*w, shot + "-back"));
+        EXPECT_TRUE(gradient_fits_panel(*w, p, shot + "-back"));
     }
 
     // A new session shows no response on the restored tab; sent there, the
@@ -142,7 +200,23 @@ TEST_F(RealInputImageResponse, APngShowsSizedToTheVisualizerAfterResendTabSwitch
     ASSERT_TRUE(w->wait_for([&] { return drawn(*w, "No response to visualize."); }, 10s))
         << "the Visualizer tab was not kept";
     ASSERT_TRUE(send_and_wait());
-    EXPECT_TRUE(gradient_fills_panel(*w, "real-input-image-restarted"));
+    EXPECT_TRUE(gradient_fits_panel(*w, kPictures[std::size(kPictures) - 1], "real-input-image-restarted"));
+}
+
+TEST_F(RealInputImageResponse, BytesThatDoNotDecodeAreSaidTo) {
+    ASSERT_TRUE(click_list_orders(*w));
+    for (auto const& b : broken_pictures()) {
+        SCOPED_TRACE(b.name);
+        ASSERT_TRUE(retype_url(*w, server.url("/" + std::string(b.name) + ".png")));
+        ASSERT_TRUE(send_and_wait());
+        if (!w->bounds("response-visualizer")) {
+            ASSERT_TRUE(w->click("response-tab-visualizer"));
+        }
+        EXPECT_TRUE(w->wait_for([&] { return drawn(*w, b.says); }, 10s))
+            << "the Visualizer does not say why it shows nothing";
+        if (auto shot = w->read_back())
+            RealWindow::save_png(std::string("real-input-image-") + b.name, *shot);
+    }
 }
 
 }  // namespace

@@ -85,6 +85,62 @@ TEST_F(RealInputNarrowWindow, ResponseRowWithTheVariablesPanelOpen) {
     if (auto shot = w->read_back()) RealWindow::save_png("real-input-narrow-variables-panel", *shot);
 }
 
+// Too narrow for the sidebar, the variables panel and the request editor
+// side by side (a 640x480 screen): the sidebar gives way and the request
+// editor keeps its URL field, Send and tabs; the sidebar asked for there
+// closes the panel instead; wide again, both show; and a quit while it gave
+// way keeps it open for the next start.
+TEST_F(RealInputNarrowWindow, TheSidebarGivesWayToKeepTheRequestEditorUsable) {
+    ASSERT_TRUE(open_four());
+    auto const usable = [&](char const* when) -> ::testing::AssertionResult {
+        auto const bar = w->bounds("request-bar");
+        auto const send = w->bounds("send-button");
+        if (!bar || !send) return ::testing::AssertionFailure() << when << ": no request bar";
+        if (bar->size.width < 340)
+            return ::testing::AssertionFailure()
+                   << when << ": the request bar is " << bar->size.width << " px wide";
+        if (send->right() > w->window().viewport_size().width)
+            return ::testing::AssertionFailure() << when << ": Send is past the window";
+        if (auto r = laid_out(*w, {"request-tabs"}); !r) return r << " (" << when << ")";
+        if (auto r = reachable(*w, "request-tabs", "request-tabs", kRequestTabs); !r)
+            return r << " (" << when << ")";
+        return ::testing::AssertionSuccess();
+    };
+    w->tap("ctrl+alt+e");
+    ASSERT_TRUE(w->wait_for([&] { return w->model().layout.env_panel_open; }));
+    ASSERT_TRUE(w->resize({640, 480}));
+    EXPECT_TRUE(usable("the variables panel open"));
+    EXPECT_TRUE(w->bounds("env-side-panel")) << "the variables panel closed";
+    EXPECT_FALSE(w->bounds("sidebar")) << "the sidebar kept its place";
+    if (auto shot = w->read_back()) RealWindow::save_png("real-input-narrow-vga-variables", *shot);
+
+    // The sidebar asked for: the panel gives way to it.
+    ASSERT_TRUE(w->click("sidebar-toggle-button"));
+    ASSERT_TRUE(w->wait_for([&] { return w->bounds("sidebar").has_value(); })) << "the sidebar did not open";
+    EXPECT_FALSE(w->bounds("env-side-panel")) << "the variables panel stayed beside the sidebar";
+    EXPECT_TRUE(usable("the sidebar open"));
+    if (auto shot = w->read_back()) RealWindow::save_png("real-input-narrow-vga-sidebar", *shot);
+
+    // And the panel again: the sidebar gives way; wide again, both show.
+    w->tap("ctrl+alt+e");
+    ASSERT_TRUE(w->wait_for([&] { return w->bounds("env-side-panel").has_value(); }));
+    EXPECT_FALSE(w->bounds("sidebar"));
+    ASSERT_TRUE(w->resize({1280, 800}));
+    EXPECT_TRUE(w->bounds("sidebar")) << "the sidebar did not come back";
+    EXPECT_TRUE(w->bounds("env-side-panel"));
+
+    // Quit while it gives way: the next start, wide, shows it.
+    ASSERT_TRUE(w->resize({640, 480}));
+    ASSERT_FALSE(w->bounds("sidebar"));
+    ASSERT_TRUE(w->x->tap("ctrl+q"));
+    ASSERT_TRUE(w->wait_for([&] { return w->app.ui->has_quit(); }, 30s));
+    w.reset();
+    w = std::make_unique<RealWindow>(root.path());
+    ASSERT_TRUE(w->loaded()) << w->error;
+    ASSERT_TRUE(w->resize({1280, 800}));
+    EXPECT_TRUE(w->wait_for([&] { return w->bounds("sidebar").has_value(); })) << "saved as collapsed";
+}
+
 TEST_F(RealInputNarrowWindow, ALongStatusMessageShowsWholeOnHover) {
     ASSERT_TRUE(w->resize({800, 600}));
     // No desktop portal answers on a session bus of the test's own (none

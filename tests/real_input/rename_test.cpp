@@ -174,5 +174,58 @@ TEST_F(RealInput, NewCollectionTakesTheTypedName) {
     EXPECT_EQ(w.model().active_tab().request.url, url_before);
 }
 
+// Drafts saved into the collection with no name of their own are named by
+// their URL's path: their rows and rename fields show the braces as typed
+// (a path template, a placeholder after a scheme with one slash), also after
+// a restart.
+TEST_F(RealInput, ARenameFieldShowsThePathsBracesAsTyped) {
+    struct Draft {
+        std::string url;
+        std::string path;  // what the row and the field read
+        std::string id = {};
+    };
+    std::vector<Draft> drafts = {{"http://127.0.0.1:9/users/{id}", "/users/{id}"},
+                                 {"http:/127.0.0.1:9/{{who}}", "/{{who}}"}};
+    for (auto& d : drafts) {
+        ASSERT_TRUE(w->click("request-tab-add-button"));
+        ASSERT_TRUE(w->type(d.url));
+        ASSERT_TRUE(w->tap("ctrl+s"));
+        auto const target = w->window().bounds_of(platform::ui::ElementId("collection-menu-option", 0));
+        ASSERT_TRUE(target) << "no save-target picker";
+        // On the collection's name, clear of its folder toggle.
+        w->click_at({target->origin.x + 40, target->origin.y + target->size.height / 2});
+        ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().saved_request_id.has_value(); }));
+        d.id = *w->model().active_tab().saved_request_id;
+    }
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session == 0 ? "saved" : "after a restart");
+        if (session == 1) {
+            ASSERT_TRUE(quit_by_keys());
+            start();
+        }
+        auto& w = *this->w;
+        for (auto const& d : drafts) {
+            SCOPED_TRACE(d.url);
+            std::string name, label;
+            for (auto const& item : w.model().profile.collection_list().at(0).items)
+                if (auto const* r = item.request(); r && r->id == d.id) {
+                    name = r->name;
+                    label = r->endpoint_label;
+                }
+            auto const row = request_row(w, name);
+            ASSERT_FALSE(row.empty()) << "the saved request has no row";
+            EXPECT_EQ(label, d.path) << "the row's title";
+            ASSERT_TRUE(w.click(row, 3));
+            ASSERT_TRUE(w.click("request-menu-rename"));
+            ASSERT_TRUE(renaming(w));
+            EXPECT_EQ(w.model().boxes.request_rename, d.path);
+            EXPECT_FALSE(w.app.shows_text("%7B")) << "a brace is drawn escaped";
+            if (auto img = w.read_back())
+                RealWindow::save_png("real-input-rename-braces-" + std::to_string(session), *img);
+            w.tap("Escape");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace real_input

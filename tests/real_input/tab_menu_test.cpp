@@ -91,5 +91,44 @@ TEST_F(RealInputTabMenu, AlikeTabsInTheStripMenuSayWhatTellsThemApart) {
     if (auto shot = w.read_back()) RealWindow::save_png("real-input-tab-menu-tooltip", *shot);
 }
 
+// Drafts of one path and host that differ in their query, and three alike in
+// everything: each row of the menu reads its own text, the query where that
+// is all that differs, and a number where nothing does.
+TEST_F(RealInputTabMenu, DraftsOfOneEndpointReadTheirQueryOrANumber) {
+    put_orders_collection(root.path());
+    SEND_WINDOW(w, root.path());
+    std::vector<std::string> urls;
+    for (int n = 1; n <= 25; ++n) urls.push_back("http://127.0.0.1:18700/json?tab=" + std::to_string(n));
+    urls.insert(urls.end(), 3, "http://127.0.0.1:18700/json");
+    for (auto const& url : urls) {
+        auto const before = w.model().tabs.tabs.size();
+        ASSERT_TRUE(w.click("request-tab-add-button"));
+        ASSERT_TRUE(w.wait_for([&] { return w.model().tabs.tabs.size() == before + 1; }));
+        w.type(url);
+        ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().request.url == url; })) << url;
+    }
+    // Short of room for the tabs, tall enough for the whole menu.
+    ASSERT_TRUE(w.resize({760, 1000}));
+    ASSERT_TRUE(w.wait_for([&] { return w.bounds("titlebar-tabs-more").has_value(); })) << "nothing folded";
+    ASSERT_TRUE(w.click("titlebar-tabs-more"));
+    std::vector<std::string> rows;
+    for (std::int64_t i = 0; i < 40; ++i)
+        if (auto text = row_text(w, {"titlebar-tabs-more-item", i}); !text.empty()) rows.push_back(text);
+    if (auto shot = w.read_back()) RealWindow::save_png("real-input-tab-menu-queries", *shot);
+    ASSERT_GE(rows.size(), 20u) << testing::PrintToString(rows);
+    std::set<std::string> const distinct(rows.begin(), rows.end());
+    EXPECT_EQ(distinct.size(), rows.size()) << "rows alike: " << testing::PrintToString(rows);
+    // The tabs the strip still shows are not in the menu; every other query is.
+    for (int n = 1; n <= 25; ++n) {
+        std::string const query = "?tab=" + std::to_string(n) + " ";
+        bool const in_menu = std::ranges::any_of(
+            rows, [&](auto const& r) { return (r + " ").find(query) != std::string::npos; });
+        bool const in_strip = std::ranges::any_of(w.model().tabs.tabs, [&](auto const& t) {
+            return t.request.url == urls[n - 1] && w.bounds("page-tab-" + t.id).has_value();
+        });
+        EXPECT_TRUE(in_menu || in_strip) << query << "is neither in the menu nor in the strip";
+    }
+}
+
 }  // namespace
 }  // namespace real_input

@@ -76,6 +76,39 @@ TEST_F(RealInputWindowPolish, CtrlSOnADraftAsksWhereToSaveIt) {
     EXPECT_FALSE(w.bounds("collection-menu"));
 }
 
+// Text typed in the save-target picker stays there when the picker's own
+// button closes it and opens it again; the picker's folder toggle keeps it
+// too; Escape empties it.
+TEST_F(RealInputWindowPolish, TheSaveTargetPickersToggleKeepsItsTypedText) {
+    put_file(root.path() / "user" / "orders-api" / "reports" / "folder.yml",
+             "info:\n  name: Reports\n  type: folder\n");
+    OPEN_WINDOW(w, root.path());
+    ASSERT_TRUE(open_request_tab(w, "List orders"));
+    auto const typed = [&] { return w.model().boxes.new_collection; };
+    ASSERT_TRUE(w.click("request-collection-button"));
+    ASSERT_TRUE(w.wait_for([&] { return w.bounds("collection-menu").has_value(); }));
+    w.type("rep");
+    ASSERT_EQ(typed(), "rep");
+    ASSERT_TRUE(w.click("request-collection-button"));
+    ASSERT_FALSE(w.bounds("collection-menu"));
+    ASSERT_TRUE(w.click("request-collection-button"));
+    ASSERT_TRUE(w.wait_for([&] { return w.bounds("collection-menu").has_value(); }));
+    EXPECT_EQ(typed(), "rep") << "the button emptied the typed text";
+    EXPECT_TRUE(w.app.shows_text("rep"));
+    // Typing goes on where it left off.
+    EXPECT_EQ(w.model().focus.focused_field, InputField(Tag::NewCollection));
+    w.type("orts");
+    EXPECT_EQ(typed(), "reports");
+    auto const toggle = w.window().bounds_of(platform::ui::ElementId("collection-menu-toggle", 0));
+    ASSERT_TRUE(toggle) << "no folder toggle";
+    w.click_at({toggle->origin.x + toggle->size.width / 2, toggle->origin.y + toggle->size.height / 2});
+    EXPECT_EQ(typed(), "reports") << "the folder toggle emptied the typed text";
+    if (auto shot = w.read_back()) RealWindow::save_png("real-input-save-target-kept", *shot);
+    w.tap("Escape");
+    EXPECT_FALSE(w.bounds("collection-menu"));
+    EXPECT_EQ(typed(), "");
+}
+
 TEST_F(RealInputWindowPolish, TheGitButtonShowsThePanelAtTheFirstClick) {
     OPEN_WINDOW(w, root.path());
     ASSERT_TRUE(open_request_tab(w, "List orders"));

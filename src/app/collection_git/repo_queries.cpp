@@ -245,6 +245,10 @@ std::optional<std::string> pull_request_url(std::string_view remote_url, std::st
 }  // namespace git_repo
 
 std::string git_commit_placeholder(std::vector<GitStatusEntry> const& entries) {
+    return git_commit_suggestion(entries).value_or("Enter commit message");
+}
+
+std::optional<std::string> git_commit_suggestion(std::vector<GitStatusEntry> const& entries) {
     auto describe = [](GitStatusEntry const& e) {
         auto kind = git_repo::change_kind(e.index_status, e.worktree_status);
         std::string_view verb = kind == GitChangeKind::Added     ? "Create"
@@ -253,7 +257,6 @@ std::string git_commit_placeholder(std::vector<GitStatusEntry> const& entries) {
         auto slash = e.path.rfind('/');
         return std::string(verb) + " " + (slash == std::string::npos ? e.path : e.path.substr(slash + 1));
     };
-    constexpr std::string_view kDefault = "Enter commit message";
     // Counted without a list: two staged entries settle it at once.
     GitStatusEntry const* staged = nullptr;
     GitStatusEntry const* changed = nullptr;
@@ -262,14 +265,14 @@ std::string git_commit_placeholder(std::vector<GitStatusEntry> const& entries) {
         bool conflicted = git_repo::is_conflicted(e.index_status, e.worktree_status);
         bool untracked = e.index_status == '?' && e.worktree_status == '?';
         if (e.index_status != ' ' && e.index_status != '?' && !conflicted) {
-            if (staged) return std::string(kDefault);
+            if (staged) return std::nullopt;
             staged = &e;
         }
         if (!untracked && !conflicted && changed_count++ == 0) changed = &e;
     }
     if (staged) return describe(*staged);
     if (changed_count == 1) return describe(*changed);
-    return std::string(kDefault);
+    return std::nullopt;
 }
 
 }  // namespace app::collection_git

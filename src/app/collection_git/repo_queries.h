@@ -86,5 +86,8 @@ std::optional<std::pair<std::string, std::string>> pick_default_branch(
 }  // namespace git_repo
 
 std::string git_commit_placeholder(std::vector<GitStatusEntry> const& entries);
+// The placeholder's suggested title ("Update a.yml"), when the entries a
+// commit would take are one; a blank message commits with it.
+std::optional<std::string> git_commit_suggestion(std::vector<GitStatusEntry> const& entries);
 
 }  // namespace app::collection_git

@@ -61,6 +61,7 @@ void sidebar_search(VelmorApp& app, Window& window) {
         response::open_response_search(app);
     } else {
         app.layout.sidebar_collapsed = false;
+        app.make_room_for_sidebar();
         app.focus_field(Tag::SidebarSearch);
     }
     app.root_focus.focus(window);

@@ -119,7 +119,10 @@ bool git_focus_toggle(KeyCx& k, bool& skip_git_contexts) {
     auto& git = *app.git_host;
     if (!app.git_panel_visible()) {
         git.panel_shown = true;
-        if (!git.panel_kept) app.layout.sidebar_collapsed = false;
+        if (!git.panel_kept) {
+            app.layout.sidebar_collapsed = false;
+            app.make_room_for_sidebar();
+        }
         app.layout.drag.kind = model::DragKind::None;
         app.save();
     }

@@ -413,6 +413,7 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
     bool const dirty = app.active_request_changed_on_disk();
     // A reload that failed keeps its message, which says why.
     bool const reloaded = reload_linked_collection(app, id);
+    if (reloaded) collection_git::panel::note_linked_reload(app, id);
     auto say = [&](std::string_view text) {
         // The open question about a change kept in this collection stays said.
         auto const& open = library::linked_state(app).disk_conflict;

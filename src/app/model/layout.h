@@ -45,6 +45,9 @@ struct SplitterDrag {
 struct Layout {
     float sidebar_width = kDefaultSidebarWidth;
     bool sidebar_collapsed = false;
+    // Collapsed by a window too narrow for it beside a right-hand panel, not
+    // by the user: it opens again once the window has room, and is saved open.
+    bool sidebar_folded_for_room = false;
     float code_panel_width = kDefaultCodePanelWidth;
     bool code_panel_open = false;
     float env_panel_width = kDefaultEnvPanelWidth;

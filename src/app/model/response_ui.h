@@ -66,9 +66,12 @@ struct VisualizerPreview {
     std::shared_ptr<std::vector<components::JsonRow> const> parsed;
     std::shared_ptr<std::vector<std::uint32_t> const> shown;
     std::size_t rows = 0;
-    // "PNG", "JPEG", "WebP", "GIF", "BMP" or "TIFF", with the bytes to draw.
+    // "PNG", "JPEG", "WebP", "GIF", "BMP" or "TIFF", with the bytes to draw
+    // and the size their header names; or why they cannot be drawn.
     std::string image_format;
     std::shared_ptr<std::vector<std::uint8_t> const> image;
+    int image_width = 0, image_height = 0;
+    std::string image_problem;
 };
 
 struct ResponseUi {

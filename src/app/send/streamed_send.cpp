@@ -25,13 +25,11 @@ using platform::ui::Task;
 using platform::ui::WeakEntity;
 using transport::TransferEvent;
 
-namespace {
-
 // The body is the text the tab shows, shared: a copy would hold a large
 // body twice.
-ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
-                                 domain::response::SharedBody bytes, TransferEvent::Done const& done,
-                                 bool tab_open) {
+ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& head,
+                                      domain::response::SharedBody bytes, TransferEvent::Done const& done,
+                                      bool tab_open) {
     ResponseRecord record;
     if (head) {
         record.status = head->status;
@@ -66,14 +64,6 @@ ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
     return record;
 }
 
-}  // namespace
-
-ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& head,
-                                      domain::response::SharedBody bytes, TransferEvent::Done const& done,
-                                      bool tab_open) {
-    return finish_with_bytes(head, std::move(bytes), done, tab_open);
-}
-
 namespace {
 
 ResponseRecord failed_record(TransferEvent::Failed const& failed) {
@@ -102,7 +92,7 @@ struct FinishJob {
     TransferEvent::Done done;
     bool tab_open = false;
     FinishedSend operator()() const {
-        return prepare_finished_send(finish_with_bytes(head, bytes, done, tab_open));
+        return prepare_finished_send(finish_streamed_record(head, bytes, done, tab_open));
     }
 };
 

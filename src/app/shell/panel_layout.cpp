@@ -32,6 +32,20 @@ float open_panel_width(model::Layout const& l) {
 
 float sidebar_space(model::Layout const& l) { return l.sidebar_collapsed ? 0 : l.sidebar_width; }
 
+// The least the open right-hand panel takes; 0 with none open.
+float open_panel_minimum(model::Layout const& l) {
+    if (l.env_panel_open || l.scripts_panel_open) return model::kMinEnvPanelWidth;
+    if (l.sync_panel_open) return model::kMinSyncPanelWidth;
+    if (l.code_panel_open) return model::kMinCodePanelWidth;
+    return 0;
+}
+
+// Whether the sidebar, the open right-hand panel and the request editor all
+// fit at their minimums; without a measured width they do.
+bool sidebar_has_room(model::Layout const& l, float width) {
+    return width <= 0 || model::kMinSidebarWidth + open_panel_minimum(l) + kContentMin <= width;
+}
+
 // The widest a right-hand panel may be; none before the content is measured.
 std::optional<float> panel_upper_bound(model::Layout const& l, float minimum) {
     if (l.content_width == 0) return std::nullopt;
@@ -121,6 +135,17 @@ bool VelmorApp::fit_panels_to_width(float content_width) {
     bool changed = differs(l.content_width, w);
     l.content_width = w;
 
+    // Short of room, the sidebar folds away rather than leave the request
+    // editor a sliver; it comes back once the window has room again.
+    bool const room = sidebar_has_room(l, w);
+    if (!l.sidebar_collapsed && !room) {
+        l.sidebar_collapsed = l.sidebar_folded_for_room = true;
+        changed = true;
+    } else if (l.sidebar_folded_for_room && room) {
+        l.sidebar_collapsed = l.sidebar_folded_for_room = false;
+        changed = true;
+    }
+
     struct Fitted {
         float model::Layout::*width;
         float value;
@@ -137,12 +162,16 @@ bool VelmorApp::fit_panels_to_width(float content_width) {
     if (w > 0) {
         model::Layout trial = l;
         for (auto const& f : widths) trial.*f.width = f.value;
+        // A sidebar folded for room is measured as if shown: its widths are
+        // the ones it comes back with.
+        bool const sidebar_shown = !l.sidebar_collapsed || l.sidebar_folded_for_room;
+        trial.sidebar_collapsed = !sidebar_shown;
         float const open = open_panel_width(trial);
         if (sidebar_space(trial) + open > w - kContentMin) {
-            if (!l.sidebar_collapsed)
+            if (sidebar_shown)
                 widths[0].value =
                     std::max(std::min(widths[0].value, w - kContentMin - open), model::kMinSidebarWidth);
-            float const sidebar = l.sidebar_collapsed ? 0 : widths[0].value;
+            float const sidebar = sidebar_shown ? widths[0].value : 0;
             for (std::size_t i = 1; i < widths.size(); ++i)
                 widths[i].value =
                     std::max(std::min(widths[i].value, w - sidebar - kContentMin), widths[i].minimum);
@@ -155,6 +184,21 @@ bool VelmorApp::fit_panels_to_width(float content_width) {
         changed = true;
     }
     return changed;
+}
+
+void VelmorApp::make_room_for_sidebar() {
+    auto& l = layout;
+    l.sidebar_folded_for_room = false;
+    if (l.sidebar_collapsed || sidebar_has_room(l, l.content_width)) return;
+    l.env_panel_open = false;
+    drop_env_panel_focus();
+    l.scripts_panel_open = false;
+    transient.scripts_scope_picker = false;
+    clear_focus_in({Tag::ScopeScript});
+    l.sync_panel_open = false;
+    l.code_panel_open = false;
+    code_panel.cache.reset();
+    save();
 }
 
 namespace {

@@ -10,6 +10,7 @@ void toggle_sidebar(VelmorApp& app) {
         return;
     }
     app.layout.sidebar_collapsed = !app.layout.sidebar_collapsed;
+    app.make_room_for_sidebar();
     app.sidebar_highlight.reset();
     app.animations.hovered.reset();
     app.animations.window_hover = {};

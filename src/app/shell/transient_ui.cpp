@@ -136,12 +136,13 @@ void VelmorApp::toggle_new_collection_popover() {
     t.new_collection_popover = !t.new_collection_popover;
     t.method_menu = t.code_language_menu = t.app_menu = t.body_mode_menu = false;
     t.menu_cursor = 0;
+    // Closed by its own button the picker keeps what was typed, and shows it
+    // again when it opens; every other close empties it.
     if (t.new_collection_popover) {
-        boxes.new_collection.clear();
         t.collection_menu_selection = 0;
         focus_field(Tag::NewCollection);
-    } else {
-        close_new_collection_input();
+    } else if (focus.focused_field && focus.focused_field->tag() == Tag::NewCollection) {
+        clear_focus();
     }
 }
 

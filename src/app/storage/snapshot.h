@@ -19,7 +19,6 @@
 #include "domain/persistence/git_panel_prefs.h"
 #include "domain/persistence/session.h"
 #include "domain/variables/env_var.h"
-#include "keymap/keymap_file.h"
 #include "keymap/preset.h"
 
 namespace app::storage {
@@ -126,8 +125,10 @@ struct ProfileSnapshot {
     std::optional<domain::opencollection::ScriptSyntax> script_syntax;
     std::optional<domain::persistence::GitPanelPrefs> git_panel;
 
-    // Keymap: filled by a save, not written by the tree writer.
-    std::vector<keymap::KeymapFileSection> keymap;
+    // The keymap preset, written into the settings. The bindings are no
+    // part of a save: the keymap editor writes its own file
+    // (app/keymap_runtime/keymap_file.cpp), so a copy here would be taken on
+    // every save and read by nothing.
     std::optional<keymap::KeymapPreset> keymap_preset;
 
     // Layout.

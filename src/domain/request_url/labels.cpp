@@ -1,5 +1,6 @@
 #include "domain/request_url/labels.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "domain/request_url/host.h"
@@ -12,16 +13,27 @@ namespace url = platform::url;
 
 namespace {
 
-// The path of a URL that holds a placeholder, as written: the parser would
-// escape the braces that the send fills before anything is encoded.
+// The path of a URL that holds a brace (a placeholder, a path template), as
+// written: the parser would escape its braces, which the send fills before
+// anything is encoded. The authority follows the scheme after any run of
+// slashes, as the parser reads "http:/h" and "http:\\h".
 std::optional<std::string> written_path(std::string_view text) {
-    if (text.find("{{") == std::string_view::npos) return std::nullopt;
-    auto const sep = text.find("://");
-    if (sep == std::string_view::npos) return std::nullopt;
-    auto rest = text.substr(sep + 3);
+    if (text.find_first_of("{}") == std::string_view::npos) return std::nullopt;
+    auto const letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto const colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !letter(text.front())) return std::nullopt;
+    for (char c : text.substr(0, colon))
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return std::nullopt;
+    auto rest = text.substr(colon + 1);
+    auto const authority = rest.find_first_not_of("/\\");
+    if (authority == 0 || authority == std::string_view::npos) return std::nullopt;
+    rest = rest.substr(authority);
     rest = rest.substr(0, rest.find_first_of("?#"));
-    auto const slash = rest.find('/');
-    return slash == std::string_view::npos ? std::string() : std::string(rest.substr(slash));
+    auto const slash = rest.find_first_of("/\\");
+    if (slash == std::string_view::npos) return std::string();
+    std::string path(rest.substr(slash));
+    std::ranges::replace(path, '\\', '/');
+    return path;
 }
 
 }  // namespace

@@ -460,6 +460,18 @@ std::string request_head_too_large(Transfer const& t) {
     return fmt::format("The request line and headers are too long to send ({} bytes): {}", total, fits);
 }
 
+// With a proxy of the request's own, every connection goes to it: one never
+// made is the proxy's, whose address libcurl's text names as the server's.
+std::optional<std::string> proxy_failure_text(Transfer const& t) {
+    if (!t.client->options.proxy) return std::nullopt;
+    curl_off_t connected = 0;
+    curl().easy_getinfo(t.handles.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    bool const never_connected =
+        t.result == CURLE_COULDNT_CONNECT || (t.result == CURLE_OPERATION_TIMEDOUT && connected == 0);
+    if (!never_connected) return std::nullopt;
+    return fmt::format("{}: {}", kProxyUnreachable, t.error_text());
+}
+
 Result<void> read_head(Transfer& t) {
     auto waited = run_until(t, [&] { return t.head_done; });
     if (!t.refused_head.empty()) return fail(t.refused_head);
@@ -480,6 +492,7 @@ Result<void> read_head(Transfer& t) {
     }
     if (t.result != CURLE_OK) {
         if (auto tls = tls_failure_text(t.result, t.error_text())) return fail(std::move(*tls));
+        if (auto proxy = proxy_failure_text(t)) return fail(std::move(*proxy));
         return fail(t.error_text());
     }
     return fail("the server closed the connection without sending a response");

@@ -41,6 +41,11 @@ inline constexpr std::string_view kTlsSetupFailed = "The client's TLS settings c
 
 inline constexpr std::string_view kInsecureRedirect = "Not following the redirect to plain HTTP";
 
+// In front of libcurl's text when the request's own proxy could not be
+// reached: its "Failed to connect to" names the proxy's address, not the
+// server's.
+inline constexpr std::string_view kProxyUnreachable = "Could not connect to the proxy";
+
 // An answer whose body length cannot be told fails at its head; where the
 // value is known, ": " and the value quoted follow.
 inline constexpr std::string_view kUnreadableContentLength =

@@ -52,6 +52,7 @@ void Window::clear_frame() {
     input_handler_.reset();
     deferred_.clear();
     element_bounds_.clear();
+    repeated_ids_.clear();
     id_stack_.clear();
     groups_.clear();
     text_styles_.assign(1, ResolvedTextStyle{});

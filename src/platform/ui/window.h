@@ -99,7 +99,12 @@ public:
     T& use_state(GlobalId id) {
         return use_state<T>(id, [] { return T{}; });
     }
-    void record_bounds(ElementId const& id, Bounds b) { element_bounds_[id.text()] = b; }
+    void record_bounds(ElementId const& id, Bounds b) {
+        if (!element_bounds_.insert_or_assign(id.text(), b).second) repeated_ids_.push_back(id.text());
+    }
+    // The ids more than one element of the last frame carried: presses,
+    // hovers and lookups by id reach only one of them.
+    std::vector<std::string> const& repeated_ids() const { return repeated_ids_; }
 
     // ---- styles pushed by boxes for their subtree ----
     void push_text_style(TextStyle const& s);
@@ -276,6 +281,7 @@ private:
     std::vector<GlobalId> id_stack_;
     std::unordered_map<GlobalId, StateSlot> states_;
     std::unordered_map<std::string, Bounds> element_bounds_;
+    std::vector<std::string> repeated_ids_;
     std::vector<ResolvedTextStyle> text_styles_;
     std::vector<Bounds> masks_;
     std::vector<float> opacities_;

@@ -1,6 +1,8 @@
 #include "ui/chrome/page_tabs.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "domain/collection/tree.h"
 #include "domain/request_url/query.h"
@@ -56,6 +58,38 @@ std::string request_tab_place(app::VelmorApp const& app, app::model::RequestTab 
     if (auto parsed = platform::url::parse(url); parsed && !parsed->host.empty())
         return platform::url::host(*parsed);
     return std::string(url);
+}
+
+// The query a request tab's URL sends ("?tab=3"), empty without one.
+std::string request_tab_query(app::model::RequestTab const& tab) {
+    auto const& r = tab.request;
+    auto const url = domain::request_url::full_url(r.url, r.params, r.path_params, false);
+    auto const start = url.find('?');
+    if (start == std::string::npos) return "";
+    return url.substr(start, url.find('#', start) - start);
+}
+
+// Menu rows alike in method, label and detail show their queries, and rows
+// still alike a number in strip order, so that no two read the same.
+void tell_alike_apart(std::vector<FoldEntry>& entries, std::vector<std::string> const& queries) {
+    auto alike = [&] {
+        std::map<std::string, std::vector<std::size_t>> groups;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto const& e = entries[i];
+            groups[e.method + '\n' + e.label + '\n' + e.detail].push_back(i);
+        }
+        std::erase_if(groups, [](auto const& g) { return g.second.size() < 2; });
+        return groups;
+    };
+    for (auto const& [key, members] : alike()) {
+        bool const differ =
+            std::ranges::any_of(members, [&](auto i) { return queries[i] != queries[members[0]]; });
+        if (differ)
+            for (auto i : members) entries[i].label += queries[i];
+    }
+    for (auto const& [key, members] : alike())
+        for (std::size_t n = 0; n < members.size(); ++n)
+            entries[members[n]].label += " (" + std::to_string(n + 1) + ")";
 }
 
 // The tooltip of a request tab and of its row in the strip's menu: the
@@ -355,18 +389,23 @@ std::vector<FoldEntry> page_tab_fold_entries(ViewContext const& cx, std::span<st
     auto const drawn = drawn_page_tabs(cx.app);
     bool const open = cx.app.transient.fold_menu == kPageTabRow;
     std::vector<FoldEntry> out;
+    std::vector<std::string> queries;
     for (std::size_t i : folded) {
         if (i >= drawn.size()) continue;
         auto const s = tab_spec(drawn[i].page, drawn[i].flags, cx);
         FoldEntry entry{i, s.label, s.method, ""};
+        std::string query;
         // Only the open menu draws them.
         if (open && s.page.kind == Kind::RequestTab)
             if (auto const* tab = request_tab(cx.app, s.page.id)) {
                 entry.detail = request_tab_place(cx.app, *tab);
                 entry.tooltip = request_tab_tooltip(cx.app, *tab);
+                query = request_tab_query(*tab);
             }
         out.push_back(std::move(entry));
+        queries.push_back(std::move(query));
     }
+    if (open) tell_alike_apart(out, queries);
     return out;
 }
 

@@ -7,7 +7,12 @@ namespace ui::git {
 namespace pui = platform::ui;
 
 pui::AnyElement render_picker_icon(std::string path, pui::Hsla colour) {
-    return pui::into_any(pui::svg().path(std::move(path)).size(14).color(colour));
+    auto icon = pui::svg();
+    icon.path(std::move(path)).size(14).color(colour);
+    // A long name beside it takes the room; the icon keeps its 14 px.
+    icon.layout.grow = 0;
+    icon.layout.shrink = 0;
+    return pui::into_any(std::move(icon));
 }
 
 pui::AnyElement render_dot_separator(chrome::Roles const& roles) {

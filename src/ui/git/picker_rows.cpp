@@ -159,7 +159,15 @@ pui::AnyElement branch_item(PickerViewModel const& vm, row::Branch const& b, std
     }
     bool const dated = branch.committed_at > 0;
     auto meta = pui::div().w_full().min_w_0().flex_row().items_center().gap(6);
-    if (!branch.author.empty()) meta.child(render_picker_note(branch.author, r).flex_none());
+    // Short of room the subject shrinks first, then the author's name ends
+    // in "…"; the age always shows whole.
+    if (!branch.author.empty())
+        meta.child(render_picker_note(branch.author, r)
+                       .flex_shrink(1)
+                       .min_w_0()
+                       .overflow_hidden()
+                       .whitespace_nowrap()
+                       .text_ellipsis());
     if (dated) {
         if (!branch.author.empty()) meta.child(render_dot_separator(r));
         meta.child(render_picker_note(cg::format_relative_age(cg::local_date_time(vm.now),
@@ -169,9 +177,10 @@ pui::AnyElement branch_item(PickerViewModel const& vm, row::Branch const& b, std
     }
     if (!branch.subject.empty()) {
         if (dated) meta.child(render_dot_separator(r));
+        // A few letters of it at least, so that its dot leads somewhere.
         meta.child(render_picker_note(branch.subject, r)
                        .flex_1()
-                       .min_w_0()
+                       .min_w(40)
                        .overflow_hidden()
                        .whitespace_nowrap()
                        .text_ellipsis());

@@ -492,6 +492,28 @@ pui::AnyElement html_rows(ViewContext const& cx, app::model::VisualizerPreview c
         .into_any();
 }
 
+// The picture as large as the panel holds it with its proportions kept,
+// centred in the room the other way.
+pui::AnyElement fitted_image(app::model::VisualizerPreview const& preview) {
+    auto paint = [bytes = preview.image, w = static_cast<float>(preview.image_width),
+                  h = static_cast<float>(preview.image_height)](pui::Bounds room, pui::Window& window,
+                                                                pui::App&) {
+        pui::Bounds at = room;
+        if (w > 0 && h > 0 && room.size.width > 0 && room.size.height > 0) {
+            float const scale = std::min(room.size.width / w, room.size.height / h);
+            at.size = {w * scale, h * scale};
+            at.origin = {room.origin.x + (room.size.width - at.size.width) / 2,
+                         room.origin.y + (room.size.height - at.size.height) / 2};
+        }
+        window.paint_image({at, {}, "", bytes, {}, 1});
+    };
+    return pui::div()
+        .id("response-visualizer-image")
+        .size_full()
+        .child(pui::canvas([](pui::Bounds, pui::Window&, pui::App&) {}, std::move(paint)).size_full())
+        .into_any();
+}
+
 pui::AnyElement visualizer(ViewContext const& cx) {
     using Kind = app::model::VisualizerPreview::Kind;
     auto const& r = cx.roles;
@@ -518,12 +540,15 @@ pui::AnyElement visualizer(ViewContext const& cx) {
     // A large image's bytes or HTML text are on their way.
     if (preview.loading && preview.kind != Kind::table) return std::move(panel).into_any();
     switch (preview.kind) {
-        case Kind::image: {
-            auto img = pui::Img::from_bytes(preview.image);
-            img.layout.width = pui::relative(1);
-            img.layout.height = pui::relative(1);
-            return std::move(panel).child(std::move(img)).into_any();
-        }
+        case Kind::image:
+            if (!preview.image_problem.empty() || !preview.image)
+                return std::move(panel)
+                    .child(centred_note("response-visualizer-note",
+                                        fmt::format("Could not show the {} image ({})", preview.image_format,
+                                                    preview.image_problem),
+                                        cx.palette))
+                    .into_any();
+            return std::move(panel).child(fitted_image(preview)).into_any();
         case Kind::empty:
             return std::move(panel)
                 .child(centred_note("response-visualizer-note", "No response body to visualize.", cx.palette))

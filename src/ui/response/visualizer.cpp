@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 #include "app/response/body_rows.h"
@@ -15,6 +16,7 @@
 #include "platform/ascii.h"
 #include "platform/json/document.h"
 #include "platform/text/white_space.h"
+#include "platform/ui/image/image.h"
 #include "platform/ui/task.h"
 #include "ui/response/labels.h"
 
@@ -77,10 +79,12 @@ platform::ui::Task<void> table_task(platform::ui::WeakEntity<app::VelmorApp> wea
     });
 }
 
-// The preview of `body` (and its bytes as received, for an image). A large
-// body's HTML text is shown as rows, so their starts are found here too.
+// The preview of `body` (and its bytes as received, for an image). Made off
+// the UI thread, a large body's HTML text is shown as rows, so their starts
+// are found here too, and an image is decoded once, to tell bytes whose
+// header reads well but whose pixels do not.
 VisualizerPreview preview_of(std::string_view body, std::optional<std::string_view> raw,
-                             VisualizerPreview::Key key, bool as_rows = false) {
+                             VisualizerPreview::Key key, bool background = false) {
     VisualizerPreview out;
     out.key = std::move(key);
     auto const& type = out.key.content_type;
@@ -91,12 +95,23 @@ VisualizerPreview preview_of(std::string_view body, std::optional<std::string_vi
             return out;
         }
         out.kind = Kind::image;
-        out.image = std::make_shared<std::vector<std::uint8_t> const>(raw->begin(), raw->end());
+        std::span const bytes(reinterpret_cast<std::uint8_t const*>(raw->data()), raw->size());
+        if (auto size = platform::ui::image::header_size(bytes)) {
+            out.image_width = size->width;
+            out.image_height = size->height;
+        } else {
+            out.image_problem = size.error().message;
+        }
+        if (background && out.image_problem.empty())
+            if (auto decoded = platform::ui::image::decode(bytes); !decoded)
+                out.image_problem = decoded.error().message;
+        if (out.image_problem.empty())
+            out.image = std::make_shared<std::vector<std::uint8_t> const>(bytes.begin(), bytes.end());
         return out;
     }
     auto html = [&] {
         out.kind = Kind::html;
-        if (!as_rows) {
+        if (!background) {
             out.text = html_preview_text(body);
             return std::move(out);
         }
@@ -276,7 +291,9 @@ void refresh_visualizer_preview(app::VelmorApp& app) {
         drop_preview(cache);
         cache = std::move(next);
     };
-    if (!visualizer_in_background(*resp)) {
+    // An image is decoded off the UI thread, whatever its size.
+    bool const image = key.content_type.starts_with("image/") && view && view->raw;
+    if (!visualizer_in_background(*resp) && !image) {
         replace(build_visualizer_preview(*resp, view, std::move(key)));
         app.response_ui.visualizer_job_pending = false;
         return;

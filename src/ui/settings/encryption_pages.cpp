@@ -296,10 +296,12 @@ AnyElement render_encryption_header(ViewContext const& cx) {
 
 AnyElement render_encryption_page(ViewContext const& cx) {
     auto page = pui::div().id("settings-sync-encryption-page").px(32).pb(64).flex_col();
-    if (cx.app.settings_window.sync_subpage == ss::kOverview) {
+    auto const sub = cx.app.settings_window.sync_subpage;
+    // A step of another page shows in the modal over this one, not here too.
+    if (sub == ss::kOverview) {
         page.child(render_env_encryption_card(cx));
-    } else if (auto f = form_for_step(cx)) {
-        page.child(std::move(*f));
+    } else if (app::shell::sync_state_belongs_to(sub, step(cx.app))) {
+        if (auto f = form_for_step(cx)) page.child(std::move(*f));
     }
     return std::move(page).into_any();
 }
@@ -311,6 +313,7 @@ std::optional<AnyElement> render_encryption_footer(ViewContext const& cx) {
     if (sub < ss::kSetUpPage || sub > ss::kResetPage || app::shell::settings_page_shown(app) != sub)
         return std::nullopt;
     auto const s = step(app);
+    if (!app::shell::sync_state_belongs_to(sub, s)) return std::nullopt;
     auto buttons = pui::div().w_full().flex_row().items_center().justify_end().gap(4);
     auto op = [](auto member) {
         return [member](app::VelmorApp& v, app::settings::AppContext& c) { ((*v.git_host).*member)(v, c); };

@@ -199,6 +199,7 @@ void press_git_toggle(app::VelmorApp& app) {
         app.git.sidebar_collapsed_under_git = app.layout.sidebar_collapsed;
         app.git.git_panel_open = true;
         app.layout.sidebar_collapsed = false;
+        app.make_room_for_sidebar();
     }
     app.layout.drag.kind = app::model::DragKind::None;
     // The panel's own open state is not kept; only a sidebar it opened or

@@ -51,6 +51,7 @@ TEST(HistoryFavorites, KeysAndValuesDecideAndBlankUrlsDoNothing) {
     toggle_favorite(m);
     ASSERT_EQ(m.profile.favorites.size(), 1u);
     EXPECT_EQ(m.profile.favorites[0].name, "Favorite");
+    auto const first = m.profile.favorites[0].id;
     EXPECT_TRUE(m.status.text.starts_with("Added to favorites: ")) << m.status.text;
     EXPECT_GT(m.saves.save_revision, s0);
     // A different description is the same favourite.
@@ -60,9 +61,17 @@ TEST(HistoryFavorites, KeysAndValuesDecideAndBlankUrlsDoNothing) {
     EXPECT_FALSE(active_request_is_favorite(m));
     toggle_favorite(m);
     EXPECT_EQ(m.profile.favorites.size(), 2u);
+    // The sidebar marks the favourite a toggle removes no longer; a mark on
+    // another row stays.
+    m.sidebar_highlight = m.profile.favorites[m.profile.favorites[0].id == first ? 1 : 0].id;
     toggle_favorite(m);
     EXPECT_EQ(m.profile.favorites.size(), 1u);
     EXPECT_TRUE(m.status.text.starts_with("Removed from favorites: ")) << m.status.text;
+    EXPECT_FALSE(m.sidebar_highlight);
+    m.sidebar_highlight = first;
+    toggle_favorite(m);
+    toggle_favorite(m);
+    EXPECT_EQ(m.sidebar_highlight, first);
 }
 
 }  // namespace

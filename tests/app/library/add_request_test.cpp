@@ -7,6 +7,7 @@
 #include "app/library/add_request.h"
 #include "app/library/sidebar_rows.h"
 #include "app/linked_watcher/own_folder.h"
+#include "app/runner/runner_ops.h"
 #include "app/storage/fault_support.h"
 #include "app/storage/load_support.h"
 #include "domain/collection/tree.h"
@@ -246,6 +247,10 @@ TEST(LibraryApplyLoaded, MergePruneAndOneSave) {
     m.layout.expanded_collections = {"__favorites__", "h1", "oc-folder-a", "gone", "oc-a/req.yml"};
     m.layout.project_collection_id = "gone";
     m.layout.sidebar_view = SidebarView::project;
+    // A runner tab on each header: the one whose collection the load left out goes.
+    runner::open_runner_tab(m, "h1", std::nullopt);
+    runner::open_runner_tab(m, "h2", std::nullopt);
+    ASSERT_EQ(m.runners.tabs.size(), 2u);
     m.save();
     m.save();
     EXPECT_EQ(f.saves(), 0);
@@ -272,6 +277,8 @@ TEST(LibraryApplyLoaded, MergePruneAndOneSave) {
     // The profile collection now has a folder of its own; one save for all.
     ASSERT_TRUE(list[2].source_folder);
     EXPECT_EQ(list[2].source_folder->parent_path().filename(), "linked-collections");
+    ASSERT_EQ(m.runners.tabs.size(), 1u);
+    EXPECT_EQ(m.runners.tabs[0].collection_id, "h1");
     EXPECT_FALSE(m.saves.collections_loading);
     EXPECT_EQ(f.saves(), 1);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/shell/sidebar_toggle.h"
 #include "domain/cookies/transfer_cookie_store.h"
 #include "shell_support.h"
 
@@ -78,14 +79,18 @@ TEST(ShellLayout, FittingShrinksTheSidebarFirstThenThePanels) {
         bool collapsed;
         float sidebar, code;
         bool changed;
+        bool folded = false;  // the sidebar gave way to the content
     } const cases[] = {
         {"1100 px: both fit beside 360 px of content", 1100, false, 300, 400, true},
         {"1000 px: the sidebar gives way", 1000, false, 240, 400, true},
         {"950 px: the sidebar stops at 240, the panel follows", 950, false, 240, 350, true},
-        {"600 px: both at their minimums, the content takes what is left", 600, false, 240, 320, true},
+        {"920 px: all three at their minimums", 920, false, 240, 320, true},
+        {"919 px: the sidebar folds, keeping the widths it comes back with", 919, false, 240, 320, true,
+         true},
+        {"600 px: folded, the panel at its minimum", 600, false, 240, 320, true, true},
         {"a wide window changes nothing but the width", 1600, false, 300, 400, true},
         {"a collapsed sidebar takes no space", 800, true, 300, 400, true},
-        {"300 px: every width at its minimum", 300, false, 240, 320, true},
+        {"300 px: every width at its minimum", 300, false, 240, 320, true, true},
         {"not measured yet", 0, false, 300, 400, false},
         {"not a number counts as not measured", std::numeric_limits<float>::quiet_NaN(), false, 300, 400,
          false},
@@ -107,11 +112,43 @@ TEST(ShellLayout, FittingShrinksTheSidebarFirstThenThePanels) {
         EXPECT_EQ(l.code_panel_width, c.code);
         EXPECT_EQ(changed, c.changed);
         EXPECT_FALSE(std::isnan(l.content_width));
+        EXPECT_EQ(l.sidebar_folded_for_room, c.folded);
+        EXPECT_EQ(l.sidebar_collapsed, c.collapsed || c.folded);
     }
     // The same width again changes nothing.
     Shell s;
     EXPECT_TRUE(s.with([](VelmorApp& app) { return app.fit_panels_to_width(900); }));
     EXPECT_FALSE(s.with([](VelmorApp& app) { return app.fit_panels_to_width(900); }));
+}
+
+// A sidebar folded for room opens again with room, is saved open, and, asked
+// for while the room is short, opens with the right-hand panel closed.
+TEST(ShellLayout, AFoldedSidebarComesBackIsSavedOpenAndWinsWhenAskedFor) {
+    Shell s;
+    s.with([](VelmorApp& app) {
+        app.layout.env_panel_open = true;
+        app.fit_panels_to_width(640);
+    });
+    EXPECT_TRUE(s.get().layout.sidebar_collapsed);
+    EXPECT_FALSE(s.get().snapshot_for_save().sidebar_collapsed) << "saved as the user's own collapse";
+    s.with([](VelmorApp& app) { app.fit_panels_to_width(1200); });
+    EXPECT_FALSE(s.get().layout.sidebar_collapsed) << "did not come back";
+
+    s.with([](VelmorApp& app) {
+        app.fit_panels_to_width(640);
+        app::shell::toggle_sidebar(app);
+        app.fit_panels_to_width(640);
+    });
+    EXPECT_FALSE(s.get().layout.sidebar_collapsed);
+    EXPECT_FALSE(s.get().layout.env_panel_open) << "the panel stayed beside the sidebar";
+
+    // Collapsed by the user, it stays so in a wide window.
+    s.with([](VelmorApp& app) {
+        app::shell::toggle_sidebar(app);
+        app.fit_panels_to_width(1200);
+    });
+    EXPECT_TRUE(s.get().layout.sidebar_collapsed);
+    EXPECT_TRUE(s.get().snapshot_for_save().sidebar_collapsed);
 }
 
 TEST(ShellLayout, OneRightHandPanelAtATime) {

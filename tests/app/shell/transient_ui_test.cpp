@@ -122,7 +122,6 @@ TEST(ShellTransientUi, ResetClosesEverythingAndSaysWhetherAnythingWasOpen) {
 TEST(ShellTransientUi, TheNewCollectionPopoverOwnsItsNameField) {
     Shell s;
     s.with([](VelmorApp& app) {
-        app.boxes.new_collection = "old";
         app.transient.collection_menu_selection = 4;
         app.transient.method_menu = true;
         app.toggle_new_collection_popover();
@@ -135,11 +134,19 @@ TEST(ShellTransientUi, TheNewCollectionPopoverOwnsItsNameField) {
         EXPECT_EQ(app.boxes.new_collection, "");
         EXPECT_EQ(app.transient.collection_menu_selection, 0u);
     }
+    // Closed by its toggle it keeps what was typed, and shows it reopened.
     s.with([](VelmorApp& app) {
         app.boxes.new_collection = "typed";
         app.toggle_new_collection_popover();
     });
     EXPECT_FALSE(s.get().focus.focused_field);
+    EXPECT_EQ(s.get().boxes.new_collection, "typed");
+    s.with([](VelmorApp& app) { app.toggle_new_collection_popover(); });
+    EXPECT_EQ(s.get().focus.focused_field, InputField(Tag::NewCollection));
+    EXPECT_EQ(s.get().boxes.new_collection, "typed");
+    // Escape, or a press elsewhere, empties it.
+    s.with([](VelmorApp& app) { app.reset_transient_ui(); });
+    EXPECT_FALSE(s.get().transient.new_collection_popover);
     EXPECT_EQ(s.get().boxes.new_collection, "");
     // Another menu's toggle closes the name field too.
     s.with([](VelmorApp& app) {

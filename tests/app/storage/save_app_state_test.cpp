@@ -75,32 +75,26 @@ TEST(SaveAppState, WhileCollectionsLoadNothingIsPostedAndTheSaveIsDeferred) {
     EXPECT_TRUE(h.seen.empty());
 }
 
-TEST(SaveAppState, TheEndOfLoadingPostsTheDeferredSaveOnce) {
+// The end of loading owes the one save put off meanwhile, once; the
+// application makes it (LibraryApplyLoaded.MergePruneAndOneSave).
+TEST(SaveAppState, TheEndOfLoadingOwesTheDeferredSaveOnce) {
     Harness h;
     FakeApp app;
     app.counters.collections_loading = true;
     for (int i = 0; i < 3; ++i) save_app_state(app, *h.writer, "/root-deferred");
-    end_collections_loading(app, *h.writer, "/root-deferred");
+    EXPECT_TRUE(end_collections_loading(app.counters));
     EXPECT_FALSE(app.counters.collections_loading);
     EXPECT_FALSE(app.counters.save_deferred);
-    EXPECT_EQ(app.counters.save_revision, 4u);
-    // Nothing was put off this time: nothing more is posted.
-    end_collections_loading(app, *h.writer, "/root-deferred");
-    h.writer->flush();
-    EXPECT_EQ(h.seen.size(), 1u);
-    EXPECT_EQ(app.counters.save_revision, 4u);
-    EXPECT_FALSE(save_pending("/root-deferred"));
-}
-
-TEST(SaveAppState, TheEndOfLoadingWithoutADeferredSavePostsNothing) {
-    Harness h;
-    FakeApp app;
-    app.counters.collections_loading = true;
-    end_collections_loading(app, *h.writer, "/root-not-deferred");
-    EXPECT_FALSE(app.counters.collections_loading);
+    EXPECT_EQ(app.counters.save_revision, 3u);
+    EXPECT_FALSE(end_collections_loading(app.counters));
     h.writer->flush();
     EXPECT_TRUE(h.seen.empty());
-    EXPECT_EQ(app.counters.save_revision, 0u);
+
+    // Nothing put off: nothing owed.
+    FakeApp quiet;
+    quiet.counters.collections_loading = true;
+    EXPECT_FALSE(end_collections_loading(quiet.counters));
+    EXPECT_FALSE(quiet.counters.collections_loading);
 }
 
 TEST(SaveAppState, AStoppedWriterRefusesTheSaveAndLeavesNoPendingCount) {

@@ -416,6 +416,12 @@ TEST(Labels, UrlPathLabel) {
         // Placeholders as written, for the send fills them before encoding.
         {"http://h/anything/{{seg}}?x=1", "/anything/{{seg}}"},
         {"https://{{host}}/v1/{{id}}#f", "/v1/{{id}}"},
+        // Braces of a path template, and a scheme the parser reads with
+        // one slash or a backslash.
+        {"http://127.0.0.1:18700/users/{id}", "/users/{id}"},
+        {"http:/127.0.0.1/{{who}}", "/{{who}}"},
+        {"http:\\\\127.0.0.1\\{{who}}", "/{{who}}"},
+        {"localhost:18700/{{who}}", "18700/{{who}}"},
     };
     for (auto const& c : cases) EXPECT_EQ(url_path_label(c.url), c.label) << c.url;
 }

@@ -548,6 +548,45 @@ TEST(HttpClient, EnvironmentProxiesApplyByDefault) {
     EXPECT_EQ(*res->read_to_end(), "proxied http://env.velmor.invalid/x host=env.velmor.invalid");
 }
 
+// A proxy that is down is named as the proxy; a server that is down, with
+// no proxy or behind one that answers, is not.
+TEST(HttpClient, AProxyThatIsDownIsSaidToBeTheProxy) {
+    // A bound socket that never listens: connections are refused.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string const down = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    LoopbackServer up(proxy_answer);
+    struct Case {
+        char const* name;
+        std::optional<std::string> proxy;
+        std::string url;
+        bool says_proxy;
+    } const cases[] = {
+        {"the proxy down", "http://" + down, "http://api.velmor.invalid/x", true},
+        {"the server down, no proxy", std::nullopt, "http://" + down + "/x", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientBuilder b;
+        if (c.proxy) b.proxy(*c.proxy);
+        auto res = built_client(std::move(b))->send(get_request(c.url));
+        ASSERT_FALSE(res);
+        auto const& message = res.error().message;
+        EXPECT_EQ(message.starts_with(std::string(kProxyUnreachable) + ": "), c.says_proxy) << message;
+        EXPECT_NE(message.find("port " + std::to_string(ntohs(addr.sin_port))), std::string::npos) << message;
+    }
+    ::close(fd);
+    // Behind a proxy that answers, its answer comes back.
+    auto res =
+        built_client(ClientBuilder().proxy(up.url("")))->send(get_request("http://api.velmor.invalid/x"));
+    ASSERT_TRUE(res) << res.error().message;
+}
+
 TEST(HttpClient, BadProxyUrlFailsTheBuild) {
     for (std::string proxy : {std::string("http://[::1"), std::string("http://127.0.0.1:1\r\n"),
                               std::string("http://a\0b", 10)}) {

@@ -53,6 +53,15 @@ TEST(GitAvatarView, PlaceholderThenOneFetchThenThePicture) {
     EXPECT_FLOAT_EQ(box->size.width, 34);
     EXPECT_FLOAT_EQ(w.bounds("small")->size.width, 14);
     EXPECT_FLOAT_EQ(w.bounds("none")->size.width, 34);
+    // A placeholder holds the person glyph, not initials.
+    auto const svgs = w.scene().all<pui::SvgPrimitive>();
+    for (auto const* id : {"av", "small"}) {
+        auto const b = *w.bounds(id);
+        auto const glyphs = std::count_if(svgs.begin(), svgs.end(), [&](auto const* p) {
+            return p->path == "icons/zed/person.svg" && b.contains(p->bounds.origin);
+        });
+        EXPECT_EQ(glyphs, 1) << id;
+    }
     f.t.run_until_parked();
     EXPECT_EQ(f.fetches, 1);
     w.draw();

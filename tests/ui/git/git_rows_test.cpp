@@ -184,6 +184,16 @@ TEST(GitRowsGraph, ItemCountsAndLoadMore) {
     EXPECT_EQ(graph_item_count(f.read().git), 401u);
     f.load(250);
     EXPECT_EQ(graph_item_count(f.read().git), 250u);
+    // Between a commit load and its lane layout a commit without a lane row
+    // draws nothing.
+    f.load(3);
+    f.model().git.graph_lanes.pop_back();
+    {
+        auto w = f.window();
+        w.draw();
+        EXPECT_TRUE(w.bounds("git-graph-row-1"));
+        EXPECT_FALSE(w.bounds("git-graph-row-2"));
+    }
     f.load(400);
     f.model().git.graph_list.scroll_to_item(400);
     auto w = f.window();
@@ -253,6 +263,28 @@ TEST(GitRowsGraph, SelectionColoursAndPresses) {
         EXPECT_TRUE(f.read().git.history_menu_from_graph);
         EXPECT_EQ(f.read().git.graph_selection, 1u);
     }
+
+    // The row whose menu is open shows as active beside the selected one;
+    // an inactive row under the pointer takes the hover colour at 0.6.
+    f.model().git.graph_selection = 0;
+    f.model().git.history_menu->sha = f.read().git.graph_commits[3].sha;
+    notify(f);
+    w.mouse_move(*w.center("git-graph-row-4") + pui::Point{200, 0});
+    w.draw();
+    EXPECT_EQ(quad_at(w.scene(), *w.bounds("git-graph-row-3")), roles.element_selected);
+    auto const hover = roles.element_hover;
+    EXPECT_EQ(quad_at(w.scene(), *w.bounds("git-graph-row-4")), (pui::Hsla{hover.h, hover.s, hover.l, 0.6f}));
+    // The date, author and commit cells: text in the active row, text.muted
+    // in the others.
+    auto author_colour = [&](std::string const& row) -> std::optional<pui::Hsla> {
+        auto const b = *w.bounds(row);
+        for (auto const* t : w.scene().all<pui::TextPrimitive>())
+            if (t->text == "Ada" && b.contains(t->origin + pui::Point{1, 1}) && !t->runs.empty())
+                return t->runs.front().color;
+        return std::nullopt;
+    };
+    EXPECT_EQ(author_colour("git-graph-row-3"), roles.text);
+    EXPECT_EQ(author_colour("git-graph-row-4"), roles.text_muted);
 }
 
 TEST(GitRowsGraph, HiddenColumnsAndSearchTint) {

@@ -123,6 +123,28 @@ TEST(menu_rows, MenusAreWideEnoughForTheirLabelsAndKeys) {
     }
 }
 
+// A header is a muted 12 px label; a separator a 1 px rule in the variant
+// border colour between the rows around it.
+TEST(menu_rows, HeadersAndSeparators) {
+    Rows f;
+    f.menu.entries = {{MenuHeader{"Section"}},
+                      {f.item("a", f.handler("a"))},
+                      {MenuSeparator{}},
+                      {f.item("b", f.handler("b"))}};
+    f.redraw(f.w);
+    auto const* header = text_named(f.w.scene(), "Section");
+    ASSERT_TRUE(header);
+    ASSERT_FALSE(header->runs.empty());
+    EXPECT_EQ(header->runs.front().color, f.roles().text_muted);
+    auto const a = *f.w.bounds("a"), b = *f.w.bounds("b");
+    int rules = 0;
+    for (auto const* q : f.w.scene().all<pui::QuadPrimitive>())
+        if (q->bounds.size.height == 1 && q->background == f.roles().border_variant &&
+            q->bounds.top() >= a.bottom() && q->bounds.bottom() <= b.top())
+            ++rules;
+    EXPECT_EQ(rules, 1);
+}
+
 TEST(menu_rows, InertItemsAreSkippedByTheKeys) {
     Rows r;
     r.model().git.view_options_menu_open = true;

@@ -190,6 +190,26 @@ TEST(git_picker_view, AnEqualListKeyKeepsTheScroll) {
     EXPECT_EQ(state.logical_scroll_top().item, 0u);
 }
 
+// Dragging the list's scrollbar is held in the app's state, so the drag
+// goes on over the frames that follow and the list scrolls.
+TEST(git_picker_view, TheScrollbarDragScrollsTheList) {
+    Picker p;
+    std::vector<GitBranchInfo> many{branch("main", true)};
+    for (int i = 0; i < 30; ++i) many.push_back(branch("b" + std::to_string(i)));
+    p.branches(many);
+    p.open_picker(GitPickerTab::Branches);
+    auto state = p.read().git.branch_list_state;
+    auto const bar = p.w.bounds("git-picker-rows-scrollbar");
+    ASSERT_TRUE(bar);
+    float const x = bar->right() - 7;
+    p.w.mouse_down({x, bar->top() + 10});
+    EXPECT_EQ(p.read().git.picker_scrollbar_drag.dragging, 1u);
+    p.w.mouse_up({x, bar->top() + 10});
+    p.w.drag({x, bar->top() + 10}, {x, bar->bottom() + 400});
+    p.redraw(p.w);
+    EXPECT_GT(state.logical_scroll_top().item, 10u);
+}
+
 TEST(git_picker_view, BranchMetaLines) {
     Picker p;
     auto const hour_ago = now_secs() - 3 * 3600;
@@ -310,6 +330,11 @@ TEST(git_picker_view, CreateRowsWithAndWithoutADefaultBase) {
     EXPECT_FALSE(p.w.bounds("git-branch-create-default"));
     EXPECT_FALSE(p.w.bounds("git-picker-create-from-default"));
     EXPECT_TRUE(p.w.bounds("git-picker-create"));
+
+    // A remote-tracking branch marked current is not the one it is based off.
+    p.branches({branch("origin/dev", true)});
+    p.redraw(p.w);
+    EXPECT_TRUE(p.has_text("Based off the current branch"));
 
     p.query("https://example.com/team/repo.git");
     EXPECT_TRUE(p.w.bounds("git-remote-create-url"));
@@ -451,6 +476,46 @@ TEST(git_picker_view, MatchHighlightsSkipBrokenPositions) {
     // A sequence that runs past the end, and invalid bytes.
     EXPECT_TRUE(picker_match_highlights({2}, std::string("ab\xE2\x82")).empty());
     EXPECT_TRUE(picker_match_highlights({0}, std::string("\xFF")).empty());
+}
+
+// Beside a name wider than its row, or alone in a wide one, the icon keeps
+// its 14 px.
+TEST(git_picker_view, ThePickerIconNeitherShrinksNorGrows) {
+    struct Case {
+        char const* name;
+        float row_width, name_width;
+    } const cases[] = {{"squeezed", 40, 300}, {"roomy", 400, 0}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        GitViews v;
+        auto w = v.open({480, 60}, [&](chrome::ViewContext const& cx) {
+            return pui::div()
+                .id("icon-row")
+                .flex_row()
+                .w(c.row_width)
+                .h(20)
+                .child(render_picker_icon("icons/zed/check.svg", cx.roles.text_accent))
+                .child(pui::div().w(c.name_width).h(10))
+                .into_any();
+        });
+        auto const icons = svgs_in(w.scene(), *w.bounds("icon-row"));
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_FLOAT_EQ(icons[0]->bounds.size.width, 14);
+        EXPECT_FLOAT_EQ(icons[0]->bounds.size.height, 14);
+    }
+}
+
+// The dot is text.muted at half alpha, whatever alpha the theme gives it.
+TEST(git_picker_view, TheDotSeparatorIsHalfAlphaMuted) {
+    GitViews v;
+    auto roles = v.roles();
+    roles.text_muted.a = 0.2f;
+    auto w = v.open({200, 60}, [&](chrome::ViewContext const&) { return render_dot_separator(roles); });
+    auto const* dot = text_named(w.scene(), "\u2022");
+    ASSERT_TRUE(dot);
+    ASSERT_FALSE(dot->runs.empty());
+    auto const m = roles.text_muted;
+    EXPECT_EQ(dot->runs.front().color, (pui::Hsla{m.h, m.s, m.l, 0.5f}));
 }
 
 TEST(git_picker_view, OverlongAndInvalidNamesStayInTheCard) {

@@ -13,6 +13,7 @@
 #include "domain/response/line_index.h"
 #include "platform/ascii.h"
 #include "platform/json/document.h"
+#include "platform/ui/image/image.h"
 #include "ui/response/labels.h"
 #include "ui/response/response_support.h"
 
@@ -66,9 +67,11 @@ TEST(ResponseVisualizer, EachContentTypeAndBodyGivesItsKind) {
         EXPECT_EQ(p.kind == Kind::table ? visualizer_table_text(p) : p.text, c.text)
             << c.type << " " << c.body;
         EXPECT_EQ(p.image_format, c.format) << c.type;
+        // None of these bytes is a picture: the preview says why, and has
+        // nothing to draw.
         if (c.kind == Kind::image) {
-            ASSERT_NE(p.image, nullptr);
-            EXPECT_EQ(std::string(p.image->begin(), p.image->end()), *c.raw);
+            EXPECT_EQ(p.image, nullptr);
+            EXPECT_NE(p.image_problem, "");
         }
     }
 }
@@ -214,8 +217,17 @@ TEST(ResponseVisualizer, ALargeImageOrHtmlPreviewIsMadeInTheBackground) {
     std::string html = "<html><body>";
     while (html.size() < 200000) html += "<p>para " + std::to_string(html.size()) + "</p>";
     html += "</body></html>";
-    std::string image = "\x89PNG\r\n";
-    image.resize(200000, '\x7f');
+    // Noise, which does not compress: larger than a body the window formats
+    // at once.
+    platform::ui::image::RgbaImage noise;
+    noise.width = noise.height = 300;
+    noise.pixels.resize(300 * 300 * 4);
+    std::uint32_t seed = 11;
+    for (auto& b : noise.pixels) b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    auto const encoded = platform::ui::image::encode_png(noise);
+    ASSERT_TRUE(encoded);
+    std::string const image(encoded->begin(), encoded->end());
+    ASSERT_GT(image.size(), 200000u);
     struct Case {
         char const* type;
         std::string const& body;
@@ -258,4 +270,50 @@ TEST(ResponseVisualizer, ALargeImageOrHtmlPreviewIsMadeInTheBackground) {
 }
 
 }  // namespace
+// A picture's bytes are kept with the size its header names; bytes whose
+// header reads well but whose pixels do not are told apart only by a
+// decode, which the background preview makes.
+TEST(ResponseVisualizer, APictureKeepsItsSizeAndPixelsThatDoNotDecodeAreSaid) {
+    platform::ui::image::RgbaImage img;
+    img.width = 400;
+    img.height = 300;
+    img.pixels.resize(400 * 300 * 4);
+    std::uint32_t seed = 7;
+    for (auto& b : img.pixels) b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    auto const encoded = platform::ui::image::encode_png(img);
+    ASSERT_TRUE(encoded);
+    std::string const png(encoded->begin(), encoded->end());
+    std::string const cut = png.substr(0, png.size() / 2);
+
+    auto const whole = preview_of("x", "image/png", {}, png);
+    EXPECT_EQ(whole.kind, Kind::image);
+    ASSERT_NE(whole.image, nullptr);
+    EXPECT_EQ(std::string(whole.image->begin(), whole.image->end()), png);
+    EXPECT_EQ(whole.image_width, 400);
+    EXPECT_EQ(whole.image_height, 300);
+    EXPECT_EQ(whole.image_problem, "");
+
+    for (auto const* bytes : {&png, &cut}) {
+        SCOPED_TRACE(bytes == &png ? "whole" : "cut in half");
+        ResponseFixture f;
+        f.respond(*bytes, {{"Content-Type", "image/png"}});
+        f.model().active_response_view->raw = domain::response::RawBytes::same_as_body();
+        refresh_visualizer_preview(f.model());
+        auto const& cache = f.read().response_ui.visualizer_preview;
+        ASSERT_TRUE(cache);
+        EXPECT_TRUE(cache->loading) << "decoded on the UI thread";
+        settle_table(f);
+        ASSERT_FALSE(cache->loading);
+        EXPECT_EQ(cache->kind, Kind::image);
+        if (bytes == &png) {
+            EXPECT_TRUE(cache->image);
+            EXPECT_EQ(cache->image_problem, "");
+        } else {
+            EXPECT_FALSE(cache->image);
+            EXPECT_TRUE(cache->image_problem.starts_with("the image could not be decoded"))
+                << cache->image_problem;
+        }
+    }
+}
+
 }  // namespace ui::response

@@ -86,6 +86,22 @@ TEST(env_encryption, ModalShownAndDismissedBySubpageAndStep) {
     EXPECT_FALSE(ss::env_encryption_modal_shown(f.read()));
 }
 
+// A step is drawn once: by the sub-page it belongs to, or by the modal over
+// any other; never by both, so no two elements of a frame share an id (two
+// "Done" buttons, two key boxes).
+TEST(env_encryption, EveryStepOnEveryPageDrawsEachIdOnce) {
+    for (std::uint8_t sub = ss::kOverview; sub <= ss::kResetPage; ++sub)
+        for (std::uint8_t step = 0; step <= 14; ++step)
+            for (bool key : {true, false}) {
+                EncryptionFixture f(sub, key);
+                f.step(step);
+                f.sync->recovery_key = "VR-KEY";
+                f.redraw();
+                EXPECT_EQ(f.w.window().repeated_ids(), std::vector<std::string>{})
+                    << "sub-page " << int(sub) << ", step " << int(step) << (key ? ", a key stored" : "");
+            }
+}
+
 TEST(env_encryption, EachStepInPlaceAndInTheModal) {
     struct Case {
         std::uint8_t step;

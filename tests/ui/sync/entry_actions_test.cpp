@@ -73,6 +73,33 @@ TEST(sync_panel_entries, TheCheckboxCellRecordsShiftAndStagesUnlessDisabled) {
         EXPECT_FALSE(f.read().git.shift_held);
         EXPECT_TRUE(f.read().git.selection_anchor);
     }
+    // The tooltip says what a press does; a disabled box keeps the arrow.
+    struct Case {
+        int value;
+        bool disabled;
+        char const* tip;
+        pui::CursorStyle cursor;
+    } const cases[] = {{0, false, "Stage", pui::CursorStyle::PointingHand},
+                       {1, false, "Stage", pui::CursorStyle::PointingHand},
+                       {2, false, "Unstage", pui::CursorStyle::PointingHand},
+                       {2, true, "Conflict marked as resolved", pui::CursorStyle::Arrow}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.tip);
+        auto w = f.open({300, 120}, [&](chrome::ViewContext const& cx) {
+            return pui::div()
+                .p(40)
+                .child(
+                    git::render_git_entry_checkbox("git-entry-checkbox-0", c.value, c.disabled, "a.yml", cx))
+                .into_any();
+        });
+        w.mouse_move(*w.center(pui::ElementId("git-entry-checkbox-0")));
+        EXPECT_EQ(f.t.platform->cursor, c.cursor);
+        f.t.advance_clock(pui::kTooltipDelay);
+        w.draw();
+        bool shown = false;
+        for (auto const* t : w.scene().all<pui::TextPrimitive>()) shown = shown || t->text == c.tip;
+        EXPECT_TRUE(shown);
+    }
 }
 
 // The sync panel in its place in the body, so the frame starts the menu

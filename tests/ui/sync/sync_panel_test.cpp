@@ -60,6 +60,10 @@ TEST(sync_panel, WithoutARepoItOffersTheConnectForm) {
     EXPECT_TRUE(f.read().sync.setup_open);
     ASSERT_TRUE(f.read().focus.focused_field);
     EXPECT_EQ(f.read().focus.focused_field->tag(), app::model::InputFieldTag::SyncRemoteUrl);
+    // A stored width below the panel's minimum draws it 300 px wide.
+    f.change([](app::VelmorApp& v) { v.layout.sync_panel_width = 120; });
+    w.draw();
+    EXPECT_FLOAT_EQ(w.bounds(pui::ElementId("sync-side-panel"))->size.width, 300);
 }
 
 TEST(sync_panel, ConnectedItShowsScopeFooterAndTheRepoRow) {

@@ -59,18 +59,6 @@ std::string_view FolderGroups::of(GitStatusEntry const& entry) const {
     return kStatusGroups[static_cast<std::size_t>(it->second)];
 }
 
-std::string_view folder_group(GitStatusEntry const& entry, std::vector<GitStatusEntry> const& entries,
-                              GitGroupBy mode) {
-    if (mode != GitGroupBy::status || entry.path.find('/') == std::string::npos)
-        return group_name(entry, mode);
-    auto const top = top_component(entry.path);
-    int rank = status_rank(group_name(entry, mode));
-    for (auto const& e : entries)
-        if (e.path.find('/') != std::string::npos && top_component(e.path) == top)
-            rank = std::min(rank, status_rank(group_name(e, mode)));
-    return kStatusGroups[static_cast<std::size_t>(rank)];
-}
-
 std::vector<GitStatusEntry const*> entries_in_group(std::vector<GitStatusEntry> const& entries,
                                                     GitGroupBy mode, std::string_view name) {
     std::vector<GitStatusEntry const*> out;

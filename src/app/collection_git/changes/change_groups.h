@@ -42,7 +42,10 @@ std::string_view top_component(std::string_view path);
 class FolderGroups {
 public:
     FolderGroups(std::vector<GitStatusEntry> const& entries, GitGroupBy mode);
-    // `folder_group` of an entry of the list the groups were built from.
+    // For an entry of the list the groups were built from: in status mode
+    // the first of "Conflicts", "Tracked", "Untracked" that any entry under
+    // its top-level folder has (a top-level file keeps its own group); in
+    // the other modes the entry's own group.
     std::string_view of(GitStatusEntry const& entry) const;
 
 private:
@@ -50,12 +53,6 @@ private:
     // Top-level folder -> 0 Conflicts, 1 Tracked, 2 Untracked.
     std::unordered_map<std::string_view, int> folders_;
 };
-
-// In status mode the first of "Conflicts", "Tracked", "Untracked" that any
-// entry under the entry's top-level folder has (a top-level file keeps its
-// own group); in the other modes the entry's own group.
-std::string_view folder_group(GitStatusEntry const& entry, std::vector<GitStatusEntry> const& entries,
-                              GitGroupBy mode);
 
 // The entries whose own group is `name`, in status order.
 std::vector<GitStatusEntry const*> entries_in_group(std::vector<GitStatusEntry> const& entries,

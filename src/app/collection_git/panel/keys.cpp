@@ -513,8 +513,7 @@ void collection_git::panel::commit_from_toolbar(VelmorApp& app, GitContext& cx) 
         app.git.refresh_requested = true;
         app.save();
     }
-    if (!collection_git::trim_unicode(app.git.message).empty() && !app.git.commit_blocker())
-        return git_commit(app, cx);
+    if (!app.git.commit_blocker()) return git_commit(app, cx);
     app.git.commit_editor_expanded = false;
     app.focus_field(Tag::GitCommitMessage);
 }

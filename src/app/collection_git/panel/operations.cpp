@@ -92,7 +92,7 @@ void collection_git::panel::git_init_task(VelmorApp& app, GitContext& cx) {
 
 void collection_git::panel::git_commit(VelmorApp& app, GitContext& cx) {
     app.git.commit_modal_open = false;
-    std::string const trimmed(collection_git::trim_unicode(app.git.message));
+    std::string const trimmed = app.git.commit_message();
     if (auto why = app.git.commit_blocker()) {
         // A running operation refuses silently, as every other start does.
         if (app.git.busy_label) return;

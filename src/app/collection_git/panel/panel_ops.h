@@ -187,6 +187,9 @@ void look_up_commit_web_base(VelmorApp& app);
 void refresh_git_status(VelmorApp& app, GitContext& cx);
 // What the linked-folder watcher's drain reports for a collection.
 void note_linked_change(VelmorApp& app, std::string_view collection_id, platform::ui::Duration now);
+// A collection read again from its folder: the panel's repository is read
+// with it, so the branch follows a checkout the moment the open tab does.
+void note_linked_reload(VelmorApp& app, std::string_view collection_id);
 void apply_git_refresh(VelmorApp& app, std::string const& folder, collection_git::GitRefreshResult result,
                        GitContext& cx);
 

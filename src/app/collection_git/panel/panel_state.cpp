@@ -5,6 +5,7 @@
 #include "app/collection_git/changes/change_groups.h"
 #include "app/collection_git/git_text.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/repo_queries.h"
 #include "app/collection_git/status.h"
 
 namespace app::collection_git {
@@ -29,13 +30,19 @@ std::optional<std::string_view> CollectionGitState::commit_blocker() const {
     };
     for (auto const& e : entries)
         if (git_repo::is_conflicted(e.index_status, e.worktree_status)) return kResolveConflictsFirst;
-    if (trim_unicode(message).empty()) return kNoCommitMessage;
+    if (commit_message().empty()) return kNoCommitMessage;
     for (auto const& e : entries)
         if (e.index_status != ' ' && !untracked(e)) return std::nullopt;
     if (amend) return std::nullopt;
     for (auto const& e : entries)
         if (!untracked(e)) return std::nullopt;
     return kNoChangesToCommit;
+}
+
+std::string CollectionGitState::commit_message() const {
+    std::string typed(trim_unicode(message));
+    if (!typed.empty() || amend || !status) return typed;
+    return git_commit_suggestion(status->entries).value_or(std::string());
 }
 
 bool CollectionGitState::commit_title_too_long(std::uint32_t limit) const {

@@ -318,6 +318,10 @@ struct CollectionGitState {
 
     // Why committing is impossible now; none when it is possible.
     std::optional<std::string_view> commit_blocker() const;
+    // What a commit now records: the message trimmed, or, left blank, the
+    // suggested title its placeholder shows (not for an amend, which keeps
+    // the last commit's words unless new ones are typed).
+    std::string commit_message() const;
     // The message's first line has more characters than `limit` (0: never).
     bool commit_title_too_long(std::uint32_t limit) const;
     // The entries under a group header or folder row key, in status order.

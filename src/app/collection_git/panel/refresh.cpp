@@ -139,12 +139,23 @@ void collection_git::panel::refresh_git_status(VelmorApp& app, GitContext& cx) {
 }
 
 // The linked-folder watcher's report of a change in a collection's folder:
-// the selected target's (any target's while none is selected) starts the
-// quiet period once; a later change does not push it back.
+// the shown target's (any target's while none is selected) starts the
+// quiet period once; a later change does not push it back. A pick whose
+// collection is gone shows the first target, whose changes count then.
 void collection_git::panel::note_linked_change(VelmorApp& app, std::string_view collection_id, Duration now) {
     if (app.git.outside_change_at) return;
-    if (app.git.selected_target_id && *app.git.selected_target_id != collection_id) return;
+    if (app.git.selected_target_id) {
+        auto const shown = current_git_target(app);
+        if ((shown ? shown->id : *app.git.selected_target_id) != collection_id) return;
+    }
     app.git.outside_change_at = now;
+}
+
+void collection_git::panel::note_linked_reload(VelmorApp& app, std::string_view collection_id) {
+    auto const target = current_git_target(app);
+    if (!target || target->id != collection_id) return;
+    // A light read, which reads in full when HEAD moved.
+    app.git.light_refresh_requested = true;
 }
 
 }  // namespace app

@@ -44,12 +44,6 @@ void clear_responses(std::vector<CollectionItem>& items) {
     }
 }
 
-// Ends the loading; true when a save was put off meanwhile.
-bool take_deferred_save(SaveCounters& counters) {
-    counters.collections_loading = false;
-    return std::exchange(counters.save_deferred, false);
-}
-
 }  // namespace
 
 SavedRequest copy_saved_request_for_save(SavedRequest const& entry) {
@@ -151,12 +145,9 @@ bool session_written(std::filesystem::path const& root, ProfileSnapshot const& s
     return on_disk && *on_disk == planned->second.bytes;
 }
 
-void end_collections_loading(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root) {
-    if (take_deferred_save(app.save_counters())) save_app_state(app, writer, root);
-}
-
-void end_collections_loading(AppSaveSource& app) {
-    if (take_deferred_save(app.save_counters())) save_app_state(app);
+bool end_collections_loading(SaveCounters& counters) {
+    counters.collections_loading = false;
+    return std::exchange(counters.save_deferred, false);
 }
 
 }  // namespace app::storage::coordinator

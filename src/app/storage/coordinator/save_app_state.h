@@ -69,12 +69,10 @@ void save_app_state(AppSaveSource& app);
 // The same with the writer and data root given.
 void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root);
 
-// The collections have loaded: clears the loading flag and posts the one save
-// that was put off meanwhile, if any.
-void end_collections_loading(AppSaveSource& app);
-
-// The same with the writer and data root given.
-void end_collections_loading(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root);
+// The collections have loaded: clears the loading flag; true when a save was
+// put off meanwhile, which the caller then makes once (the application's own
+// save does more than `save_app_state`).
+bool end_collections_loading(SaveCounters& counters);
 
 // Whether the session file of the snapshot's workspace holds what a save
 // of the snapshot writes there; reads the disk only (and the linked folders

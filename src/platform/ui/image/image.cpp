@@ -105,23 +105,28 @@ std::atomic<std::size_t> g_decodes{0};
 
 std::size_t decodes_so_far() { return g_decodes.load(std::memory_order_relaxed); }
 
-bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
-    if (bytes.empty() || bytes.size() > INT_MAX) return false;
+Result<ImageSize> header_size(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
+    if (bytes.empty()) return fail("the image is empty");
+    if (bytes.size() > INT_MAX) return fail("the image is too large");
     int w = 0, h = 0, comp = 0;
-    if (is_webp(bytes)) return webp_info(bytes, w, h) && size_ok(w, h, max_pixels);
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) return false;
-    return size_ok(w, h, max_pixels);
+    bool const named =
+        is_webp(bytes) ? webp_info(bytes, w, h)
+                       : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp);
+    if (!named) return fail("the image format is not supported");
+    if (w <= 0 || h <= 0) return fail("the image names no size");
+    if (!size_ok(w, h, max_pixels)) return fail("the image is too large");
+    return ImageSize{w, h};
+}
+
+bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
+    return header_size(bytes, max_pixels).has_value();
 }
 
 Result<RgbaImage> decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
     g_decodes.fetch_add(1, std::memory_order_relaxed);
-    if (bytes.empty()) return fail("the image is empty");
-    if (bytes.size() > INT_MAX) return fail("the image is too large");
+    auto const size = TRY(header_size(bytes, max_pixels));
     if (is_webp(bytes)) return decode_webp(bytes, max_pixels);
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp))
-        return fail("the image format is not supported");
-    if (!size_ok(w, h, max_pixels)) return fail("the image is too large");
+    int w = size.width, h = size.height, comp = 0;
     if (!png_data_fits(bytes, static_cast<std::size_t>(w), static_cast<std::size_t>(h)))
         return fail("the image holds more pixel data than its size");
     std::unique_ptr<stbi_uc, void (*)(void*)> px(

@@ -29,6 +29,12 @@ Result<RgbaImage> decode(std::span<std::uint8_t const> bytes, std::size_t max_pi
 // How many times `decode` was called in this process, so that work done twice
 // can be told apart from work done once.
 std::size_t decodes_so_far();
+struct ImageSize {
+    int width = 0, height = 0;
+};
+// The size the header names when it is a format and size that `decode`
+// accepts; else why not, as `decode` says it.
+Result<ImageSize> header_size(std::span<std::uint8_t const> bytes, std::size_t max_pixels = kMaxImagePixels);
 // Whether the header names a format and size that `decode` accepts.
 bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels = kMaxImagePixels);
 RgbaImage resize(RgbaImage const& img, int width, int height);

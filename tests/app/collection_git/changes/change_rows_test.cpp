@@ -80,13 +80,12 @@ TEST(ChangeRowsGroups, LettersByMode) {
 TEST(ChangeRowsGroups, FolderGroupKeepsATopFolderTogether) {
     auto es =
         entries({" M docs/a.yml", "?? docs/new/b.yml", "?? c.yml", "?? api/x.yml", "UU api/deep/y.yml"});
-    std::vector<std::string_view> got;
-    for (auto const& e : es) got.push_back(folder_group(e, es, GitGroupBy::status));
-    EXPECT_EQ(got, (std::vector<std::string_view>{kTracked, kTracked, kUntracked, kConflicts, kConflicts}));
     FolderGroups const groups(es, GitGroupBy::status);
-    for (std::size_t i = 0; i < es.size(); ++i) EXPECT_EQ(groups.of(es[i]), got[i]) << es[i].path;
+    std::vector<std::string_view> got;
+    for (auto const& e : es) got.push_back(groups.of(e));
+    EXPECT_EQ(got, (std::vector<std::string_view>{kTracked, kTracked, kUntracked, kConflicts, kConflicts}));
     // The other modes use the entry's own group.
-    EXPECT_EQ(folder_group(es[1], es, GitGroupBy::staging), kUnstaged);
+    EXPECT_EQ(FolderGroups(es, GitGroupBy::staging).of(es[1]), kUnstaged);
 
     auto in_docs = folder_entries(es, GitGroupBy::status, kTracked, "docs");
     ASSERT_EQ(in_docs.size(), 2u);

@@ -72,7 +72,16 @@ TEST(GitActions, CommitBlockerOrder) {
     Case const cases[] = {
         {"busy before conflicts", {conflicted}, "x", true, false, kCommitInProgress},
         {"conflicts before a blank message", {conflicted}, " ", false, false, kResolveConflictsFirst},
-        {"blank message", {staged_entry}, " \n ", false, false, kNoCommitMessage},
+        // A blank message takes the suggestion its placeholder shows, which
+        // one entry to commit gives and two do not; an amend takes none.
+        {"blank message, one entry", {staged_entry}, " \n ", false, false, std::nullopt},
+        {"blank message, two entries",
+         {staged_entry, {"t.yml", std::nullopt, 'A', ' '}},
+         " ",
+         false,
+         false,
+         kNoCommitMessage},
+        {"blank message, amend", {staged_entry}, "", false, true, kNoCommitMessage},
         {"staged", {staged_entry, untracked}, "x", false, false, std::nullopt},
         {"tracked changes", {modified}, "x", false, false, std::nullopt},
         {"only untracked", {untracked}, "x", false, false, kNoChangesToCommit},

@@ -8,8 +8,13 @@ namespace {
 TEST(GitPanelOps, FetchWithoutARemoteAsksForItsUrl) {
     RepoPanel p;
     p.read();
-    p.with([](VelmorApp& v) { v.git.notice.text = "old"; });
+    // A credential question still open when the run ends goes with it.
+    p.with([](VelmorApp& v) {
+        v.git.notice.text = "old";
+        v.git.pending_git_prompt = "Password:";
+    });
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_fetch(v, cx); });
+    EXPECT_FALSE(p.state().pending_git_prompt);
     EXPECT_TRUE(p.state().remote_url_prompt_open);
     EXPECT_FALSE(p.state().notice.text);
     EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitRemoteUrl));
@@ -148,7 +153,13 @@ TEST(GitPanelOps, CommitGuards) {
         std::optional<std::string> subject;  // of HEAD afterwards
     };
     Case const cases[] = {
-        {"blank message", {"a.yml"}, "   ", false, "No commit message", std::nullopt},
+        {"blank message: the suggested title", {"a.yml"}, "   ", false, "Committed ", "Update a.yml"},
+        {"blank message, two changes: no suggestion",
+         {"a.yml", "add:b.yml", "add:c.yml"},
+         "   ",
+         false,
+         "No commit message",
+         std::nullopt},
         {"nothing staged, a tracked change: -a", {"a.yml"}, "all of it", false, "Committed ", "all of it"},
         {"only untracked files", {"new:b.yml"}, "msg", false, "No changes to commit", std::nullopt},
         {"only untracked files, amending", {"new:b.yml"}, "reworded", true, "Committed ", "reworded"},

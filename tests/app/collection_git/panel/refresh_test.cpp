@@ -114,6 +114,44 @@ TEST(GitPanelRefresh, LinkedChangesOfTheSelectedTargetStartTheQuietPeriodOnce) {
     EXPECT_EQ(p.state().outside_change_at, p.now());
 }
 
+// A pick whose collection has gone (removed, or from an older session) shows
+// the first target: that target's changes are the ones read, another's not.
+TEST(GitPanelRefresh, ChangesOfTheShownTargetCountWhenThePickIsGone) {
+    Panel p;
+    p.link("c1", p.data.path + "/one");
+    p.link("c2", p.data.path + "/two");
+    struct Case {
+        char const* name;
+        std::optional<std::string> picked;
+        std::string changed;
+        bool counts;
+        bool shown;  // the changed collection is the target shown
+    };
+    Case const cases[] = {
+        {"the pick's own change", "c2", "c2", true, true},
+        {"another than the pick", "c2", "c1", false, false},
+        {"the shown target, its pick gone", "gone", "c1", true, true},
+        {"another than the shown target, its pick gone", "gone", "c2", false, false},
+        // Any change counts; the first target is the one shown.
+        {"nothing picked", std::nullopt, "c2", true, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.with([&](VelmorApp& v) {
+            v.git.outside_change_at.reset();
+            v.git.selected_target_id = c.picked;
+            collection_git::panel::note_linked_change(v, c.changed, p.now());
+        });
+        EXPECT_EQ(p.state().outside_change_at.has_value(), c.counts);
+        // The reload that moves the open tab reads the shown target too.
+        p.with([&](VelmorApp& v) {
+            v.git.light_refresh_requested = false;
+            collection_git::panel::note_linked_reload(v, c.changed);
+        });
+        EXPECT_EQ(p.state().light_refresh_requested, c.shown);
+    }
+}
+
 TEST(GitPanelRefresh, QuietPeriodsPollsAndTheFiveSecondRule) {
     RepoPanel p;
     p.read();

@@ -321,9 +321,13 @@ TEST(GitPanelViewRoot, NoticeLineAndActions) {
     w.draw();
     ASSERT_TRUE(w.bounds("git-notice"));
     auto roles = chrome::Roles::from(f.read().themes.active_palette());
+    // In the error colour, on 15 px lines of 11 px text.
     bool red = false;
     for (auto const* t : w.scene().all<pui::TextPrimitive>())
-        if (t->text == "Push failed" && !t->runs.empty() && t->runs[0].color == roles.error) red = true;
+        if (t->text == "Push failed" && !t->runs.empty() && t->runs[0].color == roles.error) {
+            red = true;
+            EXPECT_FLOAT_EQ(t->line_height, 15);
+        }
     EXPECT_TRUE(red);
     EXPECT_TRUE(w.bounds("git-notice-create-pr"));
     w.click_on("git-notice-view-log");
