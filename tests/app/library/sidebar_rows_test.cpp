@@ -225,6 +225,8 @@ TEST(SidebarCollectionRows, TheMemoRebuildsOnlyForChangedInputs) {
          4},
         {"a folded collection", [&] { r.expanded.clear(); }, 2},
         {"a new favourite", [&] { r.favorites.push_back(request("f1", "Fav", "https://api.test/fav")); }, 2},
+        {"the first favourite's address changed",
+         [&] { r.favorites.set(0, request("f1", "Fav", "https://api.test/moved")); }, 2},
         {"a list replaced by another",
          [&] {
              profile.collections = std::make_shared<model::CollectionList const>(profile.collection_list());

@@ -42,28 +42,40 @@ std::optional<std::uint16_t> status_of(VelmorApp const& app, std::string const& 
     return std::nullopt;
 }
 
-// Two runners over one collection, each with a finished run: a request
-// opened from the one shown takes that runner's latest response for it and
-// is placed beside that runner, from its rows and from its results.
+std::size_t place_of(VelmorApp const& app, std::string const& tab_id) {
+    for (std::size_t i = 0; i < app.tabs.tabs.size(); ++i)
+        if (app.tabs.tabs[i].id == tab_id) return i;
+    return app.tabs.tabs.size();
+}
+
+// Two runners over one collection with a request tab between them in the
+// strip, each with a finished run: a request opened from the one shown takes
+// that runner's latest response for it and goes beside that runner, after
+// the ones opened from it before, from its rows and from its results; the
+// runner further along moves over.
 TEST(LibraryWindowRunner, ARequestOpensBesideTheRunnerShownWithItsLatestResponse) {
     LibraryWindow w;
-    std::string whole, orders;
+    std::string orders, whole, between;
+    std::size_t place = 0;
     w.update([&](VelmorApp& v) {
         v.profile.collections_mut().push_back(collection(
             "shop", "Shop",
             {folder("F", "Orders",
                     {CollectionItem(request("A", "List")), CollectionItem(request("B", "Create"))})}));
-        runner::open_runner_tab(v, "shop", std::nullopt);
+        place = v.tabs.tabs.size();
         runner::open_runner_tab(v, "shop", std::string_view("F"));
+        v.open_request_tab();
+        between = *v.tabs.active_id;
+        runner::open_runner_tab(v, "shop", std::nullopt);
         ASSERT_EQ(v.runners.tabs.size(), 2u);
-        whole = v.runners.tabs[0].id;
-        orders = v.runners.tabs[1].id;
-        EXPECT_EQ(v.runners.active_id, orders);
-        finished_run(v.runners.tabs[0], {result("A", 500)});
-        finished_run(v.runners.tabs[1], {result("A", 201), result("A", 202), result("B", 404)});
+        orders = v.runners.tabs[0].id;
+        whole = v.runners.tabs[1].id;
+        finished_run(v.runners.tabs[0], {result("A", 201), result("A", 202), result("B", 404)});
+        finished_run(v.runners.tabs[1], {result("A", 500)});
+        v.activate_runner_tab(orders);
     });
     auto const runner = [&](std::string const& id) -> runner::RunnerTab const& {
-        return w.get().runners.tabs[id == whole ? 0 : 1];
+        return w.get().runners.tabs[id == orders ? 0 : 1];
     };
 
     ASSERT_TRUE(w.press("runner-open-A"));
@@ -75,7 +87,7 @@ TEST(LibraryWindowRunner, ARequestOpensBesideTheRunnerShownWithItsLatestResponse
 
     w.update([&](VelmorApp& v) {
         v.activate_runner_tab(orders);
-        v.runners.tabs[1].results_shown = true;
+        v.runners.tabs[0].results_shown = true;
     });
     ASSERT_TRUE(w.press("runner-result-B"));
     auto const second = *w.get().tabs.active_id;
@@ -83,6 +95,13 @@ TEST(LibraryWindowRunner, ARequestOpensBesideTheRunnerShownWithItsLatestResponse
     EXPECT_EQ(status_of(w.get(), second), 404);
     EXPECT_EQ(runner(orders).opened_request_tab_ids, (std::vector<std::string>{first, second}));
     EXPECT_TRUE(runner(whole).opened_request_tab_ids.empty());
+
+    auto const& v = w.get();
+    EXPECT_EQ(place_of(v, first), place);
+    EXPECT_EQ(place_of(v, second), place + 1);
+    EXPECT_EQ(place_of(v, between), place + 2);
+    EXPECT_EQ(runner(orders).strip_index, place);
+    EXPECT_EQ(runner(whole).strip_index, place + 3);
 }
 
 // F2 renames what the open menu is on, else the row of the active tab.
