@@ -2,7 +2,10 @@
 // requests: planning the removals alone; the first save of a profile
 // collection that moves it into a folder of its own (every request written
 // there, read back, and its profile copy removed), with one request edited;
-// and the save that deletes every collection. Each should grow with the
+// the save that deletes every collection; and, in a linked folder, a
+// folder of every request renamed (each file written at its new place from
+// the old one, the old one taken only while nobody has it open for writing,
+// the move on record until it is done). Each should grow with the
 // files it touches, as writing them fresh does, not with their square. Each
 // save also prints the process's peak memory while it ran, beside what the
 // collections themselves hold: a save needs a small multiple of them. A
@@ -24,6 +27,7 @@
 #include "app/storage/root/plan.h"
 #include "app/storage/root/trash.h"
 #include "app/storage/snapshot.h"
+#include "domain/collection/tree.h"
 #include "peak_memory.h"
 
 namespace fs = std::filesystem;
@@ -183,6 +187,42 @@ int main(int argc, char** argv) {
                 files_below(root / "linked-collections"),
                 files_below(root / "profile/workspaces/work--w1/collections"), moved.ms, moved.peak,
                 moved.before, moved.emptied_ms, moved.own_cpu_ms);
+            std::error_code ec;
+            fs::remove_all(root, ec);
+        }
+
+        // A linked collection's folder of every request renamed.
+        {
+            auto const root = fresh_root();
+            RequestCollection c;
+            c.id = "c0";
+            c.name = "Linked API";
+            CollectionFolder folder;
+            folder.id = "items";
+            folder.name = "Items";
+            for (int i = 0; i < requests; ++i)
+                folder.children.emplace_back(SavedRequest::make(
+                    "r" + std::to_string(i), "Request " + std::to_string(i), sample(i), 1700000000000));
+            c.items.emplace_back(std::move(folder));
+            app::import::build_item_tree(c.items, "");
+            c.set_identity(c.id, root / "linked-collections" / "Linked API");
+            std::vector<RequestCollection> list{c};
+            auto s = snapshot_of(list);
+            if (!saved(root, s, "writing the linked folder")) return 1;
+            auto& f = *list.front().items.front().folder();
+            std::string const from = f.id.substr(std::string_view("oc-folder-").size());
+            f.name = "Things";
+            f.id = "oc-folder-things";
+            domain::collection::remap_item_ids(f.children, from, "things");
+            auto renamed = snapshot_of(list);
+            renamed.folder_moves.push_back({c.id, from, "things", 0});
+            Timed moved;
+            if (!saved(root, renamed, "the rename", &moved)) return 1;
+            std::printf(
+                "  rename the linked folder (%zu files in it after): %9.1f ms  peak %.0f MB (from %.0f); its "
+                "own thread's CPU %.1f ms\n",
+                files_below(root / "linked-collections" / "Linked API" / "things"), moved.ms, moved.peak,
+                moved.before, moved.own_cpu_ms);
             std::error_code ec;
             fs::remove_all(root, ec);
         }

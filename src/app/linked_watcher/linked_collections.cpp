@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ranges>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "app/collection_git/panel/ops_support.h"
@@ -56,6 +57,26 @@ SavedRequest const* find_in_items(std::vector<CollectionItem> const& items, std:
     return nullptr;
 }
 
+// The folder a read of the collection went through.
+stdfs::path folder_of_read(RequestCollection const& read, stdfs::path const& fallback) {
+    return read.source_folder ? *read.source_folder : fallback;
+}
+
+// The files of the collection's items, as they were before a read of its
+// folder, that the read did not find.
+std::vector<stdfs::path> files_not_read(RequestCollection const& before, stdfs::path const& folder,
+                                        std::vector<storage::coordinator::LoadedFile> const& read) {
+    auto const items = linked_items_root(folder);
+    storage::tree_write::ItemPaths paths;
+    storage::tree_write::collect_item_paths(items, items, before.items, paths);
+    std::unordered_set<std::string_view> found;
+    for (auto const& f : read) found.insert(f.path);
+    std::vector<stdfs::path> out;
+    for (auto const& path : paths)
+        if (!found.contains(path)) out.emplace_back(path);
+    return out;
+}
+
 std::string unreachable_name(std::string name) {
     auto const suffix = storage::tree_read::kUnreachableSuffix;
     while (name.ends_with(suffix)) name.erase(name.size() - suffix.size());
@@ -85,9 +106,10 @@ void note_held_back_files(VelmorApp& app, Duration now) {
             if (within(p)) (void)note_kept_change(app, c, p, true);
         for (auto const& p : changes) {
             if (!within(p)) continue;
-            // The collection's, a folder's or an environment's own file:
-            // the user's change stays in the collection until asked about.
-            // One kept already is held back by every save until settled.
+            // The collection's, a folder's or an environment's own file, or
+            // a request's renamed in the sidebar: the user's change stays in
+            // the collection until asked about. One kept already is held
+            // back by every save until settled.
             auto const note = note_kept_change(app, c, p);
             if (note == KeptNote::known) continue;
             holds = true;
@@ -567,12 +589,15 @@ Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id) 
     fresh->order = it->order;
     // What the user changed in a file another program changed meanwhile
     // stays until the user chooses.
+    auto gone = files_not_read(*it, folder_of_read(*fresh, folder), read_files);
     (void)keep_own_changes(app, *it, *fresh, read_files);
     auto const before = std::exchange(*it, std::move(*fresh));
     // Tabs of a folder another program renamed or moved find its files.
     library::find_moved_requests(app, library::ReadAgain{id, before.items});
-    // What the saves to come may write over is what this read found.
-    storage::coordinator::note_loaded_files(app.env.data_root, std::move(read_files));
+    // What the saves to come may write over or remove is what this read
+    // found: a file of the collection it did not find is one the user never
+    // removed, and one there later is not the user's to remove.
+    storage::coordinator::note_loaded_files(app.env.data_root, std::move(read_files), std::move(gone));
     return {true, std::move(errors)};
 }
 

@@ -52,11 +52,12 @@ struct DiskConflict {
 
     bool operator==(DiskConflict const&) const = default;
     // The active tab's request against its file, rather than a change kept
-    // in the collection.
-    bool about_tab() const { return kind == ConflictKind::request && !removed; }
+    // in the collection (which names its file).
+    bool about_tab() const { return kind == ConflictKind::request && !removed && file.empty(); }
 };
 
-// What a collection's, folder's or environment's file holds of the model.
+// What a collection's, folder's, request's or environment's file holds of
+// the model.
 struct CollectionOwn {
     std::string name;
     domain::variables::EnvRows variables;
@@ -70,10 +71,17 @@ struct FolderOwn {
     std::int64_t seq = 0;
     bool operator==(FolderOwn const&) const = default;
 };
-using OwnPart = std::variant<CollectionOwn, FolderOwn, domain::variables::Environment>;
+// What a request's file holds that the sidebar changes and no tab holds.
+struct RequestOwn {
+    std::string name;
+    std::int64_t seq = 0;
+    bool operator==(RequestOwn const&) const = default;
+};
+using OwnPart = std::variant<CollectionOwn, FolderOwn, RequestOwn, domain::variables::Environment>;
 
 // A change of the application's own to a collection's, folder's or
-// environment's file, or its removal of a request's, folder's or
+// environment's file (a request's when no tab's write is behind it), or its
+// removal of a request's, folder's or
 // environment's file (a move away included), that a save held back because
 // another program changed the file: reloads keep it in the collection, and
 // saves keep holding the file back, until the user chooses or the file

@@ -14,6 +14,7 @@
 #include "domain/collection/tree.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_collection.h"
+#include "domain/opencollection/request_file.h"
 
 namespace app::linked_watcher {
 
@@ -143,7 +144,7 @@ std::optional<KeptChange> kept_change_for(RequestCollection const& c, fs::path c
     if (!c.source_folder) return std::nullopt;
     auto const path = file.lexically_normal();
     auto item = item_of_file(c, path);
-    if (!item || item->kind == ConflictKind::request || !holds_item(c, *item)) return std::nullopt;
+    if (!item || !holds_item(c, *item)) return std::nullopt;
     KeptChange kept{.collection_id = c.id, .file = path, .kind = item->kind, .item_id = std::move(item->id)};
     if (kept.kind == ConflictKind::environment) kept.item_id = environment_at(c, kept.item_id)->name;
     return kept;
@@ -173,7 +174,10 @@ std::optional<OwnPart> own_part(RequestCollection const& c, KeptChange const& ch
         case ConflictKind::environment:
             if (auto const* env = environment_of(c, change.item_id)) return *env;
             return std::nullopt;
-        case ConflictKind::request: break;
+        case ConflictKind::request:
+            if (auto const* r = domain::collection::find_request_by_id(c.items, change.item_id))
+                return RequestOwn{r->name, r->seq};
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -192,6 +196,14 @@ bool put_own_part(RequestCollection& c, KeptChange const& change, OwnPart const&
         f->variables = own->variables;
         f->runtime = own->runtime;
         f->seq = own->seq;
+        return true;
+    }
+    if (auto const* own = std::get_if<RequestOwn>(&part)) {
+        auto* r = domain::collection::find_request_mut(c.items, change.item_id);
+        if (!r) return false;
+        r->name = own->name;
+        r->seq = own->seq;
+        r->refresh_derived();
         return true;
     }
     auto const& mine = std::get<Environment>(part);
@@ -213,8 +225,11 @@ std::string kept_change_name(RequestCollection const& c, KeptChange const& chang
             if (auto const* f = domain::collection::find_folder(c.items, change.item_id)) return f->name;
             break;
         case ConflictKind::environment: return change.item_id;
-        case ConflictKind::collection:
-        case ConflictKind::request: break;
+        case ConflictKind::request:
+            if (auto const* r = domain::collection::find_request_by_id(c.items, change.item_id))
+                return r->name;
+            break;
+        case ConflictKind::collection: break;
     }
     return c.name;
 }
@@ -297,11 +312,36 @@ bool settle_request_conflict(VelmorApp& app) {
     return false;
 }
 
+// Whether the request's name or order in the model is not what its file
+// holds now; a file gone or unreadable holds nothing of it.
+bool sidebar_change_pending(RequestCollection const& c, KeptChange const& change) {
+    auto const* r = domain::collection::find_request_by_id(c.items, change.item_id);
+    if (!r) return false;
+    auto const text = domain::opencollection::files::read_text(change.file);
+    if (!text) return false;
+    auto const file = domain::opencollection::read_request_yaml(*text);
+    if (!file) return true;
+    auto const& info = file->info;
+    return info.name.value_or(r->name) != r->name || info.seq.value_or(r->seq) != r->seq;
+}
+
 }  // namespace
 
 KeptNote note_kept_change(VelmorApp& app, RequestCollection const& c, fs::path const& file, bool removal) {
     auto change = removal ? kept_removal_for(c, file) : kept_change_for(c, file);
     if (!change) return KeptNote::not_kept;
+    // A tab's own write is the tab's to ask about: it keeps its text.
+    if (!removal && change->kind == ConflictKind::request &&
+        std::ranges::any_of(app.tabs.tabs, [&](model::RequestTab const& t) {
+            return t.unconfirmed && t.collection_id == c.id && t.saved_request_id == change->item_id;
+        }))
+        return KeptNote::not_kept;
+    // A request's write is the sidebar's rename or move only when the file
+    // holds another name or place than the model: a save that would only
+    // make again a file another program removed, or put its own rendering
+    // over one it changed, has no change of the user's to keep.
+    if (!removal && change->kind == ConflictKind::request && !sidebar_change_pending(c, *change))
+        return KeptNote::not_kept;
     auto& kept = linked_state(app).kept;
     // Each save holds the file back again until it is settled.
     if (std::ranges::any_of(

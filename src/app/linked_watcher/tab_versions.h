@@ -43,9 +43,8 @@ bool write_pending_edits(VelmorApp& app);
 
 // ---- changes kept over files another program changed ----
 
-// The kept change a held-back write of `file` makes; none for a request
-// file (its tab keeps the change) or a file that holds no part of the
-// collection.
+// The kept change a held-back write of `file` makes; none for a file that
+// holds no part of the collection.
 std::optional<KeptChange> kept_change_for(domain::collection::RequestCollection const& collection,
                                           std::filesystem::path const& file);
 
@@ -65,8 +64,8 @@ std::optional<OwnPart> own_part(domain::collection::RequestCollection const& col
 bool put_own_part(domain::collection::RequestCollection& collection, KeptChange const& change,
                   OwnPart const& part);
 
-// How the dialog names what changed: the collection's, folder's or
-// environment's name.
+// How the dialog names what changed: the collection's, folder's, request's
+// or environment's name.
 std::string kept_change_name(domain::collection::RequestCollection const& collection,
                              KeptChange const& change);
 
@@ -76,9 +75,10 @@ DiskConflict kept_change_conflict(domain::collection::RequestCollection const& c
 
 // ---- conflicts ----
 
-// The held-back write of a file of the collection that is not a request's:
-// the user's change is kept until asked about. `known` for one kept
-// already, which every save holds back again until it is settled.
+// The held-back write of a file of the collection, a request's only when no
+// tab's write is behind it (the tab keeps its text): the user's change is
+// kept until asked about. `known` for one kept already, which every save
+// holds back again until it is settled.
 enum class KeptNote : std::uint8_t { not_kept, kept, known };
 KeptNote note_kept_change(VelmorApp& app, domain::collection::RequestCollection const& collection,
                           std::filesystem::path const& file, bool removal = false);

@@ -72,7 +72,9 @@ SpawnedWatcher spawn_linked_watcher() {
     auto& cell = command_cell();
     {
         std::lock_guard lock(cell.sender_mutex);
-        if (!cell.sender) cell.sender = std::move(command_tx);
+        // A later application of the process (a window opened again) takes
+        // the commands over; the thread that had them ends with its sender.
+        cell.sender = std::move(command_tx);
     }
     return {std::move(change_rx), std::move(failure_rx)};
 }

@@ -60,8 +60,9 @@ struct SpawnedWatcher {
 };
 
 // Starts the thread and returns the receiving ends of its channels. A
-// second call starts a thread that ends at once (the first one keeps the
-// command cell) and returns receivers that never yield anything.
+// second call (another application in the same process) starts a thread
+// that takes the command cell over; the earlier thread then ends and its
+// receivers yield nothing more.
 SpawnedWatcher spawn_linked_watcher();
 
 // Delivers one command to the running thread.

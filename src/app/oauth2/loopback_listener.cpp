@@ -25,6 +25,22 @@ bool has_query(std::string_view target) {
     return q != std::string_view::npos && q + 1 < target.size();
 }
 
+// The path as a JavaScript string literal's content: the redirect URI comes
+// with the request (an imported collection, say), and a path may hold a quote.
+std::string script_string_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        bool const plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '.' || c == '_' || c == '~' || c == '%' || c == '-';
+        if (plain)
+            out += static_cast<char>(c);
+        else
+            out += fmt::format("\\x{:02x}", c);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string forwarding_page(std::string_view callback_path) {
@@ -33,7 +49,7 @@ std::string forwarding_page(std::string_view callback_path) {
         "system-ui;padding:3rem;color:#333\"><p>Finishing sign-in…</p><script>var "
         "f=location.hash.slice(1);location.replace('{}?'+(f||'error=invalid_request&error_description=The+"
         "provider+redirected+without+a+token+fragment'));</script>",
-        callback_path);
+        script_string_text(callback_path));
 }
 
 std::optional<std::string> read_callback_target(platform::net::Socket const& connection) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/storage/coordinator/save_app_state.h"
@@ -35,10 +36,15 @@ std::string refusal_reason(VelmorApp& app) {
 
 // A held-back write of a request file whose open tab holds the edit: the
 // session keeps it with the tab, and the next start asks about it again.
+// A rename kept over the file is no tab's.
 bool tab_keeps(VelmorApp const& v, std::filesystem::path const& file) {
     auto const held = file.lexically_normal();
     for (auto const& c : v.profile.collection_list()) {
         if (!c.source_folder) continue;
+        if (std::ranges::any_of(library::linked_state(v).kept, [&](linked_watcher::KeptChange const& k) {
+                return k.collection_id == c.id && k.file == held;
+            }))
+            return false;
         auto const items = linked_watcher::linked_items_root(*c.source_folder).lexically_normal();
         auto const relative = held.lexically_relative(items);
         if (relative.empty() || *relative.begin() == "..") continue;

@@ -185,6 +185,7 @@ void read_trees(fs::path const& root, std::string_view workspace_id,
 
 CollectionLoad load_collections(fs::path const& root, std::string_view workspace_id,
                                 tree_read::OverlayFiles const* read) {
+    tree_read::settle_folder_moves_left(root);
     CollectionLoad out;
     if (read) {
         auto const request_secrets = read->request_secrets.again(out.errors);

@@ -123,6 +123,12 @@ TEST(LoopbackListener, PagesAreExact) {
                         "redirected+without+a+token+fragment'));</script>"),
               std::string::npos);
     EXPECT_EQ(kCallbackReceivedPage.find("Signed in"), std::string::npos);
+    // A redirect URI's path may hold a quote; it stays inside the script's string.
+    auto const quoted = forwarding_page("/cb');alert(1);//");
+    EXPECT_EQ(quoted.find("alert(1)"), std::string::npos) << quoted;
+    EXPECT_NE(quoted.find("location.replace('/cb\\x27\\x29\\x3balert\\x281\\x29\\x3b//?'+"),
+              std::string::npos)
+        << quoted;
 }
 
 TEST(LoopbackListener, EndsWithoutACallback) {

@@ -18,7 +18,7 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/atomic_write.h"
 #include "domain/collection/tree.h"
-#include "linked_profile.h"
+#include "linked_moves.h"
 #include "support/text_edits.h"
 
 namespace app::storage {
@@ -168,21 +168,6 @@ TEST(SavedLineEnds, AnEditedRequestFileKeepsItsLineEnds) {
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
         EXPECT_EQ(text_of(file), test_support::with_line_ends(after, c.end, c.last_end));
     }
-}
-
-// Renames the folder at `from` to `to` as the sidebar does: the new name,
-// the ids of it and everything below it moved, and the move noted.
-void rename_folder(ProfileSnapshot& s, std::string const& from, std::string const& to,
-                   std::string const& name) {
-    auto list = *s.collections;
-    auto& c = list.front();
-    auto* folder = domain::collection::find_folder_mut(c.items, "oc-folder-" + from);
-    ASSERT_TRUE(folder) << from;
-    folder->name = name;
-    folder->id = "oc-folder-" + to;
-    domain::collection::remap_item_ids(folder->children, from, to);
-    s.folder_moves.push_back({c.id, from, to, 0});
-    s.collections = shared_collections(std::move(list));
 }
 
 TEST(SavedFileModes, FilesAFolderRenameMovesKeepTheirModesAndTexts) {

@@ -195,6 +195,12 @@ TEST(LateOutsideChanges, ARemovalLeavesAloneAFileChangedJustBeforeItActs) {
             if (text.empty() && files.contains(path)) files[path] = "";
         EXPECT_EQ(files, k.after);
         EXPECT_EQ(p.held_back(), k.told);
+        // What a quit asks about: the files the last save left as they are.
+        std::vector<std::string> now;
+        for (auto const& path : coordinator::held_back_now(p.root.path()).paths)
+            now.push_back(path.lexically_relative(p.folder()).generic_string());
+        std::ranges::sort(now);
+        EXPECT_EQ(now, k.told);
         auto const notice = coordinator::take_save_notice(p.root.path());
         if (k.told.empty()) {
             EXPECT_FALSE(notice) << notice->text;

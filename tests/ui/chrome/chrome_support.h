@@ -50,6 +50,13 @@ struct RecordingSlots : EmptySlots {
         EmptySlots::cancel_request(v, c);
     }
     void import_collection(app::VelmorApp&, pui::Context<app::VelmorApp>&) const override { ++imports; }
+    // The field whose completion popup is open, drawn as a box of that id.
+    std::optional<app::model::InputField> popup_field;
+    std::optional<AnyElement> completion_popup(ViewContext const&,
+                                               app::model::InputField field) const override {
+        if (!popup_field || !(*popup_field == field)) return std::nullopt;
+        return box("slot-completion-popup", 20);
+    }
 };
 
 inline app::AppEnvironment chrome_environment(app::startup::testing::CountingWriter& w) {

@@ -114,6 +114,22 @@ TEST(EnvPanelView, TableRowsAndLocalToggle) {
     EXPECT_FALSE(p.has(pui::ElementId("env-var-local", 0)));
 }
 
+// A value's completion popup opens in that row's value cell; key cells have
+// none.
+TEST(EnvPanelView, TheValueCellShowsItsCompletionPopup) {
+    Panel p;
+    p.slots.popup_field = app::model::InputField(Tag::EnvVarValue, 1);
+    p.redraw();
+    auto popup = p.w.bounds("slot-completion-popup");
+    auto row = p.w.bounds(pui::ElementId("env-var-row", 1));
+    ASSERT_TRUE(popup && row);
+    EXPECT_GE(popup->top(), row->top());
+    EXPECT_LE(popup->bottom(), row->bottom());
+    p.slots.popup_field = app::model::InputField(Tag::EnvVarKey, 1);
+    p.redraw();
+    EXPECT_FALSE(p.has("slot-completion-popup"));
+}
+
 // A disabled row is drawn at 0.45 until one of its own fields has the
 // focus; the focused row has the focused border.
 TEST(EnvPanelView, ADisabledRowIsDimmedUntilFocused) {

@@ -274,6 +274,65 @@ TEST(StatusBarHandlers, UpdateIndicatorPresses) {
     auto const n = calls.size();
     ASSERT_TRUE(b.w.click_on("update-status"));
     EXPECT_EQ(calls.size(), n);
+
+    // Ready: the state is saved first, then the application restarts into
+    // the update helper once it has quit.
+    m.updates.state = st::Ready{"1.2.0"};
+    b.redraw();
+    auto const saves = b.saves();
+    ASSERT_TRUE(b.w.click_on("restart-to-update"));
+    b.t.run_until_parked();
+    EXPECT_GT(b.saves(), saves);
+    auto const from = calls.begin() + static_cast<std::ptrdiff_t>(n);
+    auto restart =
+        std::find_if(from, calls.end(), [](std::string const& c) { return c.starts_with("restart"); });
+    auto quit = std::find(from, calls.end(), std::string("quit"));
+    ASSERT_NE(restart, calls.end());
+    ASSERT_NE(quit, calls.end());
+    EXPECT_LT(restart, quit);
+}
+
+bool paints(pui::TestWindow& w, std::string_view text) {
+    for (auto const* t : w.scene().all<pui::TextPrimitive>())
+        if (t->text == text) return true;
+    return false;
+}
+
+// The save chip of a request opened from the selected collection: "Saved"
+// while the tab holds what the collection holds and no write of it is still
+// off the disk, "Unsaved" after an edit or while its write is not on disk.
+TEST(StatusBarView, TheSaveChipSaysWhetherTheRequestIsOnDisk) {
+    Bar b;
+    auto& m = b.model();
+    domain::request::RequestState request;
+    request.url = "https://shop.test/list";
+    domain::collection::RequestCollection c;
+    c.id = "c1";
+    c.name = "Shop";
+    c.source_folder = std::filesystem::path("/tmp/velmor-status-shop");
+    c.items.push_back(domain::collection::SavedRequest::make("r1", "List", request, 0));
+    m.profile.collections_mut().push_back(c);
+    auto& tab = m.active_tab_mut();
+    tab.request = request;
+    tab.collection_id = "c1";
+    tab.saved_request_id = "r1";
+    b.inputs.selected_collection_id = "c1";
+    b.redraw();
+    ASSERT_TRUE(b.has("project-save-button"));
+    EXPECT_TRUE(paints(b.w, "Saved"));
+    EXPECT_FALSE(paints(b.w, "Unsaved"));
+
+    m.active_tab_mut().request.url = "https://shop.test/edited";
+    b.redraw();
+    EXPECT_TRUE(paints(b.w, "Unsaved"));
+
+    m.active_tab_mut().request = request;
+    m.active_tab_mut().unconfirmed = app::model::UnconfirmedWrite{request, UINT64_MAX};
+    b.redraw();
+    EXPECT_TRUE(paints(b.w, "Unsaved"));
+    m.active_tab_mut().unconfirmed.reset();
+    b.redraw();
+    EXPECT_TRUE(paints(b.w, "Saved"));
 }
 
 TEST(StatusBarView, BodySetNote) {

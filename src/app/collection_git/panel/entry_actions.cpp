@@ -140,10 +140,10 @@ void collection_git::panel::lookup_base_branch(VelmorApp& app, std::string folde
 void collection_git::panel::open_changed_item(VelmorApp& app, std::string const& path) {
     if (!current_git_target(app) || !app.git.status) return;
     if (!collection_git::find_status_entry(app.git.status->entries, path)) return;
-    auto id = collection_git::item_for_path(app, path);
-    if (!id) return;
+    auto item = collection_git::item_location_for_path(app, path);
+    if (!item) return;
     close_project_diff(app);
-    collection_git::shell_links::open_request_in_tab(app, *id);
+    collection_git::shell_links::open_request_in_tab(app, item->collection_id, item->item_id);
 }
 
 }  // namespace app

@@ -25,7 +25,7 @@ CollectionItem const* find_item(std::vector<CollectionItem> const& items, std::s
 
 }  // namespace
 
-std::optional<std::string> item_for_path(VelmorApp const& app, std::string_view path) {
+std::optional<ItemLocation> item_location_for_path(VelmorApp const& app, std::string_view path) {
     if (!app.git.status) return std::nullopt;
     auto target = collection_git::panel::current_git_target(app);
     if (!target) return std::nullopt;
@@ -39,9 +39,15 @@ std::optional<std::string> item_for_path(VelmorApp const& app, std::string_view 
         std::replace(text.begin(), text.end(), '\\', '/');
         std::string const full = "oc-" + text;
         std::string const inner = text.starts_with("items/") ? "oc-" + text.substr(6) : std::string();
-        if (auto const* item = find_item(c.items, full, inner)) return item->id();
+        if (auto const* item = find_item(c.items, full, inner)) return ItemLocation{c.id, item->id()};
     }
     return std::nullopt;
+}
+
+std::optional<std::string> item_for_path(VelmorApp const& app, std::string_view path) {
+    auto found = item_location_for_path(app, path);
+    if (!found) return std::nullopt;
+    return std::move(found->item_id);
 }
 
 }  // namespace app::collection_git

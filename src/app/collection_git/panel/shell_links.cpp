@@ -1,7 +1,9 @@
 #include "app/collection_git/panel/shell_links.h"
 
+#include <algorithm>
+
+#include "app/library/library_actions.h"
 #include "app/linked_watcher/linked_collections.h"
-#include "app/linked_watcher/tab_versions.h"
 #include "app/shell/settings_ops.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -53,30 +55,21 @@ bool linked_watcher_active(VelmorApp const& app) { return linked_watcher::linked
 
 bool sidebar_collapsed(VelmorApp const& app) { return app.layout.sidebar_collapsed; }
 
-bool open_request_in_tab(VelmorApp& app, std::string_view item_id) {
-    for (auto const& c : app.profile.collection_list()) {
-        auto const* saved = domain::collection::find_request_by_id(c.items, item_id);
-        if (!saved) continue;
-        for (auto const& tab : app.tabs.tabs)
-            if (tab.collection_id == c.id && tab.saved_request_id == saved->id) {
-                app.tabs.active_id = tab.id;
-                linked_watcher::sync_active_tab(app);
-                return true;
-            }
-        model::RequestTab tab;
-        tab.id = std::string(model::kRequestTabPrefix) + std::to_string(app.tabs.counter++);
-        tab.request = saved->request;
-        tab.saved_base = saved->request;
-        tab.response = saved->response;
-        tab.collection_id = c.id;
-        tab.saved_request_id = saved->id;
-        app.tabs.active_id = tab.id;
-        app.tabs.tabs.push_back(std::move(tab));
-        return true;
-    }
-    for (auto const& c : app.profile.collection_list())
-        if (domain::collection::find_folder(c.items, item_id)) return true;
-    return false;
+bool open_request_in_tab(VelmorApp& app, std::string_view collection_id, std::string_view item_id) {
+    auto const& list = app.profile.collection_list();
+    auto c = std::find_if(list.begin(), list.end(), [&](auto const& c) { return c.id == collection_id; });
+    if (c == list.end()) return false;
+    if (!domain::collection::find_request_by_id(c->items, item_id))
+        return domain::collection::find_folder(c->items, item_id) != nullptr;
+    std::string const owner(collection_id), id(item_id);
+    for (auto const& tab : app.tabs.tabs)
+        if (tab.collection_id == owner && tab.saved_request_id == id) {
+            app.select_request_tab(std::string(tab.id));
+            return true;
+        }
+    // As the sidebar opens it: the stored response read back, the request
+    // page shown and the response panel following the new tab.
+    return library::open_request_in_tab(app, owner, id, app.tabs.tabs.size()).has_value();
 }
 
 }  // namespace app::collection_git::shell_links

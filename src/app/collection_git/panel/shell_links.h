@@ -30,8 +30,9 @@ void leave_settings_page(VelmorApp& app);
 bool linked_watcher_active(VelmorApp const& app);
 // Whether the side panel column is collapsed.
 bool sidebar_collapsed(VelmorApp const& app);
-// Opens the saved request with that id in a tab (an open one is selected);
-// a folder id opens nothing yet. False when no item has the id.
-bool open_request_in_tab(VelmorApp& app, std::string_view item_id);
+// Opens that collection's saved request with that id in a tab (an open one
+// is selected); a folder id opens nothing yet. False when the collection has
+// no item with the id.
+bool open_request_in_tab(VelmorApp& app, std::string_view collection_id, std::string_view item_id);
 
 }  // namespace app::collection_git::shell_links

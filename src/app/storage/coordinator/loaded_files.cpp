@@ -1,7 +1,9 @@
 #include "app/storage/coordinator/loaded_files.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -49,8 +51,15 @@ struct Noted {
     std::mutex noted_loads_mutex;  // guards arriving, by_root, to_pack, packing and packer
     // Loads noted but not filed by path yet, oldest first, by the root's
     // key: the load hands its files over without waiting for the filing.
-    std::deque<std::pair<fs::path, std::vector<LoadedFile>>> arriving;
+    struct Arriving {
+        fs::path root_key;
+        std::vector<LoadedFile> files;
+        std::vector<fs::path> gone;
+    };
+    std::deque<Arriving> arriving;
     std::map<fs::path, std::unordered_map<std::string, LoadedFile>> by_root;
+    // The files the loads found gone, by the root's key.
+    std::map<fs::path, std::set<std::string>> gone_by_root;
     // What was noted unpacked, by the root's key and the file's.
     std::deque<std::pair<fs::path, std::string>> to_pack;
     bool packing = false;
@@ -69,18 +78,26 @@ void pack(LoadedFile& f) {
     std::string().swap(f.unpacked);
 }
 
-// Under the state's lock; a file loaded again replaces its entry.
+// Under the state's lock; a file loaded again replaces its entry, and one
+// a later load found gone leaves the list.
 void file_arrived_loads(Noted& state) {
     while (!state.arriving.empty()) {
-        auto [root_key, files] = std::move(state.arriving.front());
+        auto [root_key, files, gone] = std::move(state.arriving.front());
         state.arriving.pop_front();
         auto& by_path = state.by_root[root_key];
+        auto& gone_paths = state.gone_by_root[root_key];
+        for (auto& path : gone) {
+            by_path.erase(path.native());
+            gone_paths.insert(std::move(path).native());
+        }
         for (auto& f : files) {
             // The key alone keeps the path until the save takes it.
             auto key = std::exchange(f.path, {});
+            gone_paths.erase(key);
             if (!f.unpacked.empty()) state.to_pack.emplace_back(root_key, key);
             by_path.insert_or_assign(std::move(key), std::move(f));
         }
+        if (gone_paths.empty()) state.gone_by_root.erase(root_key);
     }
 }
 
@@ -101,12 +118,12 @@ void pack_noted() {
 
 }  // namespace
 
-void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
-    if (files.empty()) return;
+void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files, std::vector<fs::path> gone) {
+    if (files.empty() && gone.empty()) return;
     auto root_key = path_key(root);
     auto& state = noted();
     std::lock_guard lock(state.noted_loads_mutex);
-    state.arriving.emplace_back(std::move(root_key), std::move(files));
+    state.arriving.push_back({std::move(root_key), std::move(files), std::move(gone)});
     if (state.packing) return;
     // Not packing any more, so the last thread has left its loop.
     if (state.packer.joinable()) state.packer.join();
@@ -123,12 +140,16 @@ void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
     state.to_pack.clear();
 }
 
-std::vector<LoadedFile> take_loaded_files(fs::path const& root) {
+std::vector<LoadedFile> take_loaded_files(fs::path const& root, std::vector<fs::path>* gone) {
     std::unordered_map<std::string, LoadedFile> taken;
     {
         auto& state = noted();
         std::lock_guard lock(state.noted_loads_mutex);
         file_arrived_loads(state);
+        if (auto found = state.gone_by_root.find(path_key(root)); found != state.gone_by_root.end()) {
+            if (gone) gone->assign(found->second.begin(), found->second.end());
+            state.gone_by_root.erase(found);
+        }
         auto it = state.by_root.find(path_key(root));
         if (it == state.by_root.end()) return {};
         taken = std::move(it->second);

@@ -51,11 +51,16 @@ private:
 };
 
 // For the next save of the root; a file loaded again replaces its entry.
-// Texts still unpacked are packed in the background.
-void note_loaded_files(std::filesystem::path const& root, std::vector<LoadedFile> files);
+// Texts still unpacked are packed in the background. `gone`: files the
+// collection held that this read did not find (another program removed
+// them): one there later is new to the saves, whatever it holds.
+void note_loaded_files(std::filesystem::path const& root, std::vector<LoadedFile> files,
+                       std::vector<std::filesystem::path> gone = {});
 
-// What loads noted for the root since the last call, every text packed.
-std::vector<LoadedFile> take_loaded_files(std::filesystem::path const& root);
+// What loads noted for the root since the last call, every text packed;
+// with `gone`, also the files they found gone and did not find again.
+std::vector<LoadedFile> take_loaded_files(std::filesystem::path const& root,
+                                          std::vector<std::filesystem::path>* gone = nullptr);
 
 inline constexpr char kLoadedFilesPackThreadName[] = "velmor-pack";
 

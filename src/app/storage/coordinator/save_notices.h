@@ -20,6 +20,18 @@ inline constexpr std::string_view kSavedAgainNotice = "Saved again: every change
 // After "Kept <n>", then the files.
 inline constexpr std::string_view kKeptFileNotice = " file that another program changed during the save:";
 inline constexpr std::string_view kKeptFilesNotice = " files that another program changed during the save:";
+// After the failure of a save that renamed a folder.
+inline constexpr std::string_view kRenameTakenBack =
+    "; the folder rename was taken back on disk until a save can finish it";
+// After "Took back <n>", then the old places.
+inline constexpr std::string_view kTakenBackFileNotice =
+    " file of a folder rename, as another program moved or removed it meanwhile:";
+inline constexpr std::string_view kTakenBackFilesNotice =
+    " files of a folder rename, as another program moved or removed them meanwhile:";
+inline constexpr std::string_view kKeptAppearedFileNotice =
+    " file that another program put back or added since Velmor last read the folder:";
+inline constexpr std::string_view kKeptAppearedFilesNotice =
+    " files that another program put back or added since Velmor last read the folder:";
 
 struct SaveNotice {
     std::string text;

@@ -35,8 +35,17 @@ void SeenFiles::saw(fs::path const& path, std::uint64_t fingerprint, std::uint64
     told_.erase(key);
 }
 
-void SeenFiles::saw_loaded(std::span<LoadedFile const> files) {
+void SeenFiles::saw_loaded(std::span<LoadedFile const> files, std::span<fs::path const> gone) {
+    for (auto const& path : gone) {
+        files_.erase(path_fingerprint(path));
+        told_.erase(path_fingerprint(path));
+    }
     for (auto const& f : files) saw(f.path, f.fingerprint, static_cast<std::uint64_t>(f.before.st_size));
+}
+
+SeenFiles::Seen const* SeenFiles::find(fs::path const& path) const {
+    auto const found = files_.find(path_fingerprint(path));
+    return found == files_.end() ? nullptr : &found->second;
 }
 
 SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) {
@@ -94,8 +103,17 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
             ++it;
             continue;
         }
-        auto const found = files_.find(path_fingerprint(path));
-        Seen const* seen = found == files_.end() ? nullptr : &found->second;
+        // A file a folder rename moves, whose old place the app saw and
+        // another program emptied since (it moved or removed the folder):
+        // made again here, it would be a second copy or undo the removal.
+        if (auto const gone = moved_away(it->second); gone) {
+            plan.after_staged.erase(path);
+            plan.after_checks.erase(path);
+            keep(*gone, look(*gone, nullptr));
+            it = plan.writes.erase(it);
+            continue;
+        }
+        Seen const* seen = find(path);
         auto const now = look(path, seen);
         // A file never seen: a new one, or one whose text the merge has read.
         if ((!seen && (!now.exists || now.text)) || (seen && same(*seen, now))) {
@@ -114,15 +132,16 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         if (below_any(path, folders)) removals.push_back(path);
     std::vector<fs::path> kept_removals;
     for (auto const& path : removals) {
-        auto const found = files_.find(path_fingerprint(path));
-        Seen const* seen = found == files_.end() ? nullptr : &found->second;
+        Seen const* seen = find(path);
         auto const now = look(path, seen);
         if (!now.exists || (seen && same(*seen, now))) continue;
         kept_removals.push_back(path);
         // One never seen is another program's new file, not one the
         // application removed.
         if (seen) held.removals.push_back(path);
+        auto const told_before = held.told.size();
         keep(path, now);
+        if (!seen && held.told.size() > told_before) held.appeared.push_back(path);
     }
     if (!kept_removals.empty()) {
         std::set<fs::path> const drop(kept_removals.begin(), kept_removals.end());
@@ -132,24 +151,32 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
     return held;
 }
 
+std::optional<fs::path> SeenFiles::moved_away(root::PlannedFile const& file) const {
+    for (auto const& before : file.moved_sources) {
+        if (!find(before)) continue;
+        struct stat st {};
+        if (::lstat(before.c_str(), &st) != 0 && errno == ENOENT) return before;
+    }
+    return std::nullopt;
+}
+
 bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) const {
-    auto const found = files_.find(path_fingerprint(path));
-    if (found == files_.end()) return false;
+    Seen const* seen = find(path);
+    if (!seen) return false;
     Now now;
     now.exists = true;
     now.size = bytes.size();
     now.text =
         bytes.size() <= domain::opencollection::files::kMaxFileBytes && platform::json::valid_utf8(bytes);
     if (now.text) now.fingerprint = text_fingerprint(bytes);
-    return same(found->second, now);
+    return same(*seen, now);
 }
 
 HeldBackFiles SeenFiles::kept_at_removal(std::span<fs::path const> kept) {
     HeldBackFiles held;
     for (auto const& path : kept) {
-        auto const found = files_.find(path_fingerprint(path));
-        if (!told(path, look(path, found == files_.end() ? nullptr : &found->second)))
-            held.told.push_back(path);
+        held.all.push_back(path);
+        if (!told(path, look(path, find(path)))) held.told.push_back(path);
     }
     return held;
 }

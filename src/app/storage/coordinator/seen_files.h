@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,10 @@ struct HeldBackFiles {
     // The removals held back of files the application had seen: its own
     // removal (or move away) of a file, which the disk did not take.
     std::vector<std::filesystem::path> removals;
+    // Of `told`, the removals held back of files the application had not
+    // seen there: another program's new file, or one it put back after a
+    // read found it gone. Only what the user removed in the app is removed.
+    std::vector<std::filesystem::path> appeared;
     // Every write and removal the save held back, told before or not.
     std::vector<std::filesystem::path> all;
 };
@@ -41,8 +46,11 @@ struct HeldBackFiles {
 class SeenFiles {
 public:
     void saw(std::filesystem::path const& path, std::uint64_t fingerprint, std::uint64_t size);
-    // What a load or a reload read.
-    void saw_loaded(std::span<LoadedFile const> files);
+    // What a load or a reload read. `read_whole`: the folders it read
+    // through, all of whose files are among `files`: a file seen there
+    // before and not now was seen gone, and one there later is new.
+    void saw_loaded(std::span<LoadedFile const> files,
+                    std::span<std::filesystem::path const> read_whole = {});
 
     // Takes out of the plan each write below one of the folders over a file
     // that is no longer as it was seen (changed, replaced, removed, or no
@@ -90,6 +98,12 @@ private:
     static Now look(std::filesystem::path const& path, Seen const* seen);
     static bool same(Seen const& seen, Now const& now);
     bool told(std::filesystem::path const& path, Now const& now);
+    // What the application last saw in the file; none when it never saw
+    // the file there, or last found it gone.
+    Seen const* find(std::filesystem::path const& path) const;
+    // Of a file new at a place a folder rename moved it to, its old place
+    // that the app saw and that is gone now; none when there is none.
+    std::optional<std::filesystem::path> moved_away(root::PlannedFile const& file) const;
 
     // Keyed by a fingerprint of the path: a large linked folder keeps one
     // small entry per file.

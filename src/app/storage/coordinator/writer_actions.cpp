@@ -18,6 +18,7 @@
 #include "app/storage/coordinator/unchanged_files.h"
 #include "app/storage/documents/manifest_guard.h"
 #include "app/storage/root/atomic_write.h"
+#include "app/storage/root/folder_moves.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_write/profile_tree.h"
@@ -66,6 +67,13 @@ std::vector<std::filesystem::path> merged_folders(ProfileSnapshot const& snapsho
     for (auto const& c : *snapshot.collections)
         if (c.source_folder && !c.unreachable) out.push_back(*c.source_folder);
     return out;
+}
+
+// What the loads since the last save read, for the saves to come.
+void see_loaded_files(SaveMemory& memory, std::filesystem::path const& root) {
+    std::vector<std::filesystem::path> gone;
+    auto const loaded = take_loaded_files(root, &gone);
+    memory.seen.saw_loaded(loaded, gone);
 }
 
 // Writes one file unless it already holds the text; a failed write makes
@@ -121,7 +129,7 @@ bool layout_save_holds(QuietSave const& last, ProfileSnapshot const& snapshot,
 platform::Result<void> save_layout_alone(SaveMemory& memory, QuietSave& last,
                                          std::filesystem::path const& root, ProfileSnapshot const& snapshot,
                                          std::string const& active) {
-    memory.seen.saw_loaded(take_loaded_files(root));
+    see_loaded_files(memory, root);
     if (auto written = write_unless_held(memory, root::ui_file(root), tree_write::ui_document_text(snapshot));
         !written)
         return written;
@@ -133,12 +141,15 @@ platform::Result<void> save_layout_alone(SaveMemory& memory, QuietSave& last,
 }
 
 // "Kept 2 files that another program changed during the save: api/f/a.yml,
-// api/f/b.yml", naming at most three, each from its linked folder on.
+// api/f/b.yml", naming at most three, each from its linked folder on; the
+// `one` and `many` texts say what happened to them.
 std::string kept_files_notice(std::vector<std::filesystem::path> const& kept,
-                              std::span<std::filesystem::path const> folders) {
+                              std::span<std::filesystem::path const> folders,
+                              std::string_view one = kKeptFileNotice,
+                              std::string_view many = kKeptFilesNotice, std::string_view lead = "Kept ") {
     constexpr std::size_t kNamed = 3;
-    std::string out = "Kept " + std::to_string(kept.size()) +
-                      std::string(kept.size() == 1 ? kKeptFileNotice : kKeptFilesNotice);
+    std::string out =
+        std::string(lead) + std::to_string(kept.size()) + std::string(kept.size() == 1 ? one : many);
     for (std::size_t i = 0; i < kept.size() && i < kNamed; ++i) {
         auto shown = kept[i];
         for (auto const& folder : folders)
@@ -183,7 +194,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     if (auto last = memory.quiet.find(active);
         last != memory.quiet.end() &&
         quiet_save_holds(last->second, snapshot, stamp_digest(inputs), layout, known, unloaded)) {
-        memory.seen.saw_loaded(take_loaded_files(root));
+        see_loaded_files(memory, root);
         if (auto named = name_active_workspace(memory, root, active); !named) return named;
         // Kept as saved now, so the next save of it finds the same list.
         last->second.state = keep_saved_state(snapshot);
@@ -191,15 +202,26 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
         return {};
     }
     memory.quiet.erase(active);
-    auto loaded = take_loaded_files(root);
-    memory.seen.saw_loaded(loaded);
+    // A folder rename an earlier save could not take back or finish is
+    // settled before this one plans over the folders it left.
+    if (auto settled = root::settle_unfinished_moves(root, true); !settled.notice.empty())
+        note_save_kept(root, std::move(settled.notice));
+    std::vector<std::filesystem::path> gone;
+    auto loaded = take_loaded_files(root, &gone);
+    memory.seen.saw_loaded(loaded, gone);
     memory.files.add_loaded(std::move(loaded));
     auto plan =
         tree_write::write_profile_tree(root, snapshot, known, &memory.rendered, &memory.files, &unloaded);
     // What another program changed since it was read is read again before
     // anything is written over it.
     auto const linked = merged_folders(snapshot);
-    note_held_back(root, memory.seen.hold_back(plan, linked));
+    auto held = memory.seen.hold_back(plan, linked);
+    // What came back or appeared since the app last read it is the other
+    // program's, whatever the save would have removed.
+    std::string kept_notice;
+    if (!held.appeared.empty())
+        kept_notice =
+            kept_files_notice(held.appeared, linked, kKeptAppearedFileNotice, kKeptAppearedFilesNotice);
     bool whole = !memory.seen.held_any();
     // Another program may write there while this save runs: each removal
     // looks again at the moment it acts.
@@ -216,7 +238,15 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     // Written once the overlays that hold both saves' values are in place:
     // a copy it ranks newest may already be on disk (a name that came back
     // with its old bytes), and its values must be there when it wins.
+    bool moves_recorded = false;
     auto write_journal = [&]() -> root::IoResult<void> {
+        // What a folder rename makes and leaves, for a start after a kill to
+        // finish it or take it back.
+        auto const moves = root::move_record_of(plan, root::folders_made_by(plan));
+        if (!moves.empty()) {
+            if (auto recorded = root::record_moves(root, moves); !recorded) return recorded;
+            moves_recorded = true;
+        }
         if (journal.empty()) {
             // One whose every entry is gone.
             (void)::unlink(journal_file.c_str());
@@ -241,13 +271,31 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     memory.seen.remember(plan, linked, applied.has_value(), not_removed);
     if (!report.kept.empty()) {
         whole = false;
-        note_held_back(root, memory.seen.kept_at_removal(report.kept));
-        note_save_kept(root, kept_files_notice(report.kept, linked));
+        auto kept = memory.seen.kept_at_removal(report.kept);
+        held.told.insert(held.told.end(), kept.told.begin(), kept.told.end());
+        held.all.insert(held.all.end(), kept.all.begin(), kept.all.end());
+        kept_notice += (kept_notice.empty() ? "" : "; ") + kept_files_notice(report.kept, linked);
     }
+    if (!report.taken_back.empty()) {
+        whole = false;
+        // Told for the window to read again; nothing of the user's waits.
+        auto const told = memory.seen.kept_at_removal(report.taken_back).told;
+        held.told.insert(held.told.end(), told.begin(), told.end());
+        kept_notice += (kept_notice.empty() ? "" : "; ") +
+                       kept_files_notice(report.taken_back, linked, kTakenBackFileNotice,
+                                         kTakenBackFilesNotice, "Took back ");
+    }
+    // One note per save, of all it held back whether before or as it acted.
+    note_held_back(root, std::move(held));
+    // Taken back or finished whole: nothing is left for a start to settle.
+    if (moves_recorded && !report.moves_unsettled) root::strike_moves(root);
+    if (!kept_notice.empty()) note_save_kept(root, std::move(kept_notice));
     if (!applied) {
         memory.files.forget();
         memory.quiet.clear();
-        return platform::fail(std::move(applied).error().message);
+        auto message = std::move(applied).error().message;
+        if (moves_recorded) message += kRenameTakenBack;
+        return platform::fail(std::move(message));
     }
     if (!journal.empty()) {
         // Leftovers of saves of other workspaces stay explained until one of

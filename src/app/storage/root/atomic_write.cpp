@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "app/storage/root/file_faults.h"
+#include "app/storage/root/file_hooks.h"
+#include "app/storage/root/guarded_removal.h"
 #include "app/storage/root/read_only_roots.h"
 #include "app/storage/root/trash.h"
+#include "app/storage/root/writer_stamp.h"
 #include "domain/opencollection/folder_files.h"
-#include "domain/opencollection/read_collection.h"
 #include "platform/json/scan.h"
-#include "platform/process/liveness.h"
 
 namespace app::storage::root {
 
@@ -34,47 +35,10 @@ namespace {
 std::atomic<std::uint64_t> TEMP_FILE_COUNTER{0};
 
 constexpr char kWriteThreadName[] = "velmor-write";
-constexpr char kRemoveThreadName[] = "velmor-remove";
 // Fewer writes than this are made one after another, in list order.
 constexpr std::size_t kWritesForThreads = 128;
 // The most files of one folder one thread makes in a row.
 constexpr std::size_t kFilesPerRun = 128;
-
-// A collection or folder file, which stands for the folder that holds it.
-bool is_container_file(std::filesystem::path const& path) {
-    auto const name = path.filename().native();
-    return name == domain::opencollection::kRootFileName || name == domain::opencollection::kFolderFileName;
-}
-
-std::function<void()>& file_operation_hook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::function<void(std::filesystem::path const&)>& before_removal_hook() {
-    static std::function<void(std::filesystem::path const&)> hook;
-    return hook;
-}
-
-// Removals run on a few threads: a test's hooks see one call at a time.
-std::mutex& file_operation_hook_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-void file_operation_done() {
-    if (auto const& hook = file_operation_hook()) {
-        std::lock_guard lock(file_operation_hook_mutex());
-        hook();
-    }
-}
-
-void removal_about_to_act(std::filesystem::path const& path) {
-    if (auto const& hook = before_removal_hook()) {
-        std::lock_guard lock(file_operation_hook_mutex());
-        hook(path);
-    }
-}
 
 constexpr mode_t kOwnerOnlyFile = 0600;
 constexpr mode_t kOwnerOnlyFolder = 0700;
@@ -101,12 +65,6 @@ IoResult<void> create_folders(std::filesystem::path const& folder, mode_t mode) 
     }
     if (!is_folder(folder)) return platform::unexpected(io_error_from_errno(ENOTDIR));
     return {};
-}
-
-std::uint64_t now_nanoseconds() {
-    auto since = std::chrono::system_clock::now().time_since_epoch();
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
-    return ns < 0 ? 0 : static_cast<std::uint64_t>(ns);
 }
 
 IoResult<void> write_all(int fd, std::string_view bytes, std::filesystem::path const& target) {
@@ -241,19 +199,6 @@ bool still_at_its_path(OpenFolder const& folder) {
     return ::stat(folder.path.c_str(), &st) == 0 && st.st_dev == folder.device && st.st_ino == folder.inode;
 }
 
-// The file's name within its folder, empty when the path has none.
-std::string_view name_of(std::filesystem::path const& target) {
-    std::string_view const text = target.native();
-    auto const slash = text.rfind('/');
-    return slash == std::string_view::npos ? text : text.substr(slash + 1);
-}
-
-std::filesystem::path folder_of(std::filesystem::path const& target) {
-    auto folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    return folder;
-}
-
 // Whether the file holds exactly `bytes`. Only a regular file of the new
 // length can, so a larger one is never read, nor a pipe waited on.
 bool holds_exactly(int folder_fd, std::string const& name, std::string_view bytes) {
@@ -304,6 +249,10 @@ struct PreparedWrite {
     std::string name;
     std::string temporary;
     int fd = -1;
+    // No file was at the target: the write makes one.
+    bool creates = false;
+    // Only where no file is.
+    bool must_be_new = false;
 };
 
 std::filesystem::path temporary_path(PreparedWrite const& w) { return w.folder->path / w.temporary; }
@@ -320,12 +269,13 @@ IoResult<void> read_only_check(std::filesystem::path const& target) {
 // no temporary file.
 IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem::path const& target,
                                       std::string_view bytes, FileAccess access, timespec modified,
-                                      std::filesystem::path const* moved_from = nullptr) {
+                                      std::filesystem::path const* moved_from = nullptr,
+                                      bool must_be_new = false) {
     if (folder.error) return platform::unexpected(*folder.error);
     bool const owner_only = access == FileAccess::owner_only;
     PreparedWrite out;
     out.folder = &folder;
-    out.name = std::string(name_of(target));
+    out.name = std::string(name_in_folder(target));
     if (!folder.made && holds_exactly(folder.fd, out.name, bytes)) {
         if (owner_only) narrow_access(target);
         return PreparedWrite{};
@@ -338,6 +288,11 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
                           S_ISREG(replaced.st_mode);
     if (replaces && read_only(folder.fd, out.name, replaced))
         return io_fail(IoErrorKind::other, std::string(kReadOnlyFile));
+    struct stat there {};
+    out.creates = folder.made || folder.arrives_at ||
+                  ::fstatat(folder.fd, out.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0;
+    out.must_be_new = must_be_new;
+    if (must_be_new && !out.creates) return io_fail(IoErrorKind::other, std::string(kMadeMeanwhile));
     // A moved file is new at its place but keeps who may read and run it.
     bool const inherits = !replaces && moved_from && !moved_from->empty() &&
                           ::lstat(moved_from->c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
@@ -383,8 +338,16 @@ IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
     }
     // Its folder's rename puts it in place, with the others.
     if (w.folder->arrives_at) return {};
-    if (injected_fault(FileStep::rename, w.folder->path / w.name) ||
-        ::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
+    if (injected_fault(FileStep::rename, w.folder->path / w.name))
+        return drop_temporary(w, io_error_from_errno(errno));
+    if (w.must_be_new) {
+        if (rename_without_replacing_at(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()))
+            return {};
+        if (errno == EEXIST)
+            return drop_temporary(w, IoError{IoErrorKind::other, std::string(kMadeMeanwhile)});
+        return drop_temporary(w, io_error_from_errno(errno));
+    }
+    if (::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
         return drop_temporary(w, io_error_from_errno(errno));
     return {};
 }
@@ -550,7 +513,7 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> gi
     std::vector<PreparedWrite> prepared(writes.size());
     auto prepare = [&](std::size_t i) {
         auto made = prepare_write(*folder_of_write[i], *writes[i].target, writes[i].bytes, writes[i].access,
-                                  times[i], writes[i].moved_from);
+                                  times[i], writes[i].moved_from, writes[i].must_be_new);
         if (!made) {
             results[i] = platform::unexpected(std::move(made).error());
             return;
@@ -671,7 +634,7 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> gi
         for (auto i : renamed)
             if (folder_of_write[i] == &folder) {
                 inside.push_back(i);
-                names.push_back(std::string(name_of(*writes[i].target)));
+                names.push_back(std::string(name_in_folder(*writes[i].target)));
             }
         if (auto placed = put_folder_in_place(folder, names); !placed) {
             renamed_into.erase(&folder);
@@ -691,337 +654,14 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> gi
         for (auto i : renamed)
             if (results[i] && moved.contains(folder_of_write[i]))
                 results[i] = platform::unexpected(folder_replaced(*folder_of_write[i]));
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        auto const i = pending[k].first;
+        auto const& w = pending[k].second;
+        if (placed[k] && w.creates && results[i] && writes[i].created &&
+            ::fstatat(w.folder->fd, w.name.c_str(), writes[i].created, AT_SYMLINK_NOFOLLOW) != 0)
+            *writes[i].created = {};
+    }
     return results;
-}
-
-namespace {
-
-constexpr std::string_view kAsideMark = ".removing-";
-
-// "<pid>-<nanoseconds>-<counter>", which ends a temporary or aside name.
-std::optional<TemporaryName> parse_writer_stamp(std::string_view rest) {
-    std::uint64_t parts[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        auto const end = i < 2 ? rest.find('-') : rest.size();
-        if (end == 0 || end == std::string_view::npos || end > 20) return std::nullopt;
-        std::uint64_t value = 0;
-        for (char c : rest.substr(0, end)) {
-            if (c < '0' || c > '9') return std::nullopt;
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        parts[i] = value;
-        rest.remove_prefix(i < 2 ? end + 1 : end);
-    }
-    if (parts[0] == 0 || parts[0] > std::uint64_t{std::numeric_limits<long>::max()}) return std::nullopt;
-    return TemporaryName{static_cast<long>(parts[0]), parts[1]};
-}
-
-bool same_state(struct stat const& a, struct stat const& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-// Whether the file holds what the application read. A program that had it
-// open and writes into it while it is read shows in its times.
-bool file_still_as_read(std::filesystem::path const& path,
-                        std::function<bool(std::string_view)> const& still_as_read) {
-    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat before {};
-    bool ok = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
-              static_cast<std::uint64_t>(before.st_size) <= domain::opencollection::files::kMaxFileBytes;
-    std::string bytes;
-    if (ok) bytes.reserve(static_cast<std::size_t>(before.st_size));
-    char buffer[16384];
-    while (ok) {
-        auto const n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        ok = bytes.size() <= domain::opencollection::files::kMaxFileBytes;
-    }
-    struct stat after {};
-    ok = ok && ::fstat(fd, &after) == 0 && same_state(before, after);
-    ::close(fd);
-    return ok && still_as_read(bytes);
-}
-
-}  // namespace
-
-std::string aside_file_name(std::string_view name, long pid, std::uint64_t nanoseconds,
-                            std::uint64_t counter) {
-    std::string tail(kAsideMark);
-    tail += std::to_string(pid);
-    tail += '-';
-    tail += std::to_string(nanoseconds);
-    tail += '-';
-    tail += std::to_string(counter);
-    if (1 + name.size() + tail.size() > kNameMax || name.find('/') != std::string_view::npos) return tail;
-    std::string out = ".";
-    out += name;
-    return out + tail;
-}
-
-std::optional<AsideName> parse_aside_file_name(std::string_view name) {
-    if (!name.starts_with('.')) return std::nullopt;
-    auto const mark = name.rfind(kAsideMark);
-    if (mark == std::string_view::npos) return std::nullopt;
-    AsideName out;
-    // ".removing-..." alone carries no original; ".<name>.removing-..." does.
-    if (mark > 0) {
-        if (mark < 2) return std::nullopt;
-        out.original = std::string(name.substr(1, mark - 1));
-    }
-    auto const stamp = parse_writer_stamp(name.substr(mark + kAsideMark.size()));
-    if (!stamp || out.original == "." || out.original == "..") return std::nullopt;
-    out.pid = stamp->pid;
-    out.nanoseconds = stamp->nanoseconds;
-    return out;
-}
-
-bool rename_without_replacing(std::filesystem::path const& from, std::filesystem::path const& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the flag: a second name fails when one is there.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        (void)::unlink(from.c_str());
-        return true;
-    }
-    return false;
-}
-
-IoResult<GuardedRemoval> remove_if_still_as_read(std::filesystem::path const& path,
-                                                 std::function<bool(std::string_view)> const& still_as_read) {
-    static std::atomic<std::uint64_t> counter{0};
-    auto folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    auto const aside = folder / aside_file_name(path.filename().native(), static_cast<long>(::getpid()),
-                                                now_nanoseconds(), counter.fetch_add(1));
-    if (!rename_without_replacing(path, aside)) {
-        if (errno == ENOENT) return GuardedRemoval::absent;
-        return platform::unexpected(io_error_from_errno(errno ? errno : EIO));
-    }
-    if (file_still_as_read(aside, still_as_read)) {
-        if (::unlink(aside.c_str()) == 0 || errno == ENOENT) return GuardedRemoval::removed;
-        auto const error = io_error_from_errno(errno);
-        (void)rename_without_replacing(aside, path);
-        return platform::unexpected(error);
-    }
-    // Back where it was. When a newer file took the name meanwhile, both
-    // stay: that one at the name, this one under the hidden name.
-    (void)rename_without_replacing(aside, path);
-    return GuardedRemoval::kept;
-}
-
-namespace {
-
-// Whether the folder, or one inside it, still holds a collection file other
-// than `own` (its folder file): one that a removal kept, or that another
-// program added. Without its folder file that folder would lose its name.
-bool folder_holds_a_file(std::filesystem::path const& folder, std::filesystem::path const& own) {
-    std::error_code ec;
-    std::filesystem::recursive_directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code kind_ec;
-        auto const status = it->symlink_status(kind_ec);
-        if (kind_ec || !std::filesystem::is_regular_file(status)) continue;
-        if (it->path() != own && domain::opencollection::files::has_yml_extension(it->path())) return true;
-    }
-    return false;
-}
-
-// What a failed save wrote into the folders it made for moved collections,
-// and those folders once empty, deepest first.
-void remove_new_folders(TreeWritePlan const& plan) {
-    for (auto const& folder : plan.new_folders) {
-        std::set<std::filesystem::path> folders{folder};
-        for (auto it = plan.writes.lower_bound(folder); it != plan.writes.end(); ++it) {
-            auto const relative = it->first.lexically_relative(folder);
-            if (relative.empty() || *relative.begin() == "..") break;
-            (void)::unlink(it->first.c_str());
-            for (auto up = it->first.parent_path(); up != folder && up.has_relative_path();
-                 up = up.parent_path())
-                folders.insert(up);
-        }
-        for (auto it = folders.rbegin(); it != folders.rend(); ++it) (void)::rmdir(it->c_str());
-    }
-}
-
-// Below the scope, the collection folders whose every file the plan
-// removes and into which it writes nothing, each of many files, go aside
-// whole; which removals that took. One that cannot go has its files
-// removed one by one.
-std::vector<char> take_whole_folders_aside(TreeWritePlan const& plan) {
-    auto const& removals = plan.removals;
-    std::vector<char> gone(removals.size(), 0);
-    if (plan.trash_folder.empty() || removals.size() < kRemoveWholeFrom) return gone;
-    auto const scope = plan.trash_scope.native() + "/";
-    std::vector<std::string> candidates;
-    std::unordered_map<std::string_view, std::size_t> index;
-    index.reserve(removals.size());
-    for (std::size_t i = 0; i < removals.size(); ++i) {
-        auto const& path = removals[i].native();
-        index.emplace(path, i);
-        if (name_of(removals[i]) == domain::opencollection::kRootFileName && path.starts_with(scope))
-            candidates.push_back(folder_of(removals[i]).native());
-    }
-    std::ranges::sort(candidates);
-    std::string last;
-    for (auto const& folder : candidates) {
-        // One inside another that goes goes with it.
-        if (!last.empty() && folder.starts_with(last + "/")) continue;
-        std::filesystem::path const path(folder);
-        if (plan.in_shared_folder(path)) continue;
-        auto const write = plan.writes.lower_bound(path);
-        if (write != plan.writes.end() && write->first.native().starts_with(folder + "/")) continue;
-        auto const inside = removed_files_below(path, index);
-        if (!inside || inside->size() < kRemoveWholeFrom) continue;
-        if (!move_to_trash(path, plan.trash_folder)) continue;
-        file_operation_done();
-        for (auto const i : *inside) gone[i] = 1;
-        last = folder;
-    }
-    return gone;
-}
-
-}  // namespace
-
-IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
-                                 std::function<IoResult<void>()> const& before_tree,
-                                 TreeApplyReport* report) {
-    std::optional<IoError> first;
-    auto remember = [&](std::filesystem::path const& path, IoError const& error) {
-        if (!first) first = IoError{error.kind, path.string() + ": " + error.message};
-    };
-    // The rest is still written; what the refused file held stays, and so
-    // does every file a removal would take.
-    if (!plan.refused.empty()) {
-        auto const& [path, why] = *plan.refused.begin();
-        remember(path, IoError{IoErrorKind::invalid_data, why});
-    }
-    // Writes many files at once; each failure is remembered in list order.
-    auto write_all_of = [&](std::vector<ManagedWrite> const& list) {
-        auto const results = write_managed_files(list);
-        bool all = true;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (results[i]) continue;
-            remember(*list[i].target, results[i].error());
-            all = false;
-        }
-        return all;
-    };
-    std::vector<ManagedWrite> staged;
-    for (auto const& [path, file] : plan.staged) staged.push_back({&path, file.bytes, file.access});
-    bool const staged_in_place = write_all_of(staged);
-    if (before_tree)
-        if (auto ready = before_tree(); !ready) return ready;
-    // Without the staged files the files that depend on them stay as they
-    // are, and so does everything a removal would take: an item's new file
-    // may be among those held back while its old one is not.
-    // Collection and folder files first, outer ones before inner ones.
-    std::vector<std::pair<std::filesystem::path const*, PlannedFile const*>> order;
-    order.reserve(plan.writes.size());
-    for (auto const& [path, file] : plan.writes)
-        if (file.container) order.emplace_back(&path, &file);
-    auto depth = [](std::filesystem::path const& p) { return std::distance(p.begin(), p.end()); };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](auto const& a, auto const& b) { return depth(*a.first) < depth(*b.first); });
-    for (auto const& [path, file] : plan.writes)
-        if (!file.container) order.emplace_back(&path, &file);
-    std::vector<ManagedWrite> writes, last;
-    writes.reserve(order.size());
-    for (auto const& [path, file] : order) {
-        if (plan.staged.contains(*path)) continue;
-        if (!staged_in_place && plan.after_staged.contains(*path)) continue;
-        (plan.after_checks.contains(*path) ? last : writes)
-            .push_back({path, file->bytes, file->access, file->may_arrive_with_folder, &file->moved_from});
-    }
-    (void)write_all_of(writes);
-    // A removal may take the only copy of what a write that failed was to
-    // put elsewhere (an item's old file, a moved collection's profile
-    // copy): after any failure every old file stays, for the next save.
-    for (auto const& check : plan.checks) {
-        if (first) break;
-        if (auto held = check(); !held) first = std::move(held).error();
-    }
-    if (!first) (void)write_all_of(last);
-    if (first) {
-        remove_new_folders(plan);
-        return platform::unexpected(std::move(*first));
-    }
-    // A folder's own collection or folder file comes after what it holds in
-    // the list: the other files go first, side by side on a few threads, and
-    // the collection and folder files then in list order. Stopping at the
-    // first failure keeps every folder's file, so a load and the next save
-    // still find the rest.
-    auto const& removals = plan.removals;
-    auto const gone = take_whole_folders_aside(plan);
-    std::vector<std::size_t> containers, others;
-    for (std::size_t i = 0; i < removals.size(); ++i)
-        if (!gone[i]) (is_container_file(removals[i]) ? containers : others).push_back(i);
-    // Of the removals in shared folders, those that found another
-    // program's file, and the folder files kept for what their folder
-    // still holds; each slot written by one thread.
-    std::vector<char> kept(removals.size(), 0), left(removals.size(), 0);
-    auto remove_one = [&](std::size_t i) -> std::optional<IoError> {
-        auto const& path = removals[i];
-        removal_about_to_act(path);
-        if (plan.still_as_read && plan.in_shared_folder(path)) {
-            if (injected_fault(FileStep::remove, path)) return io_error_from_errno(errno);
-            auto const as_read = [&](std::string_view bytes) { return plan.still_as_read(path, bytes); };
-            if (is_container_file(path) && folder_holds_a_file(folder_of(path), path)) {
-                (file_still_as_read(path, as_read) ? left : kept)[i] = 1;
-                return std::nullopt;
-            }
-            auto const done = remove_if_still_as_read(path, as_read);
-            if (!done) return done.error();
-            if (*done == GuardedRemoval::kept) kept[i] = 1;
-            if (*done == GuardedRemoval::removed) file_operation_done();
-            return std::nullopt;
-        }
-        if (!injected_fault(FileStep::remove, path) && ::unlink(path.c_str()) == 0) {
-            file_operation_done();
-            return std::nullopt;
-        }
-        if (errno == ENOENT) return std::nullopt;
-        return io_error_from_errno(errno);
-    };
-    {
-        std::vector<std::optional<IoError>> failed(others.size());
-        std::atomic<bool> stop{false};
-        domain::opencollection::files::run_parallel(others.size(), kRemoveThreadName, [&](std::size_t k) {
-            if (stop.load()) return;
-            if ((failed[k] = remove_one(others[k]))) stop = true;
-        });
-        for (std::size_t k = 0; k < failed.size() && !first; ++k)
-            if (failed[k]) remember(removals[others[k]], *failed[k]);
-    }
-    for (auto const i : containers) {
-        if (first) break;
-        if (auto failed = remove_one(i)) remember(removals[i], *failed);
-    }
-    if (report) {
-        for (std::size_t i = 0; i < removals.size(); ++i) {
-            if (kept[i]) report->kept.push_back(removals[i]);
-            if (left[i]) report->left.push_back(removals[i]);
-        }
-        std::ranges::sort(report->kept);
-    }
-    // A failure above leaves the staged files as they are, so a load still
-    // finds both saves' values for what did not land.
-    if (!first) {
-        std::vector<ManagedWrite> finals;
-        for (auto const& [path, file] : plan.staged) {
-            auto final_file = plan.writes.find(path);
-            if (final_file == plan.writes.end()) continue;
-            finals.push_back({&final_file->first, final_file->second.bytes, final_file->second.access});
-        }
-        (void)write_all_of(finals);
-    }
-    if (first) return platform::unexpected(std::move(*first));
-    return {};
 }
 
 IoResult<void> check_folder_can_be_made(std::filesystem::path const& folder) {
@@ -1039,12 +679,6 @@ IoResult<void> check_folder_can_be_made(std::filesystem::path const& folder) {
     return {};
 }
 
-void set_file_operation_hook(std::function<void()> hook) { file_operation_hook() = std::move(hook); }
-
-void set_before_removal_hook(std::function<void(std::filesystem::path const&)> hook) {
-    before_removal_hook() = std::move(hook);
-}
-
 std::optional<TemporaryName> parse_temporary_file_name(std::string_view name) {
     constexpr std::string_view kMark = ".tmp-";
     if (!name.starts_with('.')) return std::nullopt;
@@ -1054,17 +688,6 @@ std::optional<TemporaryName> parse_temporary_file_name(std::string_view name) {
 }
 
 namespace {
-
-// How far the start time that the system reports may lie after the true one
-// (boot time in whole seconds, start in clock ticks).
-constexpr std::uint64_t kStartTimeSlackNs = 2'000'000'000;
-
-bool writer_gone(TemporaryName const& name) {
-    auto const started = platform::process::process_started_at_ns(name.pid);
-    if (!started) return true;
-    // The id now belongs to a process that started after the file was made.
-    return *started > name.nanoseconds + kStartTimeSlackNs;
-}
 
 // A folder made whole holds only its files; one moved aside to be emptied
 // holds its tree.

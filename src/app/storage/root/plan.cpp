@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "app/storage/root/paths.h"
+#include "domain/opencollection/read_collection.h"
 
 namespace app::storage::root {
 
@@ -19,6 +20,23 @@ void unremove(TreeWritePlan& plan, std::filesystem::path const& path) {
 }
 
 }  // namespace
+
+bool is_container_file(std::filesystem::path const& path) {
+    auto const name = name_in_folder(path);
+    return name == domain::opencollection::kRootFileName || name == domain::opencollection::kFolderFileName;
+}
+
+std::string_view name_in_folder(std::filesystem::path const& path) {
+    std::string_view const text = path.native();
+    auto const slash = text.rfind('/');
+    return slash == std::string_view::npos ? text : text.substr(slash + 1);
+}
+
+std::filesystem::path folder_of(std::filesystem::path const& path) {
+    auto folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    return folder;
+}
 
 void TreeWritePlan::write(std::filesystem::path&& path, std::string bytes, FileAccess access) {
     unremove(*this, path);

@@ -29,11 +29,28 @@ struct PlannedFile {
     bool container = false;
     // As `ManagedWrite::may_arrive_with_folder`.
     bool may_arrive_with_folder = false;
-    // As `ManagedWrite::moved_from`; empty for none.
+    // As `ManagedWrite::moved_from`; empty for none. A file new at a place
+    // a folder rename moved it to, written from what it held before.
     std::filesystem::path moved_from;
+    // A file new at a moved place whose earlier places are all gone: those
+    // places, the nearest first. One another program moved or removed
+    // after the app saw it there is not made again.
+    std::vector<std::filesystem::path> moved_sources;
+
+    // New at its place because a folder moved: never written over a file
+    // another program put there meanwhile.
+    bool new_at_move() const { return !moved_from.empty() || !moved_sources.empty(); }
 
     friend bool operator==(PlannedFile const&, PlannedFile const&) = default;
 };
+
+// A collection or folder file, which stands for the folder that holds it.
+bool is_container_file(std::filesystem::path const& path);
+
+// The file's name within its folder as text, empty when the path has none.
+std::string_view name_in_folder(std::filesystem::path const& path);
+// The folder the path lies in, "." for a bare name.
+std::filesystem::path folder_of(std::filesystem::path const& path);
 
 struct TreeWritePlan {
     // std::filesystem::path orders and compares by component.
@@ -83,6 +100,10 @@ struct TreeWritePlan {
     // threads at once.
     std::vector<std::filesystem::path> shared_folders;
     std::function<bool(std::filesystem::path const&, std::string_view bytes)> still_as_read;
+    // Folders of the shared folders that the removals may leave empty (a
+    // folder renamed, moved or deleted in the app), the deepest first: each
+    // goes once its removals have left it empty.
+    std::vector<std::filesystem::path> emptied_folders;
 
     // Whether the path lies below one of `shared_folders`.
     bool in_shared_folder(std::filesystem::path const& path) const;

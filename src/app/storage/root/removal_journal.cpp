@@ -10,6 +10,7 @@
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/plan.h"
+#include "app/storage/root/record_fields.h"
 #include "domain/opencollection/folder_files.h"
 #include "platform/crypto/digest.h"
 
@@ -21,15 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr char kDigestThreadName[] = "velmor-digest";
 
-// Every field ends with a NUL, which no path, owner key or digest holds.
 constexpr std::string_view kMark = "velmor journal 2";
 constexpr std::string_view kCopy = "copy";
 constexpr std::string_view kRemoval = "removal";
-
-void field(std::string& out, std::string_view text) {
-    out += text;
-    out += '\0';
-}
 
 std::string stored_path(fs::path const& path, fs::path const& data_root) {
     // A plain path below a plain root is its text past the root's.
@@ -47,18 +42,12 @@ fs::path read_path(std::string_view text, fs::path const& data_root) {
     return (path.is_absolute() ? path : data_root / path).lexically_normal();
 }
 
-std::optional<std::string> digest_of_file(fs::path const& path) {
-    auto bytes = read_profile_file(path);
-    if (!bytes) return std::nullopt;
-    return platform::crypto::sha256_hex(*bytes);
-}
-
 // Digests of the files a lookup reads, each read once.
 struct Digests {
     std::map<fs::path, std::optional<std::string>> by_path;
     std::optional<std::string> const& of(fs::path const& path) {
         auto it = by_path.find(path);
-        if (it == by_path.end()) it = by_path.emplace(path, digest_of_file(path)).first;
+        if (it == by_path.end()) it = by_path.emplace(path, file_digest(path)).first;
         return it->second;
     }
     bool holds(JournalCopy const& copy) {
@@ -100,23 +89,23 @@ std::filesystem::path removal_journal_file(std::filesystem::path const& data_roo
 
 std::string removal_journal_text(RemovalJournal const& journal, std::filesystem::path const& data_root) {
     std::string out;
-    field(out, kMark);
+    append_field(out, kMark);
     for (auto const& copy : journal.copies) {
-        field(out, kCopy);
-        field(out, copy.owner);
-        field(out, copy.sha256);
-        field(out, stored_path(copy.path, data_root));
+        append_field(out, kCopy);
+        append_field(out, copy.owner);
+        append_field(out, copy.sha256);
+        append_field(out, stored_path(copy.path, data_root));
     }
     for (auto const& path : journal.removals) {
-        field(out, kRemoval);
-        field(out, stored_path(path, data_root));
+        append_field(out, kRemoval);
+        append_field(out, stored_path(path, data_root));
     }
     return out;
 }
 
 std::string removal_journal_text(std::span<std::filesystem::path const> removals) {
     std::string out;
-    for (auto const& path : removals) field(out, path.native());
+    for (auto const& path : removals) append_field(out, path.native());
     return out;
 }
 
@@ -124,13 +113,7 @@ RemovalJournal read_removal_journal(std::filesystem::path const& data_root) {
     RemovalJournal out;
     auto bytes = read_profile_file(removal_journal_file(data_root));
     if (!bytes) return out;
-    std::vector<std::string_view> fields;
-    std::string_view rest = *bytes;
-    // A journal cut short ends in a partial field, which is left out.
-    for (auto end = rest.find('\0'); end != std::string_view::npos; end = rest.find('\0')) {
-        fields.push_back(rest.substr(0, end));
-        rest.remove_prefix(end + 1);
-    }
+    auto const fields = record_fields(*bytes);
     if (fields.empty() || fields.front() != kMark) {
         // An older build's journal: the paths it was removing.
         for (auto const& path : fields)
@@ -158,7 +141,7 @@ std::optional<std::size_t> newest_held_copy(RemovalJournal const& journal,
     auto const normal = path.lexically_normal();
     auto const at = journal.at_path.find(normal.native());
     if (at == journal.at_path.end()) return std::nullopt;
-    auto const digest = digest_of_file(normal);
+    auto const digest = file_digest(normal);
     if (!digest) return std::nullopt;
     for (auto i = at->second.rbegin(); i != at->second.rend(); ++i)
         if (journal.copies[*i].sha256 == *digest) return *i;

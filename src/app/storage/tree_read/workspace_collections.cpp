@@ -4,6 +4,8 @@
 
 #include "app/startup/trace.h"
 #include "app/storage/coordinator/loaded_files.h"
+#include "app/storage/coordinator/save_notices.h"
+#include "app/storage/root/folder_moves.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/environments.h"
@@ -39,6 +41,11 @@ List take_shared_collections(SharedCollections shared) {
     if (shared.use_count() == 1 && std::get_deleter<OwnedListDeleter>(shared))
         return std::move(const_cast<List&>(*shared));
     return *shared;
+}
+
+void settle_folder_moves_left(fs::path const& root) {
+    if (auto settled = root::settle_unfinished_moves(root, false); !settled.notice.empty())
+        coordinator::note_save_kept(root, std::move(settled.notice));
 }
 
 std::vector<RequestCollection> read_workspace_collection_trees(

@@ -39,6 +39,11 @@ void load_workspace_collections(std::filesystem::path const& root, std::string_v
 // Every collection of one workspace: the profile-managed copies below its
 // "collections" folder and then the linked folders its document names,
 // sorted by order, then id byte by byte.
+// Before a load reads linked folders: the folder renames that a process
+// which is gone left half done are finished or taken back (see
+// folder_moves.h), and the window is told which.
+void settle_folder_moves_left(std::filesystem::path const& root);
+
 std::vector<domain::collection::RequestCollection> read_workspace_collection_trees(
     std::filesystem::path const& root, std::string_view workspace_id, LinkedOverlays const& overlays,
     LoadErrors& errors, std::vector<ReadLinkedFolder>* linked_read_ahead = nullptr);

@@ -30,6 +30,7 @@ LoadedWorkspace load_workspace(std::filesystem::path const& root, std::string_vi
 
 LoadedWorkspace load_workspace(std::filesystem::path const& root, std::string_view workspace_id,
                                std::vector<ReadLinkedFolder>* read_ahead) {
+    if (!read_ahead) settle_folder_moves_left(root);
     LoadErrors errors;
     ProfileSnapshot snapshot;
     auto const overlays = read_overlay_files(root);
@@ -72,6 +73,7 @@ LoadedWorkspace load_workspace_after_flush(coordinator::StorageWriter& writer,
 LoadedWorkspace load_workspace_beside_saves(coordinator::StorageWriter& writer,
                                             std::filesystem::path const& root, std::string_view workspace_id,
                                             std::span<documents::LinkedCollection const> expected_links) {
+    settle_folder_moves_left(root);
     std::vector<documents::LinkedCollection> readable;
     for (auto const& link : expected_links)
         if (!coordinator::save_may_write(root, std::filesystem::path(link.path))) readable.push_back(link);

@@ -117,7 +117,8 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
                               std::span<EnvVar const> entered,
                               domain::opencollection::RequestRuntime const& runtime,
                               std::optional<domain::auth::AuthState> const& auth,
-                              std::optional<fs::path> const& moved_from = std::nullopt) {
+                              std::optional<fs::path> const& moved_from = std::nullopt,
+                              std::vector<fs::path> earlier_places = {}) {
     auto current = existing_text(path);
     std::optional<fs::path> from;
     if (!current && moved_from) {
@@ -142,6 +143,10 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
             plan.refuse(path, not_written(type ? *type : "collection", name, text.error().message));
     } else if (from) {
         plan.write(path, moved_file(*text ? ended_as(std::move(**text), current) : *current, *from, true));
+    } else if (*text && !current && !earlier_places.empty()) {
+        root::PlannedFile file{ended_as(std::move(**text), current), root::FileAccess::shared, true};
+        file.moved_sources = std::move(earlier_places);
+        plan.write(path, std::move(file));
     } else if (*text) {
         plan.write_container(path, ended_as(std::move(**text), current));
     }
@@ -252,19 +257,27 @@ struct ItemsWriter {
         }
     }
 
-    // Where a file not yet at its linked place was before renames moved a
-    // folder above it: the nearest earlier place still on disk, or none.
-    std::optional<fs::path> moved_from(fs::path const& path) const {
-        if (moves.empty()) return std::nullopt;
+    // Where a file at its linked place was before renames moved a folder
+    // above it, the nearest first.
+    std::vector<fs::path> earlier_places(fs::path const& path) const {
+        std::vector<fs::path> out;
+        if (moves.empty()) return out;
         auto relative = path.lexically_relative(items_root).generic_string();
         for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
             if (m->to.empty() || !relative.starts_with(m->to) ||
                 (relative.size() > m->to.size() && relative[m->to.size()] != '/'))
                 continue;
             relative = m->from + relative.substr(m->to.size());
-            auto const before = join_relative_path(items_root, relative);
+            out.push_back(join_relative_path(items_root, relative));
+        }
+        return out;
+    }
+
+    // The nearest earlier place still on disk, or none.
+    std::optional<fs::path> moved_from(fs::path const& path) const {
+        for (auto& before : earlier_places(path)) {
             struct stat st {};
-            if (::lstat(before.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return before;
+            if (::lstat(before.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return std::move(before);
         }
         return std::nullopt;
     }
@@ -358,7 +371,7 @@ struct ItemsWriter {
             if (!needs_no_folder_file(dir, folder, fallback, order))
                 write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true,
                                          split.stored, folder.variables, folder.runtime, auth,
-                                         moved_from(file));
+                                         moved_from(file), earlier_places(file));
         } else if (auto const auth = stored_level_auth(folder.auth, owner, file, overlays);
                    !write_folder_document(plan, file, "folder", folder.name, split.stored, folder.runtime,
                                           folder.id, order.value_or(0), auth ? &*auth : nullptr)) {
@@ -541,6 +554,10 @@ struct ItemsWriter {
             if (!m.moved_from.empty()) {
                 plan.write(m.path,
                            moved_file(*m.text ? std::move(**m.text) : *m.current, m.moved_from, false));
+            } else if (*m.text && !m.current && !moves.empty()) {
+                root::PlannedFile file{std::move(**m.text)};
+                file.moved_sources = earlier_places(m.path);
+                plan.write(m.path, std::move(file));
             } else if (*m.text) {
                 plan.write(m.path, std::move(**m.text));
             } else if (kept && m.current) {
@@ -581,7 +598,8 @@ bool holds_a_path(ItemPaths const& paths, fs::path const& folder) {
 }
 
 void prune_walk(TreeWritePlan& plan, fs::path const& folder, ItemPaths const& paths,
-                std::set<FolderIdentity>& visited) {
+                std::set<FolderIdentity>& visited, bool top = true) {
+    auto const removals_before = plan.removals.size();
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if (!visited.insert({st.st_dev, st.st_ino}).second) return;
@@ -601,7 +619,7 @@ void prune_walk(TreeWritePlan& plan, fs::path const& folder, ItemPaths const& pa
                 continue;
             // The reader left it out and said so; what it holds is the user's.
             if (files::has_yml_extension(path) && !fs::exists(path / kFolderFileName, kind_ec)) continue;
-            prune_walk(plan, path, paths, visited);
+            prune_walk(plan, path, paths, visited, false);
             continue;
         }
         if (!fs::is_regular_file(status)) continue;
@@ -621,6 +639,10 @@ void prune_walk(TreeWritePlan& plan, fs::path const& folder, ItemPaths const& pa
     // Last, after what the folder holds: a save cut short leaves the folder
     // file, and so a folder the next load and save still find.
     if (stale_folder_file) plan.remove(folder / kFolderFileName);
+    // A folder no item uses any more (renamed, moved or deleted in the
+    // app) goes too once its removals leave it empty; inner ones first.
+    if (!top && plan.removals.size() > removals_before && !holds_a_path(paths, folder))
+        plan.emptied_folders.push_back(folder);
 }
 
 }  // namespace

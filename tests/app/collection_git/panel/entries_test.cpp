@@ -2,6 +2,9 @@
 #include <functional>
 
 #include "app/collection_git/panel/panel_ops.h"
+#include "app/storage/root/paths.h"
+#include "domain/persistence/response.h"
+#include "domain/response/stored.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -119,6 +122,72 @@ TEST(GitPanelEntries, EntryClickModes) {
         EXPECT_TRUE(p.get().pages.project_diff_page_active) << c.name;
         ASSERT_TRUE(p.state().project_diff->files) << c.name;
     }
+}
+
+// A changed request opened from the list: the target's own request (path
+// ids repeat across collections), with its stored response in the response
+// panel; a second open selects the tab it is in.
+TEST(GitPanelEntries, ViewFileOpensTheTargetsRequestWithItsStoredResponse) {
+    ThreeFiles p;
+    write_file(p.repo / "items/get.yml", "x\n");
+    domain::response::ParkedResponse stored;
+    stored.status = 200;
+    stored.status_text = "OK";
+    stored.ok = true;
+    stored.body = "stored body";
+    auto written = domain::persistence::write_blob(stored);
+    write_file(storage::root::stored_response_path(p.data.path, written.record.id).string(),
+               domain::response::stored_response_file(written.record));
+    if (written.blob)
+        write_file(storage::root::blob_file_path(p.data.path, *written.record.body).string(), *written.blob);
+    TempDir other;
+    p.with([&](VelmorApp& v) {
+        auto& list = v.profile.collections_mut();
+        domain::request::RequestState own_request, other_request;
+        own_request.url = "https://own.test/get";
+        other_request.url = "https://other.test/get";
+        auto own = domain::collection::SavedRequest::make("oc-get.yml", "Get", own_request, 0);
+        own.response_id = written.record.id;
+        list[0].items.push_back(std::move(own));
+        domain::collection::RequestCollection c;
+        c.id = "c0";
+        c.name = "Other";
+        c.source_folder = other.path;
+        c.items.push_back(
+            domain::collection::SavedRequest::make("oc-get.yml", "Other get", other_request, 0));
+        list.insert(list.begin(), std::move(c));
+        v.git.selected_target_id = "c1";
+        v.open_request_tab();
+        domain::response::ParkedResponse old;
+        old.status = 500;
+        old.body = "old tab body";
+        v.active_tab_mut().response = old;
+        v.on_active_tab_shown();
+        v.settings.git_panel.entry_click = domain::persistence::GitEntryClick::view_file;
+    });
+    p.read();
+    auto open = [&] {
+        p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+            collection_git::panel::open_entry(v, "items/get.yml", false, cx);
+        });
+    };
+    open();
+    auto const first = p.get().tabs.active_id;
+    EXPECT_EQ(p.get().active_tab().collection_id, "c1");
+    EXPECT_EQ(p.get().active_tab().request.url, "https://own.test/get");
+    ASSERT_TRUE(p.get().active_tab().response);
+    EXPECT_EQ(p.get().active_tab().response->body, "stored body");
+    ASSERT_TRUE(p.get().active_response_view);
+    EXPECT_EQ(p.get().active_response_view->body, "stored body");
+
+    p.with([](VelmorApp& v) { v.select_request_tab(v.tabs.tabs.front().id); });
+    EXPECT_EQ(p.get().active_response_view->body, "old tab body");
+    auto const count = p.get().tabs.tabs.size();
+    open();
+    EXPECT_EQ(p.get().tabs.tabs.size(), count);
+    EXPECT_EQ(p.get().tabs.active_id, first);
+    ASSERT_TRUE(p.get().active_response_view);
+    EXPECT_EQ(p.get().active_response_view->body, "stored body");
 }
 
 TEST(GitPanelEntries, OpeningTheSameRequestOnlyShowsThePage) {

@@ -245,6 +245,37 @@ TEST(BrunoEnvironment, TheExportsActiveEnvironmentIsChosen) {
     }
 }
 
+// A variable's "dataType" gives it a kind where its value fits that kind;
+// otherwise it stays plain text as written.
+TEST(BrunoEnvironment, TypedVariablesKeepTheirKind) {
+    using request::EnvVarKind;
+    struct Case {
+        char const* type;
+        char const* value;  // as JSON
+        std::optional<EnvVarKind> kind;
+        char const* stored;
+    } const cases[] = {
+        {"number", R"(" 42 ")", EnvVarKind::number, "42"},
+        {"number", R"("4x")", std::nullopt, "4x"},
+        {"number", R"("[1]")", std::nullopt, "[1]"},
+        {"boolean", R"("true")", EnvVarKind::boolean, "true"},
+        {"boolean", R"("yes")", std::nullopt, "yes"},
+        {"object", R"("{ \"a\": [1, 2] }")", EnvVarKind::json, R"({"a":[1,2]})"},
+        {"object", R"("7")", std::nullopt, "7"},
+        {"string", R"("42")", std::nullopt, "42"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        auto r =
+            import_environment(js(std::string(R"({"name": "E", "variables": [{"name": "v", "dataType": ")") +
+                                  c.type + R"(", "value": )" + c.value + "}]}"));
+        ASSERT_EQ(r.environments.at(0).variables.size(), 1u);
+        auto const& v = r.environments[0].variables[0];
+        EXPECT_EQ(v.kind, c.kind);
+        EXPECT_EQ(v.value, c.stored);
+    }
+}
+
 TEST(BrunoEnvironment, ALoneDocumentImportsAsOneEnvironment) {
     auto staging = import_environment(js(R"({"name": "Staging", "variables": [
         {"name": "host", "value": "s.test"}, {"name": "port", "value": 8080}]})"));

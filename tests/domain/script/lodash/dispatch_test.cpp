@@ -368,6 +368,13 @@ TEST(LodashDispatch, SizesAndDepthsAreBounded) {
         {R"(lodash_call("times", [1001]))", "error: RangeError: Invalid array length"},
         {R"(lodash_call("times", [9223372036854775807]))", "error: RangeError: Invalid array length"},
         {R"(lodash_call("set", [[], "5000", 1]))", "error: RangeError: Invalid array length"},
+        // A regrouping larger than the limit is refused before it is built:
+        // one long list among short ones fills every row.
+        {R"(let a = []; for i in 0..400 { a.push(i) } lodash_call("zip", [a, [], [], []]))",
+         "error: RangeError: Invalid array length"},
+        {R"(let a = []; for i in 0..400 { a.push(i) } lodash_call("unzip", [[a, [], [], []]]))",
+         "error: RangeError: Invalid array length"},
+        {R"(let a = []; for i in 0..150 { a.push(i) } lodash_call("zip", [a, [], [], []]).len())", "150"},
         {R"(let r = ""; try { lodash_call("repeat", ["a", 2000]) } catch (e) { r = e } r)",
          R"("RangeError: Invalid string length")"},
         {R"(let a = [1]; let m = #{}; let s = #{}; for i in 0..600 { m = #{k: m}; s = #{k: s}; } lodash_call("isMatch", [m, s]))",

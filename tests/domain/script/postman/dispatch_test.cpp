@@ -68,6 +68,21 @@ TEST(PmDispatch, PropertiesMethodsAndCalls) {
     EXPECT_EQ(seven.find("is not a function"), std::string::npos) << seven;
 }
 
+// `key in object` and hasOwnProperty: a key the object lists, or a property
+// that reads as something other than undefined.
+TEST(PmDispatch, KeyInAHostObject) {
+    PmRun run;
+    struct Case {
+        char const* script;
+        char const* expected;
+    } const cases[] = {
+        {"\"eventName\" in pm.info", "true"}, {"\"requestName\" in pm.info", "false"},
+        {"\"setNextRequest\" in pm", "true"}, {"\"response\" in pm", "false"},
+        {"\"nope\" in pm.request", "false"},  {"0 in pm.info", "false"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+}
+
 TEST(PmDispatch, ReceiverWithoutHostObject) {
     PmRun run;
     run.scope.push("empty", pm::pm_object_value(nullptr));

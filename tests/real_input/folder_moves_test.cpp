@@ -1,0 +1,385 @@
+// Renames, removals and saves in a linked folder beside other programs, in
+// the real window: a folder renamed in the sidebar on a disk with room for
+// only part of it is taken back on disk whole, the window says so and keeps
+// the new name, the quit asks, and once there is room the quit's save
+// finishes it, which the next start shows; and in a git repository that a
+// shell keeps changing (a file deleted and checked out again, a branch
+// switched away and back, files rewritten in place), a folder renamed,
+// another deleted and a request saved leave `git status` showing only
+// what the window did.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "app/library/app_state.h"
+#include "app/storage/coordinator/save_notices.h"
+#include "real_steps.h"
+#include "support/git_fixture_repo.h"
+#include "support/refusing_disk.h"
+
+namespace real_input {
+namespace {
+
+using domain::collection::CollectionFolder;
+
+// A collection "Shop" at `folder`: requests at the top and the folder
+// "Items" of `items` requests.
+void put_shop(fs::path const& folder, int items) {
+    put_file(folder / "opencollection.yml", "info:\n  name: Shop\n");
+    put_request(folder, "a.yml", "A", "http://127.0.0.1:9/a", 1);
+    put_file(folder / "items/folder.yml", "info:\n  name: Items\n  type: folder\n  seq: 2\n");
+    for (int i = 1; i <= items; ++i)
+        put_request(folder / "items", "r" + std::to_string(i) + ".yml", "R" + std::to_string(i),
+                    "http://127.0.0.1:9/r" + std::to_string(i), i);
+}
+
+// The folder committed on "main", and a branch "other" without its c.yml.
+void commit_with_a_branch_without_c(std::string const& dir) {
+    ASSERT_TRUE(git_fixture::git(dir, {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(git_fixture::git(dir, {"add", "-A"}));
+    ASSERT_TRUE(git_fixture::git(dir, {"commit", "-q", "-m", "Shop"}));
+    ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "-b", "other"}));
+    ASSERT_TRUE(git_fixture::git(dir, {"rm", "-q", "c.yml"}));
+    ASSERT_TRUE(git_fixture::git(dir, {"commit", "-q", "-m", "Without C"}));
+    ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "main"}));
+}
+
+CollectionFolder const* folder_named(RealWindow& w, std::string const& name) {
+    auto const& list = w.model().profile.collection_list();
+    if (list.empty()) return nullptr;
+    for (auto const& item : list.front().items)
+        if (auto const* f = item.folder(); f && f->name == name) return f;
+    return nullptr;
+}
+
+// The folder's header in the Collections view, the collection opened when
+// it is closed; its element id, or empty when it is not drawn.
+std::string folder_header(RealWindow& w, std::string const& name) {
+    auto const* f = folder_named(w, name);
+    if (!f) return "";
+    std::string const header = "folder-header-" + f->id;
+    if (w.centre(header)) return header;
+    if (!w.click("segment-1")) return "";
+    auto const& collections = w.model().profile.collection_list();
+    if (!w.centre(header) && !collections.empty()) w.click("collection-header-" + collections[0].id);
+    return w.centre(header) ? header : "";
+}
+
+// Renames the folder from its header's menu, as a person does.
+bool rename_folder(RealWindow& w, std::string const& from, std::string const& to) {
+    auto const header = folder_header(w, from);
+    if (header.empty() || !w.click(header, 3) || !w.click("folder-menu-rename")) return false;
+    if (!w.wait_for([&] { return app::library::sidebar_state(w.model()).folder_rename.has_value(); }))
+        return false;
+    w.type(to);
+    w.tap("Return");
+    return w.wait_for([&] { return folder_named(w, to) != nullptr; }, 5s);
+}
+
+// Each request file below the folder, by path, with its bytes.
+std::map<std::string, std::string> files_below(fs::path const& folder) {
+    std::map<std::string, std::string> out;
+    for (auto const& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && !e.path().filename().native().starts_with("."))
+            out[e.path().lexically_relative(folder).generic_string()] = journeys::file_text(e.path());
+    return out;
+}
+
+std::vector<std::string> hidden_files_below(fs::path const& folder) {
+    std::vector<std::string> out;
+    for (auto const& e : fs::recursive_directory_iterator(folder))
+        if (e.path().filename().native().starts_with(".") && e.path().filename() != ".git" &&
+            e.path().native().find("/.git/") == std::string::npos)
+            out.push_back(e.path().lexically_relative(folder).generic_string());
+    return out;
+}
+
+TEST_F(RealInput, AFolderRenameOnAFullDiskIsTakenBackAskedAtQuitAndFinishedOnceThereIsRoom) {
+    test_support::SmallFileSystem disk(root.path() / "small", 1 << 20);
+    if (auto const why = disk.failure(); !why.empty()) GTEST_SKIP() << why;
+    auto const folder = disk.path() / "shop";
+    w.reset();
+    put_shop(folder, 3);
+    journeys::put_profile(root.path(), folder);
+    autosave_off();
+    auto const before = files_below(folder);
+    // Room for two small files and no more: the new folder's own file and
+    // one request land, the rest does not.
+    disk.fill();
+    auto const filler = disk.path() / ".filler";
+    fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
+
+    ASSERT_TRUE(rename_folder(*w, "Items", "Things"));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().status.text.starts_with("Could not save: "); }, 10s))
+        << w->model().status.text;
+    EXPECT_NE(w->model().status.text.find("No space left on device"), std::string::npos)
+        << w->model().status.text;
+    EXPECT_NE(w->model().status.text.find("rename was taken back"), std::string::npos)
+        << w->model().status.text;
+    // Nothing of the rename is left half done on disk, and no reload takes
+    // the disk for the window's state: the window keeps the new name.
+    EXPECT_EQ(files_below(folder), before);
+    EXPECT_FALSE(fs::exists(folder / "things"));
+    EXPECT_EQ(hidden_files_below(folder), std::vector<std::string>{});
+    (void)w->wait_for([] { return false; }, 2s);
+    EXPECT_NE(folder_named(*w, "Things"), nullptr);
+    EXPECT_TRUE(w->model().status.text.starts_with("Could not save: ")) << w->model().status.text;
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-full-disk-rename-taken-back", *img);
+
+    // The quit asks while the rename is not on disk.
+    ASSERT_TRUE(w->tap("ctrl+q"));
+    ASSERT_TRUE(w->wait_for(
+        [&] { return w->bounds("quit-save-prompt").has_value() || w->app.ui->is_quitting(); }, 30s));
+    ASSERT_FALSE(w->app.ui->is_quitting()) << "quit without asking; the rename is lost";
+    EXPECT_TRUE(w->app.shows_text("No space left on device"));
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-full-disk-rename-quit-asks", *img);
+    ASSERT_TRUE(w->click("quit-save-stay"));
+
+    // Room again: the quit's save finishes the rename.
+    disk.make_room();
+    ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
+    auto const after = files_below(folder);
+    std::set<std::string> paths;
+    for (auto const& [path, text] : after) paths.insert(path);
+    EXPECT_EQ(paths, (std::set<std::string>{"a.yml", "opencollection.yml", "things/folder.yml",
+                                            "things/r1.yml", "things/r2.yml", "things/r3.yml"}));
+    EXPECT_FALSE(fs::exists(folder / "items"));
+    start();
+    auto const* things = folder_named(*w, "Things");
+    ASSERT_NE(things, nullptr);
+    EXPECT_EQ(things->children.size(), 3u);
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-full-disk-rename-finished", *img);
+}
+
+// A shell beside the window keeps changing the folder: it deletes a file and
+// checks it out again and rewrites files in place with their own bytes;
+// and before each change the window saves, it switches to a branch without
+// another file (the window reads the folder without it) and back. The
+// window renames one folder, deletes another and saves a request: git then
+// shows exactly those changes, nothing the shell put back is gone, and the
+// next start shows every request once.
+TEST_F(RealInput, FolderChangesBesideAShellsGitLeaveGitShowingOnlyWhatTheWindowDid) {
+    auto const folder = root.path() / "user" / "shop";
+    auto const dir = folder.string();
+    w.reset();
+    put_shop(folder, 12);
+    put_request(folder, "c.yml", "C", "http://127.0.0.1:9/c", 3);
+    put_request(folder, "d.yml", "D", "http://127.0.0.1:9/d", 4);
+    put_file(folder / "old/folder.yml", "info:\n  name: Old\n  type: folder\n  seq: 5\n");
+    for (int i = 1; i <= 5; ++i)
+        put_request(folder / "old", "o" + std::to_string(i) + ".yml", "O" + std::to_string(i),
+                    "http://127.0.0.1:9/o" + std::to_string(i), i);
+    put_file(folder / "keep/folder.yml", "info:\n  name: Keep\n  type: folder\n  seq: 6\n");
+    put_request(folder / "keep", "k1.yml", "Keep 1", "http://127.0.0.1:9/k1", 1);
+    put_request(folder / "keep", "k2.yml", "Keep 2", "http://127.0.0.1:9/k2", 2);
+    commit_with_a_branch_without_c(dir);
+    if (HasFatalFailure()) return;
+    journeys::put_profile(root.path(), folder);
+    autosave_off();
+
+    // The shell's loop, until the window is done.
+    std::vector<fs::path> rewritten;
+    for (auto const& [path, text] : files_below(folder))
+        if (path.starts_with("items/") || path.starts_with("old/") || path == "keep/k2.yml")
+            rewritten.push_back(folder / path);
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    // One git at a time, as in one shell.
+    std::mutex git_turn;
+    auto git = [&](std::vector<std::string> args) {
+        std::lock_guard lock(git_turn);
+        return git_fixture::git(dir, std::move(args));
+    };
+    std::thread shell([&] {
+        while (!stop) {
+            std::error_code ec;
+            fs::remove(folder / "d.yml", ec);
+            std::this_thread::sleep_for(100ms);
+            (void)git({"checkout", "-q", "--", "d.yml"});
+            // In place: the same file, opened for writing, given its own bytes.
+            for (auto const& path : rewritten) {
+                auto const text = journeys::file_text(path);
+                int const fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd < 0) continue;
+                (void)!::pwrite(fd, text.data(), text.size(), 0);
+                ::close(fd);
+            }
+            ++rounds;
+            // A pause longer than the window's quiet period and its idle
+            // tick, in which it reads the folder again.
+            std::this_thread::sleep_for(1500ms);
+        }
+    });
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& t;
+        ~Join() {
+            stop = true;
+            if (t.joinable()) t.join();
+        }
+    } join{stop, shell};
+    // The shell switches to the branch without "C"; the window reads the
+    // folder without it.
+    auto away = [&] {
+        ASSERT_TRUE(git({"checkout", "-q", "other"}));
+        ASSERT_TRUE(w->wait_for([&] { return find_request(w->app, "C") == nullptr; }, 10s))
+            << "the window never saw C gone";
+    };
+    // And back, right before the window's next change is saved.
+    auto back = [&] { ASSERT_TRUE(git({"checkout", "-q", "main"})); };
+    // What git put back stays, and the window shows it again.
+    auto c_kept = [&](char const* after) {
+        EXPECT_TRUE(w->wait_for([&] { return find_request(w->app, "C") != nullptr; }, 10s))
+            << "C is gone after " << after;
+        EXPECT_TRUE(fs::exists(folder / "c.yml")) << "c.yml is gone after " << after;
+    };
+
+    {
+        auto const header = folder_header(*w, "Items");
+        ASSERT_FALSE(header.empty());
+        away();
+        ASSERT_TRUE(w->click(header, 3));
+        ASSERT_TRUE(w->click("folder-menu-rename"));
+        ASSERT_TRUE(
+            w->wait_for([&] { return app::library::sidebar_state(w->model()).folder_rename.has_value(); }));
+        w->type("Things");
+        back();
+        w->tap("Return");
+        ASSERT_TRUE(w->wait_for([&] { return folder_named(*w, "Things") != nullptr; }, 5s));
+        c_kept("the rename");
+    }
+    {
+        auto const header = folder_header(*w, "Old");
+        ASSERT_FALSE(header.empty());
+        away();
+        ASSERT_TRUE(w->click(header, 3));
+        back();
+        ASSERT_TRUE(w->click("folder-menu-delete"));
+        ASSERT_TRUE(w->wait_for([&] { return folder_named(*w, "Old") == nullptr; }, 5s));
+        c_kept("the delete");
+    }
+    auto const keep = folder_header(*w, "Keep");
+    ASSERT_FALSE(keep.empty());
+    auto const* k1 = find_request(w->app, "Keep 1");
+    ASSERT_NE(k1, nullptr);
+    std::string const row = "collection-item-main-" + k1->id;
+    if (!w->centre(row)) {
+        ASSERT_TRUE(w->click(keep));
+    }
+    ASSERT_TRUE(w->wait_for([&] { return w->centre(row).has_value(); }));
+    ASSERT_TRUE(w->click(row));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == "http://127.0.0.1:9/k1"; }));
+    constexpr char kTyped[] = "http://127.0.0.1:9/k1?saved=1";
+    ASSERT_TRUE(retype_url(*w, kTyped));
+    (void)w->wait_for([] { return false; }, 1500ms);
+    away();
+    back();
+    ASSERT_TRUE(w->tap("ctrl+s"));
+    ASSERT_TRUE(w->wait_for([&] { return file_has_url(folder / "keep/k1.yml", kTyped); }, 10s))
+        << w->model().status.text;
+    c_kept("the save");
+    // The shell goes on a while after the window's last change.
+    auto const seen = rounds.load();
+    ASSERT_TRUE(w->wait_for([&] { return rounds.load() >= seen + 2; }, 60s));
+    stop = true;
+    shell.join();
+    // The window takes in what the shell left, and writes what it holds.
+    (void)w->wait_for([] { return false; }, 2s);
+    ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
+
+    std::set<std::string> status;
+    auto const porcelain = git_fixture::git_output(dir, {"status", "--porcelain", "--untracked-files=all"});
+    ASSERT_TRUE(porcelain);
+    std::string line;
+    for (char ch : *porcelain) {
+        if (ch != '\n') {
+            line += ch;
+            continue;
+        }
+        status.insert(line);
+        line.clear();
+    }
+    std::set<std::string> expected = {" M keep/k1.yml", " D items/folder.yml", "?? things/folder.yml",
+                                      " D old/folder.yml"};
+    for (int i = 1; i <= 12; ++i) {
+        expected.insert(" D items/r" + std::to_string(i) + ".yml");
+        expected.insert("?? things/r" + std::to_string(i) + ".yml");
+    }
+    for (int i = 1; i <= 5; ++i) expected.insert(" D old/o" + std::to_string(i) + ".yml");
+    EXPECT_EQ(status, expected);
+    EXPECT_EQ(hidden_files_below(folder), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(folder / "items"));
+    EXPECT_FALSE(fs::exists(folder / "old"));
+    // Every file moved whole: git takes each for a rename.
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(journeys::file_text(folder / ("things/r" + std::to_string(i) + ".yml")),
+                  *git_fixture::git_output(dir, {"show", "HEAD:items/r" + std::to_string(i) + ".yml"}));
+
+    start();
+    std::map<std::string, int> counts;
+    for (auto const& c : w->model().profile.collection_list())
+        for (auto const& item : c.items) {
+            if (auto const* f = item.folder()) {
+                for (auto const& child : f->children)
+                    if (auto const* r = child.request()) ++counts[r->name];
+            } else if (auto const* r = item.request()) {
+                ++counts[r->name];
+            }
+        }
+    for (auto const& [name, count] : counts) EXPECT_EQ(count, 1) << name << " loads " << count << " times";
+    EXPECT_EQ(counts.size(), 3u + 12u + 2u);
+    EXPECT_NE(folder_named(*w, "Things"), nullptr);
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-beside-git-shell", *img);
+}
+
+// A shell switches to a branch without a file and back while the window
+// saves another request: the window read the folder while the file was
+// gone, so its collection lacks it, yet the save keeps the file git put
+// back, the status line says so, and the window shows the request again.
+TEST_F(RealInput, AFileGitPutBackIsKeptByTheNextSaveAndShownAgain) {
+    auto const folder = root.path() / "user" / "shop";
+    auto const dir = folder.string();
+    w.reset();
+    put_shop(folder, 2);
+    put_request(folder, "c.yml", "C", "http://127.0.0.1:9/c", 3);
+    commit_with_a_branch_without_c(dir);
+    if (HasFatalFailure()) return;
+    journeys::put_profile(root.path(), folder);
+    autosave_off();
+    auto const row = request_row(*w, "A");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(w->click(row));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == "http://127.0.0.1:9/a"; }));
+    constexpr char kTyped[] = "http://127.0.0.1:9/a?saved=1";
+    ASSERT_TRUE(retype_url(*w, kTyped));
+    // The shell comes a moment after the typing's own saves.
+    (void)w->wait_for([] { return false; }, 1500ms);
+    ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "other"}));
+    ASSERT_TRUE(w->wait_for([&] { return find_request(w->app, "C") == nullptr; }, 10s))
+        << "the window never saw the file gone";
+    ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "main"}));
+    ASSERT_TRUE(w->tap("ctrl+s"));
+    std::string kept;
+    EXPECT_TRUE(w->wait_for(
+        [&] {
+            if (w->model().status.text.starts_with("Kept 1 file")) kept = w->model().status.text;
+            return !kept.empty() && file_has_url(folder / "a.yml", kTyped);
+        },
+        10s))
+        << "status: " << w->model().status.text;
+    EXPECT_NE(kept.find("put back"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("shop/c.yml"), std::string::npos) << kept;
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-file-put-back-kept", *img);
+    EXPECT_TRUE(fs::exists(folder / "c.yml"));
+    EXPECT_TRUE(w->wait_for([&] { return find_request(w->app, "C") != nullptr; }, 10s))
+        << "the window never showed the file again";
+    EXPECT_EQ(git_fixture::git_output(dir, {"status", "--porcelain"}).value_or("?"), " M a.yml\n");
+}
+
+}  // namespace
+}  // namespace real_input
