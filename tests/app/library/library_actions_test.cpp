@@ -171,7 +171,8 @@ TEST(LibraryDelete, CollectionAndProject) {
     EXPECT_EQ(l.app.layout.sidebar_view, SidebarView::collections);
     EXPECT_FALSE(l.app.layout.project_collection_id);
     EXPECT_FALSE(l.app.layout.expanded_collections.contains("c2"));
-    EXPECT_EQ(l.app.profile.collection_list().size(), 1u);
+    ASSERT_EQ(l.app.profile.collection_list().size(), 1u);
+    EXPECT_EQ(l.app.profile.collection_list().front().id, "c1");
     close_project(l.app);
     EXPECT_EQ(l.app.status.text, "No project open");
 }

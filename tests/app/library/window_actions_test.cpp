@@ -1,9 +1,11 @@
 // The sidebar's and the runner page's actions as a person takes them in the
-// window: a request opened from one of two runners, F2 on each kind of
-// selection, a folder renamed inside a folder of a linked collection, and a
-// new collection whose name is left with Escape.
+// window: a request opened from one of two runners, a double-click on a
+// delete button, F2 on each kind of selection, a folder renamed inside a
+// folder of a linked collection, and a new collection whose name is left
+// with Escape.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "app/library/app_state.h"
@@ -104,7 +106,43 @@ TEST(LibraryWindowRunner, ARequestOpensBesideTheRunnerShownWithItsLatestResponse
     EXPECT_EQ(runner(whole).strip_index, place + 3);
 }
 
-// F2 renames what the open menu is on, else the row of the active tab.
+// A row's delete button takes the rest of a double-click for nothing, also
+// when the last delete was longer ago than a double-click, and a row that
+// slid under the pointer since the last delete is spared.
+TEST(LibraryWindowDelete, TheSecondPressOfADoubleClickDeletesNothing) {
+    LibraryWindow w;
+    w.update([](VelmorApp& v) {
+        v.profile.collections_mut().push_back(
+            collection("shop", "Shop",
+                       {CollectionItem(request("A", "List")), CollectionItem(request("B", "Create")),
+                        CollectionItem(request("C", "Remove"))}));
+        v.layout.sidebar_view = domain::persistence::SidebarView::collections;
+        v.layout.expanded_collections.insert("shop");
+    });
+    auto const held = [&](std::string const& id) {
+        auto const& list = w.get().profile.collection_list();
+        auto const shop = std::ranges::find_if(list, [](auto const& c) { return c.id == "shop"; });
+        return shop != list.end() && domain::collection::find_request_by_id(shop->items, id) != nullptr;
+    };
+    auto const later = [&](int ms) { w.ui.advance_clock(std::chrono::milliseconds(ms)); };
+
+    ASSERT_TRUE(w.press("collection-item-delete-A"));
+    EXPECT_FALSE(held("A"));
+    later(300);
+    // C moved up a row when A went.
+    ASSERT_TRUE(w.press("collection-item-delete-C"));
+    EXPECT_TRUE(held("C"));
+    later(300);
+    ASSERT_TRUE(w.press("collection-item-delete-C"));
+    EXPECT_TRUE(held("C"));
+    later(600);
+    ASSERT_TRUE(w.press("collection-item-delete-C"));
+    EXPECT_FALSE(held("C"));
+    EXPECT_TRUE(held("B"));
+}
+
+// F2 renames what the open menu is on, else the row of the active tab; the
+// menu closes.
 TEST(LibraryWindowKeys, F2RenamesTheMenusItemOrTheActiveRow) {
     struct Case {
         char const* name;
@@ -157,6 +195,10 @@ TEST(LibraryWindowKeys, F2RenamesTheMenusItemOrTheActiveRow) {
         if (c.folder) {
             EXPECT_EQ(v.boxes.folder_rename, "Orders");
         }
+        // The menu gives way to the name's field.
+        EXPECT_FALSE(v.transient.collection_menu);
+        EXPECT_FALSE(v.transient.folder_menu);
+        EXPECT_FALSE(v.transient.request_menu);
     }
 }
 
