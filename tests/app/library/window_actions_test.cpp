@@ -1,8 +1,8 @@
 // The sidebar's and the runner page's actions as a person takes them in the
-// window: a request opened from one of two runners, a double-click on a
-// delete button, F2 on each kind of selection, a folder renamed inside a
-// folder of a linked collection, and a new collection whose name is left
-// with Escape.
+// window: runners opened from the sidebar, a request opened from one of
+// two runners, a double-click on a delete button, F2 on each kind of
+// selection, a folder renamed inside a folder of a linked collection, and a
+// new collection whose name is left with Escape.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -104,6 +104,41 @@ TEST(LibraryWindowRunner, ARequestOpensBesideTheRunnerShownWithItsLatestResponse
     EXPECT_EQ(place_of(v, between), place + 2);
     EXPECT_EQ(runner(orders).strip_index, place);
     EXPECT_EQ(runner(whole).strip_index, place + 3);
+}
+
+// The play button on a collection's row and Run in a folder's menu open a
+// runner over it and show it.
+TEST(LibraryWindowRunner, TheSidebarOpensARunnerOverTheCollectionOrFolder) {
+    struct Case {
+        char const* name;
+        std::function<void(LibraryWindow&)> run;
+        std::optional<std::string> folder;
+    } const cases[] = {
+        {"the collection's play button",
+         [](LibraryWindow& w) { ASSERT_TRUE(w.press("run-collection-shop")); }, std::nullopt},
+        {"a folder's menu",
+         [](LibraryWindow& w) {
+             ASSERT_TRUE(w.press("folder-header-F", pui::MouseButton::Right));
+             ASSERT_TRUE(w.press("folder-menu-run"));
+         },
+         "F"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryWindow w;
+        w.update([](VelmorApp& v) {
+            v.profile.collections_mut().push_back(
+                collection("shop", "Shop", {folder("F", "Orders", {CollectionItem(request("A", "List"))})}));
+            v.layout.sidebar_view = domain::persistence::SidebarView::collections;
+            v.layout.expanded_collections.insert("shop");
+        });
+        c.run(w);
+        auto const& runners = w.get().runners;
+        ASSERT_EQ(runners.tabs.size(), 1u);
+        EXPECT_EQ(runners.tabs[0].collection_id, "shop");
+        EXPECT_EQ(runners.tabs[0].folder_id, c.folder);
+        EXPECT_EQ(runners.active_id, runners.tabs[0].id);
+    }
 }
 
 // A row's delete button takes the rest of a double-click for nothing, also
