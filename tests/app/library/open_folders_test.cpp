@@ -10,6 +10,7 @@
 
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "app/root_handlers/open_collection.h"
 #include "support/refusing_disk.h"
 #include "ui/chrome/chrome_support.h"
@@ -205,6 +206,24 @@ TEST(OpenCollectionFlow, OneRootIsReadAndAdded) {
     EXPECT_FALSE(open_collection_busy(f.read()));
 }
 
+// The window is told of each phase as the flow enters it, so that the
+// "Adding" overlay is drawn before the work, and of the end.
+TEST(OpenCollectionFlow, TheWindowRedrawsAtEachPhase) {
+    TempDir t;
+    collection_folder(t.path / "apis" / "shop", "Shop");
+    FlowFixture f;
+    std::vector<std::string> told;
+    auto const seen = f.t.app->observe<VelmorApp>(f.app, [&](pui::Entity<VelmorApp> const&, pui::App& ui) {
+        auto const* flow = open_collection_flow(ui.read(f.app));
+        told.emplace_back(flow ? open_flow_phase_label(flow->phase) : "ended");
+    });
+    f.start();
+    f.pick(t.path / "apis");
+    EXPECT_NE(std::ranges::find(told, open_flow_phase_label(OpenFlowPhase::Adding)), told.end());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "ended");
+}
+
 TEST(OpenCollectionFlow, SeveralRootsOpenTheChooser) {
     TempDir t;
     collection_folder(t.path / "a", "Alpha");
@@ -220,6 +239,8 @@ TEST(OpenCollectionFlow, SeveralRootsOpenTheChooser) {
     EXPECT_TRUE(f.read().focus.focused_field ==
                 model::InputField(model::InputFieldTag::OpenCollectionSearch));
 
+    // Changes on disk wait while it is open.
+    EXPECT_TRUE(linked_watcher::linked_busy(f.read()));
     // A second start is refused while the chooser is open.
     f.start();
     EXPECT_EQ(f.read().status.text, kOpenInProgress);
@@ -238,6 +259,8 @@ TEST(OpenCollectionFlow, SeveralRootsOpenTheChooser) {
     EXPECT_EQ(f.read().status.text, "Opened linked collection");
     ASSERT_EQ(f.read().profile.collection_list().size(), 1u);
     EXPECT_EQ(f.read().profile.collection_list()[0].name, "Beta");
+    // The watcher takes changes on disk again.
+    EXPECT_FALSE(linked_watcher::linked_busy(f.read()));
 }
 
 TEST(OpenCollectionFlow, NothingFoundUnreadableAndCancel) {
