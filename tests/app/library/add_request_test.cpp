@@ -3,6 +3,8 @@
 // history and favourites records.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/history/favorites.h"
 #include "app/library/add_request.h"
 #include "app/library/sidebar_rows.h"
@@ -59,6 +61,33 @@ TEST(LibraryCreateCollection, FromTheTypedName) {
     EXPECT_TRUE(s.app.boxes.new_collection.empty());
     EXPECT_EQ(s.app.status.text, "Created new collection");
     EXPECT_EQ(s.saves(), 1);
+}
+
+// The name field starts over once the collection is made; a field focused
+// elsewhere keeps its caret and selection.
+TEST(LibraryCreateCollection, OnlyTheNameFieldStartsOver) {
+    struct Case {
+        char const* name;
+        model::InputFieldTag focused;
+        std::uint64_t caret;
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> selection;
+    } const cases[] = {
+        {"the name field", model::InputFieldTag::NewCollection, 0, std::nullopt},
+        {"the URL", model::InputFieldTag::Url, 4, std::pair<std::uint64_t, std::uint64_t>{1, 4}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Saving s;
+        s.url("https://api.test/users");
+        s.app.boxes.new_collection = "Billing";
+        s.app.focus_field(model::InputField(c.focused));
+        s.app.focus.field_caret = 4;
+        s.app.focus.field_selection = std::pair<std::uint64_t, std::uint64_t>{1, 4};
+        create_collection_from_input(s.app);
+        EXPECT_EQ(s.app.profile.collection_list().back().name, "Billing");
+        EXPECT_EQ(s.app.focus.field_caret, c.caret);
+        EXPECT_EQ(s.app.focus.field_selection, c.selection);
+    }
 }
 
 // "linked-collections" that takes no folder (no right, a read-only mount):
@@ -129,12 +158,21 @@ TEST(LibraryAddRequest, FileBackedIdsAndReplacement) {
     EXPECT_TRUE(s.app.status.text.empty());
 
     s.url("https://api.test/users/list");
+    auto const since_epoch_ms = [] {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
+    };
+    auto const before = since_epoch_ms();
     add_request_to_collection(s.app, "c1", "oc-folder-users");
     auto const* users = domain::collection::find_folder(s.c(0).items, "oc-folder-users");
     ASSERT_EQ(users->children.size(), 1u);
     auto const* saved = users->children[0].request();
     EXPECT_EQ(saved->id, "oc-users/get-users-list.yml");
     EXPECT_EQ(saved->name, "get users list");
+    // Its age in the sidebar counts from now.
+    EXPECT_GE(saved->timestamp, before);
+    EXPECT_LE(saved->timestamp, since_epoch_ms());
     EXPECT_EQ(s.app.status.text, "Added request to collection: Linked");
     EXPECT_TRUE(s.app.layout.expanded_collections.contains("c1"));
     EXPECT_TRUE(s.app.layout.expanded_collections.contains("oc-folder-users"));

@@ -171,7 +171,8 @@ TEST(LibraryDelete, CollectionAndProject) {
     EXPECT_EQ(l.app.layout.sidebar_view, SidebarView::collections);
     EXPECT_FALSE(l.app.layout.project_collection_id);
     EXPECT_FALSE(l.app.layout.expanded_collections.contains("c2"));
-    EXPECT_EQ(l.app.profile.collection_list().size(), 1u);
+    ASSERT_EQ(l.app.profile.collection_list().size(), 1u);
+    EXPECT_EQ(l.app.profile.collection_list().front().id, "c1");
     close_project(l.app);
     EXPECT_EQ(l.app.status.text, "No project open");
 }
@@ -355,6 +356,63 @@ TEST(LibraryProjectPicker, EntriesFilterWrapAndConfirm) {
     EXPECT_FALSE(m.root_host->project_picker_open);
     EXPECT_EQ(m.layout.project_collection_id, "c2");
     EXPECT_TRUE(m.boxes.project_picker_search.empty());
+
+    // A search nothing matches: the arrows have nothing to move over.
+    open_project_picker(m);
+    m.boxes.project_picker_search = "zzz";
+    move_project_picker_selection(m, 1);
+    move_project_picker_selection(m, -1);
+    EXPECT_EQ(m.root_host->project_picker_highlight, 0u);
+}
+
+// The project a start restores, once the picker has shown it, stays in the
+// picker's list after another is opened; closing the project is saved.
+TEST(LibraryProjectPicker, TheProjectOfTheLastSessionStaysAtHand) {
+    AppFixture f;
+    auto& m = f.app;
+    m.profile.collections_mut().push_back(testing::collection("c1", "Shop"));
+    m.profile.collections_mut().push_back(testing::collection("c2", "Billing"));
+    // As the saved layout brings it back: no recent projects yet.
+    m.layout.project_collection_id = "c1";
+    m.layout.sidebar_view = SidebarView::project;
+    open_project_picker(m);
+    EXPECT_EQ(project_picker_entries(m), std::vector<std::string>{"c1"});
+    confirm_project_picker(m);
+    open_as_project(m, "c2");
+    open_project_picker(m);
+    EXPECT_EQ(project_picker_entries(m), (std::vector<std::string>{"c2", "c1"}));
+
+    auto const before = m.saves.save_revision;
+    close_project(m);
+    EXPECT_FALSE(m.layout.project_collection_id);
+    EXPECT_EQ(m.layout.sidebar_view, SidebarView::collections);
+    EXPECT_EQ(m.saves.save_revision, before + 1);
+}
+
+// Delete and Unlink in a collection's menu close it and arm their own
+// confirmation only.
+TEST(LibraryCollectionMenu, DeleteAndUnlinkCloseTheMenuAndArmTheirConfirmation) {
+    struct Case {
+        char const* name;
+        void (*arm)(VelmorApp&, std::string_view);
+        bool unlink;
+    } const cases[] = {{"delete", arm_collection_delete, false}, {"unlink", arm_collection_unlink, true}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        auto& m = f.app;
+        m.profile.collections_mut().push_back(testing::collection("c1", "Shop"));
+        // The other confirmation was armed a moment ago.
+        if (c.unlink)
+            arm_collection_delete(m, "c1");
+        else
+            arm_collection_unlink(m, "c1");
+        open_collection_context_menu(m, "c1", {5, 6});
+        c.arm(m, "c1");
+        EXPECT_FALSE(m.transient.collection_menu);
+        EXPECT_EQ(m.root_host->pending_unlink.collection_id.has_value(), c.unlink);
+        EXPECT_EQ(m.root_host->pending_collection_delete.collection_id.has_value(), !c.unlink);
+    }
 }
 
 }  // namespace

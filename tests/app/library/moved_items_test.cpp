@@ -1,8 +1,9 @@
 // What goes with a folder whose items take new ids: a rename in a linked
 // collection (nested folders included) and a collection moved into a folder
-// of its own carry the open and closed tabs, the runner tabs with their
-// selection, folding and results, the open folders and the disk conflict;
-// the same path ids of another collection stay. A start whose session is
+// of its own carry the open and closed tabs (a project tab's request too),
+// the runner tabs with their selection, folding and results, the open
+// folders, a folder menu and a request's name field open meanwhile and the
+// disk conflict; the same path ids of another collection stay. A start whose session is
 // from before a move finds the moved requests by their files, and only
 // where that is sure.
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ struct Moves : AppFixture {
             app.runners.closed.push_back(runner_on("closed-runner-" + c, c));
         }
         app.tabs.active_id = "tab-c1";
+        // Opened in the project view of c1.
+        app.layout.project_collection_id = "c1";
+        app.tabs.tabs[0].project_request_id = "oc-old/sub/b.yml";
         app.layout.expanded_collections = {"c1", "oc-folder-old", "oc-folder-old/sub"};
         app.sidebar_highlight = "oc-old/sub/b.yml";
         linked_state(app).disk_conflict = linked_watcher::DiskConflict{"c1", "oc-old/sub/b.yml", "B",
@@ -73,6 +77,10 @@ struct Moves : AppFixture {
     }
     void rename_folder(std::string collection_id, std::string folder_id, std::string text) {
         begin_rename_folder(app, collection_id, folder_id);
+        // Opened while the name is typed: the inner folder's menu and a
+        // request's name field.
+        app.transient.folder_menu = model::FolderMenu{"c1", "oc-folder-old/sub", {}};
+        sidebar_state(app).request_rename = RenameTarget{"c1", "oc-old/sub/b.yml", "B"};
         app.boxes.folder_rename = std::move(text);
         commit_folder_rename(app);
     }
@@ -139,6 +147,11 @@ TEST(LibraryMovedItems, AFolderRenameCarriesWhatIsKeptOfItsItemsInItsCollectionO
         EXPECT_EQ(m.app.sidebar_highlight, c.moved.tab);
         EXPECT_EQ(linked_state(m.app).disk_conflict->request_id, c.moved.tab);
         EXPECT_EQ(m.app.boxes.scripts_scope->folder_id, c.moved.runner_folder);
+        EXPECT_EQ(m.app.tabs.tabs[0].project_request_id, c.moved.tab);
+        ASSERT_TRUE(m.app.transient.folder_menu);
+        EXPECT_EQ(m.app.transient.folder_menu->folder_id, c.moved.runner_folder);
+        ASSERT_TRUE(sidebar_state(m.app).request_rename);
+        EXPECT_EQ(sidebar_state(m.app).request_rename->item_id, c.moved.tab);
         // What the save writes into the session names the new ids.
         auto const saved = m.app.snapshot_for_save();
         EXPECT_EQ(saved.tabs[0].saved_request_id, c.moved.tab);

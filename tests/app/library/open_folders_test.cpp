@@ -10,7 +10,10 @@
 
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "app/root_handlers/open_collection.h"
+#include "domain/collection/tree.h"
+#include "library_window.h"
 #include "support/refusing_disk.h"
 #include "ui/chrome/chrome_support.h"
 
@@ -205,6 +208,67 @@ TEST(OpenCollectionFlow, OneRootIsReadAndAdded) {
     EXPECT_FALSE(open_collection_busy(f.read()));
 }
 
+// The window is told of each phase as the flow enters it, so that the
+// "Adding" overlay is drawn before the work, and of the end.
+TEST(OpenCollectionFlow, TheWindowRedrawsAtEachPhase) {
+    TempDir t;
+    collection_folder(t.path / "apis" / "shop", "Shop");
+    FlowFixture f;
+    std::vector<std::string> told;
+    auto const seen = f.t.app->observe<VelmorApp>(f.app, [&](pui::Entity<VelmorApp> const&, pui::App& ui) {
+        auto const* flow = open_collection_flow(ui.read(f.app));
+        told.emplace_back(flow ? open_flow_phase_label(flow->phase) : "ended");
+    });
+    f.start();
+    f.pick(t.path / "apis");
+    EXPECT_NE(std::ranges::find(told, open_flow_phase_label(OpenFlowPhase::Adding)), told.end());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "ended");
+}
+
+// A collection just opened from its folder, one request renamed in Velmor
+// while another program changes another: the save writes the rename and
+// keeps the other program's change.
+TEST(OpenCollectionFlow, TheFirstSaveKeepsAnotherProgramsChange) {
+    TempDir t;
+    auto const shop = collection_folder(t.path / "shop", "Shop");
+    auto const file = [](std::string const& name, std::string const& url) {
+        return "info:\n  name: " + name + "\n  type: http\n  seq: 1\nhttp:\n  method: GET\n  url: " + url +
+               "\n";
+    };
+    write(shop / "list.yml", file("List", "https://x.test/list"));
+    write(shop / "get.yml", file("Get", "https://x.test/get"));
+    testing::LibraryWindow w;
+    auto const settle = [&] {
+        for (int i = 0; i < 5; ++i) {
+            w.ui.run_until_parked();
+            w.ui.advance_clock(std::chrono::milliseconds(20));
+        }
+    };
+    w.app.update(*w.ui.app, [](VelmorApp& v, pui::Context<VelmorApp>& cx) { open_collection_folder(v, cx); });
+    w.ui.run_until_parked();
+    ASSERT_FALSE(w.ui.platform->path_prompts.empty());
+    auto [options, done] = std::move(w.ui.platform->path_prompts.front());
+    w.ui.platform->path_prompts.pop_front();
+    done(std::vector<std::string>{shop.string()});
+    settle();
+    w.writer->flush();
+    std::string id, list;
+    for (auto const& c : w.get().profile.collection_list())
+        if (c.name == "Shop") {
+            id = c.id;
+            for (auto const* r : domain::collection::collect_requests(c.items))
+                if (r->name == "List") list = r->id;
+        }
+    ASSERT_FALSE(list.empty()) << w.get().status.text;
+
+    write(shop / "get.yml", file("Get", "https://x.test/changed"));
+    w.update([&](VelmorApp& v) { rename_request(v, id, list, "All"); });
+    w.writer->flush();
+    EXPECT_NE(read(shop / "list.yml").find("All"), std::string::npos) << read(shop / "list.yml");
+    EXPECT_NE(read(shop / "get.yml").find("changed"), std::string::npos) << read(shop / "get.yml");
+}
+
 TEST(OpenCollectionFlow, SeveralRootsOpenTheChooser) {
     TempDir t;
     collection_folder(t.path / "a", "Alpha");
@@ -220,6 +284,8 @@ TEST(OpenCollectionFlow, SeveralRootsOpenTheChooser) {
     EXPECT_TRUE(f.read().focus.focused_field ==
                 model::InputField(model::InputFieldTag::OpenCollectionSearch));
 
+    // Changes on disk wait while it is open.
+    EXPECT_TRUE(linked_watcher::linked_busy(f.read()));
     // A second start is refused while the chooser is open.
     f.start();
     EXPECT_EQ(f.read().status.text, kOpenInProgress);
@@ -238,6 +304,8 @@ TEST(OpenCollectionFlow, SeveralRootsOpenTheChooser) {
     EXPECT_EQ(f.read().status.text, "Opened linked collection");
     ASSERT_EQ(f.read().profile.collection_list().size(), 1u);
     EXPECT_EQ(f.read().profile.collection_list()[0].name, "Beta");
+    // The watcher takes changes on disk again.
+    EXPECT_FALSE(linked_watcher::linked_busy(f.read()));
 }
 
 TEST(OpenCollectionFlow, NothingFoundUnreadableAndCancel) {

@@ -60,6 +60,8 @@ TEST(SidebarRowKeys, TruncationTable) {
         // 24 * 7.2 = 172.8 <= 240 - 66 + 1 = 175: fits, compact with the scrollbar.
         {std::string(24, 'b'), {240, true, 0, true}, std::string(24, 'b')},
         {std::string(25, 'b'), {240, true, 0, true}, std::string(23, 'b') + "\u2026"},
+        // 20 * 7.8 = 156 > 242.5 - 88 + 1 = 155.5: half a pixel short.
+        {std::string(20, 'c'), {242.5f, false, 0, false}, std::string(18, 'c') + "\u2026"},
         // Characters, not bytes: eight two-byte letters fit where sixteen would not.
         {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
          {120, false, 0, false},
@@ -225,6 +227,8 @@ TEST(SidebarCollectionRows, TheMemoRebuildsOnlyForChangedInputs) {
          4},
         {"a folded collection", [&] { r.expanded.clear(); }, 2},
         {"a new favourite", [&] { r.favorites.push_back(request("f1", "Fav", "https://api.test/fav")); }, 2},
+        {"the first favourite's address changed",
+         [&] { r.favorites.set(0, request("f1", "Fav", "https://api.test/moved")); }, 2},
         {"a list replaced by another",
          [&] {
              profile.collections = std::make_shared<model::CollectionList const>(profile.collection_list());

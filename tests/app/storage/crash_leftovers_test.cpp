@@ -31,6 +31,7 @@ using tree_read::tree_testing::request_text;
 using write_testing::DataRoot;
 using write_testing::put;
 using write_testing::set_modified_later;
+using write_testing::text_of;
 using write_testing::tree_of;
 
 // "id:name" per item, a folder's items in brackets.

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <functional>
+
 #include "app/collection_git/panel/panel_ops.h"
 #include "app/storage/root/paths.h"
 #include "domain/persistence/response.h"
@@ -301,6 +304,46 @@ TEST(GitPanelEntries, IgnoreRules) {
         collection_git::panel::ignore_path(v, "f1.yml", false, cx);
     });
     EXPECT_EQ(p.notice(), "f1.yml is already in .gitignore");
+}
+
+// Git lists some folders without the closing slash; the rule still names a
+// folder. A link to a folder is a file to git, so its rule names a file.
+TEST(GitPanelEntries, IgnoreRulesOfPathsListedWithoutASlash) {
+    struct Case {
+        char const* name;
+        std::function<void(std::string const& repo)> make;
+        char const* path;
+        char const* letters;
+        char const* rule;
+    } const cases[] = {
+        {"a repository inside, staged",
+         [](std::string const& repo) {
+             write_file(repo + "/vendor/lib.yml", "x\n");
+             init_local_repo(repo + "/vendor");
+             commit_all(repo + "/vendor", "inner");
+             git(repo, {"add", "vendor"});
+         },
+         "vendor", "A ", "/vendor/"},
+        {"a link to a folder",
+         [](std::string const& repo) {
+             write_file(repo + "/docs/readme.yml", "x\n");
+             commit_all(repo, "docs");
+             std::filesystem::create_directory_symlink("docs", repo + "/shortcut");
+         },
+         "shortcut", "??", "/shortcut"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepoPanel p;
+        c.make(p.repo.path);
+        p.read();
+        ASSERT_EQ(p.letters(c.path), c.letters);
+        p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
+            collection_git::panel::ignore_path(v, c.path, false, cx);
+        });
+        EXPECT_EQ(p.notice(), std::string("Added ") + c.path + " to .gitignore");
+        EXPECT_EQ(read_file(p.repo / ".gitignore"), std::string(c.rule) + "\n");
+    }
 }
 
 }  // namespace
