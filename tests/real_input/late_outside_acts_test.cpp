@@ -8,10 +8,13 @@
 // their new place.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
 #include "app/library/app_state.h"
+#include "app/linked_watcher/linked_messages.h"
 #include "app/storage/root/atomic_write.h"
 #include "real_steps.h"
 #include "support/git_fixture_repo.h"
@@ -31,7 +34,10 @@ protected:
     void SetUp() override {
         if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
     }
-    void TearDown() override { app::storage::root::set_before_removal_hook({}); }
+    void TearDown() override {
+        app::storage::root::set_before_removal_hook({});
+        app::storage::root::set_file_operation_hook({});
+    }
     fs::path folder() { return root.path() / "user" / "orders-api"; }
     std::string dir() { return folder().string(); }
     std::string file(std::string const& name) { return journeys::file_text(folder() / name); }
@@ -126,6 +132,87 @@ TEST_F(RealInputLateActs, AFolderRenamedWhileGitChecksOutKeepsEveryFileGitWrote)
         30s))
         << "the window never read the files git wrote";
     if (auto img = w->read_back()) RealWindow::save_png("real-input-rename-during-checkout", *img);
+}
+
+// Ctrl+S while a shell writes the request's file: the shell's write lands
+// after the save looked at the file and before the save's text replaces it.
+// What the shell wrote stays; a comment beside the request leaves nothing to
+// ask, and the status line says the save did not write while the tab keeps
+// the edit for the next Ctrl+S; a change of the request itself asks.
+TEST_F(RealInputLateActs, CtrlSWhileAShellWritesTheFileKeepsTheShellsWrite) {
+    put_orders_collection(root.path());
+    ASSERT_TRUE(git_fixture::git(dir(), {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(git_fixture::git(dir(), {"add", "-A"}));
+    ASSERT_TRUE(git_fixture::git(dir(), {"commit", "-q", "-m", "Orders"}));
+    autosave_off();
+    // Run by the shell once the save's text for the file waits beside it.
+    std::string shell_command;
+    std::string shell_file;
+    std::atomic<bool> shell_ran{false};
+    std::mutex shell_mutex;  // guards shell_command and shell_file
+    app::storage::root::set_file_operation_hook([&] {
+        std::lock_guard lock(shell_mutex);
+        if (shell_command.empty() || shell_ran) return;
+        std::error_code ec;
+        for (auto const& e : fs::directory_iterator(folder(), ec))
+            if (e.path().filename().native().starts_with("." + shell_file + ".tmp-")) {
+                shell_ran = std::system(shell_command.c_str()) == 0;
+                return;
+            }
+    });
+    auto save_during = [&](char const* name, std::string const& url, char const* file,
+                           std::string const& command) {
+        auto const row = request_row(*w, name);
+        ASSERT_FALSE(row.empty());
+        ASSERT_TRUE(w->click(row));
+        ASSERT_TRUE(w->wait_for([&] { return w->model().active_tab().request.url == url; }));
+        ASSERT_TRUE(retype_url(*w, url + "?mine=1"));
+        {
+            std::lock_guard lock(shell_mutex);
+            shell_ran = false;
+            shell_file = file;
+            shell_command = "cd '" + dir() + "' && " + command;
+        }
+        w->tap("ctrl+s");
+        ASSERT_TRUE(w->wait_for([&] { return shell_ran.load(); }, 30s)) << "the save never wrote " << file;
+        std::lock_guard lock(shell_mutex);
+        shell_command.clear();
+    };
+
+    // A comment appended in place, as a linter or an editor does.
+    auto const before = file("get-order.yml");
+    save_during("Get order", kActsGetUrl, "get-order.yml", "printf '# checked\\n' >> get-order.yml");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(w->wait_for(
+        [&] {
+            auto const& text = w->model().status.text;
+            return text.starts_with("Could not save request: ") &&
+                   text.find("get-order.yml") != std::string::npos &&
+                   text.ends_with(app::linked_watcher::kChangedAsSaved);
+        },
+        10s))
+        << "status: " << w->model().status.text;
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-save-held-by-a-shell", *img);
+    EXPECT_EQ(file("get-order.yml"), before + "# checked\n");
+    EXPECT_EQ(w->model().active_tab().request.url, std::string(kActsGetUrl) + "?mine=1");
+    // The next Ctrl+S writes the edit, and the shell's line stays.
+    w->tap("ctrl+s");
+    EXPECT_TRUE(w->wait_for(
+        [&] { return file_has_url(folder() / "get-order.yml", std::string(kActsGetUrl) + "?mine=1"); }, 10s))
+        << file("get-order.yml");
+    EXPECT_NE(file("get-order.yml").find("# checked"), std::string::npos) << file("get-order.yml");
+
+    // The request's URL changed, by a tool that renames its copy over the file.
+    save_during("List orders", kActsListUrl, "list-orders.yml",
+                "sed -i 's|/orders$|/orders?theirs=1|' list-orders.yml");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(
+        w->wait_for([&] { return w->model().status.text == app::linked_watcher::kModifiedExternally; }, 10s))
+        << "status: " << w->model().status.text;
+    EXPECT_TRUE(file_has_url(folder() / "list-orders.yml", std::string(kActsListUrl) + "?theirs=1"))
+        << file("list-orders.yml");
+    EXPECT_EQ(w->model().active_tab().request.url, std::string(kActsListUrl) + "?mine=1");
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-save-asks-after-a-shell", *img);
 }
 
 // An executable request file (as git keeps it, 100755) stays executable

@@ -121,6 +121,7 @@ void note_held_back_files(VelmorApp& app, Duration now) {
             // ends the question.
             auto const request_id =
                 domain::opencollection::request_id_at(linked_items_root(folder), p.lexically_normal());
+            state.held_saves.insert_or_assign({c.id, request_id}, p);
             for (auto& tab : app.tabs.tabs) {
                 if (tab.collection_id != c.id || tab.saved_request_id != request_id) continue;
                 if (tab.unconfirmed && tab.unconfirmed->disk_base) {
@@ -436,11 +437,24 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
     // A reload that failed keeps its message, which says why.
     bool const reloaded = reload_linked_collection(app, id);
     if (reloaded) collection_git::panel::note_linked_reload(app, id);
+    // A save of the tab that another program's change held back.
+    std::optional<stdfs::path> held_save;
+    {
+        auto& held = library::linked_state(app).held_saves;
+        if (tab.saved_request_id)
+            if (auto it = held.find({id, *tab.saved_request_id}); it != held.end()) held_save = it->second;
+        std::erase_if(held, [&](auto const& entry) { return entry.first.first == id; });
+    }
     auto say = [&](std::string_view text) {
         // The open question about a change kept in this collection stays said.
         auto const& open = library::linked_state(app).disk_conflict;
         bool const asking = open && !open->about_tab() && open->collection_id == id;
         if (reloaded && !asking) app.set_status(std::string(text), false);
+    };
+    // Nothing to ask about, yet the tab's edits did not reach its file.
+    auto say_edited = [&] {
+        if (!held_save) return say(lw::kCollectionUpdated);
+        say(lw::not_saved_message(held_save->string() + ": " + std::string(lw::kChangedAsSaved)));
     };
     auto conflict = [&] {
         library::linked_state(app).disk_conflict =
@@ -459,7 +473,7 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
     auto const sync = saved ? model::tab_sync(app.active_tab(), saved->request) : model::TabSync::BothChanged;
     switch (sync) {
         case model::TabSync::BothChanged: return conflict();
-        case model::TabSync::Edited: return say(lw::kCollectionUpdated);
+        case model::TabSync::Edited: return say_edited();
         case model::TabSync::InStep:
             if (!own_changed) return say(lw::kCollectionUpdated);
             break;

@@ -61,6 +61,9 @@ inline std::string folder_watch_failed_message(std::string_view folder, std::str
            "): it is checked every 2 seconds instead";
 }
 
+// Why a save of the tab's edits left its file as another program wrote it.
+inline constexpr std::string_view kChangedAsSaved = "it changed on disk, and the tab keeps your edits";
+
 // Why Ctrl+S wrote nothing.
 inline std::string not_saved_message(std::string_view why) {
     return "Could not save request: " + std::string(why);

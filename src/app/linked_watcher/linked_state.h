@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -140,6 +142,10 @@ struct LinkedState {
     // Collections whose files a save held back because another program
     // changed them: reloaded once due, whatever hides reports.
     std::set<std::string, std::less<>> outside;
+    // Requests (collection id, request id) whose file took no save of the
+    // tab's edits as another program changed it, with that file: the reload
+    // that finds no question to ask says the save did not write.
+    std::map<std::pair<std::string, std::string>, std::filesystem::path> held_saves;
     // A report dropped while the application's own writes were hidden is
     // checked by a scan once that ends.
     std::optional<platform::ui::Duration> rescan_at;

@@ -1044,6 +1044,57 @@ TEST(LinkedFoldersKept, AHeldBackRemovalStaysRemovedAndAsks) {
     }
 }
 
+// A save of the tab's edits that another program's change of its file held
+// back: where the reload finds nothing to ask about (the change was beside
+// the request, a comment), the status line says the save did not write and
+// the tab keeps its edits for the next Ctrl+S; a change of the request
+// itself asks as before, and a change that held nothing back is an update.
+TEST(LinkedFoldersKept, AHeldBackSaveOfATabIsNotSaidToBeAnUpdate) {
+    enum class Said { not_saved, asked, updated };
+    struct Case {
+        char const* what;
+        std::string theirs;
+        bool held;
+        Said said;
+    };
+    std::string const comment = std::string(kRequest) + "# checked by the linter\n";
+    std::vector<Case> const cases = {
+        {"a comment added, the save held back", comment, true, Said::not_saved},
+        {"the request changed, the save held back",
+         "info:\n  name: Users\nhttp:\n  method: PUT\n  url: https://api.test/users\n", true, Said::asked},
+        {"a comment added, no save held back", comment, false, Said::updated},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kept k;
+        auto const file = k.api_dir() / "users.yml";
+        std::string const id = "oc-users.yml";
+        ASSERT_TRUE(domain::collection::find_request_by_id(k.api().items, id));
+        k.app.open_request_tab();
+        library::load_request_into_active_tab(k.app, std::string_view("api"), id);
+        k.app.active_tab_mut().request.url = "https://api.test/edited";
+        write(file, c.theirs);
+        if (c.held)
+            k.held(file);
+        else
+            linked_state(k.app).pending.insert_or_assign("api", 0ms);
+        k.at(1000ms);
+        poll_linked_changes(k.app);
+        auto const said = c.said == Said::not_saved
+                              ? not_saved_message(file.string() + ": " + std::string(kChangedAsSaved))
+                          : c.said == Said::asked ? std::string(kModifiedExternally)
+                                                  : std::string(kCollectionUpdated);
+        EXPECT_EQ(k.app.status.text, said);
+        EXPECT_EQ(bool(k.conflict()), c.said == Said::asked);
+        EXPECT_EQ(k.app.active_tab().request.url, "https://api.test/edited");
+        // Said once: a later change of another file is an update again.
+        if (c.said == Said::asked) continue;
+        write(k.api_dir() / "zz-other.yml", kRequest);
+        apply_linked_change(k.app, "api");
+        EXPECT_EQ(k.app.status.text, kCollectionUpdated);
+    }
+}
+
 // The status line of a save into the collection: "Saved" once the writer
 // went through it without holding the request's file back; a message said
 // meanwhile ends it.

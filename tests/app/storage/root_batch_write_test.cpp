@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +102,57 @@ TEST(StorageBatchWrite, EveryFileLandsWholeAndAnUnchangedOneIsNotTouched) {
 // rename fails) and a file where a parent folder should be (nothing can be
 // created). Each fails alone, reported at its place; the writes around them
 // land; nothing is left half-written and no temporary remains.
+// A write that must find its file as planned looks at it just before the
+// rename: the file as planned takes the write; one changed, made where none
+// was, or held open for writing by another program stays as it is, and the
+// write is held back without failing.
+TEST(StorageBatchWrite, AWriteGuardedByItsPlanReplacesOnlyTheFileAsPlanned) {
+    struct Case {
+        char const* what;
+        // What the file holds when the batch starts; none: no file.
+        std::optional<std::string> there;
+        // What the plan saw there.
+        std::optional<std::string> planned;
+        // Another program keeps the file open for writing meanwhile.
+        bool open_for_writing;
+        bool held;
+    };
+    std::vector<Case> const cases = {
+        {"as planned", "old\n", "old\n", false, false},
+        {"absent as planned", std::nullopt, std::nullopt, false, false},
+        {"changed since the plan", "theirs\n", "old\n", false, true},
+        {"removed since the plan", std::nullopt, "old\n", false, true},
+        {"made since the plan", "theirs\n", std::nullopt, false, true},
+        {"as planned, but open for writing", "old\n", "old\n", true, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path const target = dir.path() / "a.yml";
+        if (c.there) put_file(target, *c.there);
+        int const writer = c.open_for_writing ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+        StillAsPlanned const as_planned = [&](fs::path const& path, std::string_view const* bytes) {
+            EXPECT_EQ(path, target);
+            return bytes ? c.planned && *bytes == *c.planned : !c.planned;
+        };
+        bool held = false;
+        ManagedWrite const write{&target, "mine\n", FileAccess::shared, false, nullptr,
+                                 false,   nullptr,  &as_planned,        &held};
+        auto const results = write_managed_files(std::span(&write, 1));
+        if (writer >= 0) ::close(writer);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results[0]) << results[0].error().message;
+        EXPECT_EQ(held, c.held);
+        if (c.held && c.there)
+            EXPECT_EQ(file_text(target), *c.there);
+        else if (c.held)
+            EXPECT_FALSE(fs::exists(target));
+        else
+            EXPECT_EQ(file_text(target), "mine\n");
+        EXPECT_TRUE(temporaries_below(dir.path()).empty());
+    }
+}
+
 TEST(StorageBatchWrite, AFailureMidwayFailsOnlyThatFileAndLeavesNoTemporary) {
     TempDir dir;
     std::vector<fs::path> const targets = {dir.path() / "a.yml", dir.path() / "folder", dir.path() / "c.yml",

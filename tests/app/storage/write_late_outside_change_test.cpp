@@ -1,13 +1,15 @@
 // Another program writing into a linked folder while a save of it is under
 // way (git checking out a branch right after a rename in the sidebar): the
-// change lands after the save looked at the file and before it removes it.
-// The removal finds it at the moment it acts and leaves it alone, says so,
-// and the window is told to read it again.
+// change lands after the save looked at the file and before it removes or
+// replaces it. The save finds it at the moment it acts and leaves it alone,
+// says so, and the window is told to read it again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +51,14 @@ struct LateProfile : LinkedFolderProfile {
             put(folder() / ("folder-1/r" + std::to_string(i) + ".yml"),
                 request_text("R" + std::to_string(i), "https://x.test/r" + std::to_string(i), i));
     }
-    static void edit(ProfileSnapshot& s, std::function<void(RequestCollection&)> const& change) {
+    // Loaded as a start hands it to the next save, with the app's change.
+    ProfileSnapshot load_edited(std::function<void(RequestCollection&)> const& change) {
+        auto s = load();
+        EXPECT_EQ(s.collections->size(), 1u);
         auto list = *s.collections;
-        change(list.front());
+        if (!list.empty()) change(list.front());
         s.collections = shared_collections(std::move(list));
+        return s;
     }
     std::vector<std::string> held_back() {
         std::vector<std::string> out;
@@ -175,9 +181,7 @@ TEST(LateOutsideChanges, ARemovalLeavesAloneAFileChangedJustBeforeItActs) {
     for (auto const& k : cases) {
         SCOPED_TRACE(k.what);
         LateProfile p;
-        auto loaded = p.load();
-        ASSERT_EQ(loaded.collections->size(), 1u);
-        LateProfile::edit(loaded, k.in_app);
+        auto loaded = p.load_edited(k.in_app);
         std::vector<std::string> changed;
         RemovalHook hook([&](fs::path const& path) {
             auto const relative = path.lexically_relative(p.folder()).generic_string();
@@ -221,6 +225,123 @@ TEST(LateOutsideChanges, ARemovalLeavesAloneAFileChangedJustBeforeItActs) {
         for (auto const& [path, text] : k.after)
             if (text.empty() && files.contains(path)) files[path] = "";
         EXPECT_EQ(files, k.after);
+        EXPECT_TRUE(p.held_back().empty());
+    }
+}
+
+// Takes the hook away again whatever the test does.
+struct OperationHook {
+    explicit OperationHook(std::function<void()> hook) { root::set_file_operation_hook(std::move(hook)); }
+    ~OperationHook() { root::set_file_operation_hook({}); }
+};
+
+// Whether the folder holds a save's temporary file for `name`: the write of
+// it is planned and flushed, and not yet renamed into place.
+bool temporary_for(fs::path const& folder, std::string const& name) {
+    std::error_code ec;
+    for (auto const& e : fs::directory_iterator(folder, ec))
+        if (e.path().filename().native().starts_with("." + name + ".tmp-")) return true;
+    return false;
+}
+
+void edit_a(RequestCollection& c) {
+    auto* a = domain::collection::find_request_mut(c.items, "oc-a.yml");
+    ASSERT_NE(a, nullptr);
+    a->request.url = "https://x.test/a-edited";
+}
+
+void add_c(RequestCollection& c) {
+    domain::request::RequestState r;
+    r.method = "GET";
+    r.url = "https://x.test/c-in-app";
+    c.items.emplace_back(domain::collection::SavedRequest::make("oc-c.yml", "C", r, 1700000000000));
+}
+
+// Another program writes the file between the save's look at it and the
+// rename that puts the save's text in place: its write stays, and the
+// save's is held back and told as one held back when planned would be.
+TEST(LateOutsideChanges, AWriteLeavesAloneAFileChangedBetweenItsPlanAndItsRename) {
+    struct Case {
+        char const* what;
+        std::function<void(RequestCollection&)> in_app;
+        // Relative to the linked folder: the file the save writes.
+        std::string file;
+        // What the other program does to it once the save's text waits
+        // beside it; none: nothing.
+        std::function<void(fs::path const&)> late;
+        // What the file holds after the save; none: it is gone.
+        std::optional<std::string> after;
+        bool held;
+    };
+    auto const rewrite = [](fs::path const& path) { put(path, from_git("A", 1)); };
+    auto const append = [](fs::path const& path) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << "# note\n";
+    };
+    auto const replace = [](fs::path const& path) {
+        put(path.parent_path() / "new-a", from_git("A", 1));
+        fs::rename(path.parent_path() / "new-a", path);
+    };
+    auto const remove = [](fs::path const& path) { fs::remove(path); };
+    auto const make = [](fs::path const& path) { put(path, from_git("C", 3)); };
+    std::vector<Case> const cases = {
+        {"an edit, nothing changed beside it", edit_a, "a.yml", {}, std::nullopt, false},
+        {"an edit while git rewrites the file", edit_a, "a.yml", rewrite, from_git("A", 1), true},
+        {"an edit while an editor appends to it in place", edit_a, "a.yml", append,
+         request_text("A", "https://x.test/a", 1) + "# note\n", true},
+        {"an edit while a sync tool renames its copy over it", edit_a, "a.yml", replace, from_git("A", 1),
+         true},
+        {"an edit while git removes the file", edit_a, "a.yml", remove, std::nullopt, true},
+        {"a new request while git makes a file of its name", add_c, "c.yml", make, from_git("C", 3), true},
+    };
+    for (auto const& k : cases) {
+        SCOPED_TRACE(k.what);
+        LateProfile p;
+        auto loaded = p.load_edited(k.in_app);
+        auto const path = p.folder() / k.file;
+        bool acted = false;
+        OperationHook hook([&] {
+            if (acted || !temporary_for(p.folder(), k.file)) return;
+            acted = true;
+            if (k.late) k.late(path);
+        });
+        (void)coordinator::take_held_back_changes(p.root.path());
+        ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+        EXPECT_TRUE(acted) << "the save never wrote the file";
+        auto const files = p.files();
+        auto const found = files.find(k.file);
+        if (!k.late) {
+            ASSERT_NE(found, files.end());
+            EXPECT_NE(found->second.find("x.test/"), std::string::npos);
+        } else if (k.after) {
+            ASSERT_NE(found, files.end());
+            EXPECT_EQ(found->second, *k.after);
+        } else {
+            EXPECT_EQ(found, files.end()) << found->second;
+        }
+        // The window reads it again and asks about the change it holds.
+        std::vector<std::string> const told =
+            k.held ? std::vector<std::string>{k.file} : std::vector<std::string>{};
+        EXPECT_EQ(p.held_back(), told);
+        std::vector<std::string> changes, now;
+        for (auto const& held : coordinator::take_held_back_changes(p.root.path()))
+            changes.push_back(held.lexically_relative(p.folder()).generic_string());
+        EXPECT_EQ(changes, told);
+        for (auto const& held : coordinator::held_back_now(p.root.path()).paths)
+            now.push_back(held.lexically_relative(p.folder()).generic_string());
+        EXPECT_EQ(now, told);
+        // No temporary file is left behind.
+        for (auto const& e : fs::recursive_directory_iterator(p.folder()))
+            EXPECT_EQ(e.path().filename().native().find(".tmp-"), std::string::npos) << e.path();
+
+        // The same copy saved again leaves the other program's file as it
+        // is, and tells nothing new.
+        acted = true;
+        ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+        // (A file the app never read is new to it until the window reads
+        // it, as when it was there before the save planned.)
+        if (k.late && k.file != "c.yml") {
+            EXPECT_EQ(p.files(), files);
+        }
         EXPECT_TRUE(p.held_back().empty());
     }
 }

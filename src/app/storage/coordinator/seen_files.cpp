@@ -90,6 +90,7 @@ bool SeenFiles::told(fs::path const& path, Now const& now) {
 HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path const> folders) {
     HeldBackFiles held;
     held_any_ = false;
+    planned_unseen_.clear();
     auto keep = [&](fs::path const& path, Now const& now) {
         held_any_ = true;
         held.all.push_back(path);
@@ -117,6 +118,7 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         auto const now = look(path, seen);
         // A file never seen: a new one, or one whose text the merge has read.
         if ((!seen && (!now.exists || now.text)) || (seen && same(*seen, now))) {
+            if (!seen) planned_unseen_.insert_or_assign(path_fingerprint(path), now);
             ++it;
             continue;
         }
@@ -160,16 +162,26 @@ std::optional<fs::path> SeenFiles::moved_away(root::PlannedFile const& file) con
     return std::nullopt;
 }
 
-bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) const {
-    Seen const* seen = find(path);
-    if (!seen) return false;
+SeenFiles::Now SeenFiles::now_of(std::string_view bytes) {
     Now now;
     now.exists = true;
     now.size = bytes.size();
     now.text =
         bytes.size() <= domain::opencollection::files::kMaxFileBytes && platform::json::valid_utf8(bytes);
     if (now.text) now.fingerprint = text_fingerprint(bytes);
-    return same(*seen, now);
+    return now;
+}
+
+bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) const {
+    Seen const* seen = find(path);
+    return seen && same(*seen, now_of(bytes));
+}
+
+bool SeenFiles::still_as_planned(fs::path const& path, std::string_view const* bytes) const {
+    auto const now = bytes ? now_of(*bytes) : Now{};
+    if (Seen const* seen = find(path)) return same(*seen, now);
+    auto const planned = planned_unseen_.find(path_fingerprint(path));
+    return planned != planned_unseen_.end() && planned->second == now;
 }
 
 HeldBackFiles SeenFiles::kept_at_removal(std::span<fs::path const> kept) {
@@ -178,6 +190,24 @@ HeldBackFiles SeenFiles::kept_at_removal(std::span<fs::path const> kept) {
         held.all.push_back(path);
         if (!told(path, look(path, find(path)))) held.told.push_back(path);
     }
+    return held;
+}
+
+HeldBackFiles SeenFiles::kept_at_write(root::TreeWritePlan& plan, std::span<fs::path const> kept) {
+    HeldBackFiles held;
+    for (auto const& path : kept) {
+        auto const planned = plan.writes.find(path);
+        if (planned == plan.writes.end()) continue;
+        Seen const* seen = find(path);
+        if (!seen || text_fingerprint(planned->second.bytes) != seen->fingerprint)
+            held.own_changes.push_back(path);
+        held.all.push_back(path);
+        if (!told(path, look(path, seen))) held.told.push_back(path);
+        plan.after_staged.erase(path);
+        plan.after_checks.erase(path);
+        plan.writes.erase(planned);
+    }
+    if (!held.all.empty()) held_any_ = true;
     return held;
 }
 

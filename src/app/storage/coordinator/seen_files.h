@@ -67,6 +67,12 @@ public:
     // changes this record.
     bool still_as_seen(std::filesystem::path const& path, std::string_view bytes) const;
 
+    // Whether the file, which holds `bytes` now (none: no file is there),
+    // is as the last `hold_back` found it when it let the write of it go:
+    // as last seen, or, for one never seen, as it looked then. Safe to call
+    // from several threads while nothing else changes this record.
+    bool still_as_planned(std::filesystem::path const& path, std::string_view const* bytes) const;
+
     // After an apply: what the plan wrote below the folders is what the
     // files hold, and what it removed is gone but for `not_removed`. After a
     // failed one either the old or the planned text may be there.
@@ -75,6 +81,10 @@ public:
     // The files a removal found changed at the moment it acted and left
     // alone, as `hold_back` tells them: each once while it stays as it is.
     HeldBackFiles kept_at_removal(std::span<std::filesystem::path const> kept);
+    // The same for the writes the apply held back as they acted, which
+    // leave the plan as `hold_back` takes them out: each of them is told as
+    // `hold_back` would have told it.
+    HeldBackFiles kept_at_write(root::TreeWritePlan& plan, std::span<std::filesystem::path const> kept);
 
 private:
     struct Seen {
@@ -97,6 +107,8 @@ private:
     };
     static Now look(std::filesystem::path const& path, Seen const* seen);
     static bool same(Seen const& seen, Now const& now);
+    // What `bytes` stand for as a look at the file would find them.
+    static Now now_of(std::string_view bytes);
     bool told(std::filesystem::path const& path, Now const& now);
     // What the application last saw in the file; none when it never saw
     // the file there, or last found it gone.
@@ -108,6 +120,9 @@ private:
     // Keyed by a fingerprint of the path: a large linked folder keeps one
     // small entry per file.
     std::unordered_map<std::uint64_t, Seen> files_;
+    // Of the writes the last `hold_back` let go over files never seen, what
+    // it found there: none, or a text the merge has read.
+    std::unordered_map<std::uint64_t, Now> planned_unseen_;
     // What the held-back files held when they were last told.
     std::unordered_map<std::uint64_t, Now> told_;
     bool held_any_ = false;

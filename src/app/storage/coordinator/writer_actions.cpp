@@ -229,6 +229,11 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     plan.still_as_read = [&seen = memory.seen](std::filesystem::path const& path, std::string_view bytes) {
         return seen.still_as_seen(path, bytes);
     };
+    // And so does each write there, just before it replaces its file.
+    plan.still_as_planned = [&seen = memory.seen](std::filesystem::path const& path,
+                                                  std::string_view const* bytes) {
+        return seen.still_as_planned(path, bytes);
+    };
     // What the loads read serves this save alone.
     memory.files.drop_loaded();
     memory.files.drop_unchanged(plan);
@@ -261,6 +266,19 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     root::TreeApplyReport report;
     auto applied = root::apply_tree_writes(plan, write_journal, &report);
     plan.still_as_read = nullptr;
+    plan.still_as_planned = nullptr;
+    // Held back as they acted: as if held back when planned.
+    if (!report.held.empty()) {
+        whole = false;
+        auto const kept = memory.seen.kept_at_write(plan, report.held);
+        auto add = [](std::vector<std::filesystem::path>& to,
+                      std::vector<std::filesystem::path> const& from) {
+            to.insert(to.end(), from.begin(), from.end());
+        };
+        add(held.told, kept.told);
+        add(held.own_changes, kept.own_changes);
+        add(held.all, kept.all);
+    }
     // What this save wrote is this process's own from now on.
     std::vector<std::string> ids;
     for (auto const& w : snapshot.workspaces) ids.push_back(w.id);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -145,14 +146,24 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
     std::vector<Made> made_files;
     std::vector<ManagedWrite> writes, last;
     writes.reserve(order.size());
+    // Each set by the write's own thread.
+    auto const held = std::make_unique<bool[]>(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         auto const& [path, file] = order[k];
         if (plan.staged.contains(*path)) continue;
         if (!staged_in_place && plan.after_staged.contains(*path)) continue;
+        bool const shared = plan.in_shared_folder(*path);
+        bool const guarded = shared && plan.still_as_planned && !file->new_at_move();
         (plan.after_checks.contains(*path) ? last : writes)
             .push_back({path, file->bytes, file->access, file->may_arrive_with_folder, &file->moved_from,
-                        file->new_at_move(), plan.in_shared_folder(*path) ? &created[k] : nullptr});
+                        file->new_at_move(), shared ? &created[k] : nullptr,
+                        guarded ? &plan.still_as_planned : nullptr, guarded ? &held[k] : nullptr});
     }
+    auto tell_held = [&] {
+        if (!report) return;
+        for (std::size_t k = 0; k < order.size(); ++k)
+            if (held[k]) report->held.push_back(*order[k].first);
+    };
     (void)write_all_of(writes);
     auto made_in_shared = [&] {
         made_files.clear();
@@ -213,6 +224,7 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan,
                 remember(*made_files[i].path, IoError{IoErrorKind::other, std::string(kNotReadBack)});
     }
     if (!first) (void)write_all_of(last);
+    tell_held();
     if (first) {
         remove_new_folders(plan);
         take_back_failed(false);

@@ -18,6 +18,9 @@ namespace app::storage::root {
 struct TreeApplyReport {
     // Files another program changed since the application read them.
     std::vector<std::filesystem::path> kept;
+    // Writes held back as they acted: another program changed, replaced,
+    // removed or made the file after the plan looked at it.
+    std::vector<std::filesystem::path> held;
     // Folder files whose folder still holds a file, kept for it.
     std::vector<std::filesystem::path> left;
     // Files a folder rename had made at their new place and took back, as

@@ -253,6 +253,10 @@ struct PreparedWrite {
     bool creates = false;
     // Only where no file is.
     bool must_be_new = false;
+    // Only while the file there is as planned, see `ManagedWrite`.
+    StillAsPlanned const* still_as_planned = nullptr;
+    std::filesystem::path const* planned_target = nullptr;
+    bool* held_back = nullptr;
 };
 
 std::filesystem::path temporary_path(PreparedWrite const& w) { return w.folder->path / w.temporary; }
@@ -340,6 +344,17 @@ IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
     if (w.folder->arrives_at) return {};
     if (injected_fault(FileStep::rename, w.folder->path / w.name))
         return drop_temporary(w, io_error_from_errno(errno));
+    if (w.still_as_planned && !w.must_be_new) {
+        auto const done = replace_if_still_as_planned(
+            w.folder->fd, w.temporary.c_str(), w.name.c_str(),
+            [&](std::string_view const* bytes) { return (*w.still_as_planned)(*w.planned_target, bytes); });
+        if (!done) return drop_temporary(w, done.error());
+        if (*done == GuardedReplace::kept) {
+            (void)::unlinkat(w.folder->fd, w.temporary.c_str(), 0);
+            *w.held_back = true;
+        }
+        return {};
+    }
     if (w.must_be_new) {
         if (rename_without_replacing_at(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()))
             return {};
@@ -522,6 +537,11 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> gi
             results[i] = drop_temporary(*made, io_error_from_errno(errno));
             return;
         }
+        if (writes[i].still_as_planned && writes[i].held_back) {
+            made->still_as_planned = writes[i].still_as_planned;
+            made->planned_target = given[i].target;
+            made->held_back = writes[i].held_back;
+        }
         prepared[i] = std::move(*made);
     };
     // A file made in a folder holds that folder's lock, so each thread takes
@@ -590,6 +610,7 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> gi
             results[i] = std::move(done);
             return;
         }
+        if (prepared.held_back && *prepared.held_back) return;
         placed[k] = 1;
         if (!prepared.folder->arrives_at) file_operation_done();
     };

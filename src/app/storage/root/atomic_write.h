@@ -73,6 +73,12 @@ struct ManagedWrite {
     bool must_be_new = false;
     // Filled when this write made the file, where none was before it.
     struct stat* created = nullptr;
+    // Asked of the target as it is just before the rename over it (see
+    // `replace_if_still_as_planned`; the path is `target` as given, before
+    // a link is followed): a file no longer as the save planned stays, the
+    // write is no failure, and `held_back` is set.
+    StillAsPlanned const* still_as_planned = nullptr;
+    bool* held_back = nullptr;
 };
 
 // `write_managed_file` for many files at once, with the same guarantee for

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/storage/root/writer_stamp.h"
@@ -223,6 +224,33 @@ bool rename_without_replacing_at(int from_folder, char const* from, int to_folde
 
 bool rename_without_replacing(std::filesystem::path const& from, std::filesystem::path const& to) {
     return rename_without_replacing_at(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+}
+
+IoResult<GuardedReplace> replace_if_still_as_planned(
+    int folder, char const* temporary, char const* name,
+    std::function<bool(std::string_view const*)> const& as_planned) {
+    int const fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT || !as_planned(nullptr)) return GuardedReplace::kept;
+        if (rename_without_replacing_at(folder, temporary, folder, name)) return GuardedReplace::replaced;
+        if (errno == EEXIST) return GuardedReplace::kept;
+        return platform::unexpected(io_error_from_errno(errno ? errno : EIO));
+    }
+    auto const writers = lease_against_writers(fd);
+    auto const looked = writers == Writers::busy
+                            ? std::nullopt
+                            : holds_as_read(fd, [&](std::string_view bytes) { return as_planned(&bytes); });
+    // The name still leads to the file just read: one another program
+    // renamed into place meanwhile is not it.
+    struct stat there {};
+    bool const same =
+        looked && ::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && same_state(*looked, there);
+    std::optional<IoError> failed;
+    if (same && ::renameat(folder, temporary, folder, name) != 0) failed = io_error_from_errno(errno);
+    if (writers == Writers::none) let_lease_go(fd);
+    ::close(fd);
+    if (failed) return platform::unexpected(std::move(*failed));
+    return same ? GuardedReplace::replaced : GuardedReplace::kept;
 }
 
 IoResult<GuardedRemoval> remove_if_still_as_read(std::filesystem::path const& path,

@@ -35,6 +35,22 @@ enum class GuardedRemoval {
 IoResult<GuardedRemoval> remove_if_still_as_read(
     std::filesystem::path const& path, std::function<bool(std::string_view bytes)> const& still_as_read);
 
+enum class GuardedReplace {
+    replaced,
+    // The file was no longer as planned, and stays; the temporary is left.
+    kept,
+};
+
+// Renames `temporary` over `name`, both in the open folder, only while the
+// file at `name` is as the save planned: `as_planned` is asked of the bytes
+// it holds, or of none when nothing is there (then a file another program
+// makes there meanwhile stays). From the look until the rename a lease
+// holds off any program that would open the file for writing; one that has
+// it open for writing already leaves it as it is.
+IoResult<GuardedReplace> replace_if_still_as_planned(
+    int folder, char const* temporary, char const* name,
+    std::function<bool(std::string_view const* bytes)> const& as_planned);
+
 // Whether the file holds what the application read: its bytes pass
 // `still_as_read` and nothing wrote into it while they were read.
 bool file_still_as_read(std::filesystem::path const& path,

@@ -21,6 +21,11 @@ namespace app::storage::root {
 // user (0600 files, new folders 0700) for secrets and machine-local values.
 enum class FileAccess { shared, owner_only };
 
+// Whether a file holds what a save planned to write over: its bytes, or
+// none when no file is there.
+using StillAsPlanned =
+    std::function<bool(std::filesystem::path const& target, std::string_view const* bytes)>;
+
 struct PlannedFile {
     std::string bytes;
     FileAccess access = FileAccess::shared;
@@ -100,6 +105,10 @@ struct TreeWritePlan {
     // threads at once.
     std::vector<std::filesystem::path> shared_folders;
     std::function<bool(std::filesystem::path const&, std::string_view bytes)> still_as_read;
+    // The same for each write there but a moved file's, asked just before
+    // it replaces its file: one whose file is no longer as the plan saw it
+    // is held back and leaves the file as it is (see `TreeApplyReport`).
+    StillAsPlanned still_as_planned;
     // Folders of the shared folders that the removals may leave empty (a
     // folder renamed, moved or deleted in the app), the deepest first: each
     // goes once its removals have left it empty.
