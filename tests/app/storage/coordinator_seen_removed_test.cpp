@@ -34,6 +34,7 @@ TEST(SeenFilesAfterRemoval, AFilePutBackAfterTheSaveThatRemovedItStays) {
         auto const back = c.same_bytes ? bytes : request_text("B", "https://x.test/b-other", 2);
         put(p.folder() / "b.yml", back);
         (void)coordinator::take_held_back(p.root.path());
+        (void)coordinator::take_save_notice(p.root.path());
         set_url(s, "a.yml", "https://x.test/a-edited");
         ASSERT_TRUE(coordinator::save_profile(p.root.path(), s));
         auto const files = p.files();
@@ -41,6 +42,11 @@ TEST(SeenFilesAfterRemoval, AFilePutBackAfterTheSaveThatRemovedItStays) {
         EXPECT_EQ(files.at("b.yml"), back);
         EXPECT_NE(files.at("a.yml").find("a-edited"), std::string::npos);
         EXPECT_EQ(coordinator::take_held_back(p.root.path()), std::vector<fs::path>{p.folder() / "b.yml"});
+        auto const notice = coordinator::take_save_notice(p.root.path());
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->text,
+                  "Kept 1 file that another program put back or added since Velmor last read the folder: "
+                  "api/b.yml");
     }
 }
 
