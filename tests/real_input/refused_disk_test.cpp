@@ -2,7 +2,8 @@
 // limit, the file made immutable): the status line says the save failed,
 // why, and which file; the tab stays unsaved, the file keeps its old bytes
 // and no temporary file is left beside it; once the cause is gone Ctrl+S
-// writes the edit. A request file whose name is near the longest the disk
+// writes the edit; a standard error going to a log the disk refuses too
+// does not end the program. A request file whose name is near the longest the disk
 // takes saves like any other.
 #include <functional>
 #include <optional>
@@ -26,6 +27,11 @@ TEST_F(RealInput, ASaveTheDiskRefusesNamesTheFileKeepsTheEditAndIsWrittenOnceItT
     auto const folder = root.path() / "user" / "orders-api";
     auto const file = folder / "list-orders.yml";
     std::optional<test_support::FileSizeLimit> limit;
+    // The session log is past the limit already: the writer's report of
+    // the refused save is refused too, and must not end the program.
+    auto const log = root.path() / "session.log";
+    journeys::put_file(log, std::string(256, '.'));
+    std::optional<test_support::StderrInto> to_log;
     struct Case {
         char const* name;
         char const* png;
@@ -40,10 +46,16 @@ TEST_F(RealInput, ASaveTheDiskRefusesNamesTheFileKeepsTheEditAndIsWrittenOnceItT
         {"over the file size limit", "real-input-disk-refused-size-limit",
          "http://127.0.0.1:9/orders?limit=1", "File too large", false,
          [&] {
+             to_log.emplace(log);
              limit.emplace(64);
-             return limit->failure();
+             auto why = limit->failure();
+             if (!why.empty()) to_log.reset();
+             return why;
          },
-         [&] { limit.reset(); }},
+         [&] {
+             limit.reset();
+             to_log.reset();
+         }},
         {"immutable file", "real-input-disk-refused-immutable", "http://127.0.0.1:9/orders?immutable=1",
          "Operation not permitted", true,
          [&] {

@@ -63,6 +63,30 @@ private:
     void (*previous_signal_)(int) = SIG_ERR;
 };
 
+// For its lifetime the process's standard error goes to `file`, as when
+// the desktop sends it to a session log, so a report written while the
+// disk refuses lands in a file that refuses it too.
+class StderrInto {
+public:
+    explicit StderrInto(std::filesystem::path const& file) {
+        int const fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ >= 0) ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~StderrInto() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StderrInto(StderrInto const&) = delete;
+    StderrInto& operator=(StderrInto const&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // A file system of `bytes` of its own at `at` (made when missing), which
 // `fill` leaves without a free block and `make_room` empties again.
 class SmallFileSystem {

@@ -11,6 +11,7 @@
 #include "app/storage/root/paths.h"
 #include "domain/cookies/transfer_cookie_store.h"
 #include "domain/persistence/set_aside.h"
+#include "platform/error_line.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/records/read.h"
@@ -81,7 +82,8 @@ std::vector<Cookie> load_cookie_jar() {
 void save_cookie_jar(std::vector<Cookie> const& cookies, std::filesystem::path const& file) {
     auto bytes = serialize_cookie_jar(cookies);
     if (!bytes) {
-        fmt::print(stderr, "{}{}: {}\n", kSerializeFailed, file.string(), bytes.error().message);
+        platform::print_error_line(std::string(kSerializeFailed) + file.string() + ": " +
+                                   bytes.error().message);
         return;
     }
     app::storage::coordinator::post_write_file(file, std::move(*bytes), root::FileAccess::owner_only);

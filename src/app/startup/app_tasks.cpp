@@ -18,6 +18,7 @@
 #include "app/storage/coordinator/unfinished_folders.h"
 #include "app/storage/root/segments.h"
 #include "app/update.h"
+#include "platform/error_line.h"
 
 namespace app::startup {
 
@@ -76,7 +77,7 @@ Task<void> unfinished_folders_cleared(
     auto got = co_await job;
     if (!got || !*got || (**got).message.empty()) co_return;
     auto& cleared = **got;
-    fmt::print(stderr, "{}\n", cleared.message);
+    platform::print_error_line(cleared.message);
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
         v.set_status(std::move(cleared.message), cleared.failed);
         cx.notify();

@@ -15,6 +15,7 @@
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/tree_write/profile_tree.h"
+#include "platform/error_line.h"
 
 namespace app::storage::coordinator {
 
@@ -117,7 +118,7 @@ void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::
     auto shared = std::make_shared<ProfileSnapshot const>(std::move(snapshot));
     if (!writer.post(SaveJob{root, std::move(shared), generation, std::move(after)})) {
         withdraw_pending_save(root);
-        fmt::print(stderr, "{}\n", kSaveRefused);
+        platform::print_error_line(kSaveRefused);
         return;
     }
     note_save_posted(root, generation);

@@ -17,6 +17,7 @@
 #include "app/storage/root/data_root.h"
 #include "app/storage/root/read_only_roots.h"
 #include "platform/crypto/digest.h"
+#include "platform/error_line.h"
 #include "platform/thread/named_thread.h"
 
 namespace app::storage::coordinator {
@@ -114,7 +115,7 @@ struct WriterLoop {
     }
 };
 
-void report_to_stderr(std::string_view line) { fmt::print(stderr, "{}\n", line); }
+void report_to_stderr(std::string_view line) { platform::print_error_line(line); }
 
 }  // namespace
 
