@@ -26,8 +26,7 @@ TEST(OverlayDigest, TextsThatRunTogetherStillDigestApart) {
         OverlayAccumulator a, b;
     };
     Case const cases[] = {
-        {"an entry or an owner", accumulator({{"k", "v"}, {"1", "a"}}, {}),
-         accumulator({{"k", "v"}}, {{"a", "0"}})},
+        {"an entry or an owner", accumulator({{"1", "a"}}, {}), accumulator({}, {{"a", "0"}})},
         {"the same entries, other owners", accumulator({{"k", "v"}}, {{"o", "/a"}}),
          accumulator({{"k", "v"}}, {{"o", "/b"}})},
     };
