@@ -14,6 +14,7 @@
 #include "app/import/merge.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/file_faults.h"
+#include "app/storage/root/file_hooks.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/trash.h"
 #include "app/storage/tree_write/moves.h"
@@ -224,6 +225,29 @@ TEST(WholeRemoval, AKillRightAfterTheCopyWentAsideLosesNothing) {
     ASSERT_TRUE(crash_testing::saved_cleanly(root.path(), again));
     EXPECT_EQ(entries_in(trash_of(root.path())), 0u);
     EXPECT_EQ(load_wide(root.path()).urls, wide_urls());
+}
+
+// A request file of the new folder taken away by another program before the
+// move is checked: the folder reads back without it, so the save fails
+// naming it and the profile copy keeps every request.
+TEST(WholeRemoval, AMovedCollectionThatReadsBackWithoutARequestKeepsItsProfileCopy) {
+    DataRoot root;
+    ASSERT_TRUE(coordinator::save_profile(root.path(), wide_snapshot({wide_collection()})));
+    auto const copy = tree_write::profile_copy_folder(root.path(), "w1", "c1");
+    ASSERT_FALSE(copy.empty());
+    auto const lost = root.path() / "linked-collections/Wide/Users/Request 7.yml";
+    bool done = false;
+    root::set_file_operation_hook([&] {
+        std::error_code ec;
+        if (!done && fs::exists(lost, ec)) done = fs::remove(lost, ec);
+    });
+    auto const saved_ok = coordinator::save_profile(root.path(), wide_moved(root.path()));
+    root::set_file_operation_hook({});
+    ASSERT_TRUE(done);
+    ASSERT_FALSE(saved_ok);
+    EXPECT_NE(saved_ok.error().message.find("reads back without \"Request 7\""), std::string::npos)
+        << saved_ok.error().message;
+    EXPECT_EQ(request_files_below(copy), static_cast<std::size_t>(kWideRequests));
 }
 
 }  // namespace

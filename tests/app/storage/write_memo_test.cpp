@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/storage/root/paths.h"
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_write/profile_tree.h"
@@ -144,6 +146,36 @@ TEST(WriteMemo, ManyHistoryEntriesEachLandInTheirOwnFile) {
         }
         apply(got);
     }
+}
+
+// Past what it may hold, the memo forgets the collections left out of saves
+// longest ago: the one left out last is still skipped whole when it comes
+// back, the older one is rendered and written again.
+TEST(WriteMemo, PastItsBoundTheMemoForgetsTheCollectionLeftOutLongestAgo) {
+    auto big = [](std::string id) {
+        auto c = collection(id, {});
+        for (std::size_t i = 0; i < 10'000; ++i)
+            c.items.emplace_back(saved(id + "-r" + std::to_string(i), "Get " + std::to_string(i),
+                                       domain::request::RequestState{}));
+        return c;
+    };
+    auto const a = snapshot_of({big("c1")});
+    auto const b = snapshot_of({big("c2")});
+    auto const small = snapshot_of({collection("c3", {"T"})});
+    auto writes_collection_files = [](root::TreeWritePlan const& plan) {
+        return std::ranges::any_of(plan.writes, [](auto const& w) {
+            return w.first.native().find("/collections/") != std::string::npos;
+        });
+    };
+    DataRoot root;
+    tree_write::RenderMemo memo;
+    MemoEverythingUnchanged disk;
+    for (auto const* s : {&a, &b, &small})
+        (void)tree_write::write_profile_tree(root.path(), *s, {"w1"}, &memo, &disk);
+    EXPECT_FALSE(
+        writes_collection_files(tree_write::write_profile_tree(root.path(), b, {"w1"}, &memo, &disk)));
+    EXPECT_TRUE(
+        writes_collection_files(tree_write::write_profile_tree(root.path(), a, {"w1"}, &memo, &disk)));
 }
 
 }  // namespace
