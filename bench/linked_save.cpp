@@ -16,6 +16,7 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/snapshot.h"
 #include "domain/collection/tree.h"
+#include "linked_fixture.h"
 
 namespace fs = std::filesystem;
 using domain::collection::CollectionFolder;
@@ -23,6 +24,8 @@ using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
 
 namespace {
+
+using bench_fixture::fresh_root;
 
 constexpr int kRuns = 5;
 
@@ -40,12 +43,6 @@ app::storage::ProfileSnapshot snapshot_of(RequestCollection const& c) {
     s.active_workspace = "w1";
     s.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector<RequestCollection>{c});
     return s;
-}
-
-fs::path fresh_root() {
-    std::string pattern = (fs::temp_directory_path() / "velmor-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::exit(1);
-    return pattern;
 }
 
 double timed_save(fs::path const& root, app::storage::ProfileSnapshot const& s) {
@@ -82,18 +79,7 @@ int main(int argc, char** argv) {
     std::printf("linked_save: saves of a linked collection already on disk (median of %d)\n", kRuns);
     for (int const requests : sizes) {
         auto const root = fresh_root();
-        RequestCollection c;
-        c.id = "c0";
-        c.name = "Linked API";
-        CollectionFolder folder;
-        folder.id = "items";
-        folder.name = "Items";
-        for (int i = 0; i < requests; ++i)
-            folder.children.emplace_back(SavedRequest::make(
-                "r" + std::to_string(i), "Request " + std::to_string(i), sample(i), 1700000000000));
-        c.items.emplace_back(std::move(folder));
-        app::import::build_item_tree(c.items, "");
-        c.set_identity(c.id, root / "linked-collections" / "Linked API");
+        auto c = bench_fixture::linked_one_folder(root, requests, sample);
         (void)timed_save(root, snapshot_of(c));
         std::vector<double> same, few, all;
         for (int run = 0; run < kRuns; ++run) {

@@ -28,6 +28,7 @@
 #include "app/storage/root/trash.h"
 #include "app/storage/snapshot.h"
 #include "domain/collection/tree.h"
+#include "linked_fixture.h"
 #include "peak_memory.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +37,8 @@ using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
 
 namespace {
+
+using bench_fixture::fresh_root;
 
 domain::request::RequestState sample(int i) {
     domain::request::RequestState r;
@@ -90,12 +93,6 @@ double thread_cpu_ms() {
 
 double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-fs::path fresh_root() {
-    std::string pattern = (fs::temp_directory_path() / "velmor-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::exit(1);
-    return pattern;
 }
 
 std::size_t files_below(fs::path const& folder) {
@@ -194,18 +191,7 @@ int main(int argc, char** argv) {
         // A linked collection's folder of every request renamed.
         {
             auto const root = fresh_root();
-            RequestCollection c;
-            c.id = "c0";
-            c.name = "Linked API";
-            CollectionFolder folder;
-            folder.id = "items";
-            folder.name = "Items";
-            for (int i = 0; i < requests; ++i)
-                folder.children.emplace_back(SavedRequest::make(
-                    "r" + std::to_string(i), "Request " + std::to_string(i), sample(i), 1700000000000));
-            c.items.emplace_back(std::move(folder));
-            app::import::build_item_tree(c.items, "");
-            c.set_identity(c.id, root / "linked-collections" / "Linked API");
+            auto c = bench_fixture::linked_one_folder(root, requests, sample);
             std::vector<RequestCollection> list{c};
             auto s = snapshot_of(list);
             if (!saved(root, s, "writing the linked folder")) return 1;
