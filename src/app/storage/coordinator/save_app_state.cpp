@@ -124,19 +124,6 @@ void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::
     note_save_posted(root, generation);
 }
 
-void save_app_state(AppSaveSource& app) {
-    // The loading check comes first, so a deferred save starts no writer.
-    if (app.save_counters().collections_loading) {
-        ++app.save_counters().save_revision;
-        app.save_counters().save_deferred = true;
-        return;
-    }
-    // The data root before the writer: resolved first, it outlives the
-    // writer's exit hook.
-    auto const data_root = root::data_root();
-    save_app_state(app, storage_jobs(), data_root);
-}
-
 bool session_written(std::filesystem::path const& root, ProfileSnapshot const& snapshot) {
     auto const plan = tree_write::write_profile_tree(root, snapshot, {});
     auto const file = root::session_file_path(root, tree_write::saved_workspace_id(snapshot));

@@ -62,11 +62,7 @@ public:
     virtual ProfileSnapshot snapshot_for_save() const = 0;
 };
 
-// Posts a save of the application's state to the process-wide writer, for
-// the process-wide data root.
-void save_app_state(AppSaveSource& app);
-
-// The same with the writer and data root given.
+// Posts a save of the application's state to `writer`, for the data root.
 void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root);
 
 // The collections have loaded: clears the loading flag; true when a save was

@@ -674,36 +674,6 @@ fs::path request_file_path(fs::path const& parent, fs::path const& items_root, S
     return parent / (root::safe_path_segment(request.id) + ".yml");
 }
 
-void write_request_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
-                            domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
-                            domain::request::RequestState const& stored, RenderMemo* memo) {
-    if (linked) {
-        auto const current = existing_text(path);
-        auto text = render_linked_request(path, name, defaults, meta.order, false, stored, stored, current);
-        if (!text) {
-            if (merge_failure_is_the_items(current))
-                plan.refuse(path, not_written("request", name, text.error().message));
-        } else if (*text) {
-            plan.write(path, std::move(**text));
-        }
-        return;
-    }
-    // Profile-managed files depend on their inputs alone.
-    if (memo) {
-        if (auto const* bytes = memo->find(path, name, meta, stored)) {
-            plan.write(path, *bytes);
-            return;
-        }
-    }
-    auto bytes = render_request_document(path, name, defaults, meta, stored);
-    if (!bytes) {
-        plan.refuse(path, not_written(kind_of_entry(meta), name, bytes.error().message));
-        return;
-    }
-    if (memo) memo->remember(path, name, meta, stored, *bytes);
-    plan.write(path, std::move(*bytes));
-}
-
 platform::Result<std::string> render_request_document(fs::path const& path, std::string_view name,
                                                       domain::auth::AuthState const& defaults,
                                                       RequestFileMeta const& meta,

@@ -47,13 +47,6 @@ void write_collection_tree(TreeWritePlan& plan, domain::collection::RequestColle
                            std::int64_t order, CollectionPlace const& place, SaveOverlays& overlays,
                            RenderMemo* memo = nullptr, DiskState* disk = nullptr);
 
-// Plans a request file. A profile-managed one gets its metadata block; a
-// linked one is merged into the file's current text. One that cannot be
-// produced is refused, naming it.
-void write_request_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
-                            domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
-                            domain::request::RequestState const& stored, RenderMemo* memo = nullptr);
-
 // The text of a profile-managed request file, or why it does not render.
 // Reads nothing but its arguments, so many may render at once.
 platform::Result<std::string> render_request_document(fs::path const& path, std::string_view name,
