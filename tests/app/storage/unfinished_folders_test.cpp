@@ -15,6 +15,7 @@
 #include "app/storage/root/paths.h"
 #include "fault_support.h"
 #include "load_support.h"
+#include "save_source_support.h"
 #include "write_support.h"
 
 namespace app::storage::coordinator {
@@ -42,16 +43,7 @@ struct EndShared {
     bool owner;
 };
 
-class SaveSource : public AppSaveSource {
-public:
-    SaveCounters counters;
-    ProfileSnapshot state;
-    SaveCounters& save_counters() override { return counters; }
-    std::vector<std::string> linked_collection_ids() const override { return {}; }
-    void suppress_linked_events(std::string_view) override {}
-    std::move_only_function<void()> after_save_task() override { return {}; }
-    ProfileSnapshot snapshot_for_save() const override { return state; }
-};
+using save_testing::FixedSaveSource;
 
 fs::path import_folder(fs::path const& root) { return root / import::kImportedCollectionsFolder / "Small"; }
 fs::path user_folder(fs::path const& root) { return root / "user" / "mine"; }
@@ -102,7 +94,7 @@ void put_user_folder(fs::path const& root) {
         return 0;
     });
     auto writer = StorageWriter::start(profile_writer_actions(), "velmor-kill-test");
-    SaveSource app;
+    FixedSaveSource app;
     app.state = import_beside_user_folder(root);
     save_app_state(app, **writer, root);
     (*writer)->flush();
@@ -132,7 +124,7 @@ TEST(UnfinishedFolders, AStartTakesAwayWhatASaveKilledAtAnyStepLeft) {
         put_user_folder(counting.path());
         InjectedFault count(0, 0, false, "/imported-collections/");
         auto writer = StorageWriter::start(profile_writer_actions(), "velmor-count-test");
-        SaveSource app;
+        FixedSaveSource app;
         app.state = import_beside_user_folder(counting.path());
         save_app_state(app, **writer, counting.path());
         (*writer)->flush();
