@@ -6,7 +6,8 @@
 // shell keeps changing (a file deleted and checked out again, a branch
 // switched away and back, files rewritten in place), a folder renamed,
 // another deleted and a request saved leave `git status` showing only
-// what the window did.
+// what the window did, and a file git puts back after a read of the folder
+// found it gone (a reload, a switch to its workspace, a start) stays.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,6 +47,15 @@ void commit_with_a_branch_without_c(std::string const& dir) {
     ASSERT_TRUE(git_fixture::git(dir, {"rm", "-q", "c.yml"}));
     ASSERT_TRUE(git_fixture::git(dir, {"commit", "-q", "-m", "Without C"}));
     ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "main"}));
+}
+
+// "Shop" of two items and the request "C" of c.yml, committed as
+// `commit_with_a_branch_without_c` does, linked by the profile at `root`.
+void put_small_shop_in_git(fs::path const& root, fs::path const& folder) {
+    put_shop(folder, 2);
+    put_request(folder, "c.yml", "C", "http://127.0.0.1:9/c", 3);
+    commit_with_a_branch_without_c(folder.string());
+    journeys::put_profile(root, folder);
 }
 
 CollectionFolder const* folder_named(RealWindow& w, std::string const& name) {
@@ -337,6 +347,29 @@ TEST_F(RealInput, FolderChangesBesideAShellsGitLeaveGitShowingOnlyWhatTheWindowD
     if (auto img = w->read_back()) RealWindow::save_png("real-input-beside-git-shell", *img);
 }
 
+// Ctrl+S, with "A" edited to `typed`, right after git put c.yml back: the
+// save writes "A", keeps c.yml and says so, the window shows "C" again, and
+// git sees only "A" changed.
+void saved_keeping_c(RealWindow& w, fs::path const& folder, std::string const& typed, char const* png) {
+    ASSERT_TRUE(w.tap("ctrl+s"));
+    std::string kept;
+    EXPECT_TRUE(w.wait_for(
+        [&] {
+            if (w.model().status.text.starts_with("Kept 1 file")) kept = w.model().status.text;
+            return !kept.empty() && file_has_url(folder / "a.yml", typed);
+        },
+        10s))
+        << "status: " << w.model().status.text;
+    EXPECT_NE(kept.find("put back"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("shop/c.yml"), std::string::npos) << kept;
+    if (auto img = w.read_back()) RealWindow::save_png(png, *img);
+    EXPECT_TRUE(fs::exists(folder / "c.yml"));
+    EXPECT_TRUE(w.wait_for([&] { return find_request(w.app, "C") != nullptr; }, 10s))
+        << "the window never showed the file again";
+    EXPECT_EQ(git_fixture::git_output(folder.string(), {"status", "--porcelain"}).value_or("?"),
+              " M a.yml\n");
+}
+
 // A shell switches to a branch without a file and back while the window
 // saves another request: the window read the folder while the file was
 // gone, so its collection lacks it, yet the save keeps the file git put
@@ -345,11 +378,8 @@ TEST_F(RealInput, AFileGitPutBackIsKeptByTheNextSaveAndShownAgain) {
     auto const folder = root.path() / "user" / "shop";
     auto const dir = folder.string();
     w.reset();
-    put_shop(folder, 2);
-    put_request(folder, "c.yml", "C", "http://127.0.0.1:9/c", 3);
-    commit_with_a_branch_without_c(dir);
+    put_small_shop_in_git(root.path(), folder);
     if (HasFatalFailure()) return;
-    journeys::put_profile(root.path(), folder);
     autosave_off();
     auto const row = request_row(*w, "A");
     ASSERT_FALSE(row.empty());
@@ -363,22 +393,65 @@ TEST_F(RealInput, AFileGitPutBackIsKeptByTheNextSaveAndShownAgain) {
     ASSERT_TRUE(w->wait_for([&] { return find_request(w->app, "C") == nullptr; }, 10s))
         << "the window never saw the file gone";
     ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "main"}));
-    ASSERT_TRUE(w->tap("ctrl+s"));
-    std::string kept;
-    EXPECT_TRUE(w->wait_for(
-        [&] {
-            if (w->model().status.text.starts_with("Kept 1 file")) kept = w->model().status.text;
-            return !kept.empty() && file_has_url(folder / "a.yml", kTyped);
-        },
-        10s))
-        << "status: " << w->model().status.text;
-    EXPECT_NE(kept.find("put back"), std::string::npos) << kept;
-    EXPECT_NE(kept.find("shop/c.yml"), std::string::npos) << kept;
-    if (auto img = w->read_back()) RealWindow::save_png("real-input-file-put-back-kept", *img);
-    EXPECT_TRUE(fs::exists(folder / "c.yml"));
-    EXPECT_TRUE(w->wait_for([&] { return find_request(w->app, "C") != nullptr; }, 10s))
-        << "the window never showed the file again";
-    EXPECT_EQ(git_fixture::git_output(dir, {"status", "--porcelain"}).value_or("?"), " M a.yml\n");
+    saved_keeping_c(*w, folder, kTyped, "real-input-file-put-back-kept");
+}
+
+// The workspace's switcher, as a person picks the workspace in it; true once
+// the window shows that workspace.
+bool switch_to(RealWindow& w, std::string const& id) {
+    if (!w.click("titlebar-workspace") ||
+        !w.wait_for([&] { return w.bounds("workspace-switcher-list").has_value(); }))
+        return false;
+    if (!w.click("workspace-row-" + id)) return false;
+    return w.wait_for(
+        [&] { return w.model().profile.active_workspace == id && !w.model().workspace_switch.loading; }, 10s);
+}
+
+// The window reads the folder while a shell's git has a file away, at a
+// switch to the collection's workspace and at a start; git puts the file
+// back and the window saves another request: the save keeps the file, says
+// so, and the window shows the request again.
+TEST_F(RealInput, AFileGitPutBackAfterASwitchOrAStartReadItGoneIsKept) {
+    auto const folder = root.path() / "user" / "shop";
+    auto const dir = folder.string();
+    w.reset();
+    put_small_shop_in_git(root.path(), folder);
+    if (HasFatalFailure()) return;
+    app::storage::load_testing::put_workspace(root.path(), "work--w2", "w2", 2000);
+    autosave_off();
+    ASSERT_NE(find_request(w->app, "C"), nullptr);
+
+    // Git puts the file back, and Ctrl+S saves "A" before the window reads
+    // the folder again.
+    auto saved_beside_git = [&](std::string const& typed, char const* after, char const* png) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(find_request(w->app, "C"), nullptr) << "the window read the folder with c.yml";
+        auto const row = request_row(*w, "A");
+        ASSERT_FALSE(row.empty());
+        ASSERT_TRUE(w->click(row));
+        ASSERT_TRUE(w->wait_for(
+            [&] { return w->model().active_tab().request.url.starts_with("http://127.0.0.1:9/a"); }));
+        ASSERT_TRUE(retype_url(*w, typed));
+        (void)w->wait_for([] { return false; }, 1500ms);
+        ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "main"}));
+        saved_keeping_c(*w, folder, typed, png);
+    };
+
+    // Away on another workspace, where the window does not watch the
+    // folder, git switches to the branch without c.yml; the switch back
+    // reads the folder without it.
+    ASSERT_TRUE(switch_to(*w, "w2"));
+    ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "other"}));
+    ASSERT_TRUE(switch_to(*w, "w1"));
+    saved_beside_git("http://127.0.0.1:9/a?switch=1", "the switch", "real-input-put-back-after-switch-kept");
+    if (HasFatalFailure()) return;
+
+    // And a start while git has it away.
+    ASSERT_TRUE(git_fixture::git(dir, {"checkout", "-q", "other"}));
+    ASSERT_TRUE(w->wait_for([&] { return find_request(w->app, "C") == nullptr; }, 10s));
+    ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
+    start();
+    saved_beside_git("http://127.0.0.1:9/a?start=1", "the start", "real-input-put-back-after-start-kept");
 }
 
 }  // namespace

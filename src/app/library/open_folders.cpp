@@ -98,6 +98,16 @@ LoadOutcome load_folders(std::vector<fs::path> const& paths) {
     return out;
 }
 
+// What the read of an opened folder found serves the next save; a file the
+// saves saw there before (the collection was open once already) that it
+// did not find is not the user's to remove when it is back.
+void note_opened_folder(VelmorApp& app, std::optional<fs::path> const& folder,
+                        std::vector<storage::coordinator::LoadedFile> read) {
+    std::vector<fs::path> read_whole;
+    if (folder) read_whole.push_back(*folder);
+    storage::coordinator::note_loaded_files(app.env.data_root, std::move(read), {}, std::move(read_whole));
+}
+
 void after_opening(VelmorApp& app) {
     linked_watcher::post_linked_stamps(app);
     app.save();
@@ -112,13 +122,13 @@ Task<void> apply_task(WeakEntity<VelmorApp> weak, platform::ui::App& ui, std::ui
         if (!current_flow(app, generation)) return;
         std::size_t opened = 0, already = 0;
         for (std::size_t i = 0; i < loaded.size(); ++i) {
+            auto const folder = loaded[i].source_folder;
             if (add_opened_collection(app, std::move(loaded[i]))) {
                 ++already;
                 continue;
             }
             ++opened;
-            if (i < read.size())
-                storage::coordinator::note_loaded_files(app.env.data_root, std::move(read[i]));
+            if (i < read.size()) note_opened_folder(app, folder, std::move(read[i]));
         }
         if (opened) after_opening(app);
         end_flow(app);
@@ -326,11 +336,14 @@ for (auto const& folder : folders) {
     auto c = load_collection_folder(folder, &read);
     if (!c) {
         ++out.failed;
-    } else if (add_opened_collection(app, std::move(*c))) {
+        continue;
+    }
+    auto const source = c->source_folder;
+    if (add_opened_collection(app, std::move(*c))) {
         ++out.already_open;
     } else {
         ++out.opened;
-        storage::coordinator::note_loaded_files(app.env.data_root, std::move(read));
+        note_opened_folder(app, source, std::move(read));
     }
 }
 if (out.opened) after_opening(app);

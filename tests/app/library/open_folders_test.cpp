@@ -269,6 +269,71 @@ TEST(OpenCollectionFlow, TheFirstSaveKeepsAnotherProgramsChange) {
     EXPECT_NE(read(shop / "get.yml").find("changed"), std::string::npos) << read(shop / "get.yml");
 }
 
+// A collection unlinked (it stays as a copy in the profile) and opened
+// again from its folder, by the picker's list or by the folder chooser,
+// while another program has one of its files away: the file put back after
+// the open is not removed by the next save, which saw it there before the
+// unlink.
+TEST(OpenCollectionFolders, AFileBackAfterTheFolderOpenedAgainWithoutItIsKept) {
+    for (bool const chooser : {false, true}) {
+        SCOPED_TRACE(chooser ? "the folder chooser" : "the picker's list");
+        TempDir t;
+        auto const shop = collection_folder(t.path / "shop", "Shop");
+        auto const file = [](std::string const& name, std::string const& url) {
+            return "info:\n  name: " + name +
+                   "\n  type: http\n  seq: 1\nhttp:\n  method: GET\n  url: " + url + "\n";
+        };
+        write(shop / "list.yml", file("List", "https://x.test/list"));
+        write(shop / "get.yml", file("Get", "https://x.test/get"));
+        auto const get = read(shop / "get.yml");
+        testing::LibraryWindow w;
+        auto const open = [&] {
+            if (chooser) {
+                w.app.update(*w.ui.app, [](VelmorApp& v, pui::Context<VelmorApp>& cx) {
+                    open_collection_folder(v, cx);
+                });
+                w.ui.run_until_parked();
+                EXPECT_FALSE(w.ui.platform->path_prompts.empty());
+                if (w.ui.platform->path_prompts.empty()) return std::string();
+                auto [options, done] = std::move(w.ui.platform->path_prompts.front());
+                w.ui.platform->path_prompts.pop_front();
+                done(std::vector<std::string>{shop.string()});
+                for (int i = 0; i < 5; ++i) {
+                    w.ui.run_until_parked();
+                    w.ui.advance_clock(std::chrono::milliseconds(20));
+                }
+            } else {
+                w.update([&](VelmorApp& v) { EXPECT_EQ(open_collection_folders(v, {shop}).opened, 1u); });
+            }
+            w.writer->flush();
+            for (auto const& c : w.get().profile.collection_list())
+                if (c.source_folder) return c.id;
+            return std::string();
+        };
+        auto const first = open();
+        ASSERT_FALSE(first.empty()) << w.get().status.text;
+        w.update([&](VelmorApp& v) { linked_watcher::unlink_collection(v, first); });
+        w.writer->flush();
+        fs::remove(shop / "get.yml");
+        auto const id = open();
+        ASSERT_FALSE(id.empty()) << w.get().status.text;
+        std::string list;
+        for (auto const& c : w.get().profile.collection_list())
+            if (c.id == id) {
+                EXPECT_EQ(domain::collection::collect_requests(c.items).size(), 1u);
+                for (auto const* r : domain::collection::collect_requests(c.items))
+                    if (r->name == "List") list = r->id;
+            }
+        ASSERT_FALSE(list.empty());
+        write(shop / "get.yml", get);
+        w.update([&](VelmorApp& v) { rename_request(v, id, list, "All"); });
+        w.writer->flush();
+        EXPECT_NE(read(shop / "list.yml").find("All"), std::string::npos) << read(shop / "list.yml");
+        ASSERT_TRUE(fs::exists(shop / "get.yml")) << "the save removed the file put back";
+        EXPECT_EQ(read(shop / "get.yml"), get);
+    }
+}
+
 TEST(OpenCollectionFlow, SeveralRootsOpenTheChooser) {
     TempDir t;
     collection_folder(t.path / "a", "Alpha");

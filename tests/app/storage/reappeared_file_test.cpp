@@ -46,6 +46,8 @@ TEST(ReappearedFiles, AFileBackAfterAReloadSawItGoneIsKeptAndTold) {
         // The watcher's reload reads the folder while they are gone, and
         // tells the saves which files of the collection it did not find.
         auto reloaded = p.load();
+        // The reload tells what it found gone, and nothing else.
+        (void)coordinator::take_loaded_files(p.root.path());
         std::vector<fs::path> gone;
         for (auto const& [path, text] : c.back) gone.push_back(p.folder() / path);
         coordinator::note_loaded_files(p.root.path(), {}, gone);
@@ -81,6 +83,37 @@ TEST(ReappearedFiles, AFileBackAfterAReloadSawItGoneIsKeptAndTold) {
         for (auto const& [path, text] : c.back) EXPECT_TRUE(p.files().contains(path)) << path;
         EXPECT_TRUE(coordinator::take_held_back(p.root.path()).empty());
     }
+}
+
+// A load of the workspace (a switch to it, a start) reads the folder while
+// the files are gone and names no file: a save that saw them before keeps
+// them once they are back, and the user's own removal of a file the load
+// found still goes.
+TEST(ReappearedFiles, AFileBackAfterALoadReadTheFolderWithoutItIsKept) {
+    MovesProfile p;
+    ASSERT_TRUE(coordinator::save_profile(p.root.path(), p.load()));
+    auto const before = p.files();
+    // A load that found them, which no save has taken yet.
+    (void)p.load();
+    fs::remove(p.folder() / "b.yml");
+    fs::remove(p.folder() / "items/r2.yml");
+    auto loaded = p.load();
+    EXPECT_EQ(requests_of(loaded).count("B"), 0u);
+    put(p.folder() / "b.yml", before.at("b.yml"));
+    put(p.folder() / "items/r2.yml", request_text("R2", "https://x.test/r2-theirs", 2));
+    set_url(loaded, "a.yml", "https://x.test/a-edited");
+    delete_request(loaded, "items/r1.yml");
+    (void)coordinator::take_held_back(p.root.path());
+    (void)coordinator::take_save_notice(p.root.path());
+    ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+    auto const files = p.files();
+    EXPECT_EQ(files.at("b.yml"), before.at("b.yml"));
+    EXPECT_NE(files.at("items/r2.yml").find("r2-theirs"), std::string::npos);
+    EXPECT_NE(files.at("a.yml").find("a-edited"), std::string::npos);
+    EXPECT_FALSE(files.contains("items/r1.yml"));
+    auto const notice = coordinator::take_save_notice(p.root.path());
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->text.starts_with("Kept 2 files")) << notice->text;
 }
 
 // The user's own removal in the app still goes, after a reload too.

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -55,11 +56,14 @@ struct Noted {
         fs::path root_key;
         std::vector<LoadedFile> files;
         std::vector<fs::path> gone;
+        std::vector<fs::path> read_whole;
     };
     std::deque<Arriving> arriving;
     std::map<fs::path, std::unordered_map<std::string, LoadedFile>> by_root;
-    // The files the loads found gone, by the root's key.
+    // The files the loads found gone, and the folders they read whole, by
+    // the root's key.
     std::map<fs::path, std::set<std::string>> gone_by_root;
+    std::map<fs::path, std::set<fs::path>> read_whole_by_root;
     // What was noted unpacked, by the root's key and the file's.
     std::deque<std::pair<fs::path, std::string>> to_pack;
     bool packing = false;
@@ -79,16 +83,24 @@ void pack(LoadedFile& f) {
 }
 
 // Under the state's lock; a file loaded again replaces its entry, and one
-// a later load found gone leaves the list.
+// a later load found gone, or did not find in a folder it read whole,
+// leaves the list.
 void file_arrived_loads(Noted& state) {
     while (!state.arriving.empty()) {
-        auto [root_key, files, gone] = std::move(state.arriving.front());
+        auto [root_key, files, gone, read_whole] = std::move(state.arriving.front());
         state.arriving.pop_front();
         auto& by_path = state.by_root[root_key];
         auto& gone_paths = state.gone_by_root[root_key];
         for (auto& path : gone) {
             by_path.erase(path.native());
             gone_paths.insert(std::move(path).native());
+        }
+        for (auto& folder : read_whole) {
+            auto key = path_key(folder);
+            std::erase_if(by_path, [&](auto const& entry) {
+                return below_any_folder(entry.first, std::span(&key, 1));
+            });
+            state.read_whole_by_root[root_key].insert(std::move(key));
         }
         for (auto& f : files) {
             // The key alone keeps the path until the save takes it.
@@ -118,12 +130,13 @@ void pack_noted() {
 
 }  // namespace
 
-void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files, std::vector<fs::path> gone) {
-    if (files.empty() && gone.empty()) return;
+void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files, std::vector<fs::path> gone,
+                       std::vector<fs::path> read_whole) {
+    if (files.empty() && gone.empty() && read_whole.empty()) return;
     auto root_key = path_key(root);
     auto& state = noted();
     std::lock_guard lock(state.noted_loads_mutex);
-    state.arriving.push_back({std::move(root_key), std::move(files), std::move(gone)});
+    state.arriving.push_back({std::move(root_key), std::move(files), std::move(gone), std::move(read_whole)});
     if (state.packing) return;
     // Not packing any more, so the last thread has left its loop.
     if (state.packer.joinable()) state.packer.join();
@@ -140,7 +153,8 @@ void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files, std:
     state.to_pack.clear();
 }
 
-std::vector<LoadedFile> take_loaded_files(fs::path const& root, std::vector<fs::path>* gone) {
+std::vector<LoadedFile> take_loaded_files(fs::path const& root, std::vector<fs::path>* gone,
+                                          std::vector<fs::path>* read_whole) {
     std::unordered_map<std::string, LoadedFile> taken;
     {
         auto& state = noted();
@@ -149,6 +163,11 @@ std::vector<LoadedFile> take_loaded_files(fs::path const& root, std::vector<fs::
         if (auto found = state.gone_by_root.find(path_key(root)); found != state.gone_by_root.end()) {
             if (gone) gone->assign(found->second.begin(), found->second.end());
             state.gone_by_root.erase(found);
+        }
+        if (auto found = state.read_whole_by_root.find(path_key(root));
+            found != state.read_whole_by_root.end()) {
+            if (read_whole) read_whole->assign(found->second.begin(), found->second.end());
+            state.read_whole_by_root.erase(found);
         }
         auto it = state.by_root.find(path_key(root));
         if (it == state.by_root.end()) return {};

@@ -51,16 +51,22 @@ private:
 };
 
 // For the next save of the root; a file loaded again replaces its entry.
-// Texts still unpacked are packed in the background. `gone`: files the
-// collection held that this read did not find (another program removed
-// them): one there later is new to the saves, whatever it holds.
+// Texts still unpacked are packed in the background. What the read found
+// gone is new to the saves when it is there later, whatever it holds:
+// `gone` names such files one by one (a reload, which knows what the
+// collection held), `read_whole` names folders every file of which the
+// read found is among `files` (a load, which does not know what the saves
+// saw there before).
 void note_loaded_files(std::filesystem::path const& root, std::vector<LoadedFile> files,
-                       std::vector<std::filesystem::path> gone = {});
+                       std::vector<std::filesystem::path> gone = {},
+                       std::vector<std::filesystem::path> read_whole = {});
 
 // What loads noted for the root since the last call, every text packed;
-// with `gone`, also the files they found gone and did not find again.
+// with `gone`, also the files they found gone and did not find again, and
+// with `read_whole`, the folders they read whole.
 std::vector<LoadedFile> take_loaded_files(std::filesystem::path const& root,
-                                          std::vector<std::filesystem::path>* gone = nullptr);
+                                          std::vector<std::filesystem::path>* gone = nullptr,
+                                          std::vector<std::filesystem::path>* read_whole = nullptr);
 
 inline constexpr char kLoadedFilesPackThreadName[] = "velmor-pack";
 

@@ -31,21 +31,34 @@ std::uint64_t text_fingerprint(std::string_view text) { return std::hash<std::st
 
 void SeenFiles::saw(fs::path const& path, std::uint64_t fingerprint, std::uint64_t size) {
     auto const key = path_fingerprint(path);
-    files_.insert_or_assign(key, Seen{fingerprint, size});
+    files_.insert_or_assign(key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_});
     told_.erase(key);
 }
 
-void SeenFiles::saw_loaded(std::span<LoadedFile const> files, std::span<fs::path const> gone) {
+void SeenFiles::saw_loaded(std::span<LoadedFile const> files, std::span<fs::path const> gone,
+                           std::span<fs::path const> read_whole) {
     for (auto const& path : gone) {
         files_.erase(path_fingerprint(path));
         told_.erase(path_fingerprint(path));
+    }
+    if (!read_whole.empty()) ++reads_;
+    for (auto const& folder : read_whole) {
+        auto key = path_key(folder);
+        auto const known = std::ranges::find(folder_reads_, key, &decltype(folder_reads_)::value_type::first);
+        if (known == folder_reads_.end())
+            folder_reads_.emplace_back(std::move(key), reads_);
+        else
+            known->second = reads_;
     }
     for (auto const& f : files) saw(f.path, f.fingerprint, static_cast<std::uint64_t>(f.before.st_size));
 }
 
 SeenFiles::Seen const* SeenFiles::find(fs::path const& path) const {
     auto const found = files_.find(path_fingerprint(path));
-    return found == files_.end() ? nullptr : &found->second;
+    if (found == files_.end()) return nullptr;
+    for (auto const& [folder, read] : folder_reads_)
+        if (read > found->second.read && below_any(path, std::span(&folder, 1))) return nullptr;
+    return &found->second;
 }
 
 SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) {
@@ -220,10 +233,12 @@ void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path con
         auto const key = path_fingerprint(path);
         told_.erase(key);
         if (applied) {
-            files_.insert_or_assign(key, Seen{fingerprint, size});
+            files_.insert_or_assign(key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_});
             continue;
         }
-        auto& seen = files_.try_emplace(key, Seen{.existed = false}).first->second;
+        // One a read found gone counts as never seen but for the text tried.
+        if (!find(path)) files_.insert_or_assign(key, Seen{.existed = false, .read = reads_});
+        auto& seen = files_.at(key);
         seen.tried = true;
         seen.tried_fingerprint = fingerprint;
         seen.tried_size = size;

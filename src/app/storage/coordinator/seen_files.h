@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/storage/coordinator/loaded_files.h"
@@ -46,10 +47,11 @@ struct HeldBackFiles {
 class SeenFiles {
 public:
     void saw(std::filesystem::path const& path, std::uint64_t fingerprint, std::uint64_t size);
-    // What a load or a reload read. `read_whole`: the folders it read
-    // through, all of whose files are among `files`: a file seen there
-    // before and not now was seen gone, and one there later is new.
-    void saw_loaded(std::span<LoadedFile const> files,
+    // What a load or a reload read. `gone`: files it found gone. And
+    // `read_whole`: folders it read through, all of whose files are among
+    // `files`: a file seen there before and not now was found gone. One
+    // found gone and there later is new.
+    void saw_loaded(std::span<LoadedFile const> files, std::span<std::filesystem::path const> gone = {},
                     std::span<std::filesystem::path const> read_whole = {});
 
     // Takes out of the plan each write below one of the folders over a file
@@ -96,6 +98,8 @@ private:
         bool tried = false;
         std::uint64_t tried_fingerprint = 0;
         std::uint64_t tried_size = 0;
+        // The count of whole reads when it was seen.
+        std::uint64_t read = 0;
     };
     // What a path holds now, as far as a save needs to know.
     struct Now {
@@ -125,6 +129,10 @@ private:
     std::unordered_map<std::uint64_t, Now> planned_unseen_;
     // What the held-back files held when they were last told.
     std::unordered_map<std::uint64_t, Now> told_;
+    // Of each folder read whole, the count of whole reads at its last: a
+    // file below it seen before then was not found by it.
+    std::uint64_t reads_ = 0;
+    std::vector<std::pair<std::filesystem::path, std::uint64_t>> folder_reads_;
     bool held_any_ = false;
 };
 

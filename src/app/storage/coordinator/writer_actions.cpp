@@ -70,10 +70,11 @@ std::vector<std::filesystem::path> merged_folders(ProfileSnapshot const& snapsho
 }
 
 // What the loads since the last save read, for the saves to come.
-void see_loaded_files(SaveMemory& memory, std::filesystem::path const& root) {
-    std::vector<std::filesystem::path> gone;
-    auto const loaded = take_loaded_files(root, &gone);
-    memory.seen.saw_loaded(loaded, gone);
+std::vector<LoadedFile> see_loaded_files(SaveMemory& memory, std::filesystem::path const& root) {
+    std::vector<std::filesystem::path> gone, read_whole;
+    auto loaded = take_loaded_files(root, &gone, &read_whole);
+    memory.seen.saw_loaded(loaded, gone, read_whole);
+    return loaded;
 }
 
 // Writes one file unless it already holds the text; a failed write makes
@@ -206,10 +207,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     // settled before this one plans over the folders it left.
     if (auto settled = root::settle_unfinished_moves(root, true); !settled.notice.empty())
         note_save_kept(root, std::move(settled.notice));
-    std::vector<std::filesystem::path> gone;
-    auto loaded = take_loaded_files(root, &gone);
-    memory.seen.saw_loaded(loaded, gone);
-    memory.files.add_loaded(std::move(loaded));
+    memory.files.add_loaded(see_loaded_files(memory, root));
     auto plan =
         tree_write::write_profile_tree(root, snapshot, known, &memory.rendered, &memory.files, &unloaded);
     // What another program changed since it was read is read again before

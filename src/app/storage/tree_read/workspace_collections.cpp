@@ -30,6 +30,14 @@ struct OwnedListDeleter {
     void operator()(List const* list) const { delete list; }
 };
 
+// The folders of the linked collections a load read through.
+std::vector<fs::path> folders_read_whole(List const& linked) {
+    std::vector<fs::path> out;
+    for (auto const& c : linked)
+        if (c.source_folder && !c.unreachable) out.push_back(*c.source_folder);
+    return out;
+}
+
 }  // namespace
 
 SharedCollections share_collections(List collections) {
@@ -57,11 +65,13 @@ std::vector<RequestCollection> read_workspace_collection_trees(
     auto collections = scan_collections(root::collections_dir(root, workspace_id), overlays.request_secrets,
                                         overlays.environment_secrets, overlays.device_paths, errors, options);
     // What the linked folders' reads found serves the next save, which then
-    // need not read those files again.
+    // need not read those files again; a file the saves saw there before
+    // (in this workspace before a switch away, or opened in another) that
+    // a read did not find is not the user's to remove when it is back.
     std::vector<coordinator::LoadedFile> read;
     auto linked = load_linked_collections(root::workspace_dir(root, workspace_id), overlays, errors,
                                           platform::thread::start_worker_thread, &read, linked_read_ahead);
-    coordinator::note_loaded_files(root, std::move(read));
+    coordinator::note_loaded_files(root, std::move(read), {}, folders_read_whole(linked));
     collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
                        std::make_move_iterator(linked.end()));
     drop_moved_copies(collections);
