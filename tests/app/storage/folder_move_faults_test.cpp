@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/seen_files.h"
 #include "app/storage/root/folder_moves.h"
@@ -142,6 +144,40 @@ TEST(FolderMoveFaults, ARenameKilledAtAnyStepIsFinishedOrTakenBackByTheNextStart
                                               : std::vector<std::string>{"items", "other"};
         EXPECT_EQ(p.folders(), folders);
     }
+}
+
+// A rename record the start left (its writer's process number taken by
+// another program meanwhile) is settled by the next save before it plans,
+// and the status line says what became of the folder. The record here is
+// one a save killed midway left; the save runs without a load before it.
+TEST(FolderMoveFaults, ARenameLeftOnRecordIsSettledByTheNextSaveWhichSaysSo) {
+    int operations = 0;
+    {
+        MovesProfile p;
+        auto s = p.load();
+        rename_folder(s, "items", "things", "Things");
+        operations = crash_testing::file_operations_of_save(p.root.path(), s);
+    }
+    int taken_back = 0;
+    for (int n = 1; n <= operations; ++n) {
+        SCOPED_TRACE("killed after operation " + std::to_string(n));
+        MovesProfile p;
+        auto const unchanged = p.load();
+        auto const before = p.files();
+        auto s = unchanged;
+        rename_folder(s, "items", "things", "Things");
+        ASSERT_TRUE(crash_testing::killed_at(p.root.path(), s, n));
+        if (root::read_move_records(p.root.path()).empty()) continue;
+        (void)coordinator::take_save_notice(p.root.path());
+        ASSERT_TRUE(coordinator::save_profile(p.root.path(), unchanged));
+        EXPECT_TRUE(root::read_move_records(p.root.path()).empty());
+        if (p.files() != before) continue;
+        ++taken_back;
+        auto const notice = coordinator::take_save_notice(p.root.path());
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->text, fmt::format(root::kMoveTakenBack, "items"));
+    }
+    EXPECT_GT(taken_back, 0);
 }
 
 // A disk that takes a moved file and then loses what it held: the save

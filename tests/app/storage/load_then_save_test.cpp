@@ -79,6 +79,53 @@ TEST(LoadThenSave, OnlyAWorkspaceTheLoaderListedCanBePrunedAsDeleted) {
     EXPECT_TRUE(fs::exists(root::workspace_document_file(root.path(), "a")));
 }
 
+// A workspace whose document did not load keeps everything it has through
+// the saves that follow, whatever its id, the one an old profile's workspace
+// was saved under included.
+TEST(LoadThenSave, AWorkspaceWhoseDocumentDidNotLoadKeepsItsFilesThroughLaterSaves) {
+    struct Case {
+        char const* what;
+        std::string id;
+        char const* document;
+    };
+    std::string const legacy(tree_write::kLegacyWorkspaceId);
+    Case const cases[] = {
+        {"a newer build's workspace", "w9",
+         R"({"kind": "velmor-workspace", "schema_version": 2, "id": "w9", "name": "Newer", "order": 0})"},
+        {"an old profile's workspace, written by a newer build", legacy,
+         R"({"kind": "velmor-workspace", "schema_version": 2, "id": "legacy-default", "name": "Default", )"
+         R"("order": 0})"},
+        {"an old profile's workspace, its document cut short", legacy,
+         R"({"kind": "velmor-workspace", "sch)"},
+    };
+    for (auto const& c : cases) {
+        DataRoot root;
+        // Its collection and session as that workspace's own saves left them,
+        // then the profile as it is now, with "w1" active.
+        write_as_found(root.path(), profile({c.id}, {collection("c9")}));
+        write_as_found(root.path(), profile({"w1", c.id}, {collection("c1")}));
+        auto const folder = root::workspace_dir(root.path(), c.id);
+        auto const session = root::session_file_path(root.path(), c.id);
+        put(folder / "workspace.json", c.document);
+        auto const before = tree_of(folder);
+        ASSERT_TRUE(fs::exists(folder / "collections")) << c.what;
+        ASSERT_TRUE(fs::exists(session)) << c.what;
+
+        tree_read::LoadErrors errors;
+        auto s = load_for_save(root.path(), errors);
+        ASSERT_EQ(s.workspaces.size(), 1u) << c.what;
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+        // The user goes on working: each save is one in full.
+        auto sent = s;
+        sent.history.push_back(saved("h2", "Sent again", request_with_secrets("T")));
+        ASSERT_TRUE(coordinator::save_profile(root.path(), sent)) << c.what;
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+
+        EXPECT_EQ(tree_of(folder), before) << c.what;
+        EXPECT_TRUE(fs::exists(session)) << c.what;
+    }
+}
+
 struct Damage {
     char const* name;
     // Below the active workspace's folder.

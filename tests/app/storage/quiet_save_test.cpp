@@ -98,6 +98,66 @@ TEST(QuietSave, ARepeatedSaveRepairsWhatChangedOutside) {
     }
 }
 
+// `two_workspaces` with its linked folder below a new data root, saved once.
+struct SavedOnce {
+    DataRoot root{true};
+    fs::path folder = root.path() / "folders/linked";
+    ProfileSnapshot s = (fs::create_directories(folder), two_workspaces(folder));
+    bool first = bool(coordinator::save_profile(root.path(), s));
+};
+
+// Part of the profile may lie behind a link (a workspace kept in a synced
+// folder): what another program changes there, however small, sends a save
+// of the same state through in full, which repairs it as anywhere else.
+TEST(QuietSave, WhatChangesBehindALinkInTheProfileIsRepaired) {
+    struct Case {
+        char const* what;
+        // Below the data root: the folder moved elsewhere, a link left in its place.
+        char const* behind_link;
+        std::function<void(fs::path const& request)> change;
+    };
+    char const* const workspace = "profile/workspaces/work--w1";
+    char const* const collection = "profile/workspaces/work--w1/collections/my-api--c1";
+    // An edit of the same size with an older time, as a copy that keeps times makes.
+    auto const same_size = [](fs::path const& request) {
+        auto text = text_of(request);
+        auto const at = text.find("Get user");
+        ASSERT_NE(at, std::string::npos);
+        text[at] = 'S';
+        put(request, text);
+        set_modified_ns(request, seconds_ago_ns(60));
+    };
+    std::vector<Case> const cases = {
+        {"workspace, a request rewritten in place, same size", workspace, same_size},
+        {"collection, a request rewritten in place, same size", collection, same_size},
+        {"workspace, a request rewritten longer", workspace,
+         [](fs::path const& request) { put(request, "name: edited outside, at some length\n"); }},
+        {"collection, a request removed", collection, [](fs::path const& request) { fs::remove(request); }},
+    };
+    for (auto const& c : cases) {
+        SavedOnce const saved;
+        auto const& root = saved.root;
+        auto const& s = saved.s;
+        ASSERT_TRUE(saved.first) << c.what;
+        auto const linked_at = root.path() / c.behind_link;
+        auto const away = root.path() / "synced" / linked_at.filename();
+        fs::create_directories(away.parent_path());
+        fs::rename(linked_at, away);
+        fs::create_directory_symlink(away, linked_at);
+        // The first save after the move takes the link in; the next has
+        // nothing to do.
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+        auto const saved_tree = tree_of(away);
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+        ASSERT_EQ(tree_of(away), saved_tree) << c.what;
+        c.change(my_api_request_file(root.path()));
+        ASSERT_NE(tree_of(away), saved_tree) << c.what;
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+        EXPECT_EQ(tree_of(away), saved_tree) << c.what;
+        EXPECT_TRUE(fs::is_symlink(linked_at)) << c.what;
+    }
+}
+
 // A save whose state differs in the layout alone writes the layout file and
 // looks at nothing else: what changed outside meanwhile stays until the next
 // save, which finds it. A layout changed with anything else goes through
