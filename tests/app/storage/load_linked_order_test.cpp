@@ -133,6 +133,20 @@ TEST(LinkedLoadSave, AnItemAddedReadsBackWhereItStandsAndOnlyTheFilesThatMustSay
          added_folder,
          {},
          {"r", "New", "F1", "F2"}},
+        // A request file's 0 sorts before every other number, a folder file's
+        // 0 as none does: after the numbered ones.
+        {"after a request whose file holds 0",
+         numbered({{"a", 0}, {"b", 1000}}),
+         2,
+         added_request,
+         {},
+         {"a", "b", "Added"}},
+        {"a folder above one numbered and one whose file holds 0",
+         {{"a/folder.yml", folder_file("A", 0)}, {"b/folder.yml", folder_file("B", 1000)}},
+         0,
+         added_folder,
+         {},
+         {"New", "B", "A"}},
     };
     for (auto const& k : cases) {
         SCOPED_TRACE(k.what);
@@ -194,6 +208,53 @@ TEST(LinkedLoadSave, ARequestMovedKeepsItsPlaceOverSavesWithoutAReload) {
     ASSERT_TRUE(coordinator::save_profile(f.root.path(), loaded));
     EXPECT_EQ(Folder::names(f.load()), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(text_of(f.folder() / "c.yml"), request_file("c", 3));
+}
+
+// A folder whose file holds 0 reads back after the numbered ones; moved
+// up in the app, it takes a number, and keeps its new place after a restart.
+TEST(LinkedLoadSave, AFolderWhoseFileHoldsZeroMovedUpStaysWhereItWasPut) {
+    struct Case {
+        char const* what;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> loaded;
+        std::size_t from, to;
+        std::vector<std::string> order;
+    };
+    std::vector<Case> const cases = {
+        {"to the top",
+         {{"a/folder.yml", folder_file("A", 0)}, {"b/folder.yml", folder_file("B", 1000)}},
+         {"B", "A"},
+         1,
+         0,
+         {"A", "B"}},
+        {"between two numbered ones",
+         {{"a/folder.yml", folder_file("A", 0)},
+          {"b/folder.yml", folder_file("B", 1000)},
+          {"c/folder.yml", folder_file("C", 2000)}},
+         {"B", "C", "A"},
+         2,
+         1,
+         {"B", "A", "C"}},
+    };
+    for (auto const& k : cases) {
+        SCOPED_TRACE(k.what);
+        Folder f(k.files);
+        auto loaded = f.load();
+        ASSERT_EQ(Folder::names(loaded), k.loaded);
+        auto list = *loaded.collections;
+        auto& items = list.front().items;
+        auto item = items[k.from];
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(k.from));
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(k.to), std::move(item));
+        loaded.collections = shared_collections(std::move(list));
+        ASSERT_TRUE(coordinator::save_profile(f.root.path(), loaded));
+        auto again = f.load();
+        EXPECT_EQ(Folder::names(again), k.order);
+        // What reads back saves as it is.
+        auto const settled = tree_of(f.folder());
+        ASSERT_TRUE(coordinator::save_profile(f.root.path(), again));
+        EXPECT_EQ(tree_of(f.folder()), settled);
+    }
 }
 
 }  // namespace

@@ -104,5 +104,54 @@ TEST(LinkedFolderPrune, AFolderFileThatDoesNotReadStays) {
     EXPECT_TRUE(fs::exists(p.folder() / "broken/inside.yml"));
 }
 
+// Requests of every folder deleted in the app; the top ones stay.
+void delete_inner_requests(std::vector<CollectionItem>& items, bool top = true) {
+    if (!top) std::erase_if(items, [](CollectionItem const& item) { return !item.is_folder(); });
+    for (auto& item : items)
+        if (auto* f = item.folder()) delete_inner_requests(f->children, false);
+}
+
+// Folders of the user's without folder files, whose requests are deleted in
+// the app: they are still the collection's folders, so the save leaves
+// them, empty, and a later save writes no folder file into them either.
+TEST(LinkedFolderPrune, FoldersEmptiedInTheAppStayAsTheUserMadeThem) {
+    struct Case {
+        char const* what;
+        std::vector<std::string> requests;
+        std::vector<std::string> folders;
+    };
+    std::vector<Case> const cases = {
+        {"one folder", {"users/get.yml"}, {"users"}},
+        {"a folder in a folder", {"a/b/get.yml"}, {"a", "a/b"}},
+    };
+    auto const request_file = [](std::string const& name) {
+        return "info:\n  name: " + name + "\n  type: http\nhttp:\n  method: GET\n  url: https://x.test/\n";
+    };
+    for (auto const& k : cases) {
+        SCOPED_TRACE(k.what);
+        LinkedFolderProfile p;
+        put(p.folder() / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Linked API\n");
+        put(p.folder() / "list.yml", request_file("List"));
+        for (auto const& name : k.requests) put(p.folder() / name, request_file("Inner"));
+        auto loaded = p.load();
+        auto list = *loaded.collections;
+        delete_inner_requests(list.front().items);
+        loaded.collections = shared_collections(list);
+        ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+        for (auto const& folder : k.folders) EXPECT_TRUE(fs::is_directory(p.folder() / folder)) << folder;
+        auto const files = tree_of(p.folder());
+        EXPECT_EQ(files.size(), 2u);
+
+        // Another edit, in the same session.
+        for (auto& item : list.front().items)
+            if (auto* r = item.request()) r->request.url = "https://x.test/v2";
+        loaded.collections = shared_collections(std::move(list));
+        ASSERT_TRUE(coordinator::save_profile(p.root.path(), loaded));
+        auto const now = tree_of(p.folder());
+        EXPECT_EQ(now.size(), 2u);
+        EXPECT_NE(now.at("list.yml"), files.at("list.yml"));
+    }
+}
+
 }  // namespace
 }  // namespace app::storage
