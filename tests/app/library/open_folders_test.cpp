@@ -406,7 +406,8 @@ TEST(OpenCollectionFlow, NothingFoundUnreadableAndCancel) {
 }
 
 // Dropped on the window: a folder or its manifest opens linked, any other
-// file is imported, and what is neither is refused with its path.
+// file is imported (closing any open menu), and what is neither is refused
+// with its path.
 TEST(OpenCollectionFlow, DroppedPathsOpenOrImport) {
     TempDir t;
     auto const shop = collection_folder(t.path / "shop", "Shop");
@@ -426,7 +427,11 @@ TEST(OpenCollectionFlow, DroppedPathsOpenOrImport) {
     drop(shop / "opencollection.yml");
     EXPECT_EQ(f.read().status.text, "Collection already open");
 
+    // A menu left open would stay over the import's dialogs and result.
+    f.t.app->update(f.app, [](VelmorApp& v, pui::Context<VelmorApp>&) { v.toggle_app_menu(); });
+    ASSERT_TRUE(f.read().transient.app_menu);
     drop(t.path / "orders.postman_collection.json");
+    EXPECT_FALSE(f.read().transient.app_menu);
     for (int i = 0; i < 20 && f.read().profile.collection_list().size() < 2; ++i) f.settle();
     ASSERT_EQ(f.read().profile.collection_list().size(), 2u);
     EXPECT_EQ(f.read().profile.collection_list()[1].name, "Orders");
