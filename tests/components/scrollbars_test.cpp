@@ -1,5 +1,6 @@
 // The overlay scrollbar: its geometry over a table of viewports and offsets,
-// and a thumb drag over a real scroll handle pinned at both ends.
+// a thumb drag over a real scroll handle pinned at both ends, and a thumb
+// taken below its top that stays under the pointer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +92,48 @@ TEST(scrollbar_drag, MovesTheContentAndPinsAtBothEnds) {
     float const bottom_thumb = 4 + (192 - 38.4f) + 5;
     s.w.drag({x, bottom_thumb}, {x, -5000});
     EXPECT_NEAR(-s.handle.offset().y, 0, 1e-3);
+}
+
+// The thumb taken well below its top stays under the pointer at the point
+// it was taken, from the first move on, whichever way the pointer goes.
+TEST(scrollbar_drag, TheThumbKeepsWhereItWasTakenFromTheFirstMove) {
+    struct Case {
+        char const* name;
+        float start;  // scrolled before the press
+        float grab;   // from the thumb's top
+        float move;   // the pointer's first move
+    };
+    Case const cases[] = {
+        {"down from the top, taken near its bottom", 0, 30, 10},
+        {"down from the top, taken in its middle", 0, 19, 1},
+        {"up from the middle", 400, 25, -12},
+        {"down from the middle, taken just below its top", 400, 2, 20},
+    };
+    for (auto const& c : cases) {
+        Scrolled s;
+        s.w.draw();
+        s.handle.set_offset({0, -c.start});
+        s.w.window().refresh();
+        s.w.draw();
+        ASSERT_NEAR(-s.handle.offset().y, c.start, 1e-3) << c.name;
+        auto const bar = *s.w.bounds("bar");
+        float const x = bar.right() - 7;
+        auto const before = scrollbar_geometry_for_handle(bar, s.handle);
+        ASSERT_TRUE(before.visible) << c.name;
+        ASSERT_LT(c.grab, before.thumb_length) << c.name;
+        float const y = bar.top() + before.thumb_offset + c.grab;
+        s.w.mouse_down({x, y});
+        ASSERT_EQ(s.drag.dragging, 1u) << c.name;
+        EXPECT_NEAR(s.drag.grab_offset, c.grab, 1e-3) << c.name;
+        s.w.mouse_move({x, y + c.move});
+        auto const after = scrollbar_geometry_for_handle(bar, s.handle);
+        EXPECT_NEAR(after.thumb_offset, before.thumb_offset + c.move, 0.5f) << c.name;
+        EXPECT_NEAR(y + c.move - (bar.top() + after.thumb_offset), c.grab, 0.5f)
+            << c.name << ": the thumb left the pointer";
+        // 800 px of content over 153.6 px of travel.
+        EXPECT_NEAR(-s.handle.offset().y, c.start + c.move * 800 / (192 - 38.4f), 1) << c.name;
+        s.w.mouse_up({x, y + c.move});
+    }
 }
 
 TEST(scrollbar_drag, APressOffTheThumbStartsNoDrag) {

@@ -1,7 +1,8 @@
 // The code panel's viewer with a command longer than the panel, by real X
 // input: the wheel over the code scrolls the code alone and its scrollbar
-// shows a thumb that follows; a thumb dragged and let go over the code
-// keeps the bar shown while the pointer stays over the code.
+// shows a thumb that follows; a thumb dragged keeps the point it was taken
+// under the pointer, and let go over the code keeps the bar shown while the
+// pointer stays over the code.
 #include "components/scrollbars.h"
 #include "send_steps.h"
 
@@ -74,6 +75,13 @@ TEST_F(RealInputCodeViewer, TheWheelAndTheThumbScrollTheCode) {
     w.x->sync();
     w.x->press(1);
     w.settle();
+    // The first move keeps the thumb's middle under the pointer (to a few
+    // pixels: lines measured as they come into view lengthen the content).
+    w.x->move_to({grab.x, grab.y + 20});
+    w.settle();
+    ASSERT_TRUE(thumb(w));
+    EXPECT_NEAR(grab.y + 20 - (bar.top() + thumb(w)->thumb_offset), g.thumb_length / 2, 6)
+        << "the thumb left the point where it was taken";
     w.x->move_to({grab.x, grab.y + 120});
     w.settle();
     w.x->move_to(*code);
