@@ -1,12 +1,23 @@
-// The settings page's switch rows: the tables, and the rows whose reading or
-// toggling is more than a flag (group_by, the title limit, the branch name,
-// the entry click, the schedule) and the git preference step.
+// The settings page's switch rows: the tables, every row's toggle flipping
+// its own reading and its own setting alone in the saved settings file, the
+// rows whose reading or toggling is more than a flag (group_by, the title
+// limit, the branch name, the entry click, the schedule) and the git
+// preference step.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <span>
+#include <sstream>
 
 #include "app/collection_git/avatar_switch.h"
+#include "app/model/settings.h"
 #include "app/shell/settings_switches.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/root/paths.h"
+#include "platform/json/parse.h"
+#include "platform/json/writer.h"
 #include "shell_support.h"
 
 namespace app {
@@ -33,13 +44,19 @@ struct Switches : Shell {
     }
 };
 
-TEST(SettingsSwitches, TablesHoldThirtyFourRowsInSectionOrder) {
+// The tables in page order.
+std::vector<std::span<shell::SettingsSwitchRow const>> tables() {
+    return {shell::appearance_switches(), shell::params_and_headers_switches(),
+            shell::request_switches(),    shell::response_switches(),
+            shell::git_switches(),        shell::telemetry_switches(),
+            shell::sync_panel_switches(), shell::sync_schedule_switches(),
+            shell::sync_close_switches()};
+}
+
+TEST(SettingsSwitches, TablesHoldThirtySevenRowsInSectionOrder) {
     std::vector<std::size_t> sizes;
     std::set<std::string_view> ids;
-    for (auto table :
-         {shell::appearance_switches(), shell::params_and_headers_switches(), shell::request_switches(),
-          shell::response_switches(), shell::git_switches(), shell::telemetry_switches(),
-          shell::sync_panel_switches(), shell::sync_schedule_switches(), shell::sync_close_switches()}) {
+    for (auto table : tables()) {
         sizes.push_back(table.size());
         for (auto const& row : table) {
             EXPECT_FALSE(row.label.empty()) << row.id;
@@ -54,6 +71,141 @@ TEST(SettingsSwitches, TablesHoldThirtyFourRowsInSectionOrder) {
     EXPECT_EQ(find_settings_switch("settings-git-initial-branch-toggle")->label,
               "Start New Repositories on \"main\"");
     EXPECT_EQ(find_settings_switch("nope"), nullptr);
+}
+
+// Every row of every table, in page order.
+std::vector<shell::SettingsSwitchRow const*> all_rows() {
+    std::vector<shell::SettingsSwitchRow const*> out;
+    for (auto table : tables())
+        for (auto const& row : table) out.push_back(&row);
+    return out;
+}
+
+// The application over a data root that the real storage writer saves to.
+struct SavedSettings {
+    TempDir root;
+    platform::ui::TestApp ui;
+    std::unique_ptr<storage::coordinator::StorageWriter> writer = startup::testing::real_writer();
+    platform::ui::Entity<VelmorApp> app = make_app(ui, {}, environment(root.path(), *writer));
+
+    template <class F>
+    void with(F&& f) {
+        update_app(ui, app, std::forward<F>(f));
+    }
+    VelmorApp const& get() { return app.read(*ui.app); }
+
+    // Every value of the saved settings file by its key ("git_panel.dock"
+    // for one inside the git panel block), once the writer is done.
+    std::map<std::string, std::string> saved_file() {
+        writer->flush();
+        std::ifstream in(storage::root::settings_file(root.path()));
+        std::stringstream text;
+        text << in.rdbuf();
+        auto value = platform::json::parse(text.str());
+        EXPECT_TRUE(value && value->is_object()) << "the settings file does not read: " << text.str();
+        std::map<std::string, std::string> out;
+        if (!value || !value->is_object()) return out;
+        auto walk = [&](auto& self, platform::json::Object const& o, std::string const& prefix) -> void {
+            for (auto const& m : o) {
+                if (m.value.is_object())
+                    self(self, m.value.as_object(), prefix + m.key + ".");
+                else
+                    out[prefix + m.key] = platform::json::write_compact(m.value);
+            }
+        };
+        walk(walk, value->as_object(), "");
+        return out;
+    }
+    // The settings as the next start reads them from the data root.
+    model::Settings next_start() {
+        writer->flush();
+        return model::settings_from_snapshot(startup::testing::load_state(root.path()).profile);
+    }
+};
+
+// Toggling a row flips that row's own reading and, in the settings file
+// the next start reads, changes the setting the row names and no other.
+TEST(SettingsSwitches, EachRowFlipsItsOwnSettingAloneAndSavesIt) {
+    struct Case {
+        std::string_view id;
+        std::string_view key;
+    };
+    // group_by is also written as the older flag git_group_by_status, the
+    // same setting in the form earlier files hold it.
+    Case const cases[] = {
+        {"settings-animations-toggle", "animations"},
+        {"settings-compact-sidebar-toggle", "compact_sidebar"},
+        {"settings-label-by-endpoint-toggle", "label_requests_by_endpoint"},
+        {"settings-sidebar-age-toggle", "show_sidebar_age"},
+        {"settings-url-params-toggle", "show_full_url_params"},
+        {"settings-kv-grid-toggle", "kv_grid_layout"},
+        {"settings-full-kv-values-toggle", "always_show_full_kv"},
+        {"settings-kv-notes-toggle", "show_kv_notes"},
+        {"settings-autosave-toggle", "autosave_requests"},
+        {"settings-cookies-toggle", "cookies_enabled"},
+        {"settings-auto-date-parsing-toggle", "auto_date_parsing"},
+        {"settings-stream-toggle", "stream_responses"},
+        {"settings-git-group-toggle", "git_panel.group_by"},
+        {"settings-git-group-staging-toggle", "git_panel.group_by"},
+        {"settings-git-tree-view-toggle", "git_panel.tree_view"},
+        {"settings-git-sort-name-toggle", "git_panel.sort_by"},
+        {"settings-git-status-label-toggle", "git_panel.status_style"},
+        {"settings-git-file-icons-toggle", "git_panel.file_icons"},
+        {"settings-git-folder-icons-toggle", "git_panel.folder_icons"},
+        {"settings-git-diff-stats-toggle", "git_panel.diff_stats"},
+        {"settings-git-avatars-toggle", "git_panel.show_avatars"},
+        {"settings-git-title-limit-toggle", "git_panel.commit_title_max_length"},
+        {"settings-git-count-badge-toggle", "git_panel.show_count_badge"},
+        {"settings-git-starts-open-toggle", "git_panel.starts_open"},
+        {"settings-git-dock-right-toggle", "git_panel.dock"},
+        {"settings-git-path-first-toggle", "git_panel.path_style"},
+        {"settings-git-status-bar-button-toggle", "git_panel.status_bar_button"},
+        {"settings-git-initial-branch-toggle", "git_panel.fallback_branch_name"},
+        {"settings-git-diff-split-toggle", "git_panel.diff_split"},
+        {"settings-git-word-diff-toggle", "git_panel.word_diff"},
+        {"settings-git-entry-click-toggle", "git_panel.entry_click"},
+        {"settings-git-confirm-discard-toggle", "git_confirm_discard"},
+        {"settings-git-collapse-untracked-toggle", "git_collapse_untracked"},
+        {"settings-telemetry-diagnostics-toggle", "telemetry_diagnostics"},
+        {"settings-sync-advanced-panel-toggle", "show_advanced_sync_panel"},
+        {"settings-git-sync-schedule-toggle", "git_sync_interval_minutes"},
+        {"settings-git-sync-close-toggle", "git_sync_on_close"},
+    };
+    std::vector<std::string_view> table_ids, case_ids;
+    for (auto const* row : all_rows()) table_ids.push_back(row->id);
+    for (auto const& c : cases) case_ids.push_back(c.id);
+    ASSERT_EQ(case_ids, table_ids) << "a row of the tables is missing here, or out of page order";
+
+    bool const avatars = collection_git::avatar::avatars_enabled();
+    SavedSettings s;
+    s.with([](VelmorApp& a) { a.save(); });
+    auto before = s.saved_file();
+    ASSERT_TRUE(before.contains("show_kv_notes")) << "no settings file was saved";
+    for (auto const& c : cases) {
+        auto const& row = *find_settings_switch(c.id);
+        bool const was_on = row.is_on(s.get());
+        s.with([&](VelmorApp& a) { row.toggle(a); });
+        bool const now_on = row.is_on(s.get());
+        EXPECT_NE(now_on, was_on) << c.id << " did not flip its own reading";
+
+        auto const after = s.saved_file();
+        std::string const key(c.key);
+        ASSERT_TRUE(after.contains(key)) << "the settings file has no " << key;
+        EXPECT_NE(after.at(key), before[key]) << c.id << " did not save " << key;
+        for (auto const& [key, value] : after) {
+            if (key == c.key || (c.key == "git_panel.group_by" && key == "git_group_by_status")) continue;
+            EXPECT_EQ(value, before[key]) << c.id << " also changed " << key;
+        }
+        model::Settings const read_back = s.next_start();
+        s.with([&](VelmorApp& a) {
+            auto const live = a.settings;
+            a.settings = read_back;
+            EXPECT_EQ(row.is_on(a), now_on) << c.id << " reads otherwise after a restart";
+            a.settings = live;
+        });
+        before = after;
+    }
+    collection_git::avatar::set_avatars_enabled(avatars);
 }
 
 TEST(SettingsSwitches, ChoicesShownAsFlags) {
