@@ -2,8 +2,8 @@
 // the status bar and left again by each way back to the collections (its
 // own button, the sidebar button, Ctrl+B), or to the collapsed sidebar it
 // was opened from; the sidebar folded with Ctrl+B, still folded after a
-// restart; and an empty folder made with New Folder, still in the sidebar
-// after a restart.
+// restart; an empty folder made with New Folder, still in the sidebar after
+// a restart; and the mark of a picked request dropped by folding.
 #include <cstdlib>
 #include <fstream>
 
@@ -306,6 +306,65 @@ TEST_F(RealInput, ADraggedRequestRowCarriesACardWithItsLabel) {
     EXPECT_EQ(w.model().active_tab().saved_request_id, saved_before)
         << "letting go of the drag acted on the row";
     EXPECT_EQ(w.model().tabs.tabs.size(), tabs_before);
+}
+
+// The part of the frame inside the bounds.
+RgbaImage crop(RgbaImage const& img, platform::ui::Bounds b) {
+    RgbaImage out;
+    int const x0 = std::max(0, static_cast<int>(b.left())), y0 = std::max(0, static_cast<int>(b.top()));
+    int const x1 = std::min(img.width, static_cast<int>(b.right()));
+    int const y1 = std::min(img.height, static_cast<int>(b.bottom()));
+    out.width = std::max(0, x1 - x0);
+    out.height = std::max(0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) out.pixels.insert(out.pixels.end(), img.at(x, y), img.at(x, y) + 4);
+    return out;
+}
+
+// A request picked in the sidebar is marked there; folding the sidebar,
+// by Ctrl+B or by the status bar's sidebar button, drops the mark, and the
+// row comes back unmarked when the sidebar is shown again.
+TEST_F(RealInput, FoldingTheSidebarDropsTheMarkOfThePickedRequest) {
+    auto& w = *this->w;
+    auto const row = request_row(w, "List orders");
+    ASSERT_FALSE(row.empty());
+    auto const id = find_request(w.app, "List orders")->id;
+    auto const view = w.window().viewport_size();
+    // Off the sidebar, so that no row is hovered.
+    platform::ui::Point const away{view.width * 0.75f, view.height * 0.6f};
+    w.hover(away);
+    auto const shown = w.read_back();
+    ASSERT_TRUE(shown) << shown.error().message;
+    auto const unmarked = crop(*shown, *w.bounds(row));
+
+    struct Way {
+        char const* name;
+        std::function<bool()> toggle;
+    };
+    Way const ways[] = {
+        {"Ctrl+B", [&] { return w.tap("ctrl+b"); }},
+        {"the sidebar button", [&] { return w.click("sidebar-toggle-button"); }},
+    };
+    for (auto const& way : ways) {
+        ASSERT_TRUE(w.click(row));
+        ASSERT_TRUE(w.wait_for([&] { return w.model().sidebar_highlight == id; }, 5s))
+            << "the click did not mark the row";
+        ASSERT_TRUE(way.toggle()) << way.name;
+        ASSERT_TRUE(w.wait_for([&] { return w.model().layout.sidebar_collapsed; }, 5s))
+            << way.name << " did not fold the sidebar";
+        EXPECT_FALSE(w.model().sidebar_highlight) << way.name << " kept the mark";
+        ASSERT_TRUE(way.toggle()) << way.name;
+        ASSERT_TRUE(w.wait_for([&] { return collections_shown(w) && w.bounds(row).has_value(); }, 5s))
+            << way.name << " did not show the sidebar again";
+        EXPECT_FALSE(w.model().sidebar_highlight) << way.name << " brought the mark back";
+        w.hover(away);
+        auto const again = w.read_back();
+        ASSERT_TRUE(again) << again.error().message;
+        auto const diff = compare_frames(crop(*again, *w.bounds(row)), unmarked, 8);
+        EXPECT_TRUE(diff.same_size) << way.name;
+        EXPECT_EQ(diff.pixels, 0u) << way.name << ": the row is still drawn marked";
+        if (diff.pixels) RealWindow::save_png("real-input-sidebar-mark-kept", *again);
+    }
 }
 
 }  // namespace

@@ -76,11 +76,12 @@ TEST(KeyDispatchCommands, RunCommandTable) {
          [](Keys& k) {
              EXPECT_EQ(k.get().focus.field_selection, (std::pair<std::uint64_t, std::uint64_t>{0, 8}));
          }},
-        {"CollapseSidebar flips the sidebar and saves",
-         Command::CollapseSidebar,
-         {},
-         true,
-         [](Keys& k) { EXPECT_TRUE(k.get().layout.sidebar_collapsed); }},
+        {"CollapseSidebar flips the sidebar, drops the mark of the picked request and saves",
+         Command::CollapseSidebar, [](VelmorApp& a) { a.sidebar_highlight = "r1"; }, true,
+         [](Keys& k) {
+             EXPECT_TRUE(k.get().layout.sidebar_collapsed);
+             EXPECT_FALSE(k.get().sidebar_highlight);
+         }},
         {"SidebarSearch with text selected in the response body searches the body", Command::SidebarSearch,
          [](VelmorApp& a) {
              // As a drag in the body leaves it: no field focused.

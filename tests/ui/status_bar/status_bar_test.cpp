@@ -185,9 +185,12 @@ TEST(StatusBarHandlers, PressesThroughTheBar) {
     ASSERT_TRUE(b.w.click_on("shared-scripts-chip"));
     b.redraw();
     EXPECT_TRUE(b.read().layout.scripts_panel_open);
+    // The sidebar's mark of a picked request goes with the fold.
+    b.model().sidebar_highlight = "r1";
     ASSERT_TRUE(b.w.click_on("sidebar-toggle-button"));
     b.redraw();
     EXPECT_TRUE(b.read().layout.sidebar_collapsed);
+    EXPECT_FALSE(b.read().sidebar_highlight) << "the fold kept the mark";
     // A right press does nothing.
     auto at = *b.w.center("sidebar-toggle-button");
     b.w.click(at, pui::MouseButton::Right);
