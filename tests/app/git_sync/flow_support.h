@@ -1,7 +1,8 @@
 // Machines for the sync flow tests: each one a data root with a profile
 // written by the real storage writer, the application built over it by the
 // start-up loader in a test app whose dispatcher runs background jobs on
-// the test thread, and helpers that start an operation and let it finish.
+// the test thread (or started again on the root it left, its collections
+// not loaded yet), and helpers that start an operation and let it finish.
 #pragma once
 
 #include <functional>
@@ -44,18 +45,17 @@ public:
         // No starter collection: a machine holds what the test gives it.
         profile.starter_collection_seeded = true;
         write_profile(root, profile);
-        writer = startup::testing::real_writer();
-        app = startup::testing::make_app(ui, startup::testing::load_state(root),
-                                         startup::testing::environment(root, *writer));
-        update([&](VelmorApp& v, Ctx&) {
-            v.settings.git_sync_on_close = true;
-            if (v.saves.collections_loading) {
-                auto loaded = startup::load_collections(root, v.profile.active_workspace.value_or(""));
-                v.apply_collections_loaded(std::move(loaded.collections), loaded.errors);
-            }
-        });
+        start(true);
     }
+    // The machine started again on its data root as it was left, its
+    // collections still loading until `finish_loading`.
+    struct StillLoading {};
+    Machine(fs::path existing, StillLoading) : root(std::move(existing)) { start(false); }
     ~Machine() { settle(); }
+
+    void finish_loading() {
+        run([&](VelmorApp& v, Ctx&) { load_collections(v); });
+    }
 
     // Runs `f` inside an update, then lets every job it started finish.
     template <class F>
@@ -113,6 +113,22 @@ public:
     platform::ui::TestApp ui;
     std::unique_ptr<storage::coordinator::StorageWriter> writer;
     platform::ui::Entity<VelmorApp> app;
+
+private:
+    void start(bool load_now) {
+        writer = startup::testing::real_writer();
+        app = startup::testing::make_app(ui, startup::testing::load_state(root),
+                                         startup::testing::environment(root, *writer));
+        update([&](VelmorApp& v, Ctx&) {
+            v.settings.git_sync_on_close = true;
+            if (load_now) load_collections(v);
+        });
+    }
+    void load_collections(VelmorApp& v) {
+        if (!v.saves.collections_loading) return;
+        auto loaded = startup::load_collections(root, v.profile.active_workspace.value_or(""));
+        v.apply_collections_loaded(std::move(loaded.collections), loaded.errors);
+    }
 };
 
 }  // namespace app::git_sync::testing

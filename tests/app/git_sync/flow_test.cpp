@@ -308,6 +308,48 @@ TEST_F(SyncFlow, PullWithoutTheBranchAndAStalePull) {
     EXPECT_EQ(load_sync_base(b.root, url, "w1"), base_before);
 }
 
+// Sync Now right after a start, its pull done before the collections have
+// loaded: nothing of it is applied (the lists in memory are not the
+// workspace yet), no base is recorded and nothing is pushed; once they have
+// loaded, syncing again takes the pull and pushes what B has of its own.
+TEST_F(SyncFlow, APullDoneWhileTheCollectionsLoadIsNotApplied) {
+    Machine a(box, "a", sample_profile());
+    auto b = std::make_unique<Machine>(box, "b", empty_profile());
+    a_pushed_after_b_connected(a, *b);
+    // Something of B's own that a push would take to the remote.
+    b->add_history("b2", "https://b.example/second", 1700000006000);
+    auto const b_root = b->root;
+    auto const history_before = b->history_ids();
+    ASSERT_EQ(history_before, (std::vector<std::string>{"b2", "h1"}));
+    b.reset();
+
+    Machine again(b_root, Machine::StillLoading{});
+    ASSERT_TRUE(again.get().saves.collections_loading);
+    auto const base_before = load_sync_base(b_root, url, "w1");
+    ASSERT_TRUE(base_before);
+    auto const head_before = git_out(fs::path(url), {"rev-parse", "w1"});
+    auto const tree_before = git_out(fs::path(url), {"ls-tree", "-r", "w1"});
+    again.sync_now();
+    EXPECT_EQ(again.status(), "Sync pull not applied") << again.message();
+    EXPECT_TRUE(again.get().status.is_error);
+    EXPECT_EQ(again.message(),
+              "The workspace changed while w1 was pulling, so nothing was applied; sync again");
+    EXPECT_EQ(again.op(), OpTag::Idle);
+    EXPECT_EQ(again.history_ids(), history_before) << "the pull was applied";
+    EXPECT_EQ(load_sync_base(b_root, url, "w1"), base_before) << "the pull recorded its base";
+    EXPECT_EQ(git_out(fs::path(url), {"rev-parse", "w1"}), head_before) << "the sync pushed";
+    EXPECT_EQ(git_out(fs::path(url), {"ls-tree", "-r", "w1"}), tree_before);
+
+    again.finish_loading();
+    ASSERT_FALSE(again.get().saves.collections_loading);
+    again.sync_now();
+    EXPECT_EQ(again.history_ids(), (std::vector<std::string>{"b2", "a2", "h1"})) << again.message();
+    EXPECT_NE(load_sync_base(b_root, url, "w1"), base_before);
+    EXPECT_EQ(again.status(), "Sync push complete") << again.message();
+    EXPECT_NE(git_out(fs::path(url), {"ls-tree", "-r", "--name-only", "w1"}).find("b2.yml"),
+              std::string::npos);
+}
+
 TEST_F(SyncFlow, ACancelledOperationLeavesNothingBehind) {
     Machine a(box, "a", sample_profile());
     a.connect(url);
