@@ -61,6 +61,17 @@ platform::Result<OcRequestFile> read_request_yaml(std::string_view text);
 // mapping is read, anything else fails expecting "struct OcRequestFile".
 platform::Result<OcRequestFile> parse_request_value(platform::yaml::Value const& value);
 
+// `info.tags`, read beside the keys the file format names and never making
+// a file unreadable: a sequence gives its texts, a lone text is one tag, and
+// a value of another kind (or a repeat of the key) is passed over.
+struct TagsCodec {
+    static platform::Result<void> yaml_text(platform::records::YamlReader& r, std::vector<std::string>& out);
+    static platform::Result<void> yaml_value(platform::yaml::Value const& value,
+                                             std::vector<std::string>& out);
+    static platform::Result<void> yaml_content(platform::yaml::Value const& value,
+                                               std::vector<std::string>& out);
+};
+
 }  // namespace domain::opencollection
 
 namespace platform::records {
@@ -73,7 +84,7 @@ struct Record<domain::opencollection::OcInfo> {
         field<&T::name>("name"),
         field<&T::type>("type"),
         field<&T::seq>("seq"),
-        field<&T::tags>("tags"),
+        field<&T::tags, domain::opencollection::TagsCodec>("tags").repeatable(),
     };
 };
 

@@ -277,11 +277,14 @@ bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
             if (marks.empty() || marks.back() != "info") marks.emplace_back("info");
         }
         if (in.tags) {
-            yaml::Sequence tags;
-            for (auto const& tag : *in.tags) tags.emplace_back(tag);
-            auto const* held = info.find("tags");
-            yaml::Sequence const none;
-            if ((held && held->is_sequence() ? held->as_sequence() : none) != tags) {
+            // Tags the file already gives, in whatever form it wrote them,
+            // stay as written.
+            std::vector<std::string> held_tags;
+            if (auto const* held = info.find("tags"))
+                (void)opencollection::TagsCodec::yaml_value(*held, held_tags);
+            if (!std::ranges::equal(held_tags, *in.tags)) {
+                yaml::Sequence tags;
+                for (auto const& tag : *in.tags) tags.emplace_back(tag);
                 set_or_remove(info, "tags",
                               tags.empty() ? std::nullopt : std::optional<yaml::Value>(std::move(tags)));
                 if (marks.empty() || marks.back() != "info") marks.emplace_back("info");

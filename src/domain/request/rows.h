@@ -16,6 +16,10 @@ struct KeyValue {
     std::string value;
     std::string description;
     bool enabled = true;
+    // Only on a copy whose placeholders were filled in (never stored): the
+    // value was text that filled in to nothing, so as a query row it still
+    // goes out with its "=".
+    bool filled_empty = false;
 
     bool operator==(KeyValue const&) const = default;
 };

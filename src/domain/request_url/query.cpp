@@ -19,7 +19,9 @@ std::string detail::query_text(std::span<RowView const> enabled_params, bool enc
             out += platform::url::form_urlencoded_encode(row.value);
         } else {
             out += row.key;
-            if (!row.value.empty()) {
+            // The row as typed decides: a value that a variable filled in
+            // empty still has its "=".
+            if (!row.value.empty() || row.filled_empty) {
                 out += '=';
                 out += row.value;
             }

@@ -24,7 +24,9 @@ std::string url_with_query(std::string_view url, std::span<RowView const> enable
 
 // With no enabled-with-key row, the trimmed URL; otherwise the base of the
 // split URL, '?', and the rows written in order (form-encoded when encode_url
-// is set, raw key=value or the bare key otherwise). The URL's own query goes.
+// is set, raw key=value or the bare key otherwise: the bare key for a row
+// typed without a value, not for one whose value filled in empty). The URL's
+// own query goes.
 template <class Rows>
 std::string url_with_query(std::string_view url, Rows const& params, bool encode_url) {
     std::vector<RowView> enabled;

@@ -30,11 +30,15 @@ struct RowView {
     std::string_view key;
     std::string_view value;
     bool enabled;
+    // The row's own value was text, though it filled in to nothing.
+    bool filled_empty = false;
 };
 
 template <KeyedRow R>
 RowView view_of(R const& row) {
-    return {row.key, row.value, bool(row.enabled)};
+    RowView view{row.key, row.value, bool(row.enabled)};
+    if constexpr (requires { bool(row.filled_empty); }) view.filled_empty = row.filled_empty;
+    return view;
 }
 template <KeyedRow R>
 RowView view_of(R const* row) {

@@ -37,7 +37,13 @@ Request interpolate_request(Request const& request, DateTime const& now,
     });
     if (auth_has_template) auth::for_each_auth_text(out.auth, fill);
     fill(out.url);
-    fill_rows(out.params);
+    for (auto& row : out.params) {
+        fill(row.key);
+        bool const had_value = !row.value.empty();
+        fill(row.value);
+        if constexpr (requires { row.filled_empty = true; })
+            if (had_value && row.value.empty()) row.filled_empty = true;
+    }
     fill_rows(out.path_params);
     fill_rows(out.headers);
     fill(out.body);

@@ -40,7 +40,7 @@ Result<void> read_object(json::Reader& r, RecordInfo const& record, void* out) {
     while (TRY(r.next_member())) {
         auto key = TRY(r.read_key(scratch));
         auto index = field_from_name(record, key);
-        if (!index) {
+        if (!index || (seen[*index] && record.fields[*index].is_repeatable)) {
             TRY(r.skip_value());
             continue;
         }
@@ -96,7 +96,7 @@ Result<void> read_record(json::Value const& v, RecordInfo const& record, void* o
     if (v.is_object()) {
         for (auto const& member : v.as_object()) {
             auto index = field_from_name(record, member.key);
-            if (!index) continue;
+            if (!index || (seen[*index] && record.fields[*index].is_repeatable)) continue;
             // Only a second spelling of one field can repeat it in a parsed object.
             if (seen[*index]) return fail(messages::duplicate_field(record.fields[*index].name()));
             seen[*index] = 1;

@@ -133,6 +133,9 @@ struct FieldInfo {
     std::array<std::string_view, kMaxSpellings> spellings{};
     std::size_t spelling_count = 0;
     bool is_required = false;
+    // Given again in one mapping, the key is passed over as an unknown key
+    // is, rather than failing with the duplicate-field error.
+    bool is_repeatable = false;
     Result<void> (*json_text)(json::Reader&, void*) = nullptr;
     Result<void> (*json_value)(json::Value const&, void*) = nullptr;
     Result<void> (*yaml_text)(YamlReader&, void*) = nullptr;
@@ -154,6 +157,12 @@ struct FieldInfo {
         FieldInfo f = *this;
         if (f.spelling_count == kMaxSpellings) fatal_too_many_spellings();
         f.spellings[f.spelling_count++] = spelling;
+        return f;
+    }
+    // A repeat of the key is passed over; the first one read counts.
+    constexpr FieldInfo repeatable() const {
+        FieldInfo f = *this;
+        f.is_repeatable = true;
         return f;
     }
     // An absent key fails the read with the missing-field error.

@@ -44,7 +44,7 @@ Result<void> read_record(yaml::Value const& v, RecordInfo const& record, void* o
     if (v.is_mapping()) {
         for (auto const& entry : v.as_mapping().entries()) {
             auto index = TRY(select(record, entry.key));
-            if (!index) continue;
+            if (!index || (seen[*index] && record.fields[*index].is_repeatable)) continue;
             if (seen[*index]) return fail(messages::duplicate_field(record.fields[*index].name()));
             seen[*index] = 1;
             TRY(read_field(entry.value, record, *index, out));

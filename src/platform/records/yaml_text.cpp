@@ -57,6 +57,10 @@ Result<void> read_mapping(YamlReader& r, RecordInfo const& record, Event const& 
             continue;
         }
         auto const& field = record.fields[*index];
+        if (seen[*index] && field.is_repeatable) {
+            r.skip();
+            continue;
+        }
         if (seen[*index]) return unexpected(r.error(messages::duplicate_field(field.name()), start.mark));
         seen[*index] = 1;
         if (!field.yaml_text) no_text_reader(record, field);

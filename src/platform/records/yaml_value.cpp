@@ -34,6 +34,7 @@ Result<void> read_record(yaml::Value const& value, RecordInfo const& record, voi
             auto index = field_from_name(record, key.as_string());
             if (!index) continue;
             auto const& field = record.fields[*index];
+            if (seen[*index] && field.is_repeatable) continue;
             if (seen[*index]) return fail(messages::duplicate_field(field.name()));
             seen[*index] = 1;
             if (!field.yaml_value) no_value_reader(record, field);

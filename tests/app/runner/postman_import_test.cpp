@@ -41,17 +41,20 @@ TEST(PostmanImport, NestedAndReservedVariableNames) {
 
 TEST(PostmanImport, UrlsGoOutEscapedAsPostmanSendsThem) {
     EchoPeer peer;
-    expect_all_pass(run_postman_import("urls", local_environment(peer)), {{"query values from variables", 2},
-                                                                          {"query as typed", 1},
-                                                                          {"path", 1},
-                                                                          {"parts over raw", 1},
-                                                                          {"question marks", 1},
-                                                                          {"ampersands", 1},
-                                                                          {"empty entries in parts", 1},
-                                                                          {"empty keys", 1},
-                                                                          {"a key alone", 1},
-                                                                          {"no scheme through a redirect", 1},
-                                                                          {"backslashes", 1}});
+    expect_all_pass(run_postman_import("urls", local_environment(peer)),
+                    {{"query values from variables", 2},
+                     {"query as typed", 1},
+                     {"path", 1},
+                     {"parts over raw", 1},
+                     {"question marks", 1},
+                     {"ampersands", 1},
+                     {"empty entries in parts", 1},
+                     {"empty keys", 1},
+                     {"a key alone", 1},
+                     {"no scheme through a redirect", 1},
+                     {"backslashes", 1},
+                     {"a query value that fills in empty", 3},
+                     {"a query value in parts that fills in empty", 3}});
 }
 
 TEST(PostmanImport, TheRequestObjectBeforeAndAfterTheSend) {

@@ -59,5 +59,32 @@ show("formatted", moment.utc("2020-01-02T03:04:05Z").format("YYYY-MM-DD HH:mm"))
                                    R"(bound utc="function")", R"(formatted="2020-01-02 03:04")"}));
 }
 
+// The results newman gives for lodash's null targets and character counts,
+// and for arrays read as numbers.
+TEST(PostmanRunValues, LodashTextsAndArraysAsNumbers) {
+    EchoPeer peer;
+    auto run = run_postman(collection({item("v", "{{host}}/json", std::string(kShow) + R"(
+const L = require('lodash');
+show("startsWith null", L.startsWith('abc', null));
+show("startsWith null text", L.startsWith('nullx', null));
+show("endsWith null", L.endsWith('abc', null));
+show("endsWith null text", L.endsWith('xnull', null));
+show("startsWith at", L.startsWith('é😀x', 'x', 3));
+show("trim null", L.trim('nullanull', null));
+show("truncate é", L.truncate('ééééééééééééééééééééééééé'));
+show("truncate emoji", L.truncate('😀😀😀😀😀😀😀😀😀😀', {length: 8}));
+show("Number [null]", Number([null]));
+show("Number [[3]]", Number([[3]]));
+show("parseInt [[3]]", parseInt([[3]]));
+show("String [[3]]", String([[3]]));
+)")}),
+                           environment(peer));
+    EXPECT_EQ(run.rows("v"),
+              (Rows{"startsWith null=false", "startsWith null text=true", "endsWith null=false",
+                    "endsWith null text=true", "startsWith at=true", R"(trim null="a")",
+                    R"(truncate é="ééééééééééééééééééééééééé")", R"(truncate emoji="😀😀😀😀😀...")",
+                    "Number [null]=0", "Number [[3]]=3", "parseInt [[3]]=3", R"(String [[3]]="3")"}));
+}
+
 }  // namespace
 }  // namespace app::runner::postman_testing

@@ -1,10 +1,12 @@
 // What a run over a linked collection leaves on disk: the token its OAuth 2.0
 // step obtains (client credentials or password) goes beside the secrets, and
 // no request file, folder file or collection file changes for it; a Send
-// after the run and after a restart goes out with that token.
+// after the run and after a restart goes out with that token. Request files
+// that give their tags in another form still load and run.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -162,6 +164,65 @@ TEST(RunnerFiles, AGrantTheRunObtainsChangesNoFileOfTheCollection) {
         again.update([&](VelmorApp& v) { runner::open_runner_tab(v, id, std::nullopt); });
         run_once(again);
         EXPECT_EQ(provider.requests(), obtained);
+    }
+}
+
+// Request files whose `info.tags` is not a list of texts load as any other
+// request file does, and run with the tags that they give.
+TEST(RunnerFiles, RequestFilesWhoseTagsTakeOtherFormsLoadAndRun) {
+    struct Case {
+        char const* name;
+        char const* tags;      // lines under info
+        char const* expected;  // JSON of the tags a script sees
+    };
+    Case const cases[] = {
+        {"a lone text", "  tags: smoke\n", R"(["smoke"])"},
+        {"given twice", "  tags: smoke\n  tags: [fast]\n", R"(["smoke"])"},
+        {"a mapping", "  tags: {a: 1}\n", "[]"},
+        {"a list holding a mapping", "  tags: [smoke, {a: 1}]\n", R"(["smoke"])"},
+    };
+    GrantProvider provider;
+    TempDir root;
+    auto const folder = root.path() / "user" / "tagged";
+    put_file(folder / "opencollection.yml", "info:\n  name: Tagged\n");
+    int seq = 0;
+    for (auto const& c : cases) {
+        ++seq;
+        put_file(folder / ("r" + std::to_string(seq) + ".yml"),
+                 "info:\n  name: " + std::string(c.name) + "\n  type: http\n  seq: " + std::to_string(seq) +
+                     "\n" + c.tags + "http:\n  method: GET\n  url: " + provider.url("/open") +
+                     "\nruntime:\n  scripts:\n    - type: tests\n      syntax: bruno\n      code: |\n"
+                     "        test(\"tags\", function () { expect(JSON.stringify(req.getTags())).to.equal('" +
+                     c.expected + "'); });\n");
+    }
+    startup::testing::put_profile(root.path(), true,
+                                  R"({"id": "tagged", "path": ")" + folder.string() + R"("})");
+    Start start(root.path());
+    std::string id;
+    std::size_t loaded = 0;
+    for (auto const& col : start.get().profile.collection_list()) {
+        if (col.name != "Tagged") continue;
+        id = col.id;
+        loaded = domain::collection::collect_requests(col.items).size();
+    }
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(loaded, std::size(cases));
+    start.update([&](VelmorApp& v) { runner::open_runner_tab(v, id, std::nullopt); });
+    start.app.update(*start.ui.app, [](VelmorApp& v, auto& cx) { runner::run_collection(v, cx); });
+    start.ui.run_until_parked();
+    auto const* tab = runner::active_runner_tab(start.get());
+    ASSERT_TRUE(tab && tab->run && !tab->run->in_progress());
+    ASSERT_EQ(tab->run->results.size(), std::size(cases));
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const found =
+            std::ranges::find(tab->run->results, std::string(c.name), &runner::RunResult::request_name);
+        ASSERT_NE(found, tab->run->results.end());
+        ASSERT_TRUE(found->outcome);
+        EXPECT_EQ(found->outcome->status, 200);
+        ASSERT_EQ(found->outcome->test_results.size(), 1u);
+        EXPECT_TRUE(found->outcome->test_results[0].passed)
+            << found->outcome->test_results[0].error.value_or("");
     }
 }
 

@@ -84,6 +84,32 @@ Case<R> const kInfoCases[] = {
 
 TEST(RequestFile, Info) { run_request(kInfoCases); }
 
+// `tags` is read beside the listed keys of `info` and never makes the file
+// unreadable: another form gives what it can, or nothing.
+Case<R> const kTagCases[] = {
+    {"a sequence of texts", "info:\n  tags: [smoke, fast]\n", ok(R{.info = {.tags = {"smoke", "fast"}}})},
+    {"a lone text is one tag", "info:\n  name: a\n  tags: smoke\n",
+     ok(R{.info = {.name = "a", .tags = {"smoke"}}})},
+    {"a lone scalar is a text on the text path", "info:\n  tags: 3\n", ok(R{.info = {.tags = {"3"}}}),
+     ok(R{})},
+    {"null spellings and nothing give none", "info:\n  tags: ~\n  name: a\n", ok(R{.info = {.name = "a"}})},
+    {"an empty value gives none", "info:\n  tags:\n  name: a\n", ok(R{.info = {.name = "a"}})},
+    {"a mapping is passed over", "info:\n  name: a\n  tags: {x: [1, 2]}\n  seq: 2\n",
+     ok(R{.info = {.name = "a", .seq = 2}})},
+    {"elements of another kind are passed over", "info:\n  tags: [smoke, {x: 1}, [y], 4]\n",
+     ok(R{.info = {.tags = {"smoke", "4"}}}), ok(R{.info = {.tags = {"smoke"}}})},
+    // A repeat is passed over as a key the format does not list is; the
+    // parsed document refuses every repeated key.
+    {"given twice, the first counts", "info:\n  name: a\n  tags: smoke\n  tags: [b]\n",
+     ok(R{.info = {.name = "a", .tags = {"smoke"}}}),
+     err<R>("duplicate entry with key \"tags\" at line 2 column 3")},
+    {"a listed key of info twice still fails", "info:\n  name: a\n  name: b\n",
+     err<R>("info: duplicate field `name` at line 2 column 3"),
+     err<R>("duplicate entry with key \"name\" at line 2 column 3")},
+};
+
+TEST(RequestFile, InfoTags) { run_request(kTagCases); }
+
 // The integer forms of a signed 64-bit field.
 struct IntCase {
     char const* scalar;

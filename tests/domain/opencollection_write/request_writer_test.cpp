@@ -102,6 +102,31 @@ TEST(RequestWriter, TagsGoUnderInfoAndReadBack) {
     EXPECT_EQ((*plain)->find("tags"), std::string::npos);
 }
 
+// A file that gives its one tag as a lone text keeps it so while the tags
+// stay the same; changed tags are written as a list.
+TEST(RequestWriter, TagsWrittenAsALoneTextStayAsWritten) {
+    RequestState r;
+    r.url = "https://api.example/users";
+    auth::AuthState inherited;
+    std::string const existing =
+        "info:\n  name: Users\n  type: http\n  tags: smoke\nhttp:\n  method: GET\n  url: "
+        "https://api.example/users\n";
+    std::vector<std::string> tags{"smoke"};
+    RequestWrite in{existing, "Users", "fallback", &inherited, std::nullopt, &r, tags};
+    auto same = write_request_file(in);
+    ASSERT_TRUE(same);
+    EXPECT_FALSE(*same);
+    r.url = "https://api.example/people";
+    auto moved = write_request_file(in);
+    ASSERT_TRUE(moved && *moved);
+    EXPECT_NE((*moved)->find("  tags: smoke\n"), std::string::npos) << **moved;
+    tags.push_back("slow");
+    in.tags = tags;
+    auto changed = write_request_file(in);
+    ASSERT_TRUE(changed && *changed);
+    EXPECT_NE((*changed)->find("  tags:\n  - smoke\n  - slow\n"), std::string::npos) << **changed;
+}
+
 TEST(RequestWriter, NewRequestWithEverySectionGolden) {
     RequestState r;
     r.method = " post ";

@@ -19,6 +19,13 @@ UrlRow row(std::string key, std::string value, bool enabled = true, std::string 
     return UrlRow{std::move(key), std::move(value), std::move(description), enabled};
 }
 
+// A row of a filled-in copy whose value was text that filled in to nothing.
+UrlRow filled_empty(std::string key) {
+    UrlRow r = row(std::move(key), "");
+    r.filled_empty = true;
+    return r;
+}
+
 // A row type of another module: only key, value, description and enabled count.
 struct OtherRow {
     std::string key;
@@ -153,6 +160,16 @@ TEST(UrlWithQuery, RebuildsTheQueryFromEnabledRows) {
         {"URL query replaced", "http://h/p?old=1#f", {row("x", "1")}, true, "http://h/p?x=1"},
         {"encoded", "http://h/", {row("q", "a b&c"), row("e", "")}, true, "http://h/?q=a+b%26c&e="},
         {"raw", "http://h/", {row("q", "a b&c"), row("e", "")}, false, "http://h/?q=a b&c&e"},
+        {"raw, a value that filled in empty",
+         "http://h/get",
+         {filled_empty("a"), row("b", "x"), row("c", "")},
+         false,
+         "http://h/get?a=&b=x&c"},
+        {"encoded, a value that filled in empty",
+         "http://h/get",
+         {filled_empty("a"), row("c", "")},
+         true,
+         "http://h/get?a=&c="},
         {"repeated names kept in order",
          "http://h/",
          {row("a", "1"), row("a", "2")},

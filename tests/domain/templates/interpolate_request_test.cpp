@@ -143,6 +143,7 @@ TEST(InterpolateRequest, FieldOrder) {
 }  // namespace domain::templates
 
 #include "domain/request/request_state.h"
+#include "domain/request_url/query.h"
 
 namespace domain::templates {
 namespace {
@@ -163,6 +164,27 @@ TEST(InterpolateRequest, FillsTheRequestRecord) {
     EXPECT_EQ(out.auth.token, "s3");
     EXPECT_EQ(out.settings.proxy_url, "http://api.test:3128");
     EXPECT_EQ(out.method, "{{host}}");  // methods are copied unchanged
+}
+
+// A query row keeps its "=" when its value filled in empty; one typed
+// without a value goes as its key alone.
+TEST(InterpolateRequest, QueryRowsWhoseValueFillsInEmpty) {
+    variables::VariableContext context;
+    context.request_variables = {{.key = "e", .value = ""}, {.key = "x", .value = "1"}};
+    request::RequestState r;
+    r.url = "http://h/get";
+    r.settings.encode_url = false;
+    r.params = {{.key = "a", .value = "{{e}}"}, {.key = "b", .value = ""}, {.key = "c", .value = "{{x}}"}};
+    r.headers = {{.key = "H", .value = "{{e}}"}};
+    auto out = interpolate_request(r, DateTime{}, context, dynamic::system_random());
+    EXPECT_EQ(request_url::url_with_query(out.url, out.params, false), "http://h/get?a=&b&c=1");
+    EXPECT_EQ(request_url::url_with_query(out.url, out.params, true), "http://h/get?a=&b=&c=1");
+    // Filled in once more, as a copy may be, the row still has its "=".
+    auto again = interpolate_request(out, DateTime{}, context, dynamic::system_random());
+    EXPECT_EQ(request_url::url_with_query(again.url, again.params, false), "http://h/get?a=&b&c=1");
+    EXPECT_FALSE(out.headers[0].filled_empty);
+    // The record as stored never carries the mark.
+    EXPECT_FALSE(r.params[0].filled_empty);
 }
 
 }  // namespace

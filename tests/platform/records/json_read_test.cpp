@@ -15,6 +15,8 @@ Case const kFieldCases[] = {
     {"unknown keys skipped twice", R"({"x":[1,{"y":null}],"x":2,"text":"a"})", "ok text=\"a\"",
      "ok text=\"a\""},
     {"keys match with case", R"({"Text":"a"})", "ok {}", "ok {}"},
+    {"a repeatable key twice: the first counts", R"({"once":"a","once":[1],"text":"t"})",
+     "ok text=\"t\" once=\"a\"", "error invalid type: sequence, expected a string"},
     {"known key twice", R"({"text":"a","text":"b"})", "error duplicate field `text` at line 1 column 18",
      "ok text=\"b\""},
     {"null in a text field", R"({"text":null})",

@@ -90,6 +90,7 @@ std::string show(Kinds const& v) {
     if (v.opt_info) w.add("opt_info", show(*v.opt_info));
     if (v.syntax != Syntax::rhai) w.add("syntax", syntax_name(v.syntax));
     if (v.mode) w.add("mode", mode_name(*v.mode));
+    if (!v.once.empty()) w.add("once", quoted(v.once));
     return w.take();
 }
 

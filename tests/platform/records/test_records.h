@@ -60,6 +60,7 @@ struct Kinds {
     std::optional<Info> opt_info;
     Syntax syntax = Syntax::rhai;
     std::optional<Mode> mode;
+    std::string once;  // a key whose repeat is passed over
 };
 
 struct Request {
@@ -184,14 +185,23 @@ template <>
 struct Record<Kinds> {
     static constexpr std::string_view name = "Kinds";
     static constexpr FieldInfo fields[] = {
-        field<&Kinds::text>("text"),         field<&Kinds::flag>("flag"),
-        field<&Kinds::i64>("i64"),           field<&Kinds::u32>("u32"),
-        field<&Kinds::u64>("u64"),           field<&Kinds::f64>("f64"),
-        field<&Kinds::f32>("f32"),           field<&Kinds::opt_text>("opt_text"),
-        field<&Kinds::opt_flag>("opt_flag"), field<&Kinds::opt_i64>("opt_i64"),
-        field<&Kinds::list>("list"),         field<&Kinds::map>("map"),
-        field<&Kinds::info>("info"),         field<&Kinds::opt_info>("opt_info"),
-        field<&Kinds::syntax>("syntax"),     field<&Kinds::mode>("mode"),
+        field<&Kinds::text>("text"),
+        field<&Kinds::flag>("flag"),
+        field<&Kinds::i64>("i64"),
+        field<&Kinds::u32>("u32"),
+        field<&Kinds::u64>("u64"),
+        field<&Kinds::f64>("f64"),
+        field<&Kinds::f32>("f32"),
+        field<&Kinds::opt_text>("opt_text"),
+        field<&Kinds::opt_flag>("opt_flag"),
+        field<&Kinds::opt_i64>("opt_i64"),
+        field<&Kinds::list>("list"),
+        field<&Kinds::map>("map"),
+        field<&Kinds::info>("info"),
+        field<&Kinds::opt_info>("opt_info"),
+        field<&Kinds::syntax>("syntax"),
+        field<&Kinds::mode>("mode"),
+        field<&Kinds::once>("once").repeatable(),
     };
 };
 

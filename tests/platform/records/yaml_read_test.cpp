@@ -42,6 +42,8 @@ Case const kKeyCases[] = {
     {"unknown key repeated", "other: 1\nother: [2]\ntext: a\n", "ok text=\"a\"",
      "error duplicate entry with key \"other\""},
     {"keys match with case", "Text: a\nFLAG: true\n", "ok {}", "ok {}"},
+    {"a repeatable key twice: the first counts", "once: a\nonce: [1]\ntext: t\n", "ok text=\"t\" once=\"a\"",
+     "error duplicate entry with key \"once\""},
     {"known key twice", "text: a\nflag: true\ntext: b\n", "error duplicate field `text`",
      "error duplicate entry with key \"text\""},
     {"duplicate reported at the record's mapping", "info:\n  name: a\n  name: b\n",

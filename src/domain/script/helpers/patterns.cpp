@@ -5,7 +5,7 @@
 
 #include "domain/script/helpers/error_text.h"
 #include "domain/script/helpers/number_text.h"
-#include "domain/script/js/plain_text.h"
+#include "domain/script/js/array_text.h"
 #include "platform/random/random.h"
 
 namespace domain::script::helpers {
@@ -47,7 +47,7 @@ bool check_time_format(std::string_view text) {
 }
 
 rhai::Value js_parse_float(rhai::Value const& value) {
-    return rhai::Value::floating(parse_float_text(js::to_plain_string(value)));
+    return rhai::Value::floating(parse_float_text(js::plain_or_joined_text(value)));
 }
 
 std::string random_alphanumeric(std::int64_t length) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "domain/script/helpers/number_text.h"
+#include "domain/script/js/array_text.h"
 #include "domain/script/js/callbacks.h"
 #include "domain/script/js/convert.h"
 #include "domain/script/js/null.h"
@@ -95,16 +96,7 @@ double value_to_number(rhai::Value const& value) {
         case rhai::Kind::Int: return static_cast<double>(v->as_int());
         case rhai::Kind::Float: return v->as_float();
         case rhai::Kind::String: return js_text_to_number(v->text());
-        case rhai::Kind::Array: {
-            std::string joined;
-            bool first = true;
-            for (auto const& item : v->items()) {
-                if (!first) joined += ',';
-                first = false;
-                joined += js::to_plain_string(item);
-            }
-            return js_text_to_number(joined);
-        }
+        case rhai::Kind::Array: return js_text_to_number(js::plain_or_joined_text(*v));
         // Number(null) is 0 in JavaScript; other host objects have no number.
         case rhai::Kind::Custom: return js::is_js_null(*v) ? 0 : kQuietNaN;
         default: return kQuietNaN;
@@ -156,8 +148,8 @@ std::vector<rhai::Value> merge_sort_values(std::vector<rhai::Value> values) {
     items.reserve(values.size());
     for (auto& v : values) {
         bool undefined = is_undefined(v);
-        items.push_back(
-            {undefined, undefined ? std::u16string() : js::to_utf16(js::to_plain_string(v)), std::move(v)});
+        items.push_back({undefined, undefined ? std::u16string() : js::to_utf16(js::plain_or_joined_text(v)),
+                         std::move(v)});
     }
     merge_sort(items, [](Keyed const& a, Keyed const& b) -> std::optional<bool> {
         if (b.undefined) return false;

@@ -26,8 +26,8 @@ namespace domain::script::helpers {
 namespace rhai = platform::rhai;
 
 // Number(value): undefined 0, booleans 1 and 0, numbers themselves, texts by
-// js_text_to_number, arrays through their elements' texts joined with ",";
-// everything else (null, maps, functions, custom values) NaN.
+// js_text_to_number, arrays through their String() text (as join gives
+// it); everything else (null, maps, functions, custom values) NaN.
 double value_to_number(rhai::Value const& value);
 
 // A number as a position: NaN 0, saturating at the signed 64-bit ends,
@@ -47,7 +47,7 @@ SliceBounds js_slice_bounds(std::size_t length, rhai::Value const& start, rhai::
                             std::string_view method);
 
 // Array.prototype.sort without a comparator: stable, undefined last, the
-// others by their plain texts as UTF-16 code units.
+// others by their plain texts (an array's joined) as UTF-16 code units.
 std::vector<rhai::Value> merge_sort_values(std::vector<rhai::Value> values);
 
 // Stable sort by a comparator called through call_js_callback; its first

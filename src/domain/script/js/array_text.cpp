@@ -2,6 +2,8 @@
 
 #include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/ops.h"
+#include "domain/script/js/plain_text.h"
+#include "domain/script/js/value_access.h"
 
 namespace domain::script::js {
 
@@ -20,6 +22,12 @@ std::string js_join_values(std::span<rhai::Value const> elements, std::string_vi
     rhai::Value root = rhai::Value::array(std::vector<rhai::Value>(elements.begin(), elements.end()));
     append_js_string(out, root, separator, true);
     return out;
+}
+
+std::string plain_or_joined_text(rhai::Value const& value) {
+    rhai::Value const* v = read_value(value);
+    if (v && v->kind() == rhai::Kind::Array) return to_js_string(*v);
+    return to_plain_string(value);
 }
 
 }  // namespace domain::script::js

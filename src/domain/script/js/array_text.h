@@ -21,4 +21,9 @@ std::vector<platform::rhai::Value> js_array_slice_values(std::span<platform::rha
 // with "," whatever the separator, other elements give String(element).
 std::string js_join_values(std::span<platform::rhai::Value const> elements, std::string_view separator);
 
+// The plain text of a value, except that an array is its String() (its
+// elements joined as above with ","): what numbers and sort keys are read
+// from.
+std::string plain_or_joined_text(platform::rhai::Value const& value);
+
 }  // namespace domain::script::js

@@ -9,7 +9,7 @@
 
 #include "domain/script/helpers/number_text.h"
 #include "domain/script/helpers/value_helpers.h"
-#include "domain/script/js/plain_text.h"
+#include "domain/script/js/array_text.h"
 #include "domain/script/js/value_access.h"
 #include "platform/random/random.h"
 
@@ -114,7 +114,7 @@ rhai::Value js_mod(rhai::Value const& a, rhai::Value const& b) {
 double js_number(rhai::Value const& value) { return helpers::value_to_number(value); }
 
 double js_parse_int(rhai::Value const& value, rhai::Value const& radix) {
-    return helpers::parse_int_text(to_plain_string(value), radix);
+    return helpers::parse_int_text(plain_or_joined_text(value), radix);
 }
 
 rhai::Value js_number_static(std::string const& name, std::vector<rhai::Value> const& args) {
@@ -132,7 +132,7 @@ rhai::Value js_number_static(std::string const& name, std::vector<rhai::Value> c
     }
     if (name == "parseFloat") {
         if (args.empty()) return rhai::Value::floating(kNaN);
-        return rhai::Value::floating(helpers::parse_float_text(to_plain_string(args[0])));
+        return rhai::Value::floating(helpers::parse_float_text(plain_or_joined_text(args[0])));
     }
     return rhai::Value();
 }

@@ -195,12 +195,7 @@ double to_js_number(rhai::Value const& value) {
         case rhai::Kind::Int:
         case rhai::Kind::Float: return number_of(*v);
         case rhai::Kind::String: return text_to_number(v->text());
-        case rhai::Kind::Array: {
-            auto const& items = v->items();
-            if (items.empty()) return 0;
-            if (items.size() > 1) return std::nan("");
-            return text_to_number(to_js_string(items[0]));
-        }
+        case rhai::Kind::Array: return text_to_number(to_js_string(*v));
         case rhai::Kind::Custom:
             if (is_js_null(*v)) return 0;
             return std::nan("");

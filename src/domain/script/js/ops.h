@@ -24,8 +24,8 @@ void append_js_string(std::string& out, platform::rhai::Value const& value, std:
                       bool elements_of_root);
 
 // Number(value): undefined NaN, null 0, booleans 1 and 0, texts by
-// JavaScript's rules (hex with "0x", "Infinity"), arrays of at most one
-// element through its text; everything else NaN.
+// JavaScript's rules (hex with "0x", "Infinity"), arrays through their
+// String() text; everything else NaN.
 double to_js_number(platform::rhai::Value const& value);
 
 // typeof without the class-object rule: "undefined", "boolean", "string",

@@ -134,7 +134,12 @@ rhai::NativeResult type_test(Call const& c) {
     return Value::boolean(r);
 }
 
-std::string trimmed_text(Value const& v) { return std::string(platform::text::trim(js::to_plain_string(v))); }
+// An array as lodash's toString writes it.
+std::string trimmed_text(Value const& v) {
+    Value const* read = js::read_value(v);
+    bool const array = read && read->kind() == Kind::Array;
+    return std::string(platform::text::trim(array ? lodash_to_string(v) : js::to_plain_string(v)));
+}
 
 // lodash's toNumber: null and false are 0, true 1, undefined NaN, an
 // object its String() read as a number, and texts may be binary, octal or

@@ -129,7 +129,7 @@ rhai::NativeResult trim(Call const& c) {
 // default 0) or ends (endsWith, default the end), clamped to the text.
 rhai::NativeResult starts_or_ends_with(Call const& c) {
     std::u16string s = js::to_utf16(subject_text(c));
-    std::u16string target = js::to_utf16(lodash_to_string(c.arg(1)));
+    std::u16string target = js::to_utf16(lodash_text_argument(c.arg(1)));
     auto n = static_cast<double>(s.size());
     bool starts = c.name == "startsWith";
     double position = starts ? 0 : n;

@@ -101,6 +101,10 @@ std::string lodash_to_string(Value const& value) {
     return base_to_string(value);
 }
 
+std::string lodash_text_argument(Value const& value) {
+    return is_undefined(value) ? std::string() : base_to_string(value);
+}
+
 int compare_ascending(Value const& value, Value const& other) {
     if (js::js_strict_equals(value, other)) return 0;
     bool val_defined = !is_undefined(value), val_null = js::is_js_null(value),

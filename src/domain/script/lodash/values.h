@@ -70,6 +70,9 @@ platform::expected<rhai::Value, rhai::EvalError> defaults_deep(rhai::Value const
 // texts joined with "," (null and undefined "null" and "undefined" there),
 // -0 is "-0", anything else String().
 std::string lodash_to_string(rhai::Value const& value);
+// A text argument as lodash reads it (null is "null", an array as above),
+// except that undefined is the empty text.
+std::string lodash_text_argument(rhai::Value const& value);
 
 // Whether a value (read through cells) is undefined.
 bool is_undefined(rhai::Value const& value);

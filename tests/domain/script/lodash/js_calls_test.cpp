@@ -723,4 +723,40 @@ TEST(LodashCalls, PathRulesMutatorsAndCases5) {
           });
 }
 
+// The second text of a text function is null's "null" as lodash reads it,
+// positions are UTF-16 units and lengths characters, never bytes.
+TEST(LodashCalls, SecondTextsPositionsAndLengths) {
+    check(
+        R"js(const _ = require('lodash');)js",
+        {
+            {R"js()js", R"js(_.startsWith('abc', null))js", R"js(false)js"},
+            {R"js()js", R"js(_.startsWith('nullx', null))js", R"js(true)js"},
+            {R"js()js", R"js(_.endsWith('abc', null))js", R"js(false)js"},
+            {R"js()js", R"js(_.endsWith('xnull', null))js", R"js(true)js"},
+            {R"js()js", R"js(_.startsWith('xnully', null, 1))js", R"js(true)js"},
+            {R"js()js", R"js(_.endsWith('xnully', null, 5))js", R"js(true)js"},
+            {R"js()js", R"js(_.startsWith('1,2x', [1, 2]))js", R"js(true)js"},
+            {R"js()js", R"js(_.startsWith('é😀x', 'x', 3))js", R"js(true)js"},
+            {R"js()js", R"js(_.startsWith('é😀x', '😀', 1))js", R"js(true)js"},
+            {R"js()js", R"js(_.endsWith('é😀x', '😀', 3))js", R"js(true)js"},
+            {R"js()js", R"js(_.endsWith('😀éx', 'é', 3))js", R"js(true)js"},
+            {R"js()js", R"js(_.trim('nullanull', null))js", R"js(a)js"},
+            {R"js()js", R"js(_.trimStart('nullanull', null))js", R"js(anull)js"},
+            {R"js()js", R"js(_.trimEnd('nullanull', null))js", R"js(nulla)js"},
+            {R"js()js", R"js(_.pad('a', 5, null))js", R"js(nuanu)js"},
+            {R"js()js", R"js(JSON.stringify(_.split('anullb', null)))js", R"js(["a","b"])js"},
+            {R"js()js", R"js(JSON.stringify(_.words('anullb', null)))js", R"js(["null"])js"},
+            {R"js()js", R"js(_.truncate('abcdefghij', {length: 8, omission: null}))js", R"js(abcdnull)js"},
+            {R"js()js", R"js(_.truncate('ab null cd ef', {length: 12, separator: null}))js", R"js(ab ...)js"},
+            {R"js()js", R"js(_.truncate('ééééééééééééééééééééééééé'))js", R"js(ééééééééééééééééééééééééé)js"},
+            {R"js()js", R"js(_.truncate('ééééééééééééééééééééééééééééééé'))js",
+             R"js(ééééééééééééééééééééééééééé...)js"},
+            {R"js()js", R"js(_.truncate('ééééééééééééééééééééééééé', {length: 10}))js", R"js(ééééééé...)js"},
+            {R"js()js", R"js(_.truncate('😀😀😀😀😀😀😀😀😀😀', {length: 8}))js", R"js(😀😀😀😀😀...)js"},
+            {R"js()js", R"js(_.truncate('abcdefghij', {length: 5, omission: '…'}))js", R"js(abcd…)js"},
+            {R"js()js", R"js(_.truncate('ab cd éf gh', {length: 8, separator: ' ', omission: '…'}))js",
+             R"js(ab cd…)js"},
+        });
+}
+
 }  // namespace
