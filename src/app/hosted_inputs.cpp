@@ -238,7 +238,6 @@ bool VelmorApp::sync_selection_from_input(HostedKey const& key, App& ui) {
     e.caret = head;
     e.has_selection = !sel.empty();
     e.anchor = anchor;
-    e.head = head;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> model_sel;
     if (!sel.empty()) model_sel = std::pair{anchor, head};
     if (focus.field_caret == head && focus.field_selection == model_sel) return false;
@@ -283,7 +282,6 @@ void VelmorApp::on_hosted_input_event(HostedKey const& key, Entity<TextInput> co
             focus_field(f);
             editor.drag_field.reset();
             sync_selection_from_input(key, ui);
-            hosted_inputs[key].focused = true;
             cx.notify();
             return;
         }
@@ -385,7 +383,6 @@ void VelmorApp::sync_hosted_inputs(Window& window, Context<VelmorApp>& cx) {
             entry.caret = head;
             entry.has_selection = has_selection;
             entry.anchor = anchor;
-            entry.head = head;
         });
     }
     keep_keyboard_on_focused_field(window, cx);

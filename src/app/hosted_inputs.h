@@ -35,13 +35,11 @@ struct HostedInput {
     std::vector<platform::ui::Subscription> subscriptions;
     // The model text the input was last given or taken from.
     std::string last_text;
-    // The caret and selection last exchanged; no caret seen yet right after
-    // creation.
+    // The caret (the selection's head) and selection last exchanged; no
+    // caret seen yet right after creation.
     std::optional<std::uint64_t> caret;
     bool has_selection = false;
-    std::uint64_t anchor = 0, head = 0;
-    // Set once the input has had focus.
-    bool focused = false;
+    std::uint64_t anchor = 0;
 };
 
 using HostedInputs = std::unordered_map<HostedKey, HostedInput, HostedKeyHash>;

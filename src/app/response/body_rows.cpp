@@ -397,6 +397,8 @@ bool begin_response_drag(VelmorApp& app, platform::ui::Point at, platform::ui::T
     auto off = offset_at(app, at, text);
     if (!off) return false;
     app.clear_focus();
+    // A press elsewhere puts the code panel's "Copied" back to "Copy".
+    app.code_copied = false;
     auto& ui = app.response_ui;
     ui.drag = true;
     ui.drag_anchor = *off;

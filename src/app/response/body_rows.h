@@ -106,7 +106,10 @@ bool pointer_in_response_body(VelmorApp const& app, platform::ui::Point at);
 // pointer's distance outside the list (6 to 48 px), and the step itself.
 float autoscroll_step(float distance);
 void autoscroll_response_drag(VelmorApp& app, platform::ui::TextSystem& text);
-// Mouse selection: down in the body, move, up.
+// Mouse selection, as the root's pointer handlers run it: a press in the
+// body takes the keys from the fields and anchors a selection there (false
+// elsewhere); a move extends it to the character under the pointer, or
+// above or below the rows starts the edge auto-scroll; a release ends it.
 bool begin_response_drag(VelmorApp& app, platform::ui::Point at, platform::ui::TextSystem& text);
 void extend_response_drag(VelmorApp& app, platform::ui::Point at, platform::ui::TextSystem& text);
 void end_response_drag(VelmorApp& app);

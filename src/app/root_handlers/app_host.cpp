@@ -16,26 +16,6 @@
 
 namespace app::root_handlers {
 
-bool AppRootHost::pointer_in_response_body(VelmorApp const& app, platform::ui::Point at) const {
-    return response::pointer_in_response_body(app, at);
-}
-
-std::optional<BodyHit> AppRootHost::response_body_hit(VelmorApp const& app, platform::ui::Point at) const {
-    auto hit = response::response_body_hit(app, at);
-    if (!hit) return std::nullopt;
-    return BodyHit{hit->first, hit->second};
-}
-
-std::optional<std::size_t> AppRootHost::response_body_char_at(VelmorApp const& app, std::size_t line, float x,
-                                                              platform::ui::TextSystem& text) const {
-    return response::response_body_char_at(app, line, x, text);
-}
-
-void AppRootHost::autoscroll_response_selection(VelmorApp& app, AppContext& cx) {
-    response::autoscroll_response_drag(app, cx.app().text_system());
-    cx.notify();
-}
-
 bool AppRootHost::select_all_response(VelmorApp& app) { return response::select_all_response(app); }
 
 void AppRootHost::save_response_body(VelmorApp& app, AppContext& cx) {

@@ -11,11 +11,6 @@ namespace app::root_handlers {
 
 class AppRootHost final : public RootHost {
 public:
-    bool pointer_in_response_body(VelmorApp const& app, platform::ui::Point at) const override;
-    std::optional<BodyHit> response_body_hit(VelmorApp const& app, platform::ui::Point at) const override;
-    std::optional<std::size_t> response_body_char_at(VelmorApp const& app, std::size_t line, float x,
-                                                     platform::ui::TextSystem& text) const override;
-    void autoscroll_response_selection(VelmorApp& app, AppContext& cx) override;
     bool select_all_response(VelmorApp& app) override;
     void save_response_body(VelmorApp& app, AppContext& cx) override;
 

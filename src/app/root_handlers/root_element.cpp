@@ -3,8 +3,6 @@
 // menu, and the window-wide pointer move that drives the three drags.
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "app/library/library_actions.h"
 #include "app/response/body_rows.h"
 #include "app/root_handlers/root_handlers.h"
@@ -57,31 +55,18 @@ void root_left_up(VelmorApp& app, AppContext& cx) {
 }
 
 void root_left_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
-    auto& host = *app.root_host;
     library::commit_renames_pressed_outside(app, window, cx.app());
     bool const closed_something = app.reset_transient_ui();
-    if (host.pointer_in_response_body(app, at)) {
-        if (auto hit = host.response_body_hit(app, at)) {
-            if (auto offset = host.response_body_char_at(app, hit->line, hit->x, cx.app().text_system())) {
-                app.root_focus.focus(window);
-                app.clear_focus();
-                app.code_copied = false;
-                auto& r = app.response_ui;
-                r.drag = true;
-                r.drag_anchor = *offset;
-                r.selection.reset();
-                r.autoscroll = false;
-                cx.notify();
-                return;
-            }
-        }
+    if (response::begin_response_drag(app, at, cx.app().text_system())) {
+        app.root_focus.focus(window);
+        cx.notify();
+        return;
     }
     if (closed_something) cx.notify();
 }
 
 void root_right_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
-    auto& host = *app.root_host;
-    bool opens = host.pointer_in_response_body(app, at);
+    bool opens = response::pointer_in_response_body(app, at);
     if (!opens && app.response_ui.panel_bounds) {
         auto const& b = *app.response_ui.panel_bounds;
         opens =
@@ -99,33 +84,14 @@ void root_right_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
 }
 
 void root_pointer_move(VelmorApp& app, Point at, Window&, AppContext& cx) {
-    auto& host = *app.root_host;
     // A panel drag wins over a selection drag left set by mistake.
     if (app.layout.drag.kind != DragKind::None) {
         app.drag_splitter(at.x, at.y);
         cx.notify();
         return;
     }
-    auto& r = app.response_ui;
-    if (!r.drag) return;
-    auto const& list = r.body_scroll.state().bounds;
-    if (at.y < list.top() || at.y > list.bottom()) {
-        r.autoscroll = true;
-        r.last_pointer = at;
-        host.autoscroll_response_selection(app, cx);
-        return;
-    }
-    r.autoscroll = false;
-    auto hit = host.response_body_hit(app, at);
-    if (!hit) return;
-    auto offset = host.response_body_char_at(app, hit->line, hit->x, cx.app().text_system());
-    if (!offset) return;
-    std::size_t const anchor = r.drag_anchor;
-    // Back on the anchor there is no selection.
-    if (anchor == *offset)
-        r.selection.reset();
-    else
-        r.selection = std::pair{std::min(anchor, *offset), std::max(anchor, *offset)};
+    if (!app.response_ui.drag) return;
+    response::extend_response_drag(app, at, cx.app().text_system());
     cx.notify();
 }
 
@@ -162,7 +128,9 @@ platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app
     if (app.response_ui.autoscroll) {
         window.on_next_frame([run](Window&, platform::ui::App& ui) {
             run(ui, [&](VelmorApp& a, AppContext& cx) {
-                if (a.response_ui.autoscroll) a.root_host->autoscroll_response_selection(a, cx);
+                if (!a.response_ui.autoscroll) return;
+                response::autoscroll_response_drag(a, ui.text_system());
+                cx.notify();
             });
         });
     }

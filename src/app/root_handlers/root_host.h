@@ -1,6 +1,6 @@
 // What the root's handlers need of parts of the application that live
-// elsewhere (`RootHost`): the response body viewer's pointer selection and
-// copy menu, the collection library (context-menu operations, the two
+// elsewhere (`RootHost`): the response body copy menu's select-all and
+// save, the collection library (context-menu operations, the two
 // collection confirmations, the open-collection chooser, the project
 // picker), the import dialogs and the close-time sync.
 // The copy menu itself is `TransientUi::response_body_menu`, the
@@ -24,7 +24,6 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/list.h"
 #include "platform/ui/platform.h"
-#include "platform/ui/text_system.h"
 
 namespace platform::ui {
 class Window;
@@ -37,12 +36,6 @@ class VelmorApp;
 namespace app::root_handlers {
 
 using AppContext = platform::ui::Context<VelmorApp>;
-
-// A line of the response body and the x within it.
-struct BodyHit {
-    std::size_t line = 0;
-    float x = 0;
-};
 
 // One of the two collection confirmations: the collection id and the
 // instant the first Enter armed it, on the dispatcher's clock.
@@ -96,19 +89,8 @@ public:
     virtual ~RootHost() = default;
 
     // ---- the response body viewer ----
-    // Its selection and drag state is `VelmorApp::response_ui`; these say
-    // where the drawn body lies.
-    // False while a split drag runs.
-    virtual bool pointer_in_response_body(VelmorApp const&, platform::ui::Point) const { return false; }
-    virtual std::optional<BodyHit> response_body_hit(VelmorApp const&, platform::ui::Point) const {
-        return std::nullopt;
-    }
-    virtual std::optional<std::size_t> response_body_char_at(VelmorApp const&, std::size_t /*line*/,
-                                                             float /*x*/, platform::ui::TextSystem&) const {
-        return std::nullopt;
-    }
-    // One auto-scroll step toward the pointer outside the list.
-    virtual void autoscroll_response_selection(VelmorApp&, AppContext&) {}
+    // Its selection and drag state is `VelmorApp::response_ui`, which the
+    // root's handlers drive through app/response/body_rows.h.
     // Whether there was text to select.
     virtual bool select_all_response(VelmorApp&) { return false; }
     // Asks for a path and writes the body.

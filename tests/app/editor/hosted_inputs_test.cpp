@@ -363,6 +363,7 @@ TEST(hosted_inputs, SecretPromptsKeepNoHistoryAndGoWithTheFocus) {
                      Tag::SyncEnvUnlock}) {
         Hosting h;
         InputField const f(tag);
+        h.shown = {f};
         h.focus(f);
         ASSERT_NE(h.input_of(f), nullptr);
         // A model change reaches the input as a fresh text, never as an
@@ -372,13 +373,24 @@ TEST(hosted_inputs, SecretPromptsKeepNoHistoryAndGoWithTheFocus) {
         h.win->draw();
         EXPECT_EQ(h.input_text(f), "hunter2");
         EXPECT_TRUE(h.input_of(f)->read(*h.t.app).history().undo_stack().empty());
-        // Typing stays out of the history too once the model has it back.
+        // Typed into its box, the text lands in the field's input and in
+        // the model.
+        h.click(0);
         h.win->type_text("x");
         h.win->draw();
+        EXPECT_EQ(h.input_text(f), "hunter2x");
+        EXPECT_EQ(*h.model().field_text(f), "hunter2x");
+        EXPECT_EQ(h.model().focus.field_caret, 8u);
+        // The input goes with the focus, and its history with it: focused
+        // again, the text is there with no step to undo.
         h.with([&](VelmorApp& v, Context<VelmorApp>&) { v.clear_focus(); });
         h.win->window().refresh();
         h.win->draw();
         EXPECT_EQ(h.input_of(f), nullptr);
+        h.focus(f);
+        ASSERT_NE(h.input_of(f), nullptr);
+        EXPECT_EQ(h.input_text(f), "hunter2x");
+        EXPECT_TRUE(h.input_of(f)->read(*h.t.app).history().undo_stack().empty());
     }
 }
 

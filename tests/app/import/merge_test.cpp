@@ -8,7 +8,6 @@
 #include "app/storage/fault_support.h"
 #include "builders.h"
 #include "domain/import/openapi/import.h"
-#include "domain/script/translate/convert_scripts.h"
 #include "fake_host.h"
 #include "platform/json/parse.h"
 
@@ -349,7 +348,6 @@ TEST(ImportMerge, PrefixingNotesAndScripts) {
 TEST(ImportMerge, ScriptsToConvertAreTheForeignNonBlankOnes) {
     using domain::opencollection::RuntimeScript;
     using domain::opencollection::ScriptKind;
-    namespace translate = domain::script::translate;
     auto req = request("R");
     req.request()->request.runtime.scripts = {
         {ScriptKind::tests, "pm.environment.set('a', 1)", ScriptSyntax::postman},
@@ -359,16 +357,30 @@ TEST(ImportMerge, ScriptsToConvertAreTheForeignNonBlankOnes) {
     };
     auto f = folder("F", {req});
     f.folder()->runtime.scripts = {{ScriptKind::before_request, "bru.y()", ScriptSyntax::bruno}};
-    std::vector<CollectionItem> items = {f};
-    auto before = items;
-    auto counts = translate::convert_item_scripts(items, ScriptSyntax::bruno);
-    // Only the non-blank Postman script takes part; Rhai and blank ones stay.
-    EXPECT_EQ(counts.converted, 1u);
-    EXPECT_EQ(counts.kept, 0u);
+    ImportResult r(ImportFormat::postman_collection);
+    r.collections.push_back(collection("Shop", {f}));
+    r.request_count = 1;
+    auto const before = req.request()->request.runtime.scripts;
+
+    HostFixture fx;
+    ImportReport report;
+    fx.edit([&](FakeHost& h) {
+        h.syntax = ScriptSyntax::bruno;
+        report = apply_import_result(h, std::move(r));
+    });
+    // Only the non-blank Postman script takes part; Rhai and blank ones stay,
+    // and so do the Bruno ones, already in the setting's dialect.
+    EXPECT_EQ(report.conversion.converted, 1u);
+    EXPECT_EQ(report.conversion.kept, 0u);
+    EXPECT_EQ(report.conversion.unchanged, 2u);
+    auto const& items = fx.host().library.back().items;
+    EXPECT_EQ(items[0].folder()->runtime.scripts, f.folder()->runtime.scripts);
     auto const& scripts = items[0].folder()->children[0].request()->request.runtime.scripts;
+    ASSERT_EQ(scripts.size(), 4u);
     EXPECT_EQ(scripts[0], (RuntimeScript{ScriptKind::tests, "bru.setEnvVar('a', 1)", ScriptSyntax::bruno}));
-    EXPECT_EQ(scripts[1], before[0].folder()->children[0].request()->request.runtime.scripts[1]);
-    EXPECT_EQ(scripts[2], before[0].folder()->children[0].request()->request.runtime.scripts[2]);
+    EXPECT_EQ(scripts[1], before[1]);
+    EXPECT_EQ(scripts[2], before[2]);
+    EXPECT_EQ(scripts[3], before[3]);
 }
 
 TEST(ImportMerge, OnlyScriptsKnownToBehaveTheSameConvertAndTheRestSayWhy) {

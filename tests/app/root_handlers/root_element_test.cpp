@@ -2,6 +2,8 @@
 // the application command listeners.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "root_support.h"
 
 namespace app::root_handlers::testing {
@@ -27,22 +29,27 @@ TEST(RootHandlersPointer, ReleaseEndsAPanelDragWithOneSaveAndNothingElse) {
     EXPECT_EQ(r.saves(), before + 1);
 }
 
+// x of column `c` of the body's text after a gutter of `gutter` px.
+float column(float gutter, int c) { return gutter + 6.75f * static_cast<float>(c) + 1; }
+
 TEST(RootHandlersPointer, APressInTheBodyClosesAMenuAndStartsASelection) {
     Root r;
+    r.show_body(9);
     r.with([&](VelmorApp& a) {
         a.transient.method_menu = true;
         a.code_copied = true;
         a.focus_field(Tag::Url);
         a.response_ui.selection = std::pair<std::size_t, std::size_t>{1, 4};
     });
-    r.with([&](VelmorApp& a, AppContext& cx) { root_left_down(a, {35, 125}, r.win(), cx); });
+    r.with([&](VelmorApp& a, AppContext& cx) { root_left_down(a, {column(38.5f, 3), 125}, r.win(), cx); });
     auto const& a = r.get();
     EXPECT_FALSE(a.transient.method_menu);
     EXPECT_TRUE(a.response_ui.drag);
-    EXPECT_EQ(a.response_ui.drag_anchor, 43u) << "row 1, column 3";
+    EXPECT_EQ(a.response_ui.drag_anchor, 44u) << "row 1, column 3";
     EXPECT_FALSE(a.response_ui.selection);
     EXPECT_FALSE(a.focus.focused_field);
     EXPECT_FALSE(a.code_copied);
+    EXPECT_TRUE(a.root_focus.is_focused(r.win())) << "the window's keys did not go to the root";
 
     // Outside the body only the menus close.
     r.with([&](VelmorApp& a) {
@@ -61,7 +68,8 @@ TEST(RootHandlersPointer, ARightPressOpensTheCopyMenuBelowThePanelHead) {
         bool has_response;
         bool opens;
     } const cases[] = {
-        {"over the body itself", {100, 150}, false, true},
+        {"over the body itself", {100, 150}, true, true},
+        {"over the body's place without a response", {100, 150}, false, false},
         {"in the 41 px head", {500, 541}, true, false},
         {"just below the head", {500, 542}, true, true},
         {"below the head without a response", {500, 600}, false, false},
@@ -70,10 +78,11 @@ TEST(RootHandlersPointer, ARightPressOpensTheCopyMenuBelowThePanelHead) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Root r;
+        if (c.has_response) r.show_body(3);
         r.with([&](VelmorApp& a) {
+            a.response_ui.body_scroll.state().bounds = Bounds{{0, 100}, {400, 300}};
             a.response_ui.panel_bounds = Bounds{{450, 500}, {300, 300}};
             a.transient.method_menu = true;
-            if (c.has_response) a.tabs.tabs.front().response.emplace();
         });
         r.with([&](VelmorApp& a, AppContext& cx) { root_right_down(a, c.at, r.win(), cx); });
         EXPECT_EQ(r.get().transient.response_body_menu.has_value(), c.opens);
@@ -107,32 +116,40 @@ TEST(RootHandlersPointer, APanelDragWinsOverASelectionDragLeftSet) {
 
 TEST(RootHandlersPointer, ASelectionDragFollowsThePointerAndAutoScrollsOutsideTheList) {
     Root r;
-    r.with([&](VelmorApp& a) {
-        a.response_ui.drag = true;
-        a.response_ui.drag_anchor = 42;
-    });
+    r.show_body(30);  // 600 px of rows in a list of 300
     using Range = std::optional<std::pair<std::size_t, std::size_t>>;
     auto selection = [&] { return r.get().response_ui.selection; };
+    auto offset = [&] { return r.get().response_ui.body_scroll.state().offset; };
     auto move = [&](Point p) {
         r.with([&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, p, r.win(), cx); });
     };
+    float const x = column(47, 3);
+    r.with([&](VelmorApp& a, AppContext& cx) { root_left_down(a, {x, 125}, r.win(), cx); });
+    ASSERT_EQ(r.get().response_ui.drag_anchor, 44u);
 
-    move({100, 105});
-    EXPECT_EQ(selection(), (Range{{10, 42}}));
-    move({20, 125});
+    move({column(47, 10), 105});
+    EXPECT_EQ(selection(), (Range{{10, 44}}));
+    move({x, 125});
     EXPECT_EQ(selection(), Range{}) << "back on the anchor: no selection";
 
-    move({20, 90});
+    // 50 px below the list: a step of 25 px, and the selection to the row
+    // under the pointer then.
+    move({x, 450});
     EXPECT_TRUE(r.get().response_ui.autoscroll);
-    EXPECT_EQ(r.get().response_ui.last_pointer, (Point{20, 90}));
-    EXPECT_EQ(r.host_calls(), std::vector<std::string>{"autoscroll"});
-    EXPECT_EQ(selection(), Range{}) << "the step extends it, not the move";
+    EXPECT_EQ(r.get().response_ui.last_pointer, (Point{x, 450}));
+    EXPECT_FLOAT_EQ(offset(), 25);
+    EXPECT_EQ(selection(), (Range{{44, 18 * 41 + 3}}));
 
-    move({20, 100});
+    move({x, 400});
     EXPECT_FALSE(r.get().response_ui.autoscroll) << "an edge counts as inside";
-    EXPECT_EQ(selection(), (Range{{2, 42}}));
-    move({-5, 130});
-    EXPECT_EQ(selection(), (Range{{2, 42}})) << "no character there";
+    EXPECT_FLOAT_EQ(offset(), 25);
+    EXPECT_EQ(selection(), (Range{{44, 16 * 41 + 3}}));
+
+    // 40 px above: a step of 20 px back up, to the first row.
+    move({x, 60});
+    EXPECT_TRUE(r.get().response_ui.autoscroll);
+    EXPECT_FLOAT_EQ(offset(), 5);
+    EXPECT_EQ(selection(), (Range{{3, 44}}));
 }
 
 // A window whose root element carries only the root's pointer handlers.
@@ -149,15 +166,17 @@ struct PointerWindow {
 
 TEST(RootHandlersPointer, TheRootElementRoutesPressesMovesAndReleases) {
     PointerWindow p;
+    p.r.show_body(9);
     p.r.with([&](VelmorApp& a) { a.transient.method_menu = true; });
     p.w->draw();
-    p.w->mouse_down({35, 125});
+    p.w->mouse_down({column(38.5f, 3), 125});
     EXPECT_FALSE(p.r.get().transient.method_menu);
-    EXPECT_EQ(p.r.get().response_ui.drag_anchor, 43u);
-    p.w->mouse_move({55, 125});
+    EXPECT_TRUE(p.r.get().response_ui.drag);
+    EXPECT_EQ(p.r.get().response_ui.drag_anchor, 44u);
+    p.w->mouse_move({column(38.5f, 5), 125});
     EXPECT_EQ(p.r.get().response_ui.selection,
-              (std::optional<std::pair<std::size_t, std::size_t>>{{43, 45}}));
-    p.w->mouse_up({55, 125});
+              (std::optional<std::pair<std::size_t, std::size_t>>{{44, 46}}));
+    p.w->mouse_up({column(38.5f, 5), 125});
     EXPECT_FALSE(p.r.get().response_ui.drag);
 }
 
@@ -176,23 +195,39 @@ TEST(RootHandlersPointer, ADropHandsTheFirstPathOn) {
     EXPECT_EQ(p.r.get().status.text, "Importing one.json (only the first of the 3 dropped items)");
 }
 
-TEST(RootHandlersPointer, AutoScrollAsksForTheNextFrameWhileItRuns) {
+// Held below the list, the selection scrolls a step a frame until the end.
+TEST(RootHandlersPointer, AutoScrollStepsEachFrameUntilTheEnd) {
     PointerWindow p;
+    p.r.show_body(30);  // up to 300 px of scrolling
+    auto ui = [&]() -> app::model::ResponseUi const& { return p.r.get().response_ui; };
+    auto frame = [&] {
+        p.r.with([](VelmorApp&, AppContext& cx) { cx.notify(); });
+        p.w->draw();
+    };
     p.r.with([](VelmorApp& a) {
         a.response_ui.drag = true;
+        a.response_ui.drag_anchor = 0;
         a.response_ui.autoscroll = true;
+        a.response_ui.last_pointer = {column(47, 3), 450};  // 50 px below: 25 px a step
     });
-    for (int i = 0; i < 3; ++i) {
-        p.r.with([](VelmorApp&, AppContext& cx) { cx.notify(); });
-        p.w->draw();
-    }
-    EXPECT_FALSE(p.r.host_calls().empty());
-    p.r.with([](VelmorApp& a) { a.response_ui.autoscroll = false; });
-    for (int i = 0; i < 3; ++i) {
-        p.r.with([](VelmorApp&, AppContext& cx) { cx.notify(); });
-        p.w->draw();
-    }
-    EXPECT_TRUE(p.r.host_calls().empty());
+    for (int i = 0; i < 3; ++i) frame();
+    float const moved = ui().body_scroll.state().offset;
+    EXPECT_GT(moved, 0) << "no step ran";
+    EXPECT_EQ(std::fmod(moved, 25.f), 0.f);
+    ASSERT_TRUE(ui().selection);
+    EXPECT_GT(ui().selection->second, 18u * 41) << "the steps leave the selection behind";
+    for (int i = 0; i < 20 && ui().autoscroll; ++i) frame();
+    EXPECT_FALSE(ui().autoscroll) << "still scrolling at the end";
+    EXPECT_FLOAT_EQ(ui().body_scroll.state().offset, 300);
+    EXPECT_EQ(ui().selection->second, 29u * 41 + 3) << "to the last row";
+
+    // Switched off, the frames step no more.
+    p.r.with([](VelmorApp& a) {
+        a.response_ui.body_scroll.state().offset = 100;
+        a.response_ui.autoscroll = false;
+    });
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FLOAT_EQ(ui().body_scroll.state().offset, 100);
 }
 
 // ---- the command gate ----

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../keymap_runtime/key_support.h"
+#include "app/response/body_rows.h"
 #include "app/root_handlers/root_handlers.h"
 #include "keymap/actions/catalogue.h"
 
@@ -17,9 +18,7 @@ using namespace app::keymap_runtime::testing;
 using platform::ui::Bounds;
 using platform::ui::Point;
 
-// A response body of one row per 20 px from y = 100, one character per
-// 10 px from x = 0, inside the list bounds (0, 100) to (400, 400) that
-// `Root` gives the body list.
+// Records what the handlers ask of the library, import and sync.
 struct FakeRootHost : RootHost {
     std::vector<std::string> calls;
     bool push_starts = false;
@@ -27,19 +26,6 @@ struct FakeRootHost : RootHost {
 
     void note(std::string call) { calls.push_back(std::move(call)); }
 
-    bool pointer_in_response_body(VelmorApp const&, Point p) const override {
-        return p.x >= 0 && p.x < 400 && p.y >= 100 && p.y <= 400;
-    }
-    std::optional<BodyHit> response_body_hit(VelmorApp const&, Point p) const override {
-        if (p.y < 100 || p.y > 400) return std::nullopt;
-        return BodyHit{static_cast<std::size_t>((p.y - 100) / 20), p.x};
-    }
-    std::optional<std::size_t> response_body_char_at(VelmorApp const&, std::size_t line, float x,
-                                                     platform::ui::TextSystem&) const override {
-        if (x < 0) return std::nullopt;
-        return line * 40 + static_cast<std::size_t>(x / 10);
-    }
-    void autoscroll_response_selection(VelmorApp&, AppContext&) override { note("autoscroll"); }
     bool select_all_response(VelmorApp&) override {
         note("select all");
         return false;
@@ -83,9 +69,29 @@ struct FakeRootHost : RootHost {
 struct Root : Keys {
     std::shared_ptr<FakeRootHost> host = std::make_shared<FakeRootHost>();
     Root() {
+        with([&](VelmorApp& a) { a.root_host = host; });
+    }
+    // The active tab answered with `lines` lines of 40 characters, shown in
+    // a body list at (0, 100) to (400, 400) with rows of 20 px. The test
+    // text system gives a character 6.75 px and the gutter of a body of
+    // fewer than 10 lines takes 38.5 px, of 10 to 99 lines 47 px.
+    void show_body(std::size_t lines) {
         with([&](VelmorApp& a) {
-            a.root_host = host;
-            a.response_ui.body_scroll.state().bounds = Bounds{{0, 100}, {400, 300}};
+            domain::response::ParkedResponse r;
+            r.status = 200;
+            std::string body;
+            for (std::size_t i = 0; i < lines; ++i) {
+                if (i) body += '\n';
+                body += std::string(40, static_cast<char>('a' + i % 26));
+            }
+            r.size = body.size();
+            r.body = std::move(body);
+            a.active_tab_mut().response = std::move(r);
+            a.on_active_tab_shown();
+            auto& s = a.response_ui.body_scroll.state();
+            s.bounds = Bounds{{0, 100}, {400, 300}};
+            s.item_height = 20;
+            s.count = app::response::visible_response_rows(a)->size();
         });
     }
     std::vector<std::string> host_calls() { return std::exchange(host->calls, {}); }

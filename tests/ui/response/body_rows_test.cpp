@@ -166,8 +166,12 @@ TEST(ResponseBodyRows, DragBelowScrollsAndExtendsUntilTheEnd) {
     s.item_height = 23;
     s.count = ar::visible_response_rows(m)->size();
     platform::ui::FakeTextSystem text;
+    m.code_copied = true;
     ASSERT_TRUE(ar::begin_response_drag(m, {50, 5}, text));
+    EXPECT_TRUE(m.response_ui.drag);
+    EXPECT_FALSE(m.code_copied);
     ar::extend_response_drag(m, {50, 146}, text);  // 100 px below
+    EXPECT_TRUE(m.response_ui.autoscroll) << "the frames would not go on scrolling";
     EXPECT_FLOAT_EQ(s.offset, 48.f);
     EXPECT_TRUE(m.response_ui.selection);
     for (int i = 0; i < 10; ++i) ar::autoscroll_response_drag(m, text);

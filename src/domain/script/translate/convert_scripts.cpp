@@ -122,26 +122,9 @@ void ScriptConverter::convert_items(std::vector<collection::CollectionItem>& ite
     }
 }
 
-bool convert_syntax(RuntimeScript& script, ScriptSyntax target) {
-    ScriptConverter converter(target);
-    return !converter.convert(script);
-}
-
 bool wants_conversion(RuntimeScript const& script, ScriptSyntax target) {
     return script.syntax != ScriptSyntax::rhai && script.syntax != target &&
            !platform::text::is_blank(script.code);
-}
-
-ConversionCounts convert_scripts(std::vector<RuntimeScript>& scripts, ScriptSyntax target) {
-    ScriptConverter converter(target);
-    converter.convert_all(scripts, {});
-    return converter.take_counts();
-}
-
-ConversionCounts convert_item_scripts(std::vector<collection::CollectionItem>& items, ScriptSyntax target) {
-    ScriptConverter converter(target);
-    converter.convert_items(items, {});
-    return converter.take_counts();
 }
 
 }  // namespace domain::script::translate

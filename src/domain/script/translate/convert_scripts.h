@@ -1,8 +1,8 @@
-// Converting stored scripts between syntaxes: one script (`convert_syntax`:
-// Postman to the Bruno dialect by the rewrite rules, Bruno to Postman, or
+// Converting stored scripts between syntaxes (`ScriptConverter`): one script
+// (Postman to the Bruno dialect by the rewrite rules, Bruno to Postman, or
 // either to Rhai by translation), a list of scripts, and every script of an
-// item tree (`convert_item_scripts`). A script that does not convert keeps
-// its code and syntax, and the counts say why. A script converts only when
+// item tree. A script that does not convert keeps its code and syntax, and
+// the counts say why. A script converts only when
 // it is made wholly of calls whose conversion is known to behave as its
 // dialect does (exact_conversions.h); otherwise it stays in its dialect,
 // where it keeps working. Safe on any thread.
@@ -91,23 +91,11 @@ private:
     std::unordered_map<std::string, Outcome> outcomes_;
 };
 
-// Whether the script was converted to `target` (its code and syntax
-// replaced); false when it already is in that syntax, is Rhai, or the
-// conversion was refused, and then the script is untouched.
-bool convert_syntax(RuntimeScript& script, ScriptSyntax target);
-
 // "Rhai", "Postman" or "Bruno".
 std::string_view syntax_name(ScriptSyntax syntax);
 
 // Whether the script is one a conversion to `target` applies to: not Rhai,
 // not already in the target syntax, and not blank.
 bool wants_conversion(RuntimeScript const& script, ScriptSyntax target);
-
-// Every script of the list that wants conversion.
-ConversionCounts convert_scripts(std::vector<RuntimeScript>& scripts, ScriptSyntax target);
-
-// Every script of every folder (its own first, then its children) and
-// request below `items` that wants conversion.
-ConversionCounts convert_item_scripts(std::vector<collection::CollectionItem>& items, ScriptSyntax target);
 
 }  // namespace domain::script::translate

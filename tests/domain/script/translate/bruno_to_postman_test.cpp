@@ -99,50 +99,60 @@ TEST(BrunoToPostman, Conversions) {
     }
 }
 
+// One script converted as an import or the syntax switch converts it: a
+// converted script takes the target's code and syntax; a refused one, one
+// already in the target syntax and a Rhai one stay byte for byte.
 TEST(ConvertSyntax, Directions) {
     using K = ScriptKind;
     using S = ScriptSyntax;
-    RuntimeScript rhai{K::tests, "let a = 1;", S::rhai};
-    auto before = rhai;
-    EXPECT_FALSE(convert_syntax(rhai, S::postman));
-    EXPECT_EQ(rhai, before);
-
-    RuntimeScript same{K::tests, "pm.test('a', () => {});", S::postman};
-    EXPECT_FALSE(convert_syntax(same, S::postman));
-    EXPECT_EQ(same.code, "pm.test('a', () => {});");
-
-    RuntimeScript to_bruno{K::tests, "pm.environment.set('a', 1);", S::postman};
-    EXPECT_TRUE(convert_syntax(to_bruno, S::bruno));
-    EXPECT_EQ(to_bruno, (RuntimeScript{K::tests, "bru.setEnvVar('a', 1);", S::bruno}));
-
-    RuntimeScript back{K::tests, "bru.setEnvVar('a', 1);", S::bruno};
-    EXPECT_TRUE(convert_syntax(back, S::postman));
-    EXPECT_EQ(back, (RuntimeScript{K::tests, "pm.environment.set('a', 1);", S::postman}));
-
-    // A refusal leaves the script byte for byte as it was.
-    RuntimeScript refused{K::tests, "const h = bru.getProcessEnv('HOME');\r\n", S::bruno};
-    auto refused_before = refused;
-    EXPECT_FALSE(convert_syntax(refused, S::postman));
-    EXPECT_EQ(refused, refused_before);
-
-    // The translation calls what only the sandbox provides (`pm_test`, the
-    // `pm` object), which fails in a Rhai run: kept as written.
-    for (auto code : {"pm.test('x', () => { pm.expect(1).to.equal(1); });", "pm.environment.set('a', 1);",
-                      "const b = pm.response.json();"}) {
-        RuntimeScript sandbox{K::tests, code, S::postman};
-        auto sandbox_before = sandbox;
-        EXPECT_FALSE(convert_syntax(sandbox, S::rhai)) << code;
-        EXPECT_EQ(sandbox, sandbox_before);
+    struct Case {
+        char const* name;
+        RuntimeScript script;
+        S target;
+        bool converts;
+        // What it becomes, where the test names it.
+        std::optional<RuntimeScript> result = std::nullopt;
+    } const cases[] = {
+        {"Rhai", {K::tests, "let a = 1;", S::rhai}, S::postman, false},
+        {"already Postman", {K::tests, "pm.test('a', () => {});", S::postman}, S::postman, false},
+        {"Postman to Bruno",
+         {K::tests, "pm.environment.set('a', 1);", S::postman},
+         S::bruno,
+         true,
+         RuntimeScript{K::tests, "bru.setEnvVar('a', 1);", S::bruno}},
+        {"Bruno to Postman",
+         {K::tests, "bru.setEnvVar('a', 1);", S::bruno},
+         S::postman,
+         true,
+         RuntimeScript{K::tests, "pm.environment.set('a', 1);", S::postman}},
+        {"refused", {K::tests, "const h = bru.getProcessEnv('HOME');\r\n", S::bruno}, S::postman, false},
+        // The translation calls what only the sandbox provides (`pm_test`,
+        // the `pm` object), which fails in a Rhai run: kept as written.
+        {"a Postman test to Rhai",
+         {K::tests, "pm.test('x', () => { pm.expect(1).to.equal(1); });", S::postman},
+         S::rhai,
+         false},
+        {"a Postman call to Rhai", {K::tests, "pm.environment.set('a', 1);", S::postman}, S::rhai, false},
+        {"a Postman read to Rhai", {K::tests, "const b = pm.response.json();", S::postman}, S::rhai, false},
+        {"Bruno to Rhai", {K::tests, "bru.setVar('a', 1);", S::bruno}, S::rhai, true},
+        // Only calls known to behave the same convert; a declaration does not.
+        {"a declaration to Rhai", {K::tests, "let a = 1;", S::bruno}, S::rhai, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RuntimeScript> scripts{c.script};
+        ScriptConverter converter(c.target);
+        converter.convert_all(scripts, "C / R");
+        EXPECT_EQ(converter.counts().converted, c.converts ? 1u : 0u);
+        if (!c.converts) {
+            EXPECT_EQ(scripts[0], c.script);
+            continue;
+        }
+        EXPECT_EQ(scripts[0].syntax, c.target);
+        if (c.result) {
+            EXPECT_EQ(scripts[0], *c.result);
+        }
     }
-
-    RuntimeScript bruno{K::tests, "bru.setVar('a', 1);", S::bruno};
-    EXPECT_TRUE(convert_syntax(bruno, S::rhai));
-    EXPECT_EQ(bruno.syntax, S::rhai);
-
-    // Only calls known to behave the same convert; a declaration does not.
-    RuntimeScript declared{K::tests, "let a = 1;", S::bruno};
-    EXPECT_FALSE(convert_syntax(declared, S::rhai));
-    EXPECT_EQ(declared.syntax, S::bruno);
 }
 
 // Postman to Bruno and back on a set of scripts.
