@@ -1,19 +1,21 @@
 // The shell's animations over virtual time: the bezier that `QuickTween`
 // solves by bisection, the back-ease overshoot of `BackTween`, named
-// animations, hover pruning, row switches, the section underline and the
-// settling that turns animations off.
+// animations, hover pruning, row switches, the request tab underline and
+// the settling that turns animations off.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <functional>
 
+#include "app/kv_layout/editor_ops.h"
 #include "shell_support.h"
 
 namespace app::shell::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using domain::persistence::RequestPanel;
 using platform::ui::Duration;
 
 // y at the x of the curve, solved far past float precision.
@@ -140,21 +142,29 @@ TEST(ShellAnimations, HoverEntriesFadeAndFinishedOnesArePruned) {
 
 TEST(ShellAnimations, TheSectionUnderlineJumpsFirstAndSlidesAfter) {
     Shell s;
-    s.with([](VelmorApp& app) {
-        EXPECT_TRUE(model::record_strip_bounds(app.animations.section_bounds, 1, 100, 40));
-        EXPECT_FALSE(model::record_strip_bounds(app.animations.section_bounds, 1, 100, 40));
-        EXPECT_FALSE(model::record_strip_bounds(app.animations.section_bounds, 8, 0, 1));
-        model::record_strip_bounds(app.animations.section_bounds, 2, 160, 60);
-        // Unrecorded bounds leave the underline where it is.
-        app.move_section_indicator(5, 0ms);
-        EXPECT_FALSE(app.animations.section_indicator.initialised);
-        app.move_section_indicator(1, 0ms);
-        app.move_section_indicator(2, 1s);
+    auto select = [](VelmorApp& app, RequestPanel panel, Duration now) {
+        app.layout.request_panel = panel;
+        kv_layout::retarget_tab_underline(app, now);
+    };
+    s.with([&](VelmorApp& app) {
+        auto& bounds = app.animations.section_bounds;
+        EXPECT_TRUE(model::record_strip_bounds(bounds, 1, 100, 40));
+        EXPECT_FALSE(model::record_strip_bounds(bounds, 1, 100, 40));
+        EXPECT_FALSE(model::record_strip_bounds(bounds, 8, 0, 1));
+        model::record_strip_bounds(bounds, 2, 160, 60);
+        // A tab not laid out yet leaves the underline where it is.
+        select(app, RequestPanel::vars, 0ms);
+        EXPECT_FALSE(app.request_editor.tab_selection.initialised);
+        select(app, RequestPanel::headers, 0ms);
+        auto const& line = app.request_editor.tab_selection;
+        EXPECT_FALSE(line.start);
+        EXPECT_EQ(line.value_at(0ms), (BackValue{100, 40, 1}));
+        select(app, RequestPanel::auth, 1s);
     });
-    auto const& ind = s.get().animations.section_indicator;
-    EXPECT_EQ(ind.value_at(1s).x, 100);
-    EXPECT_EQ(ind.value_at(1s + 140ms), (components::IndicatorValue{160, 60, 1}));
-    float mid = ind.value_at(1s + 70ms).x;
+    auto const& line = s.get().request_editor.tab_selection;
+    EXPECT_EQ(line.value_at(1s).x, 100);
+    EXPECT_EQ(line.value_at(1s + 280ms), (BackValue{160, 60, 1}));
+    float mid = line.value_at(1s + 70ms).x;
     EXPECT_GT(mid, 100);
     EXPECT_LT(mid, 160);
 }
