@@ -117,6 +117,11 @@ void VelmorApp::settle_animations() {
     for (auto& [_, t] : a.hover) settle(t);
     for (auto& [_, t] : a.rows) settle(t);
     for (auto& [_, t] : a.named) settle(t);
+    auto& e = request_editor;
+    settle(e.tab_hover);
+    settle(e.tab_selection);
+    for (auto* grid : {&e.params_layout, &e.headers_layout})
+        for (auto& t : grid->tweens) t = {};
 }
 
 }  // namespace app

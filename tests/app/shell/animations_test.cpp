@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/kv_layout/editor_ops.h"
+#include "components/indicator.h"
 #include "shell_support.h"
 
 namespace app::shell::testing {
@@ -187,14 +188,49 @@ TEST(ShellAnimations, SettlingPutsEveryTweenAtItsTarget) {
         app.animations.panel_fades[0].set_target(1, 0ms);
         app.animations.scrollbar_fades.push_back({});
         app.animations.scrollbar_fades.back().set_target(1, 0ms);
-        app.settle_animations();
+        // The request tab bar's marks glide from the first tab to the second.
+        model::record_strip_bounds(app.animations.section_bounds, 0, 0, 50);
+        model::record_strip_bounds(app.animations.section_bounds, 1, 60, 70);
+        kv_layout::retarget_tab_underline(app, 0ms);
+        kv_layout::hover_request_tab(app, 0, 0ms);
+        app.layout.request_panel = RequestPanel::headers;
+        kv_layout::retarget_tab_underline(app, 0ms);
+        kv_layout::hover_request_tab(app, 1, 0ms);
+        // Two rows on one line, then a line each: both cells slide.
+        auto const tab = app.tabs.active_id;
+        for (auto* grid : {&app.request_editor.params_layout, &app.request_editor.headers_layout}) {
+            grid->update({300, 300}, 900, 900, tab, true, 0ms);
+            grid->update({300, 300}, 0, 900, tab, true, 0ms);
+        }
     });
+    using Probe = std::function<bool(kv_layout::RequestEditorState const&, Duration)>;
+    struct Moving {
+        char const* what;
+        Probe running;
+    } const moving[] = {
+        {"tab underline", [](auto const& e, Duration t) { return e.tab_selection.running(t); }},
+        {"tab hover",
+         [](auto const& e, Duration t) { return components::indicator_running(e.tab_hover, t); }},
+        {"params grid", [](auto const& e, Duration t) { return e.params_layout.animating(t); }},
+        {"headers grid", [](auto const& e, Duration t) { return e.headers_layout.animating(t); }},
+    };
+    for (auto const& m : moving)
+        EXPECT_TRUE(m.running(s.get().request_editor, 10ms)) << m.what << " did not start";
+    s.with([](VelmorApp& app) { app.settle_animations(); });
     auto const& app = s.get();
     EXPECT_FALSE(app.named_animation_running(10ms) || app.hover_animation_running(10ms) ||
                  app.panel_fade_running(10ms));
     EXPECT_EQ(app.named_animation_progress("n", true, 10ms), 1);
     EXPECT_EQ(app.row_animation_progress("header", 0, false, 10ms), 0);
     EXPECT_EQ(app.animations.scrollbar_fades[0].value_at(10ms), 1);
+    for (auto const& m : moving) EXPECT_FALSE(m.running(app.request_editor, 10ms)) << m.what;
+    EXPECT_EQ(app.request_editor.tab_selection.value_at(10ms), (BackValue{60, 70, 1}));
+    EXPECT_EQ(app.request_editor.tab_hover.value_at(10ms), (components::IndicatorValue{60, 70, 1}));
+    for (auto const* grid : {&app.request_editor.params_layout, &app.request_editor.headers_layout})
+        for (std::size_t k = 0; k < 2; ++k) {
+            auto const d = grid->tween_offset(k, 10ms);
+            EXPECT_TRUE(d.x == 0 && d.y == 0 && d.width == 0) << k;
+        }
 }
 
 }  // namespace
