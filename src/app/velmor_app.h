@@ -392,7 +392,6 @@ public:
     // As the named one: `on` when the row's tween heads the other way.
     float row_animation_progress(std::string_view kind, std::size_t row, bool on,
                                  platform::ui::Duration now) const;
-    void move_section_indicator(std::size_t section, platform::ui::Duration now);
     void move_response_tab_indicator(std::size_t tab, platform::ui::Duration now);
     bool panel_fade_running(platform::ui::Duration now) const;
     // Every tween at rest on its target.

@@ -32,8 +32,8 @@ struct Animations {
     // "<tab id>:param:<row>" and "<tab id>:header:<row>".
     std::map<std::string, shell::QuickTween, std::less<>> rows;
 
+    // The request tabs; the editor keeps their hover highlight and underline.
     std::array<StripBounds, kRequestSectionCount> section_bounds{};
-    components::IndicatorTween section_indicator;
     std::array<StripBounds, kResponseTabCount> response_tab_bounds{};
     components::IndicatorTween response_tab_indicator;
     // The sync form's modes (connect, create), filled while it is laid out,

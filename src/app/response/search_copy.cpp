@@ -38,6 +38,11 @@ std::size_t shown_size(VelmorApp const& app) {
     return view ? view->shown_size() : 0;
 }
 
+// An empty body is shown as a placeholder, which is no text of the body.
+bool shows_body_text(domain::response::ResponseBodyView const& view) {
+    return view.shown_size() != 0 && !view.body.empty();
+}
+
 platform::ui::Task<void> redraw_task(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
                                      platform::ui::Duration delay) {
     co_await ui.timer(delay);
@@ -367,9 +372,9 @@ std::optional<std::string> active_response_text(VelmorApp const& app) {
     auto const* r = active_response(app);
     if (!r) return std::nullopt;
     if (r->error) return std::string(kRequestFailedPrefix) + *r->error;
-    auto const size = shown_size(app);
-    if (size == 0) return std::nullopt;
-    return shown_bytes(*active_view(app), 0, size);
+    auto const* view = active_view(app);
+    if (!view || !shows_body_text(*view)) return std::nullopt;
+    return shown_bytes(*view, 0, view->shown_size());
 }
 
 bool recently_copied(std::optional<platform::ui::Duration> at, platform::ui::Duration now) {
@@ -401,9 +406,7 @@ bool copy_response_from_menu(VelmorApp& app, platform::ui::Context<VelmorApp>& c
 
 std::string visible_response_text(VelmorApp const& app) {
     auto const* view = active_view(app);
-    if (!view) return {};
-    // An empty body is shown as a placeholder, which is not copied.
-    if (view->shown_size() == 0 || view->body.empty()) return {};
+    if (!view || !shows_body_text(*view)) return {};
     // Each row's bytes hold until the next row is read.
     auto const piece = [&](std::size_t line) -> std::optional<std::string_view> {
         auto row = shown_row(*view, line);

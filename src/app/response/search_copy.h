@@ -73,6 +73,8 @@ std::optional<std::size_t> response_line_of_offset(VelmorApp const& app, std::si
 
 bool select_all_response(VelmorApp& app);
 std::optional<std::string> selected_response_text(VelmorApp const& app);
+// "Request failed: " and the error, else the body's text; none for an
+// empty body, whose placeholder is not copied.
 std::optional<std::string> active_response_text(VelmorApp const& app);
 
 // Whether the copied look shows at `now` for a copy at `at`.

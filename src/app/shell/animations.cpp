@@ -95,10 +95,6 @@ float VelmorApp::row_animation_progress(std::string_view kind, std::size_t row, 
     return on ? 1 : 0;
 }
 
-void VelmorApp::move_section_indicator(std::size_t section, Duration now) {
-    model::retarget_to_slot(animations.section_bounds, animations.section_indicator, section, now);
-}
-
 void VelmorApp::move_response_tab_indicator(std::size_t tab, Duration now) {
     model::retarget_to_slot(animations.response_tab_bounds, animations.response_tab_indicator, tab, now);
 }
@@ -113,7 +109,6 @@ bool VelmorApp::panel_fade_running(Duration now) const {
 void VelmorApp::settle_animations() {
     auto& a = animations;
     settle(a.window_hover);
-    settle(a.section_indicator);
     settle(a.response_tab_indicator);
     settle(a.sidebar_view_indicator);
     settle(a.sync_form_indicator);
@@ -122,6 +117,11 @@ void VelmorApp::settle_animations() {
     for (auto& [_, t] : a.hover) settle(t);
     for (auto& [_, t] : a.rows) settle(t);
     for (auto& [_, t] : a.named) settle(t);
+    auto& e = request_editor;
+    settle(e.tab_hover);
+    settle(e.tab_selection);
+    for (auto* grid : {&e.params_layout, &e.headers_layout})
+        for (auto& t : grid->tweens) t = {};
 }
 
 }  // namespace app

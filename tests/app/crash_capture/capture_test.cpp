@@ -223,9 +223,9 @@ TEST(crash_capture, SidecarNobodyReachesEndsAfterTenSeconds) {
     auto const sock = socket_path(*folder, 1);
     auto const start = std::chrono::steady_clock::now();
     run_crash_sidecar(sock, c.dir);
-    auto const took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::seconds(9));
-    EXPECT_LT(took, std::chrono::seconds(15));
+    // It ended by itself, and not before the wait; the wait's length is the
+    // connect watch's own test.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
     EXPECT_FALSE(fs::exists(sock));
     EXPECT_FALSE(fs::exists(c.dir));
 }

@@ -40,10 +40,12 @@ struct Run {
 };
 
 Run start(FakeBrowser& browser, bool implicit, ListenerTiming timing = {},
-          std::string authorize = std::string(kAuthorize)) {
+          std::string authorize = std::string(kAuthorize),
+          std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false)) {
     auto l = listen_any();
     Run run;
     run.port = l.port;
+    run.cancel = std::move(cancel);
     ListenerRequest request{std::move(l.socket), std::move(authorize), "/callback", implicit, run.cancel};
     run.result = std::async(std::launch::async, [request = std::move(request), &browser, timing]() mutable {
         return oauth2_loopback_listener(std::move(request), browser, timing);
@@ -161,19 +163,34 @@ TEST(LoopbackListener, EndsWithoutACallback) {
 }
 
 TEST(LoopbackListener, CancelEndsWithinAPollAndFreesThePort) {
-    FakeBrowser browser;
-    auto run = start(browser, false);
-    std::this_thread::sleep_for(120ms);
-    auto const set_at = std::chrono::steady_clock::now();
-    run.cancel->store(true);
-    auto result = run.result.get();
-    auto const took = std::chrono::steady_clock::now() - set_at;
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message, kListenerCancelled);
-    // One 50 ms poll; the bound leaves room for a loaded machine.
-    EXPECT_LT(took, 500ms);
-    EXPECT_TRUE(platform::net::listen_tcp("127.0.0.1", run.port, 1));
-    EXPECT_EQ(get(run.port, "/callback"), "");
+    struct Case {
+        char const* name;
+        bool set_while_waiting;  // else by another thread once the browser opened
+    } const cases[] = {{"set during the third poll's wait", true}, {"set from another thread", false}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cancel = std::make_shared<std::atomic<bool>>(false);
+        // Written by the listener's thread only; read once its result is in.
+        auto waits = std::make_shared<std::vector<std::chrono::milliseconds>>();
+        ListenerTiming timing;
+        if (c.set_while_waiting)
+            timing.sleep = [cancel, waits](std::chrono::milliseconds d) {
+                waits->push_back(d);
+                if (waits->size() == 3) cancel->store(true);
+            };
+        FakeBrowser browser;
+        if (!c.set_while_waiting) browser.script = [cancel](std::string const&) { cancel->store(true); };
+        auto run = start(browser, false, timing, std::string(kAuthorize), cancel);
+        auto result = run.result.get();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, kListenerCancelled);
+        // Each wait is one poll, and none follows the one the flag was set in.
+        if (c.set_while_waiting) {
+            EXPECT_EQ(*waits, std::vector(3, kAcceptPoll));
+        }
+        EXPECT_TRUE(platform::net::listen_tcp("127.0.0.1", run.port, 1));
+        EXPECT_EQ(get(run.port, "/callback"), "");
+    }
 }
 
 TEST(LoopbackListener, DeadlinePassesAfterThreeMinutes) {

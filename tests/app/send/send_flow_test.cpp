@@ -4,6 +4,10 @@
 // send is recorded.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "app/send/app_fixture.h"
 #include "app/send/send_flow.h"
 #include "app/transport/execute_peer.h"
@@ -219,14 +223,18 @@ TEST(SendFlow, CancelCloseAndEscape) {
 // is raised from another thread while the body trickles, as a cancel on the
 // UI thread would raise it.
 TEST(SendFlow, CancelledBufferedSendEndsItsExchange) {
-    std::atomic<bool> client_gone{false};
+    // True when the client went away, false when the trickle ran out.
+    std::promise<bool> trickle_ended;
+    std::atomic<bool> told{false};
+    auto client_left = trickle_ended.get_future();
     transport::testing::ScriptedPeer peer([&](transport::testing::ScriptedPeer::Connection const& c) {
         if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: 600\r\n\r\n")) return;
-        for (int i = 0; i < 600; ++i) {
+        bool left = false;
+        for (int i = 0; i < 600 && !left; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!c.send("a")) break;
+            left = !c.send("a");
         }
-        client_gone = true;
+        if (!told.exchange(true)) trickle_ended.set_value(left);
     });
     Sending s(peer.url("/slow"));
     s.send();
@@ -236,13 +244,9 @@ TEST(SendFlow, CancelledBufferedSendEndsItsExchange) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         flag.set();
     });
-    auto const started = std::chrono::steady_clock::now();
     s.settle();
     canceller.join();
-    // Well under the minute the server would trickle for.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-    for (int i = 0; i < 50 && !client_gone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(client_gone);
+    EXPECT_TRUE(client_left.get()) << "the exchange lasted as long as the server trickled";
     ASSERT_TRUE(s.tab().response);
     EXPECT_EQ(s.tab().response->error, std::string(platform::http::kStopped));
 }

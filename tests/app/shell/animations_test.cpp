@@ -1,19 +1,22 @@
 // The shell's animations over virtual time: the bezier that `QuickTween`
 // solves by bisection, the back-ease overshoot of `BackTween`, named
-// animations, hover pruning, row switches, the section underline and the
-// settling that turns animations off.
+// animations, hover pruning, row switches, the request tab underline and
+// the settling that turns animations off.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <functional>
 
+#include "app/kv_layout/editor_ops.h"
+#include "components/indicator.h"
 #include "shell_support.h"
 
 namespace app::shell::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using domain::persistence::RequestPanel;
 using platform::ui::Duration;
 
 // y at the x of the curve, solved far past float precision.
@@ -140,21 +143,29 @@ TEST(ShellAnimations, HoverEntriesFadeAndFinishedOnesArePruned) {
 
 TEST(ShellAnimations, TheSectionUnderlineJumpsFirstAndSlidesAfter) {
     Shell s;
-    s.with([](VelmorApp& app) {
-        EXPECT_TRUE(model::record_strip_bounds(app.animations.section_bounds, 1, 100, 40));
-        EXPECT_FALSE(model::record_strip_bounds(app.animations.section_bounds, 1, 100, 40));
-        EXPECT_FALSE(model::record_strip_bounds(app.animations.section_bounds, 8, 0, 1));
-        model::record_strip_bounds(app.animations.section_bounds, 2, 160, 60);
-        // Unrecorded bounds leave the underline where it is.
-        app.move_section_indicator(5, 0ms);
-        EXPECT_FALSE(app.animations.section_indicator.initialised);
-        app.move_section_indicator(1, 0ms);
-        app.move_section_indicator(2, 1s);
+    auto select = [](VelmorApp& app, RequestPanel panel, Duration now) {
+        app.layout.request_panel = panel;
+        kv_layout::retarget_tab_underline(app, now);
+    };
+    s.with([&](VelmorApp& app) {
+        auto& bounds = app.animations.section_bounds;
+        EXPECT_TRUE(model::record_strip_bounds(bounds, 1, 100, 40));
+        EXPECT_FALSE(model::record_strip_bounds(bounds, 1, 100, 40));
+        EXPECT_FALSE(model::record_strip_bounds(bounds, 8, 0, 1));
+        model::record_strip_bounds(bounds, 2, 160, 60);
+        // A tab not laid out yet leaves the underline where it is.
+        select(app, RequestPanel::vars, 0ms);
+        EXPECT_FALSE(app.request_editor.tab_selection.initialised);
+        select(app, RequestPanel::headers, 0ms);
+        auto const& line = app.request_editor.tab_selection;
+        EXPECT_FALSE(line.start);
+        EXPECT_EQ(line.value_at(0ms), (BackValue{100, 40, 1}));
+        select(app, RequestPanel::auth, 1s);
     });
-    auto const& ind = s.get().animations.section_indicator;
-    EXPECT_EQ(ind.value_at(1s).x, 100);
-    EXPECT_EQ(ind.value_at(1s + 140ms), (components::IndicatorValue{160, 60, 1}));
-    float mid = ind.value_at(1s + 70ms).x;
+    auto const& line = s.get().request_editor.tab_selection;
+    EXPECT_EQ(line.value_at(1s).x, 100);
+    EXPECT_EQ(line.value_at(1s + 280ms), (BackValue{160, 60, 1}));
+    float mid = line.value_at(1s + 70ms).x;
     EXPECT_GT(mid, 100);
     EXPECT_LT(mid, 160);
 }
@@ -177,14 +188,49 @@ TEST(ShellAnimations, SettlingPutsEveryTweenAtItsTarget) {
         app.animations.panel_fades[0].set_target(1, 0ms);
         app.animations.scrollbar_fades.push_back({});
         app.animations.scrollbar_fades.back().set_target(1, 0ms);
-        app.settle_animations();
+        // The request tab bar's marks glide from the first tab to the second.
+        model::record_strip_bounds(app.animations.section_bounds, 0, 0, 50);
+        model::record_strip_bounds(app.animations.section_bounds, 1, 60, 70);
+        kv_layout::retarget_tab_underline(app, 0ms);
+        kv_layout::hover_request_tab(app, 0, 0ms);
+        app.layout.request_panel = RequestPanel::headers;
+        kv_layout::retarget_tab_underline(app, 0ms);
+        kv_layout::hover_request_tab(app, 1, 0ms);
+        // Two rows on one line, then a line each: both cells slide.
+        auto const tab = app.tabs.active_id;
+        for (auto* grid : {&app.request_editor.params_layout, &app.request_editor.headers_layout}) {
+            grid->update({300, 300}, 900, 900, tab, true, 0ms);
+            grid->update({300, 300}, 0, 900, tab, true, 0ms);
+        }
     });
+    using Probe = std::function<bool(kv_layout::RequestEditorState const&, Duration)>;
+    struct Moving {
+        char const* what;
+        Probe running;
+    } const moving[] = {
+        {"tab underline", [](auto const& e, Duration t) { return e.tab_selection.running(t); }},
+        {"tab hover",
+         [](auto const& e, Duration t) { return components::indicator_running(e.tab_hover, t); }},
+        {"params grid", [](auto const& e, Duration t) { return e.params_layout.animating(t); }},
+        {"headers grid", [](auto const& e, Duration t) { return e.headers_layout.animating(t); }},
+    };
+    for (auto const& m : moving)
+        EXPECT_TRUE(m.running(s.get().request_editor, 10ms)) << m.what << " did not start";
+    s.with([](VelmorApp& app) { app.settle_animations(); });
     auto const& app = s.get();
     EXPECT_FALSE(app.named_animation_running(10ms) || app.hover_animation_running(10ms) ||
                  app.panel_fade_running(10ms));
     EXPECT_EQ(app.named_animation_progress("n", true, 10ms), 1);
     EXPECT_EQ(app.row_animation_progress("header", 0, false, 10ms), 0);
     EXPECT_EQ(app.animations.scrollbar_fades[0].value_at(10ms), 1);
+    for (auto const& m : moving) EXPECT_FALSE(m.running(app.request_editor, 10ms)) << m.what;
+    EXPECT_EQ(app.request_editor.tab_selection.value_at(10ms), (BackValue{60, 70, 1}));
+    EXPECT_EQ(app.request_editor.tab_hover.value_at(10ms), (components::IndicatorValue{60, 70, 1}));
+    for (auto const* grid : {&app.request_editor.params_layout, &app.request_editor.headers_layout})
+        for (std::size_t k = 0; k < 2; ++k) {
+            auto const d = grid->tween_offset(k, 10ms);
+            EXPECT_TRUE(d.x == 0 && d.y == 0 && d.width == 0) << k;
+        }
 }
 
 }  // namespace

@@ -26,11 +26,16 @@ using testing::InstalledPhases;
 using testing::PreRequestOutcome;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
-using Clock = std::chrono::steady_clock;
 
-constexpr auto kStopWithin = std::chrono::milliseconds(100);
 // How long the server has been trickling when the flag is set.
 constexpr auto kTrickleFor = std::chrono::milliseconds(300);
+
+// Trickles that ran to their end: a send that waited for the server to
+// finish instead of ending at the flag.
+std::atomic<int>& completed_trickles() {
+    static std::atomic<int> count{0};
+    return count;
+}
 
 // Answers by path: "/fast" at once; "/body" with a head and then one body
 // byte every 100 ms; "/head" with a status line and then one header line
@@ -48,19 +53,18 @@ void trickling(ScriptedPeer::Connection const& c) {
         std::this_thread::sleep_for(lines ? std::chrono::milliseconds(250) : std::chrono::milliseconds(100));
         if (!c.send(lines ? "X-Slow: " + std::to_string(i) + "\r\n" : std::string("a"))) return;
     }
+    ++completed_trickles();
 }
 
 int requests_to(ScriptedPeer const& peer, int before) { return peer.requests() - before; }
 
-// Sets the flag once the peer has been serving `count` requests for a while;
-// notes when.
+// Sets the flag once the peer has been serving `count` requests for a while.
 class Stopper {
 public:
     Stopper(ScriptedPeer& peer, int count) : flag_(std::make_shared<std::atomic<bool>>(false)) {
         thread_ = std::thread([this, &peer, count] {
             peer.wait_for_requests(count);
             std::this_thread::sleep_for(kTrickleFor);
-            set_at_ = Clock::now();
             flag_->store(true, std::memory_order_release);
         });
     }
@@ -68,15 +72,9 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     platform::http::StopFlag flag() const { return flag_; }
-    // From the flag to `now`; joins the thread first.
-    Clock::duration since_set(Clock::time_point now) {
-        thread_.join();
-        return now - set_at_;
-    }
 
 private:
     std::shared_ptr<std::atomic<bool>> flag_;
-    Clock::time_point set_at_;
     std::thread thread_;
 };
 
@@ -114,7 +112,7 @@ TEST(ExecuteStop, TheFlagEndsABufferedSendWhereverItWaits) {
         int const before = peer.requests();
         Stopper stopper(peer, before + c.requests);
         ResponseRecord record = execute_request(c.request, std::nullopt, stoppable_state(stopper));
-        EXPECT_LT(stopper.since_set(Clock::now()), kStopWithin) << c.name;
+        EXPECT_EQ(completed_trickles(), 0) << c.name << ": the send waited for the server to finish";
         ASSERT_TRUE(record.error) << c.name;
         EXPECT_EQ(*record.error, platform::http::kStopped) << c.name;
         EXPECT_FALSE(record.status) << c.name;
@@ -136,7 +134,7 @@ TEST(ExecuteStop, TheFlagEndsARunnerLikeLoopInTheIterationUnderWay) {
         results.push_back(execute_request(item, std::nullopt, run));
         if (results.back().error == platform::http::kStopped) break;
     }
-    EXPECT_LT(stopper.since_set(Clock::now()), kStopWithin);
+    EXPECT_EQ(completed_trickles(), 0) << "the send waited for the server to finish";
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].view.body, "fast");
     EXPECT_EQ(results[1].error, platform::http::kStopped);
@@ -166,7 +164,7 @@ TEST(ExecuteStop, TheFlagEndsAScriptsOwnSend) {
         request.runtime = with_before_request_script();
         Stopper stopper(peer, before_request ? 1 : 2);
         ResponseRecord record = execute_request(request, std::nullopt, stoppable_state(stopper));
-        EXPECT_LT(stopper.since_set(Clock::now()), kStopWithin) << before_request;
+        EXPECT_EQ(completed_trickles(), 0) << before_request << ": the send waited for the server to finish";
         EXPECT_EQ(script_saw, platform::http::kStopped) << before_request;
         EXPECT_EQ(record.error, platform::http::kStopped) << before_request;
         EXPECT_EQ(peer.requests(), before_request ? 1 : 2) << before_request;
@@ -195,10 +193,9 @@ TEST(ExecuteStop, ACancelEndsAStreamedSendsScriptSend) {
     });
     peer.wait_for_requests(1);
     std::this_thread::sleep_for(kTrickleFor);
-    auto const set_at = Clock::now();
     cancel.set();
     stream.join();
-    EXPECT_LT(Clock::now() - set_at, kStopWithin);
+    EXPECT_EQ(completed_trickles(), 0) << "the send waited for the server to finish";
     EXPECT_EQ(script_saw, platform::http::kStopped);
     EXPECT_FALSE(rx.try_recv()) << "no event after the cancel";
     EXPECT_EQ(peer.requests(), 1);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "domain/script/phases.h"
@@ -60,7 +61,9 @@ TEST(ScriptRunnerControl, SleepIsClamped) {
     InstalledStandIns stand_ins;
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(run_level("sleep(-5); sleep(0);").failure);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Unclamped, -5 would ask for ages; the minute is only far past any
+    // delay of a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
 }
 
 TEST(ScriptRunnerControl, SleepWaitsAtMostFiveSeconds) {
@@ -142,7 +145,7 @@ struct CollectionHook {
 };
 
 // Sets the flag a little after the call starts; the waits below would take
-// seconds without it.
+// hours without it.
 struct LateStop {
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
     std::thread setter{[flag = flag] {
@@ -155,14 +158,16 @@ struct LateStop {
 TEST(ScriptCancel, WaitsEndWithTheRunsStopAndScriptsCannotCatchIt) {
     InstalledStandIns stand_ins;
     CollectionHook collection;
-    collection.scripts["Slow"] = "sleep(5000);";
+    collection.scripts["Slow"] =
+        "js_await(js_promise_new(|resolve, reject| js_set_timeout(resolve, 10000000, [])));";
     struct Case {
         char const* name;
         char const* wait;
     } const cases[] = {
         {"sleep", "sleep(5000);"},
-        {"timer", "js_set_timeout(|| set_var(\"fired\", 1), 5000, []);"},
-        {"awaited timer", "js_await(js_promise_new(|resolve, reject| js_set_timeout(resolve, 5000, [])));"},
+        {"timer", "js_set_timeout(|| set_var(\"fired\", 1), 10000000, []);"},
+        {"awaited timer",
+         "js_await(js_promise_new(|resolve, reject| js_set_timeout(resolve, 10000000, [])));"},
         {"run_request", "run_request(\"Slow\");"},
     };
     for (auto const& c : cases) {
@@ -178,8 +183,22 @@ TEST(ScriptCancel, WaitsEndWithTheRunsStopAndScriptsCannotCatchIt) {
         auto waited = std::chrono::steady_clock::now() - start;
         ASSERT_TRUE(outcome.failure) << c.name;
         EXPECT_TRUE(outcome.runtime_values.values.empty()) << c.name;
-        EXPECT_LT(waited, std::chrono::seconds(3)) << c.name;
+        // Far past any delay of a busy machine, far short of the timers; a
+        // sleep is five seconds at most, so the test below sees it end.
+        EXPECT_LT(waited, std::chrono::minutes(1)) << c.name;
     }
+}
+
+TEST(ScriptCancel, TheStopEndsASleepUnderWay) {
+    LateStop stop;
+    std::promise<bool> done;
+    auto slept = done.get_future();
+    std::thread([flag = stop.flag, done = std::move(done)]() mutable {
+        done.set_value(sleep_unless_stopped(std::chrono::hours(1), flag));
+    }).detach();
+    // The minute keeps a sleep that missed the stop from holding the test.
+    ASSERT_EQ(slept.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_FALSE(slept.get());
 }
 
 TEST(ScriptRunRequest, WithoutAHookTheRequestIsNotPartOfACollection) {

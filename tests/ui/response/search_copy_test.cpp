@@ -253,7 +253,17 @@ TEST(ResponseCopy, NothingToCopyAndSelectAll) {
     m.open_request_tab();
     EXPECT_FALSE(copy(f));
     EXPECT_FALSE(ar::select_all_response(m));
+    // An empty body shows "(empty body)"; neither the button nor the menu
+    // copies it or says so.
     f.respond("");
+    f.t.platform->clipboard = "before";
+    f.model().set_status("Ready");
+    EXPECT_FALSE(ar::active_response_text(f.read()));
+    EXPECT_FALSE(copy(f));
+    EXPECT_FALSE(with_cx(f, [](app::VelmorApp& v, auto& c) { return ar::copy_response_from_menu(v, c); }));
+    EXPECT_EQ(f.t.platform->clipboard, "before");
+    EXPECT_EQ(f.read().status.text, "Ready");
+    EXPECT_FALSE(f.read().response_ui.copied_at);
     EXPECT_TRUE(ar::select_all_response(f.model()));
     EXPECT_EQ(f.read().response_ui.selection, (Range{0, 12}));  // "(empty body)"
 }

@@ -39,6 +39,7 @@ TEST(RootViewMenus, TheResponseMenuRowsFollowTheResponse) {
     } const cases[] = {
         {"no response", std::nullopt, std::nullopt, false, {"Select All"}},
         {"a body", "plain", std::nullopt, false, {"Copy Body", "Select All", "Save As..."}},
+        {"an empty body", "", std::nullopt, false, {"Select All", "Save As..."}},
         {"a folded body",
          R"({"a":{"b":1}})",
          std::nullopt,

@@ -4,6 +4,7 @@
 
 #include "domain/onboarding/fixture.h"
 #include "platform/json/parse.h"
+#include "platform/time/unix_now.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST(PostmanItems, ReadsFilesUpTo50MiB) {
 }
 
 TEST(PostmanItems, HistoryEntriesBecomeSavedRequests) {
+    auto const before = static_cast<std::uint64_t>(platform::time::unix_millis_now());
     auto requests = history_requests(json(R"({"history": [
         {"name": "Named", "id": "i1", "time": 1700000000000, "request": {"method": "GET", "url": "https://a"}},
         {"request": {"url": "https://b", "name": "Inner"}, "time": "1700000000000", "id": ""},
@@ -111,7 +113,7 @@ TEST(PostmanItems, HistoryEntriesBecomeSavedRequests) {
     struct Expected {
         std::string name;
         std::optional<std::string> id;      // none: a fresh UUID
-        std::optional<std::uint64_t> time;  // none: about now
+        std::optional<std::uint64_t> time;  // none: the moment of the conversion
     };
     std::vector<Expected> const expected = {
         {"Named", "i1", 1700000000000},
@@ -121,10 +123,8 @@ TEST(PostmanItems, HistoryEntriesBecomeSavedRequests) {
         {"https://d", std::nullopt, 42},
         {"https://e", std::nullopt, 12},
     };
+    auto const after = static_cast<std::uint64_t>(platform::time::unix_millis_now());
     ASSERT_EQ(requests.size(), expected.size());
-    auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         auto const& r = requests[i];
         auto const& e = expected[i];
@@ -138,8 +138,8 @@ TEST(PostmanItems, HistoryEntriesBecomeSavedRequests) {
         if (e.time) {
             EXPECT_EQ(r.timestamp, *e.time) << i;
         } else {
-            EXPECT_LE(r.timestamp, now) << i;
-            EXPECT_GT(r.timestamp, now - 60'000) << i;
+            EXPECT_GE(r.timestamp, before) << i;
+            EXPECT_LE(r.timestamp, after) << i;
         }
     }
     EXPECT_EQ(requests[0].request.method, "GET");

@@ -6,6 +6,7 @@
 #include "domain/onboarding/leveldb_writer.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
+#include "platform/time/unix_now.h"
 
 namespace {
 
@@ -99,13 +100,14 @@ TEST(PostmanStoreHistory, StoredRecordsBecomeHistoryEntries) {
                                 R"({"createdAt": "x", "url": "u", "headerData": []})"})
         EXPECT_FALSE(convert_stored_request(record(skipped))) << skipped;
 
+    // A time it cannot read becomes the moment of the conversion.
+    auto const before = static_cast<std::uint64_t>(platform::time::unix_millis_now());
     auto unparsed = convert_stored_request(
         record(R"({"createdAt": "later", "method": "GET", "url": "u", "headerData": []})"));
+    auto const after = static_cast<std::uint64_t>(platform::time::unix_millis_now());
     ASSERT_TRUE(unparsed);
-    auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count());
-    EXPECT_GT(unparsed->first, now - 60'000);
+    EXPECT_GE(unparsed->first, before);
+    EXPECT_LE(unparsed->first, after);
     EXPECT_EQ(unparsed->second.find("id")->as_string().size(), 36u);
     auto early = convert_stored_request(
         record(R"({"createdAt": "1960-01-01T00:00:00Z", "method": "GET", "url": "u", "headerData": []})"));
