@@ -469,7 +469,9 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
     // Another request of the collection changed, or the tab's left it.
     bool const own_changed =
         saved && (!before || before->request != saved->request || before->name != saved->name);
-    if (!saved && !dirty) return say(lw::kCollectionUpdated);
+    // Gone from the collection, as a file the load no longer reads is: a
+    // save of the tab that it held back is still said.
+    if (!saved && !dirty) return say_edited();
     auto const sync = saved ? model::tab_sync(app.active_tab(), saved->request) : model::TabSync::BothChanged;
     switch (sync) {
         case model::TabSync::BothChanged: return conflict();

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/storage/coordinator/file_places.h"
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/seen_files.h"
 #include "domain/opencollection/folder_files.h"
@@ -28,6 +29,8 @@ platform::Result<std::string> LoadedFiles::read(fs::path const& path) {
     if (text && S_ISREG(file.before.st_mode)) {
         file.path = path.native();
         file.fingerprint = text_fingerprint(*text);
+        // Placed at `take`; only a link is marked here, on the reading thread.
+        file.place = is_link(path) ? kLeadsNowhere : 0;
         file.unpacked = *text;
         std::lock_guard lock(loaded_files_mutex);
         files_.push_back(std::move(file));
@@ -42,7 +45,15 @@ std::vector<LoadedFile> LoadedFiles::take(fs::path const& from, fs::path const& 
         out = std::move(files_);
         files_.clear();
     }
-    for (auto& f : out) f.path = (to / fs::path(f.path).lexically_relative(from)).native();
+    // Few files are read through a link: each folder is looked at once.
+    std::unordered_map<std::string, bool> linked_folders;
+    for (auto& f : out) {
+        fs::path const read_at(f.path);
+        auto [folder, added] = linked_folders.try_emplace(read_at.parent_path().native(), false);
+        if (added) folder->second = reached_through_link(read_at.parent_path(), from);
+        f.place = f.place != 0 || folder->second ? file_place(read_at, from).through_link : 0;
+        f.path = (to / read_at.lexically_relative(from)).native();
+    }
     return out;
 }
 

@@ -30,6 +30,8 @@ struct LoadedFile {
     timespec read_at{};
     // Of the text as read (`text_fingerprint`), for what the saves have seen.
     std::uint64_t fingerprint = 0;
+    // As `FilePlace::through_link` where it was read.
+    std::uint64_t place = 0;
     // The text as read, until it is packed into `text`; empty after.
     std::string unpacked;
 };

@@ -29,9 +29,11 @@ bool below_any(fs::path const& path, std::span<fs::path const> folders) {
 
 std::uint64_t text_fingerprint(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
-void SeenFiles::saw(fs::path const& path, std::uint64_t fingerprint, std::uint64_t size) {
+void SeenFiles::saw(fs::path const& path, std::uint64_t fingerprint, std::uint64_t size,
+                    std::uint64_t place) {
     auto const key = path_fingerprint(path);
-    files_.insert_or_assign(key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_});
+    files_.insert_or_assign(key,
+                            Seen{.fingerprint = fingerprint, .size = size, .read = reads_, .place = place});
     told_.erase(key);
 }
 
@@ -50,7 +52,8 @@ void SeenFiles::saw_loaded(std::span<LoadedFile const> files, std::span<fs::path
         else
             known->second = reads_;
     }
-    for (auto const& f : files) saw(f.path, f.fingerprint, static_cast<std::uint64_t>(f.before.st_size));
+    for (auto const& f : files)
+        saw(f.path, f.fingerprint, static_cast<std::uint64_t>(f.before.st_size), f.place);
 }
 
 SeenFiles::Seen const* SeenFiles::find(fs::path const& path) const {
@@ -61,8 +64,9 @@ SeenFiles::Seen const* SeenFiles::find(fs::path const& path) const {
     return &found->second;
 }
 
-SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) {
+SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) const {
     Now now;
+    now.place = file_place_in(path, folders_);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         // Anything but absence leaves the file as it is.
@@ -86,6 +90,7 @@ SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) {
 }
 
 bool SeenFiles::same(Seen const& seen, Now const& now) {
+    if (now.place.unread || now.place.through_link != seen.place) return false;
     if (!now.exists) return !seen.existed;
     if (!now.text) return false;
     if (now.size == seen.size && now.fingerprint == seen.fingerprint) return true;
@@ -104,6 +109,7 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
     HeldBackFiles held;
     held_any_ = false;
     planned_unseen_.clear();
+    folders_.assign(folders.begin(), folders.end());
     auto keep = [&](fs::path const& path, Now const& now) {
         held_any_ = true;
         held.all.push_back(path);
@@ -130,7 +136,7 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         Seen const* seen = find(path);
         auto const now = look(path, seen);
         // A file never seen: a new one, or one whose text the merge has read.
-        if ((!seen && (!now.exists || now.text)) || (seen && same(*seen, now))) {
+        if ((!seen && !now.place.unread && (!now.exists || now.text)) || (seen && same(*seen, now))) {
             if (!seen) planned_unseen_.insert_or_assign(path_fingerprint(path), now);
             ++it;
             continue;
@@ -175,26 +181,36 @@ std::optional<fs::path> SeenFiles::moved_away(root::PlannedFile const& file) con
     return std::nullopt;
 }
 
-SeenFiles::Now SeenFiles::now_of(std::string_view bytes) {
+SeenFiles::Now SeenFiles::now_of(fs::path const& path, std::string_view const* bytes) const {
     Now now;
+    now.place = file_place_in(path, folders_);
+    if (!bytes) return now;
     now.exists = true;
-    now.size = bytes.size();
+    now.size = bytes->size();
     now.text =
-        bytes.size() <= domain::opencollection::files::kMaxFileBytes && platform::json::valid_utf8(bytes);
-    if (now.text) now.fingerprint = text_fingerprint(bytes);
+        bytes->size() <= domain::opencollection::files::kMaxFileBytes && platform::json::valid_utf8(*bytes);
+    if (now.text) now.fingerprint = text_fingerprint(*bytes);
     return now;
 }
 
 bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) const {
     Seen const* seen = find(path);
-    return seen && same(*seen, now_of(bytes));
+    return seen && same(*seen, now_of(path, &bytes));
 }
 
 bool SeenFiles::still_as_planned(fs::path const& path, std::string_view const* bytes) const {
-    auto const now = bytes ? now_of(*bytes) : Now{};
+    auto const now = now_of(path, bytes);
     if (Seen const* seen = find(path)) return same(*seen, now);
     auto const planned = planned_unseen_.find(path_fingerprint(path));
     return planned != planned_unseen_.end() && planned->second == now;
+}
+
+std::uint64_t SeenFiles::planned_place(std::uint64_t key) const {
+    // A write keeps a link a link, and goes only where the place was as seen.
+    if (auto const unseen = planned_unseen_.find(key); unseen != planned_unseen_.end())
+        return unseen->second.place.through_link;
+    auto const seen = files_.find(key);
+    return seen == files_.end() ? 0 : seen->second.place;
 }
 
 HeldBackFiles SeenFiles::kept_at_removal(std::span<fs::path const> kept) {
@@ -232,12 +248,14 @@ void SeenFiles::remember(root::TreeWritePlan const& plan, std::span<fs::path con
         auto const size = static_cast<std::uint64_t>(file.bytes.size());
         auto const key = path_fingerprint(path);
         told_.erase(key);
+        auto const place = planned_place(key);
         if (applied) {
-            files_.insert_or_assign(key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_});
+            files_.insert_or_assign(
+                key, Seen{.fingerprint = fingerprint, .size = size, .read = reads_, .place = place});
             continue;
         }
         // One a read found gone counts as never seen but for the text tried.
-        if (!find(path)) files_.insert_or_assign(key, Seen{.existed = false, .read = reads_});
+        if (!find(path)) files_.insert_or_assign(key, Seen{.existed = false, .read = reads_, .place = place});
         auto& seen = files_.at(key);
         seen.tried = true;
         seen.tried_fingerprint = fingerprint;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/storage/coordinator/file_places.h"
 #include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/root/plan.h"
 
@@ -46,7 +47,9 @@ struct HeldBackFiles {
 
 class SeenFiles {
 public:
-    void saw(std::filesystem::path const& path, std::uint64_t fingerprint, std::uint64_t size);
+    // `place`: as `FilePlace::through_link` where it was read.
+    void saw(std::filesystem::path const& path, std::uint64_t fingerprint, std::uint64_t size,
+             std::uint64_t place = 0);
     // What a load or a reload read. `gone`: files it found gone. And
     // `read_whole`: folders it read through, all of whose files are among
     // `files`: a file seen there before and not now was found gone. One
@@ -55,10 +58,11 @@ public:
                     std::span<std::filesystem::path const> read_whole = {});
 
     // Takes out of the plan each write below one of the folders over a file
-    // that is no longer as it was seen (changed, replaced, removed, or no
-    // longer readable as text), and each removal there of a file not as it
-    // was seen or never seen at all. A file never seen may be written when
-    // it is absent or reads as text.
+    // that is no longer as it was seen (changed, replaced, removed, no
+    // longer readable as text, or reached through other links), and each
+    // removal there of a file not as it was seen or never seen at all. A
+    // file never seen may be written when it is absent or reads as text. No
+    // file is written or removed through a link the load does not follow.
     HeldBackFiles hold_back(root::TreeWritePlan& plan, std::span<std::filesystem::path const> folders);
     // Whether the last `hold_back` took anything out of its plan, told
     // before or not.
@@ -100,6 +104,8 @@ private:
         std::uint64_t tried_size = 0;
         // The count of whole reads when it was seen.
         std::uint64_t read = 0;
+        // As `FilePlace::through_link` when it was seen.
+        std::uint64_t place = 0;
     };
     // What a path holds now, as far as a save needs to know.
     struct Now {
@@ -107,12 +113,16 @@ private:
         bool text = false;
         std::uint64_t fingerprint = 0;
         std::uint64_t size = 0;
+        FilePlace place;
         bool operator==(Now const&) const = default;
     };
-    static Now look(std::filesystem::path const& path, Seen const* seen);
+    Now look(std::filesystem::path const& path, Seen const* seen) const;
     static bool same(Seen const& seen, Now const& now);
-    // What `bytes` stand for as a look at the file would find them.
-    static Now now_of(std::string_view bytes);
+    // What `bytes` stand for as a look at the file would find them, the
+    // file's place taken from the disk.
+    Now now_of(std::filesystem::path const& path, std::string_view const* bytes) const;
+    // The place a file written by the last `hold_back` has once written.
+    std::uint64_t planned_place(std::uint64_t key) const;
     bool told(std::filesystem::path const& path, Now const& now);
     // What the application last saw in the file; none when it never saw
     // the file there, or last found it gone.
@@ -133,6 +143,8 @@ private:
     // file below it seen before then was not found by it.
     std::uint64_t reads_ = 0;
     std::vector<std::pair<std::filesystem::path, std::uint64_t>> folder_reads_;
+    // The linked folders of the last `hold_back`, which places are taken below.
+    std::vector<std::filesystem::path> folders_;
     bool held_any_ = false;
 };
 

@@ -441,7 +441,9 @@ IoResult<void> put_folder_in_place(OpenFolder& folder, std::vector<std::string> 
 namespace {
 
 // A file that is a symbolic link is written where the link leads, so the
-// link stays a link; a link that leads to no file is written over.
+// link stays a link; a link that leads to no file is written over. In a
+// linked folder the save's guard lets through only the links the load
+// reads through (see coordinator/file_places.h).
 std::filesystem::path written_place(std::filesystem::path const& target) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(target, ec)) return target;
