@@ -11,12 +11,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "app/library/app_state.h"
+#include "app/linked_watcher/linked_collections.h"
+#include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "real_steps.h"
 #include "support/git_fixture_repo.h"
@@ -452,6 +455,136 @@ TEST_F(RealInput, AFileGitPutBackAfterASwitchOrAStartReadItGoneIsKept) {
     ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
     start();
     saved_beside_git("http://127.0.0.1:9/a?start=1", "the start", "real-input-put-back-after-start-kept");
+}
+
+// A folder rename the disk refused stays in the window until a save writes
+// it: through the watcher's report of the failed save's own writes, a
+// switch to another workspace and back, and a close, which asks (Stay);
+// once there is room Ctrl+S renames the folder on disk once, and until then
+// the status line never said every change was on disk.
+TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchAndACloseUntilWritten) {
+    test_support::SmallFileSystem disk(root.path() / "small", 1 << 20);
+    if (auto const why = disk.failure(); !why.empty()) GTEST_SKIP() << why;
+    auto const folder = disk.path() / "shop";
+    w.reset();
+    put_shop(folder, 3);
+    journeys::put_profile(root.path(), folder);
+    app::storage::load_testing::put_workspace(root.path(), "work--w2", "w2", 2000);
+    autosave_off();
+    auto const before = files_below(folder);
+    auto const id = w->model().profile.collection_list().at(0).id;
+    // Every status line the window shows on the way.
+    std::vector<std::string> said;
+    auto saw = [&] {
+        if (said.empty() || said.back() != w->model().status.text) said.push_back(w->model().status.text);
+    };
+    auto said_saved_again = [&] {
+        return std::ranges::find(said, app::storage::coordinator::kSavedAgainNotice) != said.end();
+    };
+    auto const row = request_row(*w, "A");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(w->click(row));
+    disk.fill();
+    auto const filler = disk.path() / ".filler";
+    fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
+
+    ASSERT_TRUE(rename_folder(*w, "Items", "Things"));
+    // The watcher reports what the failed save wrote and took back, and the
+    // window has dealt with the report.
+    bool reported = false;
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            auto const& pending = app::library::linked_state(w->model()).pending;
+            reported = reported || pending.contains(id);
+            return reported && !pending.contains(id) &&
+                   !app::storage::coordinator::save_pending(root.path()) &&
+                   app::storage::coordinator::last_save_failed(root.path());
+        },
+        20s))
+        << "reported: " << reported << ", status: " << w->model().status.text;
+    EXPECT_EQ(files_below(folder), before);
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the reload took the disk's folder back";
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+    EXPECT_TRUE(w->model().status.text.starts_with("Could not save: ")) << w->model().status.text;
+
+    // Once the window no longer hides its own writes, another program
+    // writes a file of the folder again with its own bytes; the window
+    // deals with the report and still holds the rename.
+    ASSERT_TRUE(w->wait_for([&] {
+        auto const& hidden = app::library::linked_state(w->model()).suppressed_until;
+        auto const it = hidden.find(id);
+        return it == hidden.end() || it->second <= app::linked_watcher::linked_now(w->model());
+    }));
+    {
+        auto const text = journeys::file_text(folder / "a.yml");
+        int const fd = ::open((folder / "a.yml").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+    }
+    reported = false;
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            auto const& pending = app::library::linked_state(w->model()).pending;
+            reported = reported || pending.contains(id);
+            return reported && !pending.contains(id);
+        },
+        20s))
+        << "the other program's write was never reported";
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the reload took the disk's folder back";
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+
+    // Away and back: the way back keeps the rename.
+    ASSERT_TRUE(switch_to(*w, "w2"));
+    ASSERT_TRUE(w->wait_for([&] {
+        saw();
+        return !app::storage::coordinator::save_pending(root.path());
+    }));
+    ASSERT_TRUE(switch_to(*w, "w1"));
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            return !app::storage::coordinator::save_pending(root.path()) &&
+                   w->model().status.text.starts_with("Could not save: ");
+        },
+        20s))
+        << w->model().status.text;
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the switch back read the folder from disk";
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+    EXPECT_EQ(files_below(folder), before);
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-refused-rename-after-switch", *img);
+
+    // The close asks while the rename waits; Stay keeps it.
+    ASSERT_TRUE(press_close());
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            return w->bounds("quit-save-prompt").has_value() || w->app.ui->is_quitting();
+        },
+        30s));
+    ASSERT_FALSE(w->app.ui->is_quitting()) << "closed without asking; the rename is lost";
+    ASSERT_TRUE(w->click("quit-save-stay"));
+    EXPECT_NE(folder_named(*w, "Things"), nullptr);
+    EXPECT_FALSE(said_saved_again()) << "said every change was on disk while the rename was not";
+
+    // Room again: Ctrl+S writes the rename, once.
+    disk.make_room();
+    ASSERT_TRUE(w->tap("ctrl+s"));
+    ASSERT_TRUE(w->wait_for(
+        [&] { return fs::exists(folder / "things" / "r3.yml") && !fs::exists(folder / "items"); }, 20s))
+        << w->model().status.text;
+    std::set<std::string> paths;
+    for (auto const& [path, text] : files_below(folder)) paths.insert(path);
+    EXPECT_EQ(paths, (std::set<std::string>{"a.yml", "opencollection.yml", "things/folder.yml",
+                                            "things/r1.yml", "things/r2.yml", "things/r3.yml"}));
+    ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
+    start();
+    auto const* things = folder_named(*w, "Things");
+    ASSERT_NE(things, nullptr);
+    EXPECT_EQ(things->children.size(), 3u);
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(SaveNotice, TheTickShowsAFailedSaveAndTheOneThatHealsOnce) {
     library::testing::AppFixture f;
     auto const& root = f.app.env.data_root;
     storage::coordinator::note_save_outcome(
-        root, std::string("/data/linked-collections/Small/opencollection.yml: Permission denied"));
+        root, "w1", std::string("/data/linked-collections/Small/opencollection.yml: Permission denied"));
     EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
     EXPECT_TRUE(f.app.status.is_error);
     EXPECT_EQ(
@@ -25,11 +25,11 @@ TEST(SaveNotice, TheTickShowsAFailedSaveAndTheOneThatHealsOnce) {
     EXPECT_FALSE(maintenance_step(f.app, platform::ui::Duration{}));
     EXPECT_EQ(f.app.status.text, "Something else");
 
-    storage::coordinator::note_save_outcome(root, std::nullopt);
+    storage::coordinator::note_save_outcome(root, "w1", std::nullopt);
     EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
     EXPECT_FALSE(f.app.status.is_error);
     EXPECT_EQ(f.app.status.text, storage::coordinator::kSavedAgainNotice);
-    storage::coordinator::note_save_outcome(root, std::nullopt);
+    storage::coordinator::note_save_outcome(root, "w1", std::nullopt);
     EXPECT_FALSE(maintenance_step(f.app, platform::ui::Duration{}));
 }
 
