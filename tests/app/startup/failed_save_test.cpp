@@ -88,12 +88,14 @@ TEST(startup_failed_save, AnEditTheDiskRefusedStaysTheTabsOwnUntilTheDiskTakesIt
             EXPECT_TRUE(refused.get().status.is_error) << refused.get().status.text;
             EXPECT_EQ(refused.get().status.text.rfind("Could not save: ", 0), 0u)
                 << refused.get().status.text;
-            // A change beside it makes the watcher read the folder again,
-            // which holds the old text: the edit is still the tab's.
+            // A change beside it makes the watcher report the folder, which
+            // holds the old text: the window keeps the edit the disk
+            // refused, in the tab and in its collection, and still unsaved.
             auto const id = refused.playground().id;
             refused.update([&](VelmorApp& v) { linked_watcher::apply_linked_change(v, id); });
             EXPECT_EQ(refused.get().active_tab().request.url, kEdited);
-            EXPECT_EQ(active_sync(refused), model::TabSync::Edited);
+            EXPECT_EQ(refused.get().active_saved_request()->request.url, kEdited);
+            EXPECT_TRUE(refused.get().active_request_unsaved());
         }
         EXPECT_FALSE(folder_holds(folder, kEdited));
         {
