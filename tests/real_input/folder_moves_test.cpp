@@ -7,7 +7,9 @@
 // switched away and back, files rewritten in place), a folder renamed,
 // another deleted and a request saved leave `git status` showing only
 // what the window did, and a file git puts back after a read of the folder
-// found it gone (a reload, a switch to its workspace, a start) stays.
+// found it gone (a reload, a switch to its workspace, a start) stays. A
+// rename the full disk refused stays through reloads, a switch away and
+// back and a restart, until a save writes it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -458,11 +460,12 @@ TEST_F(RealInput, AFileGitPutBackAfterASwitchOrAStartReadItGoneIsKept) {
 }
 
 // A folder rename the disk refused stays in the window until a save writes
-// it: through the watcher's report of the failed save's own writes, a
-// switch to another workspace and back, and a close, which asks (Stay);
-// once there is room Ctrl+S renames the folder on disk once, and until then
-// the status line never said every change was on disk.
-TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchAndACloseUntilWritten) {
+// it: through the watcher's report of the failed save's own writes and of
+// another program's, a switch to another workspace and back, a close, which
+// asks (Stay), and a start after Quit Anyway; once there is room Ctrl+S
+// renames the folder on disk once, and until then the status line never
+// said every change was on disk.
+TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseAndARestartUntilWritten) {
     test_support::SmallFileSystem disk(root.path() / "small", 1 << 20);
     if (auto const why = disk.failure(); !why.empty()) GTEST_SKIP() << why;
     auto const folder = disk.path() / "shop";
@@ -567,10 +570,32 @@ TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchAndAClo
     ASSERT_FALSE(w->app.ui->is_quitting()) << "closed without asking; the rename is lost";
     ASSERT_TRUE(w->click("quit-save-stay"));
     EXPECT_NE(folder_named(*w, "Things"), nullptr);
+
+    // Closed anyway, the next start puts the rename back while the disk
+    // still refuses it.
+    ASSERT_TRUE(press_close());
+    ASSERT_TRUE(w->wait_for([&] { return w->bounds("quit-save-prompt").has_value(); }, 30s));
+    w->x->move_to(*w->centre("quit-save-quit"));
+    w->x->sync();
+    w->x->press(1);
+    w->x->release(1);
+    ASSERT_TRUE(w->wait_for([&] { return w->app.ui->has_quit(); }, 30s));
+    EXPECT_EQ(files_below(folder), before);
+    start();
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the start read the folder's older state";
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+    ASSERT_TRUE(w->wait_for([&] {
+        saw();
+        return w->model().status.text.starts_with("Could not save: ");
+    }));
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-refused-rename-after-restart", *img);
     EXPECT_FALSE(said_saved_again()) << "said every change was on disk while the rename was not";
 
     // Room again: Ctrl+S writes the rename, once.
     disk.make_room();
+    auto const again = request_row(*w, "A");
+    ASSERT_FALSE(again.empty());
+    ASSERT_TRUE(w->click(again));
     ASSERT_TRUE(w->tap("ctrl+s"));
     ASSERT_TRUE(w->wait_for(
         [&] { return fs::exists(folder / "things" / "r3.yml") && !fs::exists(folder / "items"); }, 20s))

@@ -20,6 +20,7 @@
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/coordinator/unwritten_changes.h"
 #include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "app/storage/tree_write/overlays.h"
@@ -707,6 +708,9 @@ void reload_collection_from_disk(VelmorApp& app, std::string_view collection_id)
     drop_kept_changes(app, collection_id);
     storage::coordinator::drop_refused_collection(app.env.data_root, library::saved_workspace(app),
                                                   collection_id);
+    (void)app.env.storage().post(storage::coordinator::RunJob{
+        [root = app.env.data_root, workspace = library::saved_workspace(app),
+         id = std::string(collection_id)] { storage::coordinator::forget_unwritten(root, workspace, id); }});
     bool const ok = reload_linked_collection(app, collection_id);
     // The new baseline is walked on the storage writer and taken by the
     // next poll.

@@ -17,6 +17,7 @@
 #include "app/storage/coordinator/jobs.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/saved_links.h"
+#include "app/storage/coordinator/unwritten_changes.h"
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_read/workspace_read_ahead.h"
 #include "app/velmor_app.h"
@@ -356,6 +357,8 @@ void workspaces::delete_workspace(VelmorApp& app, std::string const& id) {
     std::erase_if(app.profile.workspaces, [&](auto const& w) { return w.id == id; });
     // Nothing of it waits for the disk any longer.
     storage::coordinator::forget_workspace_saves(app.env.data_root, id);
+    (void)app.env.storage().post(storage::coordinator::RunJob{
+        [root = app.env.data_root, id] { storage::coordinator::forget_unwritten(root, id); }});
     if (auto left = app.profile.left_workspaces.find(id); left != app.profile.left_workspaces.end())
         app.profile.left_workspaces.erase(left);
     app.save();

@@ -20,6 +20,8 @@
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/fault_support.h"
 #include "app/storage/root/file_read.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_read/unwritten_collections.h"
 #include "app/workspaces/workspace_ops.h"
 #include "domain/collection/tree.h"
 
@@ -50,8 +52,8 @@ std::string text_of(fs::path const& path) {
 struct LinkedProfile {
     TempDir root;
     fs::path folder = root.path() / "shop";
-    platform::ui::TestApp ui;
     std::unique_ptr<coordinator::StorageWriter> writer = real_writer();
+    std::unique_ptr<platform::ui::TestApp> ui;
     platform::ui::Entity<VelmorApp> app;
 
     LinkedProfile() {
@@ -60,18 +62,29 @@ struct LinkedProfile {
             root.path(), true,
             R"({"id": ")" + std::string(kShopId) + R"(", "path": ")" + folder.string() + R"(", "order": 1})");
         storage::load_testing::put_workspace(root.path(), "work--w2", "w2", 2000);
-        app = make_app(ui, load_state(root.path()), environment(root.path(), *writer));
+        start();
+    }
+    // A start over what the last one left, as a new process knows it.
+    void start() {
+        if (ui) {
+            writer->flush();
+            app = {};
+            ui.reset();
+            for (auto const* w : {"w1", "w2"}) coordinator::forget_workspace_saves(root.path(), w);
+        }
+        ui = std::make_unique<platform::ui::TestApp>();
+        app = make_app(*ui, load_state(root.path()), environment(root.path(), *writer));
         auto load = startup::load_collections(root.path(), "w1");
-        app.update(*ui.app, [&](VelmorApp& a, auto&) {
+        app.update(*ui->app, [&](VelmorApp& a, auto&) {
             a.apply_collections_loaded(std::move(load.collections), load.errors);
         });
         writer->flush();
     }
     template <class F>
     decltype(auto) with(F&& f) {
-        return update_app(ui, app, std::forward<F>(f));
+        return update_app(*ui, app, std::forward<F>(f));
     }
-    VelmorApp const& get() { return app.read(*ui.app); }
+    VelmorApp const& get() { return app.read(*ui->app); }
     RequestCollection const* shop() {
         for (auto const& c : get().profile.collection_list())
             if (c.id == kShopId) return &c;
@@ -79,7 +92,7 @@ struct LinkedProfile {
     }
     void switch_to(std::string const& id) {
         with([&](VelmorApp& a, auto& cx) { workspaces::switch_workspace_task(a, id, cx); });
-        ui.run_until_parked();
+        ui->run_until_parked();
         writer->flush();
     }
     // What the window says once it has taken the saves' notice.
@@ -187,8 +200,8 @@ TEST(RefusedChanges, AQuitFromAnotherWorkspaceAsksWhileTheChangeLeftBehindWaits)
     }
     (void)p.told();
     p.with([](VelmorApp& a, auto& cx) { shell::quit_when_saved(a, cx); });
-    p.ui.run_until_parked();
-    EXPECT_FALSE(p.ui.app->is_quitting()) << "quit with the rename not on disk";
+    p.ui->run_until_parked();
+    EXPECT_FALSE(p.ui->app->is_quitting()) << "quit with the rename not on disk";
     ASSERT_TRUE(p.get().saves.quit_refused);
     EXPECT_NE(p.get().saves.quit_refused->find("No space left on device"), std::string::npos)
         << *p.get().saves.quit_refused;
@@ -199,8 +212,56 @@ TEST(RefusedChanges, AQuitFromAnotherWorkspaceAsksWhileTheChangeLeftBehindWaits)
     EXPECT_TRUE(kRefusedChanges[0].held(*p.shop()));
     EXPECT_TRUE(kRefusedChanges[0].written(p.folder));
     p.with([](VelmorApp& a, auto& cx) { shell::quit_when_saved(a, cx); });
-    p.ui.run_until_parked();
-    EXPECT_TRUE(p.ui.app->is_quitting());
+    p.ui->run_until_parked();
+    EXPECT_TRUE(p.ui->app->is_quitting());
+}
+
+// A start after a quit that left the change refused puts it back, and the
+// window keeps it until a save writes it; a folder another program changed
+// meanwhile is read as it is, and the start says the change was not put
+// back.
+TEST(RefusedChanges, AStartPutsBackTheChangeTheDiskRefusedOverAFolderNobodyChanged) {
+    for (auto const& change : kRefusedChanges) {
+        SCOPED_TRACE(change.name);
+        LinkedProfile p;
+        {
+            storage::fault_testing::InjectedFault full(1, ENOSPC, true, p.folder.string());
+            p.with(change.make);
+            (void)p.told();
+            p.start();
+            ASSERT_NE(p.shop(), nullptr);
+            EXPECT_TRUE(change.held(*p.shop())) << "the start read the folder's older state";
+            EXPECT_TRUE(p.told().starts_with(coordinator::kSaveFailedNotice)) << p.get().status.text;
+            p.with([](VelmorApp& a) { linked_watcher::apply_linked_change(a, kShopId); });
+            EXPECT_TRUE(change.held(*p.shop()));
+            EXPECT_FALSE(change.written(p.folder));
+        }
+        p.start();
+        ASSERT_NE(p.shop(), nullptr);
+        EXPECT_TRUE(change.held(*p.shop()));
+        p.with([](VelmorApp& a) { a.save(); });
+        EXPECT_EQ(p.told(), coordinator::kSavedAgainNotice);
+        EXPECT_TRUE(change.written(p.folder));
+        EXPECT_FALSE(fs::exists(storage::root::unwritten_dir(p.root.path(), "w1")));
+        p.start();
+        EXPECT_TRUE(change.held(*p.shop()));
+    }
+    LinkedProfile p;
+    {
+        storage::fault_testing::InjectedFault full(1, ENOSPC, true, p.folder.string());
+        p.with(kRefusedChanges[0].make);
+        (void)p.told();
+    }
+    put_file(p.folder / "a.yml",
+             "info:\n  name: A\n  seq: 1\nhttp:\n  method: GET\n  url: http://127.0.0.1:9/teammate\n");
+    p.start();
+    ASSERT_NE(p.shop(), nullptr);
+    EXPECT_FALSE(kRefusedChanges[0].held(*p.shop()));
+    EXPECT_NE(p.get().status.text.find(storage::tree_read::kChangeNotPutBack), std::string::npos)
+        << p.get().status.text;
+    auto const* a = domain::collection::find_request_by_id(p.shop()->items, "oc-a.yml");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->request.url, "http://127.0.0.1:9/teammate");
 }
 
 }  // namespace

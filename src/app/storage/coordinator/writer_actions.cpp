@@ -17,6 +17,7 @@
 #include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/coordinator/unchanged_files.h"
+#include "app/storage/coordinator/unwritten_changes.h"
 #include "app/storage/documents/manifest_guard.h"
 #include "app/storage/root/atomic_write.h"
 #include "app/storage/root/folder_moves.h"
@@ -374,7 +375,13 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
     std::set<std::string> refused;
     auto saved = save_guarded_profile(all.by_root[path_key(root)], root, snapshot, refused);
-    note_save_outcome(root, tree_write::saved_workspace_id(snapshot),
+    auto const workspace = tree_write::saved_workspace_id(snapshot);
+    // Kept for a later start, which puts it back unless the folder changed.
+    if (saved)
+        forget_unwritten(root, workspace);
+    else
+        keep_unwritten(root, workspace, snapshot, refused, saved.error().message);
+    note_save_outcome(root, workspace,
                       saved ? std::nullopt : std::optional<std::string>(saved.error().message),
                       std::move(refused));
     return saved;
