@@ -113,20 +113,34 @@ std::vector<std::string> hidden_files_below(fs::path const& folder) {
     return out;
 }
 
+// A 1 MB file system of its own, with "Shop" of three items on it.
+struct SmallDisk {
+    test_support::SmallFileSystem disk;
+    fs::path folder = disk.path() / "shop";
+    explicit SmallDisk(fs::path const& root) : disk(root / "small", 1 << 20) {}
+    // The profile at `root` links it.
+    void put_linked_shop(fs::path const& root) {
+        put_shop(folder, 3);
+        journeys::put_profile(root, folder);
+    }
+    // Room for two small files and no more: a folder rename's new folder
+    // file and one request land, the rest does not.
+    void leave_room_for_two_files() {
+        disk.fill();
+        auto const filler = disk.path() / ".filler";
+        fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
+    }
+};
+
 TEST_F(RealInput, AFolderRenameOnAFullDiskIsTakenBackAskedAtQuitAndFinishedOnceThereIsRoom) {
-    test_support::SmallFileSystem disk(root.path() / "small", 1 << 20);
-    if (auto const why = disk.failure(); !why.empty()) GTEST_SKIP() << why;
-    auto const folder = disk.path() / "shop";
+    SmallDisk small(root.path());
+    if (auto const why = small.disk.failure(); !why.empty()) GTEST_SKIP() << why;
+    auto const folder = small.folder;
     w.reset();
-    put_shop(folder, 3);
-    journeys::put_profile(root.path(), folder);
+    small.put_linked_shop(root.path());
     autosave_off();
     auto const before = files_below(folder);
-    // Room for two small files and no more: the new folder's own file and
-    // one request land, the rest does not.
-    disk.fill();
-    auto const filler = disk.path() / ".filler";
-    fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
+    small.leave_room_for_two_files();
 
     ASSERT_TRUE(rename_folder(*w, "Items", "Things"));
     ASSERT_TRUE(w->wait_for([&] { return w->model().status.text.starts_with("Could not save: "); }, 10s))
@@ -155,7 +169,7 @@ TEST_F(RealInput, AFolderRenameOnAFullDiskIsTakenBackAskedAtQuitAndFinishedOnceT
     ASSERT_TRUE(w->click("quit-save-stay"));
 
     // Room again: the quit's save finishes the rename.
-    disk.make_room();
+    small.disk.make_room();
     ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
     auto const after = files_below(folder);
     std::set<std::string> paths;
@@ -466,12 +480,11 @@ TEST_F(RealInput, AFileGitPutBackAfterASwitchOrAStartReadItGoneIsKept) {
 // renames the folder on disk once, and until then the status line never
 // said every change was on disk.
 TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseAndARestartUntilWritten) {
-    test_support::SmallFileSystem disk(root.path() / "small", 1 << 20);
-    if (auto const why = disk.failure(); !why.empty()) GTEST_SKIP() << why;
-    auto const folder = disk.path() / "shop";
+    SmallDisk small(root.path());
+    if (auto const why = small.disk.failure(); !why.empty()) GTEST_SKIP() << why;
+    auto const folder = small.folder;
     w.reset();
-    put_shop(folder, 3);
-    journeys::put_profile(root.path(), folder);
+    small.put_linked_shop(root.path());
     app::storage::load_testing::put_workspace(root.path(), "work--w2", "w2", 2000);
     autosave_off();
     auto const before = files_below(folder);
@@ -487,9 +500,7 @@ TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseA
     auto const row = request_row(*w, "A");
     ASSERT_FALSE(row.empty());
     ASSERT_TRUE(w->click(row));
-    disk.fill();
-    auto const filler = disk.path() / ".filler";
-    fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
+    small.leave_room_for_two_files();
 
     ASSERT_TRUE(rename_folder(*w, "Items", "Things"));
     // The watcher reports what the failed save wrote and took back, and the
@@ -592,7 +603,7 @@ TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseA
     EXPECT_FALSE(said_saved_again()) << "said every change was on disk while the rename was not";
 
     // Room again: Ctrl+S writes the rename, once.
-    disk.make_room();
+    small.disk.make_room();
     auto const again = request_row(*w, "A");
     ASSERT_FALSE(again.empty());
     ASSERT_TRUE(w->click(again));

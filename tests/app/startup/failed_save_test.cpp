@@ -1,7 +1,7 @@
 // A save the disk refuses (full, read-only) never marks the tab as saved:
-// the edit stays the tab's own, through a reload of the folder and through
-// restarts with the disk still refusing, and is written once the disk takes
-// it again.
+// the edit stays, unsaved, in the tab and in its collection, through a
+// reload of the folder and through restarts with the disk still refusing,
+// and is written once the disk takes it again.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -103,7 +103,11 @@ TEST(startup_failed_save, AnEditTheDiskRefusedStaysTheTabsOwnUntilTheDiskTakesIt
             if (!c.space_back) still.emplace(1, c.error, true, "/linked-collections/");
             Start again(root.path());
             EXPECT_EQ(again.get().active_tab().request.url, kEdited);
-            EXPECT_EQ(active_sync(again), model::TabSync::Edited);
+            // The start puts the edit back into its collection too and
+            // tries it again at once: unsaved while the disk refuses it.
+            ASSERT_NE(again.get().active_saved_request(), nullptr);
+            EXPECT_EQ(again.get().active_saved_request()->request.url, kEdited);
+            EXPECT_EQ(again.get().active_request_unsaved(), !c.space_back);
             tick_until_autosaved(again);
             EXPECT_EQ(again.get().active_tab().request.url, kEdited);
             EXPECT_NE(again.get().status.text, linked_watcher::kReloadedRequest);

@@ -157,6 +157,7 @@ TEST(RefusedChanges, AChangeTheDiskRefusedStaysThroughAReloadAndASwitchUntilASav
         LinkedProfile p;
         ASSERT_NE(p.shop(), nullptr);
         ASSERT_FALSE(change.held(*p.shop()));
+        p.with([](VelmorApp& a) { library::load_request_into_active_tab(a, kShopId, "oc-a.yml"); });
         {
             storage::fault_testing::InjectedFault full(1, ENOSPC, true, p.folder.string());
             p.with(change.make);
@@ -180,6 +181,8 @@ TEST(RefusedChanges, AChangeTheDiskRefusedStaysThroughAReloadAndASwitchUntilASav
             EXPECT_TRUE(change.held(*p.shop())) << "the way back read the folder's older state";
             EXPECT_NE(p.told(), coordinator::kSavedAgainNotice);
             EXPECT_FALSE(change.written(p.folder));
+            // The open request of that collection is not shown as saved.
+            EXPECT_TRUE(!p.get().active_saved_request() || p.get().active_request_unsaved());
         }
         // Room again: the next save writes it, and says so.
         p.with([](VelmorApp& a) { a.save(); });
@@ -236,10 +239,10 @@ TEST(RefusedChanges, AStartPutsBackTheChangeTheDiskRefusedOverAFolderNobodyChang
             EXPECT_TRUE(change.held(*p.shop()));
             EXPECT_FALSE(change.written(p.folder));
         }
+        // With room again, the start's own save writes it.
         p.start();
         ASSERT_NE(p.shop(), nullptr);
         EXPECT_TRUE(change.held(*p.shop()));
-        p.with([](VelmorApp& a) { a.save(); });
         EXPECT_EQ(p.told(), coordinator::kSavedAgainNotice);
         EXPECT_TRUE(change.written(p.folder));
         EXPECT_FALSE(fs::exists(storage::root::unwritten_dir(p.root.path(), "w1")));

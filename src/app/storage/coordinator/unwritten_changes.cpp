@@ -72,7 +72,7 @@ std::optional<UnwrittenRecord> read_unwritten_record(fs::path const& kept) {
 }
 
 void keep_unwritten(fs::path const& root, std::string_view workspace, ProfileSnapshot const& snapshot,
-                    std::set<std::string> const& refused, std::string const& why) {
+                    std::set<std::string> const& refused, std::string const& why, KeptUnwritten& last) {
     if (!snapshot.collections) return;
     auto const dir = root::unwritten_dir(root, workspace);
     for (auto const& c : *snapshot.collections) {
@@ -80,8 +80,12 @@ void keep_unwritten(fs::path const& root, std::string_view workspace, ProfileSna
         // A line break would end the record's line early.
         if (c.id.find('\n') != std::string::npos || c.source_folder->native().find('\n') != std::string::npos)
             continue;
+        auto const key = std::pair{std::string(workspace), c.id};
         auto const kept = dir / root::safe_path_segment(c.id);
         std::error_code ec;
+        if (auto it = last.find(key);
+            it != last.end() && it->second == c && fs::exists(unwritten_record_file(kept), ec))
+            continue;
         fs::remove_all(kept, ec);
         root::TreeWritePlan plan;
         // Secret values and device paths stay in the profile's overlays.
@@ -92,12 +96,21 @@ void keep_unwritten(fs::path const& root, std::string_view workspace, ProfileSna
         tree_write::write_collection_tree(plan, c, c.order, {kept, items, true}, overlays);
         plan.write(unwritten_record_file(kept),
                    unwritten_record_text({c.id, *c.source_folder, folder_digest(*c.source_folder), why}));
-        if (!root::apply_tree_writes(plan)) fs::remove_all(kept, ec);
+        if (root::apply_tree_writes(plan)) {
+            last.insert_or_assign(key, c);
+        } else {
+            fs::remove_all(kept, ec);
+            last.erase(key);
+        }
     }
 }
 
 void forget_unwritten(fs::path const& root, std::string_view workspace,
-                      std::optional<std::string_view> collection_id) {
+                      std::optional<std::string_view> collection_id, KeptUnwritten* last) {
+    if (last)
+        std::erase_if(*last, [&](auto const& entry) {
+            return entry.first.first == workspace && (!collection_id || entry.first.second == *collection_id);
+        });
     auto target = root::unwritten_dir(root, workspace);
     if (collection_id) target /= root::safe_path_segment(*collection_id);
     std::error_code ec;

@@ -10,12 +10,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/storage/snapshot.h"
+#include "domain/collection/model.h"
 
 namespace app::storage::coordinator {
 
@@ -38,16 +41,22 @@ std::filesystem::path unwritten_record_file(std::filesystem::path const& kept);
 std::string unwritten_record_text(UnwrittenRecord const& record);
 std::optional<UnwrittenRecord> read_unwritten_record(std::filesystem::path const& kept);
 
+// What this process last kept, by workspace and collection id: a save that
+// fails again over the same collection writes nothing new.
+using KeptUnwritten =
+    std::map<std::pair<std::string, std::string>, domain::collection::RequestCollection, std::less<>>;
+
 // After a failed save of the workspace: the refused linked collections of
 // the snapshot as it holds them, each in place of what was kept of it
 // before. A disk that refuses these too leaves them out.
 void keep_unwritten(std::filesystem::path const& root, std::string_view workspace,
                     ProfileSnapshot const& snapshot, std::set<std::string> const& refused,
-                    std::string const& why);
+                    std::string const& why, KeptUnwritten& kept);
 
 // A save of the workspace went through, or the user took the disk's version
 // of one collection (`collection_id`): what was kept goes.
 void forget_unwritten(std::filesystem::path const& root, std::string_view workspace,
-                      std::optional<std::string_view> collection_id = std::nullopt);
+                      std::optional<std::string_view> collection_id = std::nullopt,
+                      KeptUnwritten* kept = nullptr);
 
 }  // namespace app::storage::coordinator

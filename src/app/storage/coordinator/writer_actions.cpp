@@ -43,6 +43,8 @@ struct SaveMemory {
     // same state that follow it.
     std::map<std::string, QuietSave> quiet;
     std::uint64_t saves = 0;
+    // The collections last kept for a start as the disk refused them.
+    KeptUnwritten unwritten;
 };
 
 // Once per process and folder: the first save of a root, and the first that
@@ -374,13 +376,14 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     // Nothing at all is written over a newer build's profile.
     if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
     std::set<std::string> refused;
-    auto saved = save_guarded_profile(all.by_root[path_key(root)], root, snapshot, refused);
+    auto& memory = all.by_root[path_key(root)];
+    auto saved = save_guarded_profile(memory, root, snapshot, refused);
     auto const workspace = tree_write::saved_workspace_id(snapshot);
     // Kept for a later start, which puts it back unless the folder changed.
     if (saved)
-        forget_unwritten(root, workspace);
+        forget_unwritten(root, workspace, std::nullopt, &memory.unwritten);
     else
-        keep_unwritten(root, workspace, snapshot, refused, saved.error().message);
+        keep_unwritten(root, workspace, snapshot, refused, saved.error().message, memory.unwritten);
     note_save_outcome(root, workspace,
                       saved ? std::nullopt : std::optional<std::string>(saved.error().message),
                       std::move(refused));
