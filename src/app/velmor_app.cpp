@@ -10,6 +10,7 @@
 #include "app/environments/lookup.h"
 #include "app/import/selection.h"
 #include "app/library/moved_items.h"
+#include "app/library/refused_changes.h"
 #include "app/library/tree_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
@@ -246,6 +247,10 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
         linked_watcher::refresh_linked_watch(*this);
         saves.save_deferred = true;
     }
+    // A change the disk refused before, which the load put back, is tried
+    // again at once.
+    if (!storage::coordinator::refused_collections(env.data_root, library::saved_workspace(*this)).empty())
+        saves.save_deferred = true;
     bool const owed = storage::coordinator::end_collections_loading(saves);
     linked_watcher::watch_loaded_collections(*this);
     linked_watcher::note_saved_bases(*this);
@@ -318,6 +323,9 @@ bool VelmorApp::active_request_changed_on_disk() const {
 bool VelmorApp::active_request_unsaved() const {
     if (active_request_changed_on_disk()) return true;
     auto const& tab = active_tab();
+    // Its collection holds a change the disk refused, which may be this.
+    if (active_saved_request() && tab.collection_id && library::change_refused(*this, *tab.collection_id))
+        return true;
     return active_saved_request() && tab.unconfirmed &&
            storage::coordinator::last_written_save(env.data_root) <= tab.unconfirmed->posted_before;
 }

@@ -1,6 +1,6 @@
 // Ctrl+S while the collection's disk refuses the write (full): the window
 // says the save failed, and after Ctrl+Q and a new start the tab still holds
-// the edit as its own, which Ctrl+S then writes once the disk takes it.
+// the edit, which is written once the disk takes it.
 #include <cerrno>
 
 #include "app/linked_watcher/linked_messages.h"
@@ -32,7 +32,9 @@ TEST_F(RealInput, AnEditTheFullDiskRefusedOutlivesARestartAndIsWrittenOnceItTake
 
     start();
     EXPECT_EQ(w->model().active_tab().request.url, kTyped);
-    EXPECT_EQ(w->model().active_tab_sync(), app::model::TabSync::Edited);
+    // The start puts the refused edit back into the collection too, and
+    // tries it again: never shown saved while it is not on disk.
+    EXPECT_TRUE(w->model().active_request_unsaved() || file_has(kTyped));
     EXPECT_FALSE(
         w->wait_for([&] { return w->model().status.text == app::linked_watcher::kReloadedRequest; }, 2s));
     EXPECT_EQ(w->model().active_tab().request.url, kTyped);

@@ -7,16 +7,21 @@
 // switched away and back, files rewritten in place), a folder renamed,
 // another deleted and a request saved leave `git status` showing only
 // what the window did, and a file git puts back after a read of the folder
-// found it gone (a reload, a switch to its workspace, a start) stays.
+// found it gone (a reload, a switch to its workspace, a start) stays. A
+// rename the full disk refused stays through reloads, a switch away and
+// back and a restart, until a save writes it.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "app/library/app_state.h"
+#include "app/linked_watcher/linked_collections.h"
+#include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "real_steps.h"
 #include "support/git_fixture_repo.h"
@@ -108,20 +113,34 @@ std::vector<std::string> hidden_files_below(fs::path const& folder) {
     return out;
 }
 
+// A 1 MB file system of its own, with "Shop" of three items on it.
+struct SmallDisk {
+    test_support::SmallFileSystem disk;
+    fs::path folder = disk.path() / "shop";
+    explicit SmallDisk(fs::path const& root) : disk(root / "small", 1 << 20) {}
+    // The profile at `root` links it.
+    void put_linked_shop(fs::path const& root) {
+        put_shop(folder, 3);
+        journeys::put_profile(root, folder);
+    }
+    // Room for two small files and no more: a folder rename's new folder
+    // file and one request land, the rest does not.
+    void leave_room_for_two_files() {
+        disk.fill();
+        auto const filler = disk.path() / ".filler";
+        fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
+    }
+};
+
 TEST_F(RealInput, AFolderRenameOnAFullDiskIsTakenBackAskedAtQuitAndFinishedOnceThereIsRoom) {
-    test_support::SmallFileSystem disk(root.path() / "small", 1 << 20);
-    if (auto const why = disk.failure(); !why.empty()) GTEST_SKIP() << why;
-    auto const folder = disk.path() / "shop";
+    SmallDisk small(root.path());
+    if (auto const why = small.disk.failure(); !why.empty()) GTEST_SKIP() << why;
+    auto const folder = small.folder;
     w.reset();
-    put_shop(folder, 3);
-    journeys::put_profile(root.path(), folder);
+    small.put_linked_shop(root.path());
     autosave_off();
     auto const before = files_below(folder);
-    // Room for two small files and no more: the new folder's own file and
-    // one request land, the rest does not.
-    disk.fill();
-    auto const filler = disk.path() / ".filler";
-    fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
+    small.leave_room_for_two_files();
 
     ASSERT_TRUE(rename_folder(*w, "Items", "Things"));
     ASSERT_TRUE(w->wait_for([&] { return w->model().status.text.starts_with("Could not save: "); }, 10s))
@@ -150,7 +169,7 @@ TEST_F(RealInput, AFolderRenameOnAFullDiskIsTakenBackAskedAtQuitAndFinishedOnceT
     ASSERT_TRUE(w->click("quit-save-stay"));
 
     // Room again: the quit's save finishes the rename.
-    disk.make_room();
+    small.disk.make_room();
     ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
     auto const after = files_below(folder);
     std::set<std::string> paths;
@@ -452,6 +471,156 @@ TEST_F(RealInput, AFileGitPutBackAfterASwitchOrAStartReadItGoneIsKept) {
     ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
     start();
     saved_beside_git("http://127.0.0.1:9/a?start=1", "the start", "real-input-put-back-after-start-kept");
+}
+
+// A folder rename the disk refused stays in the window until a save writes
+// it: through the watcher's report of the failed save's own writes and of
+// another program's, a switch to another workspace and back, a close, which
+// asks (Stay), and a start after Quit Anyway; once there is room Ctrl+S
+// renames the folder on disk once, and until then the status line never
+// said every change was on disk.
+TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseAndARestartUntilWritten) {
+    SmallDisk small(root.path());
+    if (auto const why = small.disk.failure(); !why.empty()) GTEST_SKIP() << why;
+    auto const folder = small.folder;
+    w.reset();
+    small.put_linked_shop(root.path());
+    app::storage::load_testing::put_workspace(root.path(), "work--w2", "w2", 2000);
+    autosave_off();
+    auto const before = files_below(folder);
+    auto const id = w->model().profile.collection_list().at(0).id;
+    // Every status line the window shows on the way.
+    std::vector<std::string> said;
+    auto saw = [&] {
+        if (said.empty() || said.back() != w->model().status.text) said.push_back(w->model().status.text);
+    };
+    auto said_saved_again = [&] {
+        return std::ranges::find(said, app::storage::coordinator::kSavedAgainNotice) != said.end();
+    };
+    auto const row = request_row(*w, "A");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(w->click(row));
+    small.leave_room_for_two_files();
+
+    ASSERT_TRUE(rename_folder(*w, "Items", "Things"));
+    // The watcher reports what the failed save wrote and took back, and the
+    // window has dealt with the report.
+    bool reported = false;
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            auto const& pending = app::library::linked_state(w->model()).pending;
+            reported = reported || pending.contains(id);
+            return reported && !pending.contains(id) &&
+                   !app::storage::coordinator::save_pending(root.path()) &&
+                   app::storage::coordinator::last_save_failed(root.path());
+        },
+        20s))
+        << "reported: " << reported << ", status: " << w->model().status.text;
+    EXPECT_EQ(files_below(folder), before);
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the reload took the disk's folder back";
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+    EXPECT_TRUE(w->model().status.text.starts_with("Could not save: ")) << w->model().status.text;
+
+    // Once the window no longer hides its own writes, another program
+    // writes a file of the folder again with its own bytes; the window
+    // deals with the report and still holds the rename.
+    ASSERT_TRUE(w->wait_for([&] {
+        auto const& hidden = app::library::linked_state(w->model()).suppressed_until;
+        auto const it = hidden.find(id);
+        return it == hidden.end() || it->second <= app::linked_watcher::linked_now(w->model());
+    }));
+    {
+        auto const text = journeys::file_text(folder / "a.yml");
+        int const fd = ::open((folder / "a.yml").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+    }
+    reported = false;
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            auto const& pending = app::library::linked_state(w->model()).pending;
+            reported = reported || pending.contains(id);
+            return reported && !pending.contains(id);
+        },
+        20s))
+        << "the other program's write was never reported";
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the reload took the disk's folder back";
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+
+    // Away and back: the way back keeps the rename.
+    ASSERT_TRUE(switch_to(*w, "w2"));
+    ASSERT_TRUE(w->wait_for([&] {
+        saw();
+        return !app::storage::coordinator::save_pending(root.path());
+    }));
+    ASSERT_TRUE(switch_to(*w, "w1"));
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            return !app::storage::coordinator::save_pending(root.path()) &&
+                   w->model().status.text.starts_with("Could not save: ");
+        },
+        20s))
+        << w->model().status.text;
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the switch back read the folder from disk";
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+    EXPECT_EQ(files_below(folder), before);
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-refused-rename-after-switch", *img);
+
+    // The close asks while the rename waits; Stay keeps it.
+    ASSERT_TRUE(press_close());
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            return w->bounds("quit-save-prompt").has_value() || w->app.ui->is_quitting();
+        },
+        30s));
+    ASSERT_FALSE(w->app.ui->is_quitting()) << "closed without asking; the rename is lost";
+    ASSERT_TRUE(w->click("quit-save-stay"));
+    EXPECT_NE(folder_named(*w, "Things"), nullptr);
+
+    // Closed anyway, the next start puts the rename back while the disk
+    // still refuses it.
+    ASSERT_TRUE(press_close());
+    ASSERT_TRUE(w->wait_for([&] { return w->bounds("quit-save-prompt").has_value(); }, 30s));
+    w->x->move_to(*w->centre("quit-save-quit"));
+    w->x->sync();
+    w->x->press(1);
+    w->x->release(1);
+    ASSERT_TRUE(w->wait_for([&] { return w->app.ui->has_quit(); }, 30s));
+    EXPECT_EQ(files_below(folder), before);
+    start();
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the start read the folder's older state";
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+    ASSERT_TRUE(w->wait_for([&] {
+        saw();
+        return w->model().status.text.starts_with("Could not save: ");
+    }));
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-refused-rename-after-restart", *img);
+    EXPECT_FALSE(said_saved_again()) << "said every change was on disk while the rename was not";
+
+    // Room again: Ctrl+S writes the rename, once.
+    small.disk.make_room();
+    auto const again = request_row(*w, "A");
+    ASSERT_FALSE(again.empty());
+    ASSERT_TRUE(w->click(again));
+    ASSERT_TRUE(w->tap("ctrl+s"));
+    ASSERT_TRUE(w->wait_for(
+        [&] { return fs::exists(folder / "things" / "r3.yml") && !fs::exists(folder / "items"); }, 20s))
+        << w->model().status.text;
+    std::set<std::string> paths;
+    for (auto const& [path, text] : files_below(folder)) paths.insert(path);
+    EXPECT_EQ(paths, (std::set<std::string>{"a.yml", "opencollection.yml", "things/folder.yml",
+                                            "things/r1.yml", "things/r2.yml", "things/r3.yml"}));
+    ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
+    start();
+    auto const* things = folder_named(*w, "Things");
+    ASSERT_NE(things, nullptr);
+    EXPECT_EQ(things->children.size(), 3u);
+    EXPECT_EQ(folder_named(*w, "Items"), nullptr);
 }
 
 }  // namespace

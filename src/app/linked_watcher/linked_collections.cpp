@@ -10,6 +10,7 @@
 #include "app/collection_git/panel/ops_support.h"
 #include "app/library/app_state.h"
 #include "app/library/moved_items.h"
+#include "app/library/refused_changes.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/linked_messages.h"
 #include "app/linked_watcher/tab_versions.h"
@@ -19,6 +20,7 @@
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/coordinator/unwritten_changes.h"
 #include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "app/storage/tree_write/overlays.h"
@@ -290,6 +292,23 @@ void apply_linked_stamps(VelmorApp& app) {
 
 namespace {
 
+// The collections whose reload waited for their refused change to be
+// written are due now that it is, whatever hides reports: the disk may
+// hold another program's change too.
+void read_what_was_refused(VelmorApp& app, Duration now) {
+    auto& state = library::linked_state(app);
+    for (auto it = state.reads_put_off.begin(); it != state.reads_put_off.end();) {
+        if (library::change_refused(app, *it)) {
+            ++it;
+            continue;
+        }
+        state.pending.insert_or_assign(*it, now);
+        state.outside.insert(*it);
+        state.reads_after_refusal.insert(*it);
+        it = state.reads_put_off.erase(it);
+    }
+}
+
 bool poll_reports(VelmorApp& app) {
     apply_linked_stamps(app);
     auto const now = linked_now(app);
@@ -302,6 +321,7 @@ bool poll_reports(VelmorApp& app) {
     }
     changed = take_watch_failures(app) || changed;
     note_held_back_files(app, now);
+    read_what_was_refused(app, now);
     if (linked_busy(app)) return changed;
     std::vector<std::string> due;
     for (auto const& [id, at] : library::linked_state(app).pending)
@@ -428,6 +448,13 @@ bool scan_linked_folders(VelmorApp& app) {
 
 void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
     std::string const id(collection_id);
+    // The window holds a change the disk refused, newer than the folder
+    // (whose events may be the failed save's own): read once it is written.
+    if (library::change_refused(app, id)) {
+        library::linked_state(app).reads_put_off.insert(id);
+        return;
+    }
+    bool const after_refusal = library::linked_state(app).reads_after_refusal.erase(id) > 0;
     auto const tab = app.active_tab();
     std::optional<SavedRequest> before;
     if (tab.saved_request_id)
@@ -449,6 +476,8 @@ void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
         // The open question about a change kept in this collection stays said.
         auto const& open = library::linked_state(app).disk_conflict;
         bool const asking = open && !open->about_tab() && open->collection_id == id;
+        // Reading back what the save that ended a refusal wrote is no news.
+        if (after_refusal && text == lw::kCollectionUpdated) return;
         if (reloaded && !asking) app.set_status(std::string(text), false);
     };
     // Nothing to ask about, yet the tab's edits did not reach its file.
@@ -538,6 +567,11 @@ bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
 Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id) {
     auto const* current = find_collection(app.profile.collection_list(), collection_id);
     if (!current || !current->source_folder) return {true, {}};
+    // Not over a change the disk refused: the folder holds an older state.
+    if (library::change_refused(app, collection_id)) {
+        library::linked_state(app).reads_put_off.insert(std::string(collection_id));
+        return {true, {}};
+    }
     stdfs::path const folder = *current->source_folder;
     std::string const id = current->id;
 
@@ -671,8 +705,14 @@ void overwrite_disk_version(VelmorApp& app) {
 }
 
 void reload_collection_from_disk(VelmorApp& app, std::string_view collection_id) {
-    // Asked for, the folder's version wins over changes kept against it.
+    // Asked for, the folder's version wins over changes kept against it,
+    // and over one the disk refused.
     drop_kept_changes(app, collection_id);
+    storage::coordinator::drop_refused_collection(app.env.data_root, library::saved_workspace(app),
+                                                  collection_id);
+    (void)app.env.storage().post(storage::coordinator::RunJob{
+        [root = app.env.data_root, workspace = library::saved_workspace(app),
+         id = std::string(collection_id)] { storage::coordinator::forget_unwritten(root, workspace, id); }});
     bool const ok = reload_linked_collection(app, collection_id);
     // The new baseline is walked on the storage writer and taken by the
     // next poll.

@@ -146,6 +146,11 @@ struct LinkedState {
     // tab's edits as another program changed it, with that file: the reload
     // that finds no question to ask says the save did not write.
     std::map<std::pair<std::string, std::string>, std::filesystem::path> held_saves;
+    // Collections whose reload was put off while they held a change the
+    // disk refused: read once a save has written it, saying nothing of
+    // their own change.
+    std::set<std::string, std::less<>> reads_put_off;
+    std::set<std::string, std::less<>> reads_after_refusal;
     // A report dropped while the application's own writes were hidden is
     // checked by a scan once that ends.
     std::optional<platform::ui::Duration> rescan_at;

@@ -1,10 +1,12 @@
 // The in-memory profile that `VelmorApp` owns (`ProfileState`): workspaces
 // and the active one, the active workspace's collections behind a shared,
 // copied-on-write handle, its environments, its history and favourites as
-// lists of shared entries, and the cookie jar.
+// lists of shared entries, the cookie jar, and the collections of the
+// workspaces left while the disk refused a change of them.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,15 @@
 namespace app::model {
 
 using CollectionList = std::vector<domain::collection::RequestCollection>;
+
+// A workspace left while a change of its collections may not be on disk:
+// the collections and renames as the window held them, and the save posted
+// as it left.
+struct LeftWorkspace {
+    std::shared_ptr<CollectionList const> collections;
+    std::vector<storage::FolderMove> folder_moves;
+    std::uint64_t left_with = 0;
+};
 
 struct ProfileState {
     std::vector<storage::WorkspaceSummary> workspaces;
@@ -36,6 +47,8 @@ struct ProfileState {
     // Folders of linked collections renamed here whose saves are not yet
     // known to be written, oldest first.
     std::vector<storage::FolderMove> folder_moves;
+    // By workspace id; see `library::keep_left_workspace`.
+    std::map<std::string, LeftWorkspace> left_workspaces;
 
     CollectionList const& collection_list() const { return *collections; }
     CollectionList& collections_mut();

@@ -31,6 +31,9 @@ std::string refusal_reason(VelmorApp& app) {
     }
     if (app.status.is_error && app.status.text.starts_with(coordinator::kSaveFailedNotice))
         return save_failure_reason(app.status.text);
+    // Refused in a workspace left since, or said long ago.
+    if (auto standing = coordinator::standing_failure(app.env.data_root))
+        return save_failure_reason(*standing);
     return {};
 }
 
@@ -90,8 +93,9 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
         held = changes_held_back(v);
     });
     // A save with nothing new to write leaves what an earlier one held back
-    // unwritten all the same.
-    bool kept = kept_now && held.empty();
+    // unwritten all the same, and one of another workspace what the disk
+    // refused of the workspace left.
+    bool kept = kept_now && held.empty() && !refused;
     // A save that held a tab's own edit back as another program changed its
     // file, or was refused it, may still have written the session, which
     // keeps that edit with the tab: the tabs as they are now, against the

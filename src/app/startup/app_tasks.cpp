@@ -9,6 +9,7 @@
 #include "app/git_sync/diff/preview.h"
 #include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/tool_probe.h"
+#include "app/library/refused_changes.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/startup/early_job.h"
@@ -93,6 +94,8 @@ bool maintenance_step(VelmorApp& app, Duration now) {
         app.set_status(std::move(notice->text), notice->failed);
         changed = true;
     }
+    // The workspaces left whose changes the disk has taken since.
+    library::drop_written_workspaces(app);
     // Which tabs' writes are on disk now; the next save's session says so.
     (void)app.confirm_written_tabs();
     // Edits on both sides wait for the user's choice in the disk conflict.

@@ -10,11 +10,14 @@
 
 #include "app/library/app_state.h"
 #include "app/library/moved_items.h"
+#include "app/library/refused_changes.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/runner/runner_ops.h"
 #include "app/storage/coordinator/jobs.h"
+#include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/saved_links.h"
+#include "app/storage/coordinator/unwritten_changes.h"
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_read/workspace_read_ahead.h"
 #include "app/velmor_app.h"
@@ -178,6 +181,7 @@ void workspaces::switch_workspace_task(VelmorApp& app, std::string const& id, Co
     }
     if (app.git_host->sync_in_progress()) app.git_host->cancel_sync_operation(app);
     app.save();
+    library::keep_left_workspace(app);
     // The target's links as this process knows them name the folders that
     // can be read while the writer is busy.
     auto expected = storage::coordinator::saved_links(app.env.data_root, id);
@@ -206,6 +210,7 @@ void workspaces::switch_workspace(VelmorApp& app, std::string const& id) {
     }
     if (app.git_host->sync_in_progress()) app.git_host->cancel_sync_operation(app);
     app.save();
+    library::keep_left_workspace(app);
     auto loaded = storage::tree_read::load_workspace_after_flush(app.env.storage(), app.env.data_root, id);
     app.profile.active_workspace = id;
     auto errors = loaded.load_errors;
@@ -225,6 +230,9 @@ void workspaces::report_workspace_switch(VelmorApp& app, storage::tree_read::Loa
 }
 
 void workspaces::apply_workspace_state(VelmorApp& app, LoadedWorkspace loaded) {
+    // What the disk still refuses of the workspace is newer than its files.
+    library::restore_left_workspace(app, library::saved_workspace(app), loaded.collections);
+    library::drop_written_workspaces(app);
     app.profile.history = std::move(loaded.history);
     app.profile.favorites = std::move(loaded.favorites);
     app.layout.sidebar_view = sidebar_view_for(loaded);
@@ -347,6 +355,12 @@ void workspaces::delete_workspace(VelmorApp& app, std::string const& id) {
     bool const on_remote =
         std::find(branches.begin(), branches.end(), storage::root::safe_path_segment(id)) != branches.end();
     std::erase_if(app.profile.workspaces, [&](auto const& w) { return w.id == id; });
+    // Nothing of it waits for the disk any longer.
+    storage::coordinator::forget_workspace_saves(app.env.data_root, id);
+    (void)app.env.storage().post(storage::coordinator::RunJob{
+        [root = app.env.data_root, id] { storage::coordinator::forget_unwritten(root, id); }});
+    if (auto left = app.profile.left_workspaces.find(id); left != app.profile.left_workspaces.end())
+        app.profile.left_workspaces.erase(left);
     app.save();
     if (on_remote)
         app.set_status(

@@ -1,7 +1,7 @@
 // A save the disk refuses (full, read-only) never marks the tab as saved:
-// the edit stays the tab's own, through a reload of the folder and through
-// restarts with the disk still refusing, and is written once the disk takes
-// it again.
+// the edit stays, unsaved, in the tab and in its collection, through a
+// reload of the folder and through restarts with the disk still refusing,
+// and is written once the disk takes it again.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -88,12 +88,14 @@ TEST(startup_failed_save, AnEditTheDiskRefusedStaysTheTabsOwnUntilTheDiskTakesIt
             EXPECT_TRUE(refused.get().status.is_error) << refused.get().status.text;
             EXPECT_EQ(refused.get().status.text.rfind("Could not save: ", 0), 0u)
                 << refused.get().status.text;
-            // A change beside it makes the watcher read the folder again,
-            // which holds the old text: the edit is still the tab's.
+            // A change beside it makes the watcher report the folder, which
+            // holds the old text: the window keeps the edit the disk
+            // refused, in the tab and in its collection, and still unsaved.
             auto const id = refused.playground().id;
             refused.update([&](VelmorApp& v) { linked_watcher::apply_linked_change(v, id); });
             EXPECT_EQ(refused.get().active_tab().request.url, kEdited);
-            EXPECT_EQ(active_sync(refused), model::TabSync::Edited);
+            EXPECT_EQ(refused.get().active_saved_request()->request.url, kEdited);
+            EXPECT_TRUE(refused.get().active_request_unsaved());
         }
         EXPECT_FALSE(folder_holds(folder, kEdited));
         {
@@ -101,7 +103,11 @@ TEST(startup_failed_save, AnEditTheDiskRefusedStaysTheTabsOwnUntilTheDiskTakesIt
             if (!c.space_back) still.emplace(1, c.error, true, "/linked-collections/");
             Start again(root.path());
             EXPECT_EQ(again.get().active_tab().request.url, kEdited);
-            EXPECT_EQ(active_sync(again), model::TabSync::Edited);
+            // The start puts the edit back into its collection too and
+            // tries it again at once: unsaved while the disk refuses it.
+            ASSERT_NE(again.get().active_saved_request(), nullptr);
+            EXPECT_EQ(again.get().active_saved_request()->request.url, kEdited);
+            EXPECT_EQ(again.get().active_request_unsaved(), !c.space_back);
             tick_until_autosaved(again);
             EXPECT_EQ(again.get().active_tab().request.url, kEdited);
             EXPECT_NE(again.get().status.text, linked_watcher::kReloadedRequest);

@@ -14,7 +14,7 @@ TEST(SaveNotice, TheTickShowsAFailedSaveAndTheOneThatHealsOnce) {
     library::testing::AppFixture f;
     auto const& root = f.app.env.data_root;
     storage::coordinator::note_save_outcome(
-        root, std::string("/data/linked-collections/Small/opencollection.yml: Permission denied"));
+        root, "w1", std::string("/data/linked-collections/Small/opencollection.yml: Permission denied"));
     EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
     EXPECT_TRUE(f.app.status.is_error);
     EXPECT_EQ(
@@ -25,12 +25,35 @@ TEST(SaveNotice, TheTickShowsAFailedSaveAndTheOneThatHealsOnce) {
     EXPECT_FALSE(maintenance_step(f.app, platform::ui::Duration{}));
     EXPECT_EQ(f.app.status.text, "Something else");
 
-    storage::coordinator::note_save_outcome(root, std::nullopt);
+    storage::coordinator::note_save_outcome(root, "w1", std::nullopt);
     EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
     EXPECT_FALSE(f.app.status.is_error);
     EXPECT_EQ(f.app.status.text, storage::coordinator::kSavedAgainNotice);
-    storage::coordinator::note_save_outcome(root, std::nullopt);
+    storage::coordinator::note_save_outcome(root, "w1", std::nullopt);
     EXPECT_FALSE(maintenance_step(f.app, platform::ui::Duration{}));
+}
+
+// A save of another workspace that goes through says nothing of the one
+// whose change still waits; the save that writes it does.
+TEST(SaveNotice, EveryChangeIsOnDiskOnlyOnceNoWorkspaceHasAChangeWaiting) {
+    library::testing::AppFixture f;
+    auto const& root = f.app.env.data_root;
+    storage::coordinator::note_save_outcome(
+        root, "w1", std::string("/data/shop/a.yml: No space left on device"), {"shop"});
+    EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
+    EXPECT_TRUE(f.app.status.is_error);
+    storage::coordinator::note_save_outcome(root, "w2", std::nullopt);
+    EXPECT_FALSE(maintenance_step(f.app, platform::ui::Duration{}));
+    EXPECT_TRUE(f.app.status.is_error);
+    EXPECT_TRUE(storage::coordinator::last_save_failed(root));
+    EXPECT_EQ(storage::coordinator::refused_collections(root, "w1"), std::set<std::string>{"shop"});
+    EXPECT_EQ(storage::coordinator::refused_collections(root, "w2"), std::set<std::string>{});
+
+    storage::coordinator::note_save_outcome(root, "w1", std::nullopt);
+    EXPECT_TRUE(maintenance_step(f.app, platform::ui::Duration{}));
+    EXPECT_EQ(f.app.status.text, storage::coordinator::kSavedAgainNotice);
+    EXPECT_FALSE(storage::coordinator::last_save_failed(root));
+    EXPECT_EQ(storage::coordinator::refused_collections(root, "w1"), std::set<std::string>{});
 }
 
 }  // namespace

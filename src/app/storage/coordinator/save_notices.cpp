@@ -12,8 +12,11 @@ namespace app::storage::coordinator {
 namespace {
 
 struct RootNotices {
-    // Whether the last save failed, so the next one that succeeds says so.
-    bool failing = false;
+    // The workspaces whose last save failed, with its notice: once none is
+    // left, the save that made the last one good says so.
+    std::map<std::string, std::string, std::less<>> failing;
+    // By workspace: the collections whose files the failed save was to change.
+    std::map<std::string, std::set<std::string>, std::less<>> refused;
     std::optional<SaveNotice> unseen;
     std::uint64_t posted = 0;
     std::uint64_t written = 0;
@@ -34,20 +37,30 @@ SaveNotices& notices() {
 
 }  // namespace
 
-void note_save_outcome(std::filesystem::path const& root, std::optional<std::string> error) {
+void note_save_outcome(std::filesystem::path const& root, std::string_view workspace,
+                       std::optional<std::string> error, std::set<std::string> refused) {
     auto& all = notices();
     std::lock_guard lock(all.save_notices_mutex);
     auto const key = path_key(root);
     if (!error) {
         auto it = all.by_root.find(key);
-        if (it == all.by_root.end() || !it->second.failing) return;
-        it->second.failing = false;
-        it->second.unseen = SaveNotice{std::string(kSavedAgainNotice), false};
+        if (it == all.by_root.end()) return;
+        auto& of_root = it->second;
+        if (auto r = of_root.refused.find(workspace); r != of_root.refused.end()) of_root.refused.erase(r);
+        auto f = of_root.failing.find(workspace);
+        if (f == of_root.failing.end()) return;
+        of_root.failing.erase(f);
+        // Another workspace's change still waits for the disk.
+        if (of_root.failing.empty()) of_root.unseen = SaveNotice{std::string(kSavedAgainNotice), false};
         return;
     }
     auto& of_root = all.by_root[key];
-    of_root.failing = true;
-    of_root.unseen = SaveNotice{std::string(kSaveFailedNotice) + *error + std::string(kSaveFailedKept), true};
+    auto text = std::string(kSaveFailedNotice) + *error + std::string(kSaveFailedKept);
+    of_root.failing.insert_or_assign(std::string(workspace), text);
+    auto& kept = of_root.refused[std::string(workspace)];
+    // What an earlier failure left unwritten is still not on disk.
+    kept.merge(refused);
+    of_root.unseen = SaveNotice{std::move(text), true};
 }
 
 void note_save_kept(std::filesystem::path const& root, std::string text) {
@@ -58,11 +71,55 @@ void note_save_kept(std::filesystem::path const& root, std::string text) {
     of_root.unseen = SaveNotice{std::move(text), false};
 }
 
-bool last_save_failed(std::filesystem::path const& root) {
+namespace {
+
+// `f` over the root's notices under the lock; `none` when there are none.
+template <class T, class F>
+T of_root(std::filesystem::path const& root, T none, F&& f) {
     auto& all = notices();
     std::lock_guard lock(all.save_notices_mutex);
     auto it = all.by_root.find(path_key(root));
-    return it != all.by_root.end() && it->second.failing;
+    return it == all.by_root.end() ? none : f(it->second);
+}
+
+}  // namespace
+
+bool last_save_failed(std::filesystem::path const& root) {
+    return of_root(root, false, [](RootNotices const& n) { return !n.failing.empty(); });
+}
+
+bool workspace_save_failed(std::filesystem::path const& root, std::string_view workspace) {
+    return of_root(root, false, [&](RootNotices const& n) { return n.failing.contains(workspace); });
+}
+
+std::set<std::string> refused_collections(std::filesystem::path const& root, std::string_view workspace) {
+    return of_root(root, std::set<std::string>{}, [&](RootNotices const& n) {
+        auto it = n.refused.find(workspace);
+        return it == n.refused.end() ? std::set<std::string>{} : it->second;
+    });
+}
+
+std::optional<std::string> standing_failure(std::filesystem::path const& root) {
+    return of_root(root, std::optional<std::string>{}, [](RootNotices const& n) {
+        return n.failing.empty() ? std::optional<std::string>{} : n.failing.begin()->second;
+    });
+}
+
+void drop_refused_collection(std::filesystem::path const& root, std::string_view workspace,
+                             std::string_view collection_id) {
+    (void)of_root(root, false, [&](RootNotices& n) {
+        if (auto it = n.refused.find(workspace); it != n.refused.end())
+            (void)it->second.erase(std::string(collection_id));
+        return true;
+    });
+}
+
+void forget_workspace_saves(std::filesystem::path const& root, std::string_view workspace) {
+    (void)of_root(root, false, [&](RootNotices& n) {
+        if (auto it = n.refused.find(workspace); it != n.refused.end()) n.refused.erase(it);
+        if (auto it = n.failing.find(workspace); it != n.failing.end()) n.failing.erase(it);
+        return true;
+    });
 }
 
 std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root) {

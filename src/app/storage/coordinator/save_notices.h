@@ -1,7 +1,10 @@
 // What the window says of the saves of one data root: that one failed (the
-// disk refused a file; every old file stays), and that the first save after
-// it went through. The storage writer notes each save's outcome; the window
-// takes the notice on its maintenance tick and shows it in the status line.
+// disk refused a file; every old file stays), and that every change is on
+// disk again once no workspace's last save failed. The storage writer notes
+// each save's outcome, with the collections whose files a failed save was
+// to change; the window takes the notice on its maintenance tick and shows
+// it in the status line, and keeps those collections as they are in memory
+// until a save of their workspace goes through.
 // Also which saves were posted and which written, so that a tab counts as
 // saved only once its text is on disk.
 #pragma once
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -39,16 +43,31 @@ struct SaveNotice {
     bool operator==(SaveNotice const&) const = default;
 };
 
-// `error`: the failed save's message, or none for a save that went through.
-void note_save_outcome(std::filesystem::path const& root, std::optional<std::string> error);
+// A save of `workspace`. `error`: the failed save's message, or none for a
+// save that went through. `refused`: the collections whose files the failed
+// save was to write or remove.
+void note_save_outcome(std::filesystem::path const& root, std::string_view workspace,
+                       std::optional<std::string> error, std::set<std::string> refused = {});
 
 // A save that went through but left alone files another program changed
 // while it ran; it does not take the place of a failure not yet shown.
 void note_save_kept(std::filesystem::path const& root, std::string text);
 
-// Whether the root's last save failed: a file the disk refused holds
-// what the application has not written yet.
+// Whether the last save of any workspace of the root failed: a file the
+// disk refused holds what the application has not written yet.
 bool last_save_failed(std::filesystem::path const& root);
+bool workspace_save_failed(std::filesystem::path const& root, std::string_view workspace);
+// The collections of the workspace whose change the disk refused and no save
+// has written since.
+std::set<std::string> refused_collections(std::filesystem::path const& root, std::string_view workspace);
+// The notice of a failed save not yet made good, shown or not; none when
+// every workspace's last save went through.
+std::optional<std::string> standing_failure(std::filesystem::path const& root);
+// The collection is read from disk on purpose: its change is given up.
+void drop_refused_collection(std::filesystem::path const& root, std::string_view workspace,
+                             std::string_view collection_id);
+// The workspace is gone, and with it what its saves could not write.
+void forget_workspace_saves(std::filesystem::path const& root, std::string_view workspace);
 
 // The notice not yet shown for the root, at most one; a failure replaces an
 // earlier one.

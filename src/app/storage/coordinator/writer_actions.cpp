@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "app/storage/coordinator/seen_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/coordinator/unchanged_files.h"
+#include "app/storage/coordinator/unwritten_changes.h"
 #include "app/storage/documents/manifest_guard.h"
 #include "app/storage/root/atomic_write.h"
 #include "app/storage/root/folder_moves.h"
@@ -41,6 +43,8 @@ struct SaveMemory {
     // same state that follow it.
     std::map<std::string, QuietSave> quiet;
     std::uint64_t saves = 0;
+    // The collections last kept for a start as the disk refused them.
+    KeptUnwritten unwritten;
 };
 
 // Once per process and folder: the first save of a root, and the first that
@@ -163,6 +167,26 @@ std::string kept_files_notice(std::vector<std::filesystem::path> const& kept,
     return out;
 }
 
+// The collections whose files the plan was to write or remove: the linked
+// ones by their folders, and every one kept in the profile when it reached
+// the workspace's collection copies.
+std::set<std::string> collections_of_plan(root::TreeWritePlan const& plan, ProfileSnapshot const& snapshot,
+                                          std::filesystem::path const& copies) {
+    std::vector<std::string_view> paths;
+    for (auto const& [path, file] : plan.writes) paths.push_back(path.native());
+    for (auto const& path : plan.removals) paths.push_back(path.native());
+    auto reaches = [&](std::filesystem::path const& folder) {
+        return std::ranges::any_of(
+            paths, [&](std::string_view p) { return below_any_folder(p, std::span(&folder, 1)); });
+    };
+    std::set<std::string> out;
+    if (!snapshot.collections) return out;
+    bool const copies_reached = reaches(copies);
+    for (auto const& c : *snapshot.collections)
+        if (c.source_folder ? !c.unreachable && reaches(*c.source_folder) : copies_reached) out.insert(c.id);
+    return out;
+}
+
 struct SaveMemories {
     std::mutex save_memories_mutex;  // held for a whole save
     std::map<std::filesystem::path, SaveMemory> by_root;
@@ -177,8 +201,9 @@ SaveMemories& memories() {
 
 namespace {
 
+// `refused`: what a failed apply left unwritten.
 platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem::path const& root,
-                                            ProfileSnapshot const& snapshot) {
+                                            ProfileSnapshot const& snapshot, std::set<std::string>& refused) {
     sweep_temporary_files(memory, root, snapshot);
     auto const active = tree_write::saved_workspace_id(snapshot);
     auto const known = known_workspaces(root);
@@ -309,6 +334,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
     if (!applied) {
         memory.files.forget();
         memory.quiet.clear();
+        refused = collections_of_plan(plan, snapshot, root::collections_dir(root, active));
         auto message = std::move(applied).error().message;
         if (moves_recorded) message += kRenameTakenBack;
         return platform::fail(std::move(message));
@@ -349,8 +375,18 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     std::lock_guard lock(all.save_memories_mutex);
     // Nothing at all is written over a newer build's profile.
     if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
-    auto saved = save_guarded_profile(all.by_root[path_key(root)], root, snapshot);
-    note_save_outcome(root, saved ? std::nullopt : std::optional<std::string>(saved.error().message));
+    std::set<std::string> refused;
+    auto& memory = all.by_root[path_key(root)];
+    auto saved = save_guarded_profile(memory, root, snapshot, refused);
+    auto const workspace = tree_write::saved_workspace_id(snapshot);
+    // Kept for a later start, which puts it back unless the folder changed.
+    if (saved)
+        forget_unwritten(root, workspace, std::nullopt, &memory.unwritten);
+    else
+        keep_unwritten(root, workspace, snapshot, refused, saved.error().message, memory.unwritten);
+    note_save_outcome(root, workspace,
+                      saved ? std::nullopt : std::optional<std::string>(saved.error().message),
+                      std::move(refused));
     return saved;
 }
 

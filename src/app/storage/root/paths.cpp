@@ -81,6 +81,9 @@ Path favorite_file(Path const& root, std::string_view workspace_id, std::string_
 Path ui_file(Path const& root) { return local_dir(root) / "ui.json"; }
 Path local_session_file(Path const& root) { return local_dir(root) / "session.json"; }
 Path sessions_dir(Path const& root) { return local_dir(root) / "sessions"; }
+Path unwritten_dir(Path const& root, std::string_view workspace_id) {
+    return local_dir(root) / "unwritten" / safe_path_segment(workspace_id);
+}
 Path session_file_path(Path const& root, std::string_view workspace_id) {
     return sessions_dir(root) / (safe_path_segment(workspace_id) + ".json");
 }

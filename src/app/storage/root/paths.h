@@ -64,6 +64,10 @@ Path local_session_file(Path const& root);
 Path sessions_dir(Path const& root);
 Path session_file_path(Path const& root, std::string_view workspace_id);
 
+// "local/unwritten/<segment>": the workspace's collections as the window
+// held them when the disk refused a save of them.
+Path unwritten_dir(Path const& root, std::string_view workspace_id);
+
 // "local/secrets" and its three overlay files.
 Path secrets_dir(Path const& root);
 Path request_secrets_file(Path const& root);

@@ -13,6 +13,7 @@
 #include "app/storage/tree_read/scan.h"
 #include "app/storage/tree_read/snapshots.h"
 #include "app/storage/tree_read/unloaded_files.h"
+#include "app/storage/tree_read/unwritten_collections.h"
 #include "app/storage/tree_read/workspace_read_ahead.h"
 #include "domain/persistence/overlay.h"
 
@@ -75,6 +76,8 @@ std::vector<RequestCollection> read_workspace_collection_trees(
     collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
                        std::make_move_iterator(linked.end()));
     drop_moved_copies(collections);
+    // What the disk refused of them before is newer than their folders.
+    restore_unwritten_collections(root, workspace_id, overlays, collections, errors);
     // The stored order, else the names, so that every start lists them alike.
     std::stable_sort(collections.begin(), collections.end(), [](auto const& a, auto const& b) {
         if (a.order != b.order) return a.order < b.order;

@@ -526,11 +526,16 @@ struct TreeWriter {
 }  // namespace
 
 std::string saved_workspace_id(ProfileSnapshot const& snapshot) {
-    if (snapshot.workspaces.empty()) return std::string(kLegacyWorkspaceId);
-    if (snapshot.active_workspace)
-        for (auto const& w : snapshot.workspaces)
-            if (w.id == *snapshot.active_workspace) return w.id;
-    return snapshot.workspaces.front().id;
+    return saved_workspace_id(snapshot.workspaces, snapshot.active_workspace);
+}
+
+std::string saved_workspace_id(std::span<WorkspaceSummary const> workspaces,
+                               std::optional<std::string> const& active) {
+    if (workspaces.empty()) return std::string(kLegacyWorkspaceId);
+    if (active)
+        for (auto const& w : workspaces)
+            if (w.id == *active) return w.id;
+    return workspaces.front().id;
 }
 
 persistence::UiDocument ui_document(ProfileSnapshot const& snapshot) { return ui_for(snapshot); }

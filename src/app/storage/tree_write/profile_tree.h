@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 
 #include "app/storage/root/plan.h"
@@ -28,6 +29,8 @@ inline constexpr std::string_view kLegacyWorkspaceName = "Default";
 // The workspace a save of the snapshot writes: the listed one the snapshot
 // names, else the first listed, else the legacy default.
 std::string saved_workspace_id(ProfileSnapshot const& snapshot);
+std::string saved_workspace_id(std::span<WorkspaceSummary const> workspaces,
+                               std::optional<std::string> const& active);
 
 // The machine-local session document naming the active workspace, as a save
 // writes it.
