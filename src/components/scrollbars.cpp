@@ -113,14 +113,15 @@ pui::AnyElement render_scrollbar(std::string id, ScrollSource source, ScrollbarS
                                  ScrollbarHooks hooks) {
     auto prepaint = [source, hooks](pui::Bounds b, pui::Window& w, pui::App&) {
         ScrollbarGeometry const g = source_geometry(b, source);
-        if (!g.visible) return;
         float const r = b.right();
         float const top = b.top();
         float const travel = at_least_zero(g.viewport - 2 * kInset - g.thumb_length);
+        // The move and the release are heard with no thumb too: a list that
+        // came to fit in the middle of a drag still ends it at the release.
         w.on_mouse_down(
             0, pui::DispatchPhase::Bubble,
             [hooks, g, r, top](pui::MouseDownEvent const& e, pui::Window& w, pui::App& ui) {
-                if (e.button != pui::MouseButton::Left) return;
+                if (!g.visible || e.button != pui::MouseButton::Left) return;
                 float const x = e.position.x, y = e.position.y;
                 float const t = top + g.thumb_offset;
                 if (!(x >= r - kInset - kBar && x < r - kInset && y >= t && y < t + g.thumb_length)) return;
@@ -130,7 +131,7 @@ pui::AnyElement render_scrollbar(std::string id, ScrollSource source, ScrollbarS
         w.on_mouse_move(
             0, pui::DispatchPhase::Bubble,
             [hooks, source, g, top, travel](pui::MouseMoveEvent const& e, pui::Window& w, pui::App& ui) {
-                if (!e.dragging()) return;
+                if (!g.visible || !e.dragging()) return;
                 ScrollbarDrag d = hooks.get(ui);
                 if (!d.dragging) return;
                 float const thumb_top =

@@ -1,6 +1,7 @@
 // The overlay scrollbar: its geometry over a table of viewports and offsets,
-// a thumb drag over a real scroll handle pinned at both ends, and a thumb
-// taken below its top that stays under the pointer.
+// a thumb drag over a real scroll handle pinned at both ends, a thumb
+// taken below its top that stays under the pointer, and a drag whose content
+// came to fit that ends at its release.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,7 @@ struct Scrolled {
     pui::ScrollHandle handle;
     ScrollbarDrag drag;
     int hover_off = 0;
+    float content = 1000;
     pui::TestWindow w = t.open_window({300, 300}, [this](pui::Window&, pui::App&) {
         ScrollbarHooks hooks{[this](pui::App&) { return drag; },
                              [this](ScrollbarDrag d, pui::App&) { drag = d; },
@@ -64,7 +66,7 @@ struct Scrolled {
             .w(200)
             .h(200)
             .child(pui::div().id("content").size_full().overflow_y_scroll().track_scroll(handle).child(
-                pui::div().w(200).h(1000)))
+                pui::div().w(200).h(content)))
             .child(render_scrollbar("bar", handle_scroll_source(handle), {{}, pui::kBlack, 1}, hooks))
             .into_any();
     });
@@ -143,6 +145,49 @@ TEST(scrollbar_drag, APressOffTheThumbStartsNoDrag) {
     s.w.mouse_down({bar.right() - 7, 150});
     EXPECT_EQ(s.drag.dragging, 0u);
     s.w.mouse_up({bar.right() - 7, 150});
+}
+
+// The content comes to fit while the thumb is held: the release, wherever it
+// is, still ends the drag, and once the content is long again a press off the
+// thumb and a move with the button held scroll nothing.
+TEST(scrollbar_drag, AReleaseEndsTheDragOfContentThatCameToFit) {
+    struct Case {
+        char const* name;
+        pui::Point release;
+    };
+    Case const cases[] = {
+        {"over the bar", {193, 100}},
+        {"over the content", {50, 100}},
+        {"outside the window", {193, 900}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scrolled s;
+        s.w.draw();
+        auto const bar = *s.w.bounds("bar");
+        float const x = bar.right() - 7;
+        s.w.mouse_down({x, 10});
+        ASSERT_EQ(s.drag.dragging, 1u);
+        s.w.mouse_move({x, 30});
+        ASSERT_GT(-s.handle.offset().y, 0);
+        s.content = 100;
+        s.w.window().refresh();
+        s.w.draw();
+        ASSERT_FALSE(scrollbar_geometry_for_handle(bar, s.handle).visible) << "the content still overflows";
+        s.w.mouse_move({x, 60});
+        s.w.mouse_up(c.release);
+        EXPECT_EQ(s.drag, ScrollbarDrag{}) << "the release did not end the drag";
+
+        s.content = 1000;
+        s.w.window().refresh();
+        s.w.draw();
+        ASSERT_TRUE(scrollbar_geometry_for_handle(bar, s.handle).visible);
+        float const offset = -s.handle.offset().y;
+        s.w.mouse_down({50, 20});
+        s.w.mouse_move({50, 120});
+        EXPECT_EQ(-s.handle.offset().y, offset) << "a move with no thumb taken scrolled";
+        s.w.mouse_up({50, 120});
+    }
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "components/scrollbars.h"
 #include "journeys/journey_steps.h"
 #include "support/real_input/real_window.h"
 
@@ -213,6 +215,20 @@ inline bool retype_url(RealWindow& w, std::string const& url) {
     w.tap("ctrl+a");
     w.type(url);
     return w.wait_for([&] { return w.model().active_tab().request.url == url; }, 5s);
+}
+
+// The thumb of the scrollbar `bar_id` over the uniform list as the last frame
+// laid it out; none when the list fits.
+inline std::optional<components::ScrollbarGeometry> list_thumb(
+    RealWindow& w, std::string const& bar_id, platform::ui::UniformListScrollHandle const& list) {
+    auto const bar = w.bounds(bar_id);
+    if (!bar) return std::nullopt;
+    auto const& s = list.state();
+    float const content = s.item_height * static_cast<float>(s.count);
+    auto const g = components::scrollbar_geometry(bar->top(), bar->size.height,
+                                                  std::max(content - s.bounds.size.height, 0.f), s.offset);
+    if (!g.visible) return std::nullopt;
+    return g;
 }
 
 }  // namespace real_input

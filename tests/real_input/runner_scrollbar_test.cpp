@@ -37,15 +37,9 @@ platform::ui::UniformListScrollHandle const* setup_list(RealWindow& w) {
 
 // The thumb as the last frame laid it out over the scrollbar's bounds.
 std::optional<components::ScrollbarGeometry> thumb(RealWindow& w) {
-    auto const bar = w.bounds("runner-request-select-scrollbar");
     auto const* list = setup_list(w);
-    if (!bar || !list) return std::nullopt;
-    auto const& s = list->state();
-    float const content = s.item_height * static_cast<float>(s.count);
-    auto const g = components::scrollbar_geometry(bar->top(), bar->size.height,
-                                                  std::max(content - s.bounds.size.height, 0.f), s.offset);
-    if (!g.visible) return std::nullopt;
-    return g;
+    if (!list) return std::nullopt;
+    return list_thumb(w, "runner-request-select-scrollbar", *list);
 }
 
 TEST_F(RealInputRunnerScrollbar, TheThumbStaysWhereItWasTaken) {

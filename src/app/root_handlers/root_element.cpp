@@ -108,10 +108,11 @@ platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app
     auto run = [weak](platform::ui::App& ui, auto&& fn) {
         (void)weak.update(ui, [&](VelmorApp& a, AppContext& cx) { fn(a, cx); });
     };
-    root.on_mouse_up(MouseButton::Left,
-                     [run](platform::ui::MouseUpEvent const&, Window&, platform::ui::App& ui) {
-                         run(ui, [](VelmorApp& a, AppContext& cx) { root_left_up(a, cx); });
-                     });
+    // A drag ends wherever the button comes up, below the window too.
+    root.on_mouse_up_anywhere(MouseButton::Left,
+                              [run](platform::ui::MouseUpEvent const&, Window&, platform::ui::App& ui) {
+                                  run(ui, [](VelmorApp& a, AppContext& cx) { root_left_up(a, cx); });
+                              });
     root.on_mouse_down(
         MouseButton::Left, [run](platform::ui::MouseDownEvent const& e, Window& w, platform::ui::App& ui) {
             run(ui, [&](VelmorApp& a, AppContext& cx) { root_left_down(a, e.position, w, cx); });
@@ -121,6 +122,8 @@ platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app
             run(ui, [&](VelmorApp& a, AppContext& cx) { root_right_down(a, e.position, w, cx); });
         });
     root.on_mouse_move([run](platform::ui::MouseMoveEvent const& e, Window& w, platform::ui::App& ui) {
+        // Without the button held no drag goes on, whatever its release missed.
+        if (!e.dragging()) return;
         run(ui, [&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, e.position, w, cx); });
     });
     root = take_file_drops(std::move(root), weak);

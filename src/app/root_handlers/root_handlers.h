@@ -34,8 +34,9 @@ void root_right_down(VelmorApp& app, platform::ui::Point at, platform::ui::Windo
 // else a field drag selection.
 void root_pointer_move(VelmorApp& app, platform::ui::Point at, platform::ui::Window& window, AppContext& cx);
 // The root's pointer handlers, and the next frame's auto-scroll step while
-// a response selection auto-scrolls. The keyboard is
-// `keymap_runtime::with_root_keyboard`.
+// a response selection auto-scrolls. The left release is heard wherever it
+// comes up, outside the window too; a move without the left button held
+// carries no drag on. The keyboard is `keymap_runtime::with_root_keyboard`.
 platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app,
                                     platform::ui::Window& window);
 // Files or folders dropped on the window from a file manager: the first is

@@ -36,6 +36,11 @@ Div&& Div::capture_mouse_up(MouseButton b, Handler<MouseUpEvent> fn) {
         {Interactivity::MouseL::Kind::Up, DispatchPhase::Capture, b, {}, std::move(fn), {}, {}});
     return std::move(*this);
 }
+Div&& Div::on_mouse_up_anywhere(MouseButton b, Handler<MouseUpEvent> fn) {
+    ix().mouse.push_back(
+        {Interactivity::MouseL::Kind::Up, DispatchPhase::Bubble, b, {}, std::move(fn), {}, {}, true});
+    return std::move(*this);
+}
 Div&& Div::on_mouse_move(Handler<MouseMoveEvent> fn) {
     ix().mouse.push_back(
         {Interactivity::MouseL::Kind::Move, DispatchPhase::Bubble, std::nullopt, {}, {}, std::move(fn), {}});
@@ -186,7 +191,7 @@ void Div::prepaint(Window& w, App& app, Bounds bounds) {
                                     });
                     break;
                 case Interactivity::MouseL::Kind::Up:
-                    w.on_mouse_up(hitbox_, l.phase,
+                    w.on_mouse_up(l.anywhere ? 0 : hitbox_, l.phase,
                                   [button, fn = l.up](MouseUpEvent const& e, Window& win, App& a) {
                                       if (!button || *button == e.button) fn(e, win, a);
                                   });

@@ -325,6 +325,9 @@ public:
     Div&& capture_mouse_down(MouseButton b, Handler<MouseDownEvent> fn);
     Div&& on_mouse_up(MouseButton b, Handler<MouseUpEvent> fn);
     Div&& capture_mouse_up(MouseButton b, Handler<MouseUpEvent> fn);
+    // Heard wherever the button comes up, over the box or not, outside the
+    // window too: a drag begun in the box ends even when let go elsewhere.
+    Div&& on_mouse_up_anywhere(MouseButton b, Handler<MouseUpEvent> fn);
     Div&& on_mouse_move(Handler<MouseMoveEvent> fn);
     Div&& on_scroll_wheel(Handler<ScrollWheelEvent> fn);
     // Before the elements inside it, which would scroll first otherwise.
@@ -460,6 +463,7 @@ private:
             Handler<MouseUpEvent> up;
             Handler<MouseMoveEvent> move;
             Handler<ScrollWheelEvent> scroll;
+            bool anywhere = false;  // a window-wide listener, hovered or not
         };
         std::vector<MouseL> mouse;
         std::vector<Handler<ModifiersChangedEvent>> modifiers;

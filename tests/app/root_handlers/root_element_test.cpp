@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "root_support.h"
 
@@ -178,6 +179,57 @@ TEST(RootHandlersPointer, TheRootElementRoutesPressesMovesAndReleases) {
               (std::optional<std::pair<std::size_t, std::size_t>>{{44, 46}}));
     p.w->mouse_up({column(38.5f, 5), 125});
     EXPECT_FALSE(p.r.get().response_ui.drag);
+}
+
+// A panel drag and a selection drag end at a left release wherever it comes
+// up, off the window too (one save for the panel sizes); a move with no
+// button held carries neither on, as when its release went elsewhere.
+TEST(RootHandlersPointer, ADragEndsAtAReleaseAnywhereAndNoMoveWithoutTheButtonCarriesItOn) {
+    using Range = std::optional<std::pair<std::size_t, std::size_t>>;
+    struct Case {
+        char const* name;
+        std::function<void(VelmorApp&)> start;
+        std::function<bool(VelmorApp const&)> moved, running;
+        int saves;
+    } const cases[] = {
+        {"a panel drag",
+         [](VelmorApp& a) {
+             a.layout.content_width = 1400;
+             a.layout.drag = model::SplitterDrag{DragKind::Sidebar, 100, 260, 0, false};
+             a.layout.sidebar_width = 260;
+         },
+         [](VelmorApp const& a) { return a.layout.sidebar_width != 260; },
+         [](VelmorApp const& a) { return a.layout.drag.kind != DragKind::None; }, 1},
+        {"a selection drag scrolling below the list",
+         [](VelmorApp& a) {
+             a.response_ui.drag = true;
+             a.response_ui.drag_anchor = 44;
+             a.response_ui.autoscroll = true;
+             a.response_ui.last_pointer = {column(47, 3), 450};
+         },
+         [](VelmorApp const& a) { return a.response_ui.selection != Range{}; },
+         [](VelmorApp const& a) { return a.response_ui.drag || a.response_ui.autoscroll; }, 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Point const release : {Point{400, 900}, Point{-30, 200}, Point{900, 300}}) {
+            PointerWindow p;
+            p.r.show_body(30);
+            p.r.with(c.start);
+            auto const saves = p.r.saves();
+            p.w->mouse_up(release);
+            EXPECT_FALSE(c.running(p.r.get())) << "released at " << release.x << ", " << release.y;
+            EXPECT_EQ(p.r.saves(), saves + c.saves);
+        }
+        PointerWindow p;
+        p.r.show_body(30);
+        p.r.with([&](VelmorApp& a) {
+            c.start(a);
+            a.response_ui.autoscroll = false;
+        });
+        p.w->mouse_move({column(47, 10), 105});
+        EXPECT_FALSE(c.moved(p.r.get())) << "a move with no button held carried the drag on";
+    }
 }
 
 // Files dropped on the window reach the root: the first is handed on, the

@@ -98,6 +98,46 @@ TEST(Mouse, ClicksCountRepeatsCloseInTimeAndPlace) {
     EXPECT_EQ(counts.size(), 5u);
 }
 
+// A box's release-anywhere listener hears its button come up off the box,
+// over a box that hides it and outside the window; the plain one only over it.
+TEST(Mouse, AReleaseAnywhereIsHeardOffTheBoxAndOutsideTheWindow) {
+    struct Case {
+        const char* name;
+        Point at;
+        MouseButton button;
+        Log expected;
+    };
+    Case const cases[] = {
+        {"over the box", {50, 50}, MouseButton::Left, {"anywhere", "over"}},
+        {"elsewhere in the window", {200, 250}, MouseButton::Left, {"anywhere"}},
+        {"over a box that hides it", {200, 50}, MouseButton::Left, {"anywhere"}},
+        {"below the window", {50, 500}, MouseButton::Left, {"anywhere"}},
+        {"left of the window", {-20, 50}, MouseButton::Left, {"anywhere"}},
+        {"the other button, off the box", {200, 250}, MouseButton::Right, {}},
+    };
+    for (auto const& c : cases) {
+        TestApp t;
+        Log log;
+        auto w = t.open_window({300, 300}, [&](Window&, App&) {
+            auto note = [&log](std::string what) {
+                return [&log, what](MouseUpEvent const&, Window&, App&) { log.push_back(what); };
+            };
+            return div()
+                .size_full()
+                .child(div()
+                           .id("box")
+                           .size(100)
+                           .on_mouse_up(MouseButton::Left, note("over"))
+                           .on_mouse_up_anywhere(MouseButton::Left, note("anywhere")))
+                .child(div().id("cover").absolute().top(0).left(150).size(100).occlude())
+                .into_any();
+        });
+        w.mouse_down({50, 50}, c.button);
+        w.mouse_up(c.at, c.button);
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}
+
 Hsla kRed = rgb(0xff0000), kBlue = rgb(0x0000ff), kGreen = rgb(0x00ff00);
 
 std::vector<Hsla> backgrounds(Scene const& s) {
