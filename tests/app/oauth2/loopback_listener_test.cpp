@@ -40,10 +40,11 @@ struct Run {
 };
 
 Run start(FakeBrowser& browser, bool implicit, ListenerTiming timing = {},
-          std::string authorize = std::string(kAuthorize)) {
+          std::string authorize = std::string(kAuthorize), std::shared_ptr<std::atomic<bool>> cancel = {}) {
     auto l = listen_any();
     Run run;
     run.port = l.port;
+    if (cancel) run.cancel = std::move(cancel);
     ListenerRequest request{std::move(l.socket), std::move(authorize), "/callback", implicit, run.cancel};
     run.result = std::async(std::launch::async, [request = std::move(request), &browser, timing]() mutable {
         return oauth2_loopback_listener(std::move(request), browser, timing);
@@ -161,17 +162,26 @@ TEST(LoopbackListener, EndsWithoutACallback) {
 }
 
 TEST(LoopbackListener, CancelEndsWithinAPollAndFreesThePort) {
+    // Cancelled while the listener waits after its third poll: it ends
+    // without polling again. The clock moves 50 ms per poll, so a listener
+    // that missed the flag ends at the deadline at once.
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto fake_now = std::make_shared<std::atomic<std::int64_t>>(0);
+    auto polls = std::make_shared<std::atomic<int>>(0);
+    ListenerTiming timing;
+    timing.now = [fake_now] {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(*fake_now));
+    };
+    timing.sleep = [cancel, fake_now, polls](std::chrono::milliseconds d) {
+        *fake_now += d.count();
+        if (++*polls == 3) cancel->store(true);
+    };
     FakeBrowser browser;
-    auto run = start(browser, false);
-    std::this_thread::sleep_for(120ms);
-    auto const set_at = std::chrono::steady_clock::now();
-    run.cancel->store(true);
+    auto run = start(browser, false, timing, std::string(kAuthorize), cancel);
     auto result = run.result.get();
-    auto const took = std::chrono::steady_clock::now() - set_at;
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, kListenerCancelled);
-    // One 50 ms poll; the bound leaves room for a loaded machine.
-    EXPECT_LT(took, 500ms);
+    EXPECT_EQ(*polls, 3);
     EXPECT_TRUE(platform::net::listen_tcp("127.0.0.1", run.port, 1));
     EXPECT_EQ(get(run.port, "/callback"), "");
 }
