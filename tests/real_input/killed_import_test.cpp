@@ -2,9 +2,14 @@
 // window of a child process, killed while the storage writer puts the
 // collection's folder on disk, and the window of the next start.
 #include <signal.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "app/storage/root/file_faults.h"
 #include "real_steps.h"
@@ -66,13 +71,37 @@ protected:
 
 // The window takes the dropped export; the process is killed as the
 // storage writer is about to put the `files`-th file of the import's folder
-// in place (the rest still temporary, the workspace not naming it).
+// in place, every file before it in place (the rest still temporary, the
+// workspace not naming it). The writer renames on several threads: a rename
+// counted on one may not have happened yet when another counts the
+// `files`-th, so the others are held at their next rename and the kill waits
+// until each counted rename is on the disk.
 [[noreturn]] void import_until_killed(fs::path const& root, fs::path const& exported, std::size_t files) {
-    std::atomic<std::size_t> renamed{0};
+    std::mutex counting;
+    std::vector<fs::path> counted;
+    bool killing = false;
     app::storage::root::set_file_fault([&](app::storage::root::FileStep step, fs::path const& path) {
-        if (step == app::storage::root::FileStep::rename &&
-            path.native().find("/imported-collections/") != std::string::npos && ++renamed == files)
-            ::raise(SIGKILL);
+        if (step != app::storage::root::FileStep::rename ||
+            path.native().find("/imported-collections/") == std::string::npos)
+            return 0;
+        std::unique_lock lock(counting);
+        if (killing) {
+            // This rename never happens: the process is about to die.
+            lock.unlock();
+            for (;;) ::pause();
+        }
+        if (counted.size() + 1 < files) {
+            counted.push_back(path);
+            return 0;
+        }
+        killing = true;
+        lock.unlock();
+        auto const deadline = std::chrono::steady_clock::now() + 60s;
+        auto const all_there = [&] {
+            return std::ranges::all_of(counted, [](fs::path const& p) { return fs::exists(p); });
+        };
+        while (!all_there() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        ::raise(SIGKILL);
         return 0;
     });
     RealWindow w(root);

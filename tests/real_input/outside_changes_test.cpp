@@ -150,7 +150,12 @@ TEST_F(RealInputOutsideChanges, DiscardOnARowThenTypingNeverBringsTheDiscardedTe
     ASSERT_TRUE(w->wait_for([&] { return w->bounds("git-entry-menu-revert").has_value(); }, 5s))
         << "no row menu";
     ASSERT_TRUE(w->click("git-entry-menu-revert"));
-    if (w->wait_for([&] { return w->bounds("git-confirm-ok").has_value(); }, 3s)) {
+    // Asked first, where the settings say so.
+    ASSERT_TRUE(w->wait_for(
+        [&] { return w->bounds("git-confirm-ok").has_value() || file_has("list-orders.yml", kListUrl); },
+        30s))
+        << file("list-orders.yml");
+    if (w->bounds("git-confirm-ok")) {
         ASSERT_TRUE(w->click("git-confirm-ok"));
     }
     ASSERT_TRUE(w->wait_for([&] { return file_has("list-orders.yml", kListUrl); }, 30s))

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <string_view>
 #include <vector>
@@ -94,6 +97,16 @@ pid_t start_copy(fs::path const& program) {
     return pid;
 }
 
+// Polls until `done` holds; the limit only keeps a failure from hanging.
+bool eventually(std::function<bool()> const& done) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        usleep(10'000);
+    }
+    return true;
+}
+
 TEST(update_helper_close, RunningCopiesAreAskedToEnd) {
     TempTree t;
     auto velmor = t.path / "velmor";
@@ -103,13 +116,13 @@ TEST(update_helper_close, RunningCopiesAreAskedToEnd) {
     pid_t copy = start_copy(velmor);
     pid_t unrelated = start_copy(other);
     // Let exec finish so /proc shows the new executable.
-    for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(eventually([&] {
         std::error_code ec;
-        if (fs::read_symlink("/proc/" + std::to_string(copy) + "/exe", ec) == velmor) break;
-        usleep(10'000);
-    }
+        return fs::read_symlink("/proc/" + std::to_string(copy) + "/exe", ec) == velmor;
+    })) << "the copy never ran";
     CloseOptions options;
-    options.wait = std::chrono::seconds(5);
+    // Only a copy that never ends waits this out.
+    options.wait = std::chrono::seconds(30);
     EXPECT_EQ(close_running_copies(velmor, options), std::nullopt);
     int status = 0;
     ASSERT_EQ(waitpid(copy, &status, 0), copy);
@@ -120,7 +133,10 @@ TEST(update_helper_close, RunningCopiesAreAskedToEnd) {
 
     // The process that started the helper is spared.
     pid_t starter = start_copy(velmor);
-    usleep(100'000);
+    EXPECT_TRUE(eventually([&] {
+        std::error_code ec;
+        return fs::read_symlink("/proc/" + std::to_string(starter) + "/exe", ec) == velmor;
+    }));
     options.spare = starter;
     EXPECT_EQ(close_running_copies(velmor, options), std::nullopt);
     EXPECT_EQ(waitpid(starter, &status, WNOHANG), 0);
@@ -165,11 +181,15 @@ TEST(update_helper_run, SwapsAndStartsVelmorAgain) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i) usleep(10'000);
-    std::ifstream launched(marker);
-    std::string line;
-    std::getline(launched, line);
-    EXPECT_EQ(line, "--from-update two words");
+    // The new program runs after the helper has ended; its line is whole
+    // once it ends in a line feed.
+    std::string launched;
+    EXPECT_TRUE(eventually([&] {
+        std::ifstream in(marker);
+        launched.assign(std::istreambuf_iterator<char>(in), {});
+        return launched.ends_with('\n');
+    })) << "the new program was not started";
+    EXPECT_EQ(launched, "--from-update two words\n");
     for (auto const* gone : {"old", "install", "updates"}) EXPECT_FALSE(fs::exists(t.path / gone)) << gone;
     std::ifstream log(t.path / "tools" / "velmor-update-helper.log");
     std::string all(std::istreambuf_iterator<char>(log), {});

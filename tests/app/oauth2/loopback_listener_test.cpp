@@ -172,12 +172,20 @@ TEST(LoopbackListener, CancelEndsWithinAPollAndFreesThePort) {
         auto cancel = std::make_shared<std::atomic<bool>>(false);
         // Written by the listener's thread only; read once its result is in.
         auto waits = std::make_shared<std::vector<std::chrono::milliseconds>>();
+        // The clock moves one poll per wait, so a listener that missed the
+        // flag ends at its deadline at once instead of hanging.
+        auto fake_now = std::make_shared<std::atomic<std::int64_t>>(0);
         ListenerTiming timing;
-        if (c.set_while_waiting)
-            timing.sleep = [cancel, waits](std::chrono::milliseconds d) {
+        if (c.set_while_waiting) {
+            timing.now = [fake_now] {
+                return std::chrono::steady_clock::time_point(std::chrono::milliseconds(*fake_now));
+            };
+            timing.sleep = [cancel, waits, fake_now](std::chrono::milliseconds d) {
+                *fake_now += d.count();
                 waits->push_back(d);
                 if (waits->size() == 3) cancel->store(true);
             };
+        }
         FakeBrowser browser;
         if (!c.set_while_waiting) browser.script = [cancel](std::string const&) { cancel->store(true); };
         auto run = start(browser, false, timing, std::string(kAuthorize), cancel);

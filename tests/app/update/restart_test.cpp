@@ -32,7 +32,10 @@ TEST(update_restart, TargetStartsOnlyAfterThisProcessEnded) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int i = 0; i < 100 && !fs::exists(result); ++i)
+    // The target's line is whole once it ends in a line feed; the limit only
+    // keeps a target that never ran from hanging the test.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!read_file(result).ends_with('\n') && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_file(result), "after\n");
 }

@@ -76,7 +76,10 @@ public:
         }
         x = std::move(*x_or);
         if (!x->attach(sdl_window())) {
-            error = "the window is not an X window";
+            // SDL takes another video driver when it finds no X server.
+            char const* driver = SDL_GetCurrentVideoDriver();
+            error = std::string("the window is not an X window (video driver ") + (driver ? driver : "none") +
+                    ")";
             return false;
         }
         if (!wait_for([&] { return x->viewable(); }, limit) || !x->focus()) {
