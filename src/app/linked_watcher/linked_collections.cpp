@@ -331,6 +331,9 @@ bool poll_reports(VelmorApp& app) {
         for (auto const& id : due) library::linked_state(app).pending[id] = now + lw::kQuietPeriod;
         return changed;
     }
+    // The writer sends a save's baseline before it counts the save done: one
+    // that finished since the first look has its baseline waiting now.
+    apply_linked_stamps(app);
     auto& state = library::linked_state(app);
     for (auto const& id : due) {
         state.pending.erase(id);
@@ -378,6 +381,9 @@ bool apply_linked_scan(VelmorApp& app) {
         return false;
     }
     state.scan_rx.reset();
+    // The walk ran after the saves posted before it, whose baselines it may
+    // have overtaken on their way here.
+    apply_linked_stamps(app);
     auto const now = linked_now(app);
     std::vector<std::string> queued;
     for (auto const& folder : walked->folders) {
