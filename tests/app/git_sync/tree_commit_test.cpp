@@ -125,6 +125,36 @@ TEST_F(SyncTreeCommit, TheBranchKeyFileDecidesWhichKeyMayWrite) {
     EXPECT_EQ(text_of(work / "encryption.json"), newer.keyfile.serialize() + "\n");
 }
 
+// Between key files of the same data key the newer one is written; times
+// are whole seconds, so on a tie the branch's file stays (a password
+// changed elsewhere in the same second is never written over).
+TEST_F(SyncTreeCommit, TheBranchKeyFileStaysUnlessOursIsNewer) {
+    SyncScope envs = scope_of(true, true, true, true);
+    auto const ours = env_key(1, 1700000100);
+    struct Case {
+        char const* what;
+        std::int64_t branch_at;
+        bool branch_stays;
+    };
+    Case const cases[] = {
+        {"the branch's is older", 1700000099, false},
+        {"the same second", 1700000100, true},
+        {"the branch's is newer", 1700000101, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const branch = create_env_key(ours.key, "changed elsewhere", c.branch_at).value();
+        put(work / "encryption.json", branch.serialize() + "\n");
+        git_out(work, {"add", "-A"});
+        git_out(work, {"-c", "user.name=T", "-c", "user.email=t@x", "commit", "-q", "-m", "key file"});
+        auto done = commit_sync_tree(work, profile, envs, "work--w1", ours);
+        ASSERT_TRUE(done) << done.error().message;
+        EXPECT_EQ(text_of(work / "encryption.json"),
+                  (c.branch_stays ? branch : ours.keyfile).serialize() + "\n");
+        EXPECT_EQ(git_out(work, {"status", "--porcelain"}), "");
+    }
+}
+
 // A commit writes over the last one: files that hold their bytes keep their
 // inode and time (git need not read them again), changed ones are
 // rewritten, what the profile no longer has goes, and a link in the way is
