@@ -1,7 +1,8 @@
 // A request's rename under a real pointer and keyboard: the field opens
 // holding the name its row shows, all of it selected, also for a request
-// whose stored name is a generated one; F2 after a click on a request
-// renames that request, though the click put the keys in the URL field.
+// whose stored name is a generated one, and spells a URL with placeholders
+// as typed; F2 after a click on a request renames that request, though the
+// click put the keys in the URL field.
 #include "app/library/app_state.h"
 #include "real_steps.h"
 
@@ -111,6 +112,73 @@ TEST_F(RealInput, F2AgainAfterAnEscapedRenameOpensTheField) {
     if (auto img = w.read_back()) RealWindow::save_png("real-input-f2-after-escape", *img);
 }
 
+// A new request tab, the URL typed into it, and Ctrl+S with Enter on the
+// save-target menu, as one saves with the keys alone; the saved request's
+// id, none when a step did not take.
+std::optional<std::string> saved_by_keys(RealWindow& w, std::string const& url) {
+    if (!w.click("request-tab-add-button") ||
+        !w.wait_for([&] { return !w.model().active_tab().saved_request_id; }, 5s) || !retype_url(w, url))
+        return std::nullopt;
+    w.tap("ctrl+s");
+    if (!w.wait_for([&] { return w.model().transient.new_collection_popover; }, 5s)) {
+        ADD_FAILURE() << "Ctrl+S opened no save-target menu";
+        return std::nullopt;
+    }
+    w.tap("Return");
+    if (!w.wait_for([&] { return w.model().active_tab().saved_request_id.has_value(); }, 5s)) {
+        ADD_FAILURE() << w.model().status.text;
+        return std::nullopt;
+    }
+    return w.model().active_tab().saved_request_id;
+}
+
+// The texts drawn across the element's height, left to right: a field
+// scrolled to its caret starts left of the element.
+std::string texts_along(RealWindow& w, std::string const& id) {
+    std::string out;
+    auto const b = w.bounds(id);
+    if (!b) return out;
+    for (auto const* t : w.window().scene().all<platform::ui::TextPrimitive>())
+        if (t->origin.y >= b->top() && t->origin.y <= b->bottom()) out += t->text + "|";
+    return out;
+}
+
+// A new request typed with a placeholder for its host and one in its query,
+// saved with the keys: its row, and the field F2 opens, show the URL as
+// typed, not the placeholder's braces escaped as the send would escape them.
+TEST_F(RealInput, F2OnARequestSavedWithPlaceholdersShowsItsUrlAsTyped) {
+    auto& w = *this->w;
+    std::string const url = "{{base}}/json?who={{who}}&e=1";
+    // A sidebar wide enough for the whole label.
+    auto app = w.app.outcome->app.upgrade();
+    app->update(*w.app.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
+        v.layout.sidebar_width = 440;
+        cx.notify();
+    });
+    auto const saved = saved_by_keys(w, url);
+    ASSERT_TRUE(saved);
+    std::string const id = *saved;
+    std::string const row = "collection-item-" + id;
+    // The Collections view, with the collection open.
+    if (!w.centre(row)) {
+        ASSERT_TRUE(w.click("segment-1"));
+    }
+    if (!w.centre(row)) {
+        ASSERT_TRUE(w.click("collection-header-" + w.model().profile.collection_list().at(0).id));
+    }
+    ASSERT_TRUE(w.wait_for([&] { return w.bounds(row).has_value(); }, 5s)) << "no row for the request";
+    EXPECT_NE(texts_along(w, row).find("|" + url + "|"), std::string::npos) << texts_along(w, row);
+
+    w.tap("F2");
+    ASSERT_TRUE(w.wait_for([&] { return renaming(w, id); }, 5s)) << "F2 opened no rename";
+    expect_selected(w, url);
+    EXPECT_NE(texts_along(w, row).find("{{who}}"), std::string::npos) << texts_along(w, row);
+    EXPECT_EQ(texts_along(w, row).find("%7B"), std::string::npos) << texts_along(w, row);
+    if (auto img = w.read_back()) RealWindow::save_png("real-input-f2-placeholders", *img);
+    w.tap("Escape");
+    EXPECT_TRUE(w.wait_for([&] { return !app::library::sidebar_state(w.model()).request_rename; }, 5s));
+}
+
 // The sidebar search's pick: the request the arrow keys are on.
 std::optional<std::string> picked(RealWindow& w) {
     auto const& pick = app::library::sidebar_state(w.model()).search_pick;
@@ -122,16 +190,9 @@ std::optional<std::string> picked(RealWindow& w) {
 // Enter) is renamed with F2, as one clicked in the sidebar is.
 TEST_F(RealInput, F2RenamesARequestJustSavedWithTheKeyboard) {
     auto& w = *this->w;
-    ASSERT_TRUE(w.click("request-tab-add-button"));
-    ASSERT_TRUE(w.wait_for([&] { return !w.model().active_tab().saved_request_id; }, 5s));
-    ASSERT_TRUE(retype_url(w, "http://127.0.0.1:9/orders/new"));
-    w.tap("ctrl+s");
-    ASSERT_TRUE(w.wait_for([&] { return w.model().transient.new_collection_popover; }, 5s))
-        << "Ctrl+S opened no save-target menu";
-    w.tap("Return");
-    ASSERT_TRUE(w.wait_for([&] { return w.model().active_tab().saved_request_id.has_value(); }, 5s))
-        << w.model().status.text;
-    std::string const id = *w.model().active_tab().saved_request_id;
+    auto const saved = saved_by_keys(w, "http://127.0.0.1:9/orders/new");
+    ASSERT_TRUE(saved);
+    std::string const id = *saved;
 
     w.tap("F2");
     ASSERT_TRUE(w.wait_for([&] { return renaming(w, id); }, 5s)) << "F2 opened no rename";

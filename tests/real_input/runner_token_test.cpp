@@ -5,10 +5,12 @@
 // token read back from disk once the window has quit. A token that ran out
 // before the window closed is refreshed by the first Send after a restart.
 // A request run from another's script keeps the token its refresh brought.
+// Where the refresh URL does not answer, each run fetches a new token.
 #include "app/runner/oauth2_refresh_peer.h"
 #include "app/runner/run_state.h"
 #include "app/startup/collection_load.h"
 #include "domain/collection/tree.h"
+#include "fetching_secured.h"
 #include "platform/time/unix_now.h"
 #include "send_steps.h"
 
@@ -22,6 +24,23 @@ app::runner::RunState const* finished_run(RealWindow& w) {
     for (auto const& t : w.model().runners.tabs)
         if (t.run && !t.run->in_progress()) return &*t.run;
     return nullptr;
+}
+
+// The runner page's button pressed, and the run it starts waited for to its
+// end; none when there is no such button or the run did not end.
+app::runner::RunState const* run_by(RealWindow& w, char const* button) {
+    auto const before = w.model().runners.run_counter;
+    if (!w.wait_for([&] { return w.bounds(button).has_value(); })) {
+        ADD_FAILURE() << "no " << button;
+        return nullptr;
+    }
+    if (!w.click(button) ||
+        !w.wait_for([&] { return w.model().runners.run_counter > before && finished_run(w) != nullptr; },
+                    60s)) {
+        ADD_FAILURE() << "the run did not end; status: " << w.model().status.text;
+        return nullptr;
+    }
+    return finished_run(w);
 }
 
 TEST(RealInputRunnerToken, ThreeRunsRefreshOnceAndTheTabsSendUsesTheNewToken) {
@@ -61,13 +80,8 @@ TEST(RealInputRunnerToken, ThreeRunsRefreshOnceAndTheTabsSendUsesTheNewToken) {
         ASSERT_TRUE(w.wait_for([&] { return w.bounds("runner-start").has_value(); })) << "no runner page";
         for (auto const* button : {"runner-start", "runner-run-again", "runner-run-again"}) {
             SCOPED_TRACE(button);
-            auto const before = w.model().runners.run_counter;
-            ASSERT_TRUE(w.wait_for([&] { return w.bounds(button).has_value(); })) << "no " << button;
-            ASSERT_TRUE(w.click(button));
-            ASSERT_TRUE(w.wait_for(
-                [&] { return w.model().runners.run_counter > before && finished_run(w) != nullptr; }, 60s))
-                << "the run did not end; status: " << w.model().status.text;
-            auto const* run = finished_run(w);
+            auto const* run = run_by(w, button);
+            ASSERT_TRUE(run);
             ASSERT_EQ(run->results.size(), 2u);
             for (auto const& result : run->results) {
                 ASSERT_TRUE(result.outcome) << result.request_name;
@@ -185,6 +199,40 @@ TEST(RealInputRunnerToken, ARequestRunFromAScriptKeepsItsNewTokenForTheNextSend)
     ASSERT_TRUE(w.click("response-tab-tests"));
     EXPECT_TRUE(w.wait_for([&] { return drawn(w, "Me answers"); }, 5s));
     EXPECT_TRUE(on_screen(w, "real-input-script-run-token"));
+}
+
+// A request whose client-credentials token runs out as it comes, refreshed
+// at a URL of its own where nothing listens, run three times from the
+// runner page: every run after the first fetches a new token and the
+// request goes out with it.
+TEST(RealInputRunnerToken, ARefreshUrlThatDoesNotAnswerFetchesAFreshTokenForEachRun) {
+    FetchingSecured secured;
+    ASSERT_NE(secured.nobody.port(), 0);
+    auto& provider = secured.provider;
+    SEND_WINDOW(w, secured.root.path());
+    auto const collection_id = secured_id(w);
+    ASSERT_FALSE(collection_id.empty());
+    ASSERT_TRUE(w.click("segment-1"));
+    ASSERT_TRUE(w.wait_for([&] { return w.centre("collection-header-" + collection_id).has_value(); }));
+    w.hover(*w.centre("collection-header-" + collection_id));
+    ASSERT_TRUE(w.click("run-collection-" + collection_id));
+    ASSERT_TRUE(w.wait_for([&] { return w.bounds("runner-start").has_value(); })) << "no runner page";
+    std::vector<std::string> sent;
+    for (auto const* button : {"runner-start", "runner-run-again", "runner-run-again"}) {
+        SCOPED_TRACE(button);
+        sent.push_back("Bearer A" + std::to_string(sent.size() + 1));
+        auto const* run = run_by(w, button);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->results.size(), 1u);
+        auto const& result = run->results.front();
+        ASSERT_TRUE(result.outcome) << result.request_name;
+        EXPECT_EQ(result.outcome->status, 200);
+        EXPECT_FALSE(result.outcome->token_error) << *result.outcome->token_error;
+        EXPECT_EQ(provider.api_authorizations(), sent);
+        EXPECT_TRUE(w.wait_for([&] { return drawn(w, "1/1 passed"); }, 5s)) << w.model().status.text;
+    }
+    EXPECT_EQ(provider.requests(), 3);
+    EXPECT_TRUE(on_screen(w, "real-input-runner-token-fetched-again"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // OAuth 2.0 on Send against a loopback authorization server that refuses
 // the client: one token request per press of Send, and its refusal
 // ("invalid_client") stays in view with the API's answer, in the status line
-// and above the response.
+// and above the response. Against one whose tokens run out as they come and
+// whose refresh URL does not answer: each Send fetches a new token.
 #include <mutex>
 
+#include "fetching_secured.h"
 #include "send_steps.h"
 
 namespace real_input {
@@ -117,6 +119,40 @@ TEST_F(RealInputSendToken, AFailedFetchTokenSaysSoBesideTheButton) {
         w.settle();
     }
     EXPECT_TRUE(on_screen(w, "real-input-fetch-token-failed"));
+}
+
+// Client credentials refreshed at a URL of their own where nothing listens:
+// every Send after the first, whose token ran out as it came, fetches a new
+// token and goes out with it, streamed or whole, and the status line tells
+// of the answer, not of the refresh.
+TEST(RealInputSendFetch, ARefreshUrlThatDoesNotAnswerFetchesAFreshToken) {
+    FetchingSecured secured;
+    ASSERT_NE(secured.nobody.port(), 0);
+    auto& provider = secured.provider;
+    SEND_WINDOW(w, secured.root.path());
+    ASSERT_TRUE(open_request(w, "Me"));
+    SendWay const ways[] = {
+        {"Send, whole", false, true}, {"F5, streamed", true, false}, {"Send, streamed", true, true}};
+    std::vector<std::string> sent;
+    for (auto const& way : ways) {
+        SCOPED_TRACE(way.name);
+        sent.push_back("Bearer A" + std::to_string(sent.size() + 1));
+        ASSERT_TRUE(send_by(w, way));
+        ASSERT_TRUE(w.wait_for([&] {
+            auto const& r = w.model().active_tab().response;
+            return provider.api_authorizations().size() >= sent.size() && r && r->status &&
+                   !w.model().active_tab_sending();
+        })) << "status: "
+            << w.model().status.text;
+        EXPECT_EQ(provider.api_authorizations(), sent);
+        EXPECT_EQ(w.model().active_tab().response->status, 200);
+        EXPECT_FALSE(w.model().active_tab().response->token_error);
+        EXPECT_FALSE(w.model().status.is_error) << w.model().status.text;
+        EXPECT_TRUE(w.model().status.text.starts_with("Response received: 200")) << w.model().status.text;
+        EXPECT_FALSE(w.bounds("response-token-error").has_value()) << "a token error above the response";
+    }
+    EXPECT_EQ(provider.requests(), 3);
+    EXPECT_TRUE(on_screen(w, "real-input-send-token-fetched-again"));
 }
 
 }  // namespace

@@ -52,58 +52,13 @@ platform::Result<OAuth2Token> fetch(AuthState const& auth, platform::http::StopF
     return oauth2_token_request(*request, stop, limit);
 }
 
-// A token request's outcome, and whether the endpoint answered it at all.
-struct TokenAnswer {
-    platform::Result<OAuth2Token> token;
-    bool answered = false;
-};
-
-TokenAnswer request_token(domain::auth::oauth2::TokenRequest const& request, platform::http::StopFlag stop,
-                          std::chrono::milliseconds limit);
-
-TokenAnswer refresh(AuthState const& auth, platform::http::StopFlag const& stop,
-                    std::chrono::milliseconds limit) {
+platform::Result<OAuth2Token> refresh(AuthState const& auth, platform::http::StopFlag const& stop,
+                                      std::chrono::milliseconds limit) {
     auto request = domain::auth::oauth2::refresh_token_request(auth.oauth2);
-    if (!request) return {platform::unexpected(std::move(request).error()), true};
-    auto answer = request_token(*request, stop, limit);
-    if (answer.token && is_blank(answer.token->refresh_token))
-        answer.token->refresh_token = auth.oauth2->token.refresh_token;
-    return answer;
-}
-
-TokenAnswer request_token(domain::auth::oauth2::TokenRequest const& request, platform::http::StopFlag stop,
-                          std::chrono::milliseconds limit) {
-    auto client = transport::build_http_client(domain::request::RequestSettings{}, std::nullopt);
-    if (!client) return {platform::unexpected(std::move(client).error()), false};
-
-    platform::http::Request post;
-    post.method = "POST";
-    post.url = request.url;
-    post.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
-    post.headers.push_back({"Accept", "application/json"});
-    if (request.basic_credentials) {
-        auto const& [id, secret] = *request.basic_credentials;
-        post.headers.push_back(
-            {"Authorization", "Basic " + platform::encoding::base64_encode(id + ":" + secret)});
-    }
-    for (auto const& [name, value] : request.headers) post.headers.push_back({name, value});
-    post.body = request.body;
-    post.timeout = limit;
-    post.stop = std::move(stop);
-
-    auto response = (*client)->send(post);
-    if (!response) return {platform::fail(transport::client_error_text(response.error())), false};
-    auto bytes = read_answer(*response);
-    if (!bytes) return {platform::unexpected(std::move(bytes).error()), false};
-    std::uint16_t const status = response->status();
-    std::string const text = decode_answer_text(*bytes, response->headers().first("content-type"));
-
-    auto token = domain::auth::oauth2::parse_token_response(text, platform::time::unix_seconds_now());
-    if (!token && (status < 200 || status > 299))
-        return {
-            platform::fail(fmt::format("{}{} — {}", kTokenEndpointReturned, status, token.error().message)),
-            true};
-    return {std::move(token), true};
+    if (!request) return platform::unexpected(std::move(request).error());
+    auto token = oauth2_token_request(*request, stop, limit);
+    if (token && is_blank(token->refresh_token)) token->refresh_token = auth.oauth2->token.refresh_token;
+    return token;
 }
 
 }  // namespace
@@ -123,7 +78,36 @@ SendTokenStep oauth2_send_step(AuthState const& auth, std::int64_t now) {
 platform::Result<OAuth2Token> oauth2_token_request(domain::auth::oauth2::TokenRequest const& request,
                                                    platform::http::StopFlag stop,
                                                    std::chrono::milliseconds limit) {
-    return request_token(request, std::move(stop), limit).token;
+    auto client = transport::build_http_client(domain::request::RequestSettings{}, std::nullopt);
+    if (!client) return platform::unexpected(std::move(client).error());
+
+    platform::http::Request post;
+    post.method = "POST";
+    post.url = request.url;
+    post.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
+    post.headers.push_back({"Accept", "application/json"});
+    if (request.basic_credentials) {
+        auto const& [id, secret] = *request.basic_credentials;
+        post.headers.push_back(
+            {"Authorization", "Basic " + platform::encoding::base64_encode(id + ":" + secret)});
+    }
+    for (auto const& [name, value] : request.headers) post.headers.push_back({name, value});
+    post.body = request.body;
+    post.timeout = limit;
+    post.stop = std::move(stop);
+
+    auto response = (*client)->send(post);
+    if (!response) return platform::fail(transport::client_error_text(response.error()));
+    auto bytes = read_answer(*response);
+    if (!bytes) return platform::unexpected(std::move(bytes).error());
+    std::uint16_t const status = response->status();
+    std::string const text = decode_answer_text(*bytes, response->headers().first("content-type"));
+
+    auto token = domain::auth::oauth2::parse_token_response(text, platform::time::unix_seconds_now());
+    if (!token && (status < 200 || status > 299))
+        return platform::fail(
+            fmt::format("{}{} — {}", kTokenEndpointReturned, status, token.error().message));
+    return token;
 }
 
 platform::Result<OAuth2Token> oauth2_token_for_send(AuthState const& auth, bool refresh_first,
@@ -131,11 +115,10 @@ platform::Result<OAuth2Token> oauth2_token_for_send(AuthState const& auth, bool 
                                                     std::chrono::milliseconds limit) {
     if (!refresh_first) return fetch(auth, stop, limit);
     auto refreshed = refresh(auth, stop, limit);
-    // An endpoint that did not answer the refresh would not answer the
-    // fetch either: the user would wait out a second time limit for nothing.
-    if (refreshed.token || !refreshed.answered || !fetch_allowed(auth.oauth2) ||
-        (stop && stop->load(std::memory_order_acquire)))
-        return std::move(refreshed.token);
+    // The refresh may go to a URL of its own: one that does not answer says
+    // nothing of the token endpoint. A stopped send wants no second request.
+    if (refreshed || !fetch_allowed(auth.oauth2) || (stop && stop->load(std::memory_order_acquire)))
+        return refreshed;
     return fetch(auth, stop, limit);
 }
 

@@ -25,7 +25,7 @@ std::string const& CollectionItem::name() const {
 namespace {
 
 std::string endpoint_label_of(request::RequestState const& r) {
-    return request_url::endpoint_label(r.url, r.params, r.path_params, r.settings.encode_url);
+    return request_url::endpoint_label(r.url, r.params, r.path_params);
 }
 
 std::string search_text_with_label(request::RequestState const& request, std::string_view name,
@@ -59,13 +59,13 @@ SavedRequest SavedRequest::make(std::string id, std::string name, request::Reque
 
 void SavedRequest::refresh_derived() {
     // Digests, not the texts: only ever compared whole. The full URL goes
-    // into all four, so it is made once.
+    // into both, so it is made once.
     auto const url =
         request_url::full_url(request.url, request.params, request.path_params, request.settings.encode_url);
     auto digests = request::request_digests(request, url);
     signature = std::move(digests.signature);
     loose_signature = std::move(digests.content);
-    endpoint_label = request_url::endpoint_label_of_full_url(url);
+    endpoint_label = endpoint_label_of(request);
     search_text = search_text_with_label(request, name, endpoint_label);
 }
 

@@ -13,12 +13,12 @@ namespace url = platform::url;
 
 namespace {
 
-// The path of a URL that holds a brace (a placeholder, a path template), as
-// written: the parser would escape its braces, which the send fills before
-// anything is encoded. The authority follows the scheme after any run of
-// slashes, as the parser reads "http:/h" and "http:\\h".
+// The path of a URL as written, for the parser would escape what the send
+// fills in or encodes later: a placeholder's braces, a space, other letters.
+// The authority follows the scheme after any run of slashes, as the parser
+// reads "http:/h" and "http:\\h"; tabs and line breaks go, as the parser
+// drops them.
 std::optional<std::string> written_path(std::string_view text) {
-    if (text.find_first_of("{}") == std::string_view::npos) return std::nullopt;
     auto const letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     auto const colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0 || !letter(text.front())) return std::nullopt;
@@ -33,8 +33,11 @@ std::optional<std::string> written_path(std::string_view text) {
     if (slash == std::string_view::npos) return std::string();
     std::string path(rest.substr(slash));
     std::ranges::replace(path, '\\', '/');
+    std::erase_if(path, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
     return path;
 }
+
+bool holds_a_brace(std::string_view text) { return text.find_first_of("{}") != std::string_view::npos; }
 
 }  // namespace
 
@@ -43,18 +46,26 @@ std::string url_path_label(std::string_view text) {
     if (trimmed.empty()) return untitled_label;
     auto parsed = url::parse(trimmed);
     if (!parsed) return std::string(trimmed);
-    auto path = written_path(trimmed).value_or(url::pathname(*parsed));
+    auto path =
+        (holds_a_brace(trimmed) ? written_path(trimmed) : std::nullopt).value_or(url::pathname(*parsed));
     if (!path.empty() && path != "/") return path;
     if (!parsed->host.empty()) return url::hostname(*parsed);
     return std::string(trimmed);
 }
 
-std::string endpoint_label_of_full_url(std::string_view full_url) {
-    if (is_blank(full_url)) return untitled_label;
-    auto parsed = url::parse(full_url);
-    if (!parsed) return std::string(full_url);
-    auto path = written_path(full_url).value_or(url::pathname(*parsed));
-    return path.empty() ? "/" : path;
+std::string endpoint_label(std::string_view url, std::vector<UrlRow> const& params,
+                           std::vector<UrlRow> const& path_params) {
+    // Unencoded: the send fills a placeholder in before it encodes.
+    auto const full = full_url(url, params, path_params, false);
+    if (is_blank(full)) return untitled_label;
+    auto const shown =
+        substitute_path_params(url_text_with_rows(url, params).value_or(std::string(trim(url))), path_params);
+    auto parsed = url::parse(full);
+    if (!parsed) return shown;
+    // A URL given no scheme of its own has one only in the full URL.
+    auto path = written_path(shown).or_else([&] { return written_path(full); });
+    if (!path) path = url::pathname(*parsed);
+    return path->empty() ? "/" : *path;
 }
 
 std::string normalize_request_url(std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/request_url/query.h"
 
@@ -15,14 +16,14 @@ inline constexpr char const* untitled_label = "Untitled";
 // The parsed path unless it is empty or "/", else the host, else the text.
 std::string url_path_label(std::string_view url);
 
-// The path of an already built full URL, "/" for an empty one.
-std::string endpoint_label_of_full_url(std::string_view full_url);
-
-template <class Rows, class PathRows>
-std::string endpoint_label(std::string_view url, Rows const& params, PathRows const& path_params,
-                           bool encode_url) {
-    return endpoint_label_of_full_url(full_url(url, params, path_params, encode_url));
-}
+// The label of a saved request in lists, in its search key and in its
+// rename field, spelt as the request spells it (placeholders, spaces and
+// other letters unescaped): the path of its full URL, "/" for none; the URL
+// as it shows its query rows when the full URL does not parse (a
+// placeholder for a host, say); "Untitled" for an empty one. Path
+// parameters filled in either way.
+std::string endpoint_label(std::string_view url, std::vector<UrlRow> const& params,
+                           std::vector<UrlRow> const& path_params);
 
 // The parser's serialisation with 0.0.0.0 and [::] pointed at the loopback
 // address and a tab or line break inside escaped; a text typed without a

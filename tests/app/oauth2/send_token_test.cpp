@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 #include "app/oauth2/answer_text.h"
 #include "domain/auth/oauth2/token_response.h"
 #include "platform/http/loopback_server.h"
+#include "support/refusing_port.h"
 
 namespace app::oauth2 {
 namespace {
@@ -125,6 +128,56 @@ TEST(OAuth2TokenForSend, RefreshFailureWithoutFetchIsTheResult) {
     ASSERT_FALSE(token);
     EXPECT_TRUE(token.error().message.starts_with("token endpoint returned 400 — ")) << token.error().message;
     EXPECT_EQ(endpoint.server.requests().size(), 1u);
+}
+
+// The refresh has a URL of its own: whatever goes wrong there, a grant that
+// can fetch fetches from the token URL, and the fetch's outcome is the
+// result.
+TEST(OAuth2TokenForSend, AnyFailureAtTheRefreshUrlFallsBackToAFetch) {
+    TokenEndpoint endpoint;
+    test_support::RefusingPort const nobody;
+    ASSERT_NE(nobody.port(), 0);
+    struct Case {
+        char const* name;
+        std::string refresh_url;
+        OAuth2GrantType grant;
+        bool stopped;
+        std::size_t requests;  // seen by the token endpoint
+        char const* failure;   // empty: the fetched token comes back
+    } const cases[] = {
+        {"refused there", endpoint.server.url("/refresh"), OAuth2GrantType::client_credentials, false, 2, ""},
+        {"nothing listens there", nobody.url("/refresh"), OAuth2GrantType::client_credentials, false, 1, ""},
+        {"it does not parse", "http://[refresh", OAuth2GrantType::client_credentials, false, 1, ""},
+        {"the fetch fails too", nobody.url("/refresh"), OAuth2GrantType::password, false, 0,
+         domain::auth::oauth2::kNoUsername.data()},
+        {"the send was stopped", nobody.url("/refresh"), OAuth2GrantType::client_credentials, true, 0, "?"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t const before = endpoint.server.requests().size();
+        auto auth = endpoint.auth();
+        auth.oauth2->grant_type = c.grant;
+        auth.oauth2->auto_fetch = true;
+        auth.oauth2->refresh_token_url = c.refresh_url;
+        auth.oauth2->token.access_token = "old";
+        auth.oauth2->token.expires_at = kNow;
+        platform::http::StopFlag stop;
+        if (c.stopped) stop = std::make_shared<std::atomic<bool>>(true);
+        auto token = oauth2_token_for_send(auth, true, stop);
+        auto const seen = endpoint.server.requests();
+        ASSERT_EQ(seen.size() - before, c.requests);
+        if (*c.failure != '\0') {
+            ASSERT_FALSE(token) << token->access_token;
+            if (*c.failure != '?') {
+                EXPECT_EQ(token.error().message, c.failure);
+            }
+            continue;
+        }
+        ASSERT_TRUE(token) << token.error().message;
+        EXPECT_EQ(token->access_token, "fresh");
+        EXPECT_EQ(seen.back().target, "/token");
+        EXPECT_NE(seen.back().body.find("grant_type=client_credentials"), std::string::npos);
+    }
 }
 
 TEST(OAuth2TokenForSend, RefreshKeepsTheStoredRefreshTokenWhenNoneComesBack) {

@@ -121,7 +121,8 @@ public:
         });
         http.Get("/api", [this](httplib::Request const& req, httplib::Response& res) {
             std::lock_guard lock(provider_mutex);
-            res.status = req.get_header_value("Authorization") == "Bearer " + access ? 200 : 401;
+            api_authorizations_seen.push_back(req.get_header_value("Authorization"));
+            res.status = api_authorizations_seen.back() == "Bearer " + access ? 200 : 401;
             res.set_content("{}", "application/json");
         });
         start();
@@ -135,6 +136,11 @@ public:
         std::lock_guard lock(provider_mutex);
         lifetime = seconds;
     }
+    // The Authorization header of each request to /api, in order.
+    std::vector<std::string> api_authorizations() {
+        std::lock_guard lock(provider_mutex);
+        return api_authorizations_seen;
+    }
     int const callback_port = free_callback_port();
 
 private:
@@ -142,6 +148,7 @@ private:
     int sign_ins = 0;
     int lifetime = 3600;
     std::string code;
+    std::vector<std::string> api_authorizations_seen;
     std::string access = "A0";
     std::string refresh = "R0";
 };
@@ -194,6 +201,19 @@ inline std::string auth_block(OneUseRefreshProvider const& provider, std::string
     return out + indent + "accessTokenUrl: " + provider.url("/token") + "\n";
 }
 
+// The auth block of a grant that fetches without a browser, refreshing at a
+// URL of its own.
+inline std::string fetching_auth_block(OneUseRefreshProvider const& provider, std::string const& refresh_url,
+                                       std::string const& indent) {
+    std::string out;
+    for (auto const& line : {std::string("type: oauth2"), std::string("flow: client_credentials"),
+                             std::string("clientId: velmor-app"), std::string("settings:"),
+                             std::string("  autoFetchToken: true"), std::string("  autoRefreshToken: true"),
+                             "accessTokenUrl: " + provider.url("/token"), "refreshTokenUrl: " + refresh_url})
+        out += indent + line + "\n";
+    return out;
+}
+
 inline void put_api_request(fs::path const& file, std::string const& name, int seq, std::string const& url,
                             std::string const& auth) {
     put_file(file, "info:\n  name: " + name + "\n  type: http\n  seq: " + std::to_string(seq) +
@@ -228,6 +248,17 @@ inline fs::path put_secured(fs::path const& root, OneUseRefreshProvider const& p
             put_api_request(folder / "two.yml", "Two", 2, url, inherit);
             break;
     }
+    return folder;
+}
+
+// The collection folder "Secured" with the one request "Me" whose grant
+// fetches, refreshing at the URL given; the caller links it into a profile.
+inline fs::path put_fetching_secured(fs::path const& root, OneUseRefreshProvider const& provider,
+                                     std::string const& refresh_url) {
+    auto const folder = root / "user" / "secured";
+    put_file(folder / "opencollection.yml", "info:\n  name: Secured\n");
+    put_api_request(folder / "me.yml", "Me", 1, provider.url("/api"),
+                    "\n" + fetching_auth_block(provider, refresh_url, "    "));
     return folder;
 }
 

@@ -1,7 +1,8 @@
 // Postman collections picked in the Import flow and run in the runner: each
 // request's tests hold what Postman's own runner gives for it (variables
-// with nested and reserved names, URLs and their escaping, the request the
-// scripts see, the cookie jar and the legacy globals).
+// with nested and reserved names, URLs and their escaping, paths given as
+// parts, the request the scripts see, the cookie jar and the legacy
+// globals).
 #include <gtest/gtest.h>
 
 #include "postman_run_support.h"
@@ -55,6 +56,30 @@ TEST(PostmanImport, UrlsGoOutEscapedAsPostmanSendsThem) {
                      {"backslashes", 1},
                      {"a query value that fills in empty", 3},
                      {"a query value in parts that fills in empty", 3}});
+}
+
+// Paths given as parts: each part after a "/" of its own, so empty parts
+// give "//", as Postman's runner sends them.
+TEST(PostmanImport, PathPartsGoOutJoinedAsPostmanJoinsThem) {
+    EchoPeer peer;
+    std::string const hostport = peer.origin().substr(7);
+    expect_all_pass(run_postman_import("url_paths", environment(peer, {R"({"key": "hostport", "value": ")" +
+                                                                           hostport + R"("})",
+                                                                       R"({"key": "seg", "value": "s g"})"})),
+                    {{"a leading empty part", 1},
+                     {"two leading empty parts", 1},
+                     {"a trailing empty part", 1},
+                     {"an empty part between", 1},
+                     {"a part that starts with a slash", 1},
+                     {"a path of one empty part", 1},
+                     {"a path text", 1},
+                     {"a path text with a slash first", 1},
+                     {"a path text with two slashes first", 1},
+                     {"variables in the path", 1},
+                     {"a path variable", 1},
+                     {"a path variable after a leading empty part", 1},
+                     {"protocol, host and a leading empty part", 1},
+                     {"a query after a leading empty part", 1}});
 }
 
 TEST(PostmanImport, TheRequestObjectBeforeAndAfterTheSend) {

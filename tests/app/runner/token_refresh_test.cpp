@@ -15,6 +15,7 @@
 #include "app/runner/runner_ops.h"
 #include "app/send/send_flow.h"
 #include "platform/time/unix_now.h"
+#include "support/refusing_port.h"
 #include "token_steps.h"
 
 namespace app::runner::token_refresh {
@@ -160,6 +161,69 @@ TEST(RunnerToken, ATokenThatRanOutBeforeARestartIsRefreshedOnceAfterIt) {
         EXPECT_EQ(send_in_window(again), 200);
         if (!c.runner_first) run_once();
         EXPECT_EQ(provider.requests(), 1);
+    }
+}
+
+// The refresh has a URL of its own where nothing listens: the grant fetches
+// instead, so each send or run after the first, whose token ran out as it
+// came, goes out with a token fetched for it, and says nothing of the
+// refresh.
+TEST(RunnerToken, ARefreshUrlThatDoesNotAnswerFallsBackToAFetch) {
+    struct Case {
+        char const* name;
+        bool runner;
+        bool streamed;
+    };
+    Case const cases[] = {
+        {"Send in the window, answers whole", false, false},
+        {"Send in the window, answers streamed", false, true},
+        {"the runner", true, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneUseRefreshProvider provider;
+        provider.set_lifetime(0);
+        test_support::RefusingPort const nobody;
+        ASSERT_NE(nobody.port(), 0);
+        TempDir root;
+        auto const folder = put_fetching_secured(root.path(), provider, nobody.url("/refresh"));
+        startup::testing::put_profile(root.path(), true,
+                                      R"({"id": "secured", "path": ")" + folder.string() + R"("})");
+        Start start(root.path());
+        auto const requests = secured_requests(start.get());
+        ASSERT_EQ(requests.size(), 1u);
+        std::string const collection_id = secured(start.get())->id;
+        std::string const me_id = requests.front()->id;
+        start.update([&](VelmorApp& v) {
+            v.settings.stream_responses = c.streamed;
+            if (v.tabs.tabs.empty()) v.open_request_tab();
+            library::load_request_into_active_tab(v, collection_id, me_id);
+            if (c.runner) runner::open_runner_tab(v, collection_id, std::nullopt);
+        });
+        std::vector<std::string> sent;
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            std::string const wanted = "A" + std::to_string(n);
+            sent.push_back("Bearer " + wanted);
+            if (c.runner) {
+                auto const results = run_to_end(start);
+                ASSERT_EQ(results.size(), 1u);
+                ASSERT_TRUE(results[0].outcome);
+                EXPECT_EQ(results[0].outcome->status, 200);
+                EXPECT_FALSE(results[0].outcome->token_error) << *results[0].outcome->token_error;
+            } else {
+                EXPECT_EQ(send_in_window(start), 200);
+                auto const& response = start.get().active_tab().response;
+                ASSERT_TRUE(response);
+                EXPECT_FALSE(response->token_error) << *response->token_error;
+                EXPECT_FALSE(start.get().status.is_error) << start.get().status.text;
+            }
+            EXPECT_EQ(provider.api_authorizations(), sent);
+            EXPECT_EQ(provider.requests(), n);
+            auto const stored = secured_requests(start.get());
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored.front()->request.auth.oauth2->token.access_token, wanted);
+        }
     }
 }
 

@@ -46,8 +46,7 @@ TEST(SavedRequest, DerivedFieldsMatchTheirOwnFunctions) {
         EXPECT_EQ(saved.loose_signature, request::comparison_digest(request::request_content_text(r)));
         EXPECT_EQ(saved.signature, request::request_signature_digest(r));
         EXPECT_EQ(saved.loose_signature, request::request_content_digest(r));
-        EXPECT_EQ(saved.endpoint_label,
-                  request_url::endpoint_label(r.url, r.params, r.path_params, r.settings.encode_url));
+        EXPECT_EQ(saved.endpoint_label, request_url::endpoint_label(r.url, r.params, r.path_params));
         EXPECT_EQ(saved.search_text, search_text(r, "Some Name"));
     }
 }

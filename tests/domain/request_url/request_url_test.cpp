@@ -446,14 +446,44 @@ TEST(Labels, UrlPathLabel) {
 TEST(Labels, EndpointLabelUsesTheFullUrl) {
     std::vector<UrlRow> none;
     std::vector<UrlRow> path = {row("id", "7")};
-    EXPECT_EQ(endpoint_label("", none, none, true), "Untitled");
-    EXPECT_EQ(endpoint_label("https://h/users/:id", none, path, true), "/users/7");
-    EXPECT_EQ(endpoint_label("https://h", std::vector<UrlRow>{row("x", "1")}, none, true), "/");
-    EXPECT_EQ(endpoint_label("foo:", none, none, true), "/");
-    EXPECT_EQ(endpoint_label("host/:id", none, path, true), "host/7");
-    EXPECT_EQ(endpoint_label("host/a", std::vector<UrlRow>{row("x", "1")}, none, false), "/a");
-    EXPECT_EQ(endpoint_label("http://h/anything/{{seg}}/:id", std::vector<UrlRow>{row("x", "1")}, path, true),
+    EXPECT_EQ(endpoint_label("", none, none), "Untitled");
+    EXPECT_EQ(endpoint_label("https://h/users/:id", none, path), "/users/7");
+    EXPECT_EQ(endpoint_label("https://h", std::vector<UrlRow>{row("x", "1")}, none), "/");
+    EXPECT_EQ(endpoint_label("foo:", none, none), "/");
+    EXPECT_EQ(endpoint_label("host/:id", none, path), "host/7");
+    EXPECT_EQ(endpoint_label("host/a", std::vector<UrlRow>{row("x", "1")}, none), "/a");
+    EXPECT_EQ(endpoint_label("http://h/anything/{{seg}}/:id", std::vector<UrlRow>{row("x", "1")}, path),
               "/anything/{{seg}}/7");
+}
+
+// As the URL field holds it, with the rows typing it gives: nothing the
+// send encodes later shows encoded.
+TEST(Labels, EndpointLabelSpellsTheUrlAsTyped) {
+    struct Case {
+        char const* url;
+        char const* label;
+    };
+    Case const cases[] = {
+        {"{{base}}/json?who={{who}}&e=1", "{{base}}/json?who={{who}}&e=1"},
+        {"{{base}}/json?e=&who={{who}}", "{{base}}/json?e=&who={{who}}"},
+        {"{{base}}/a b?q=a b&c=Z\u00fcrich", "{{base}}/a b?q=a b&c=Z\u00fcrich"},
+        {"{{base}}/users/:id?x=1", "{{base}}/users/7?x=1"},
+        {"http://127.0.0.1:8080/json?who={{who}}", "/json"},
+        {"https://api.test/users/{{id}}?x={{y}}", "/users/{{id}}"},
+        {"https://api.test/a b/c?q=a b", "/a b/c"},
+        {"https://api.test/caf\u00e9/\u00fc?city=Z\u00fcrich", "/caf\u00e9/\u00fc"},
+        {"https://api.test/users/:id", "/users/7"},
+        {"https://api.test/a%20b", "/a%20b"},
+        {"https://api.test/v1/items?page=2", "/v1/items"},
+        {"https://api.test?page=2", "/"},
+        {"api.test/v1?page=2", "/v1"},
+    };
+    for (auto const& c : cases) {
+        auto const params = split_request_url(c.url).params;
+        auto path = sync_path_params(c.url, std::vector<UrlRow>{});
+        for (auto& p : path) p.value = "7";
+        EXPECT_EQ(endpoint_label(c.url, params, path), c.label) << c.url;
+    }
 }
 
 TEST(Labels, NormalizeRequestUrl) {

@@ -16,6 +16,7 @@
 #include "app/library/runner_link.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "domain/collection/tree.h"
+#include "domain/request_url/split.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/sidebar/sidebar.h"
 
@@ -285,6 +286,51 @@ TEST(SidebarView, RequestRowTexts) {
         std::vector<std::string> want{expand(c.label)};
         if (*c.second) want.push_back(expand(c.second));
         EXPECT_EQ(lines, want);
+    }
+}
+
+// A request saved from its URL as typed, with the query rows typing gives:
+// its row's label, and the text its rename opens with, spell the URL so,
+// placeholders, spaces and other letters unescaped, whether or not it
+// parses.
+TEST(SidebarView, RequestLabelAndRenameTextSpellTheUrlAsTyped) {
+    struct Case {
+        char const* name;
+        char const* url;
+        char const* label;
+    } const cases[] = {
+        {"a variable host, braced query values", "{{base}}/json?who={{who}}&e=1",
+         "{{base}}/json?who={{who}}&e=1"},
+        {"a braced query value", "http://127.0.0.1:8080/json?who={{who}}&e=1", "/json"},
+        {"a braced path", "https://api.test/users/{{id}}", "/users/{{id}}"},
+        {"spaces", "https://api.test/a b?q=a b", "/a b"},
+        {"spaces, a variable host", "{{base}}/a b?q=a b", "{{base}}/a b?q=a b"},
+        {"other letters", "https://api.test/caf\u00e9?city=Z\u00fcrich", "/caf\u00e9"},
+        {"other letters, a variable host", "{{base}}/caf\u00e9?city=Z\u00fcrich",
+         "{{base}}/caf\u00e9?city=Z\u00fcrich"},
+        {"a plain URL", "https://api.test/v1/items?page=2", "/v1/items"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sidebar s;
+        auto& m = s.model();
+        m.layout.sidebar_width = 800;
+        domain::request::RequestState typed;
+        typed.url = c.url;
+        typed.params = domain::request_url::split_request_url(c.url).params;
+        m.profile.collections_mut() = {collection(
+            "c1", "Payments",
+            {CollectionItem(domain::collection::SavedRequest::make("r9", "New Request", typed, 0))})};
+        m.layout.expanded_collections = {"c1"};
+        s.redraw();
+        auto const row = s.w.bounds("collection-item-r9");
+        ASSERT_TRUE(row);
+        std::vector<std::string> lines;
+        for (auto const* t : s.w.scene().all<pui::TextPrimitive>())
+            if (row->contains(t->origin) && t->text != "GET" && !t->text.empty()) lines.push_back(t->text);
+        EXPECT_EQ(lines, std::vector<std::string>{c.label});
+        app::library::begin_rename_request(m, "c1", "r9");
+        EXPECT_EQ(s.read().boxes.request_rename, c.label);
     }
 }
 

@@ -39,9 +39,14 @@ std::string assemble_address(JsonValue const& url, std::string_view raw) {
     }
     out += join_url_parts(member(url, "host"), ".");
     if (auto port = text_field(url, "port"); !port.empty()) out += ":" + port;
-    if (auto path = join_url_parts(member(url, "path"), "/"); !path.empty()) {
-        if (!path.starts_with('/')) out += '/';
-        out += path;
+    // Parts each follow a "/", so an empty first part gives "//"; a text
+    // has one "/" before it, its own or one added.
+    auto const* path = member(url, "path");
+    if (path && path->is_array()) {
+        if (!path->as_array().empty()) out += '/' + join_url_parts(path, "/");
+    } else if (auto text = join_url_parts(path, "/"); !text.empty()) {
+        if (!text.starts_with('/')) out += '/';
+        out += text;
     }
     if (auto const* query = array_member(&url, "query")) {
         auto pieces = query_string_piece(query->as_array());

@@ -104,6 +104,16 @@ TEST(PostmanUrl, Shapes) {
          {{"a", "1"}, {"b", "2", "", false}}},
         {"path text without a slash", R"({"host": "h.example", "path": "x/y"})", "h.example/x/y", {}},
         {"path with a slash and object parts", R"({"host": [{"value": "h"}], "path": "/x"})", "h/x", {}},
+        // Each part after a "/" of its own, as Postman joins them.
+        {"a leading empty part",
+         R"({"raw": "{{b}}//vproducts", "host": ["{{b}}"], "path": ["", "vproducts"]})",
+         "{{b}}//vproducts",
+         {}},
+        {"a trailing empty part", R"({"host": ["h"], "path": ["x", ""]})", "h/x/", {}},
+        {"a part that starts with a slash", R"({"host": ["h"], "path": ["/x", "y"]})", "h//x/y", {}},
+        {"one empty part", R"({"host": ["h"], "path": [""]})", "h/", {}},
+        {"no parts", R"({"host": ["h"], "path": []})", "h", {}},
+        {"a path text with two slashes", R"({"host": ["h"], "path": "//x"})", "h//x", {}},
         {"blank raw falls back to parts", R"({"raw": "  ", "host": ["h"]})", "h", {}},
         {"a number", "12", "12", {}},
     };
