@@ -371,6 +371,27 @@ TEST(frame_upkeep, TheSidebarAndSyncFormIndicatorsSlideToTheChosenSlot) {
     EXPECT_FALSE(frame_animating(f.read(), f.t.dispatcher->now()));
 }
 
+// The response tabs' underline goes to the panel shown, however it was
+// chosen (a key, a restored layout), once its tab has been measured.
+TEST(frame_upkeep, TheResponseTabsUnderlineFollowsThePanelShown) {
+    using domain::persistence::ResponsePanel;
+    Upkeep f;
+    auto& a = f.model().animations;
+    app::model::record_strip_bounds(a.response_tab_bounds, 0, 10, 50);
+    app::model::record_strip_bounds(a.response_tab_bounds, 1, 70, 60);
+    f.model().layout.response_panel = ResponsePanel::body;
+    f.run();
+    auto const& under = f.read().animations.response_tab_indicator;
+    EXPECT_EQ(under.to, (components::IndicatorValue{10, 50, 1}));
+    f.model().layout.response_panel = ResponsePanel::headers;
+    f.run();
+    EXPECT_EQ(under.to, (components::IndicatorValue{70, 60, 1}));
+    // A tab not measured yet leaves it where it was going.
+    f.model().layout.response_panel = ResponsePanel::tests;
+    f.run();
+    EXPECT_EQ(under.to, (components::IndicatorValue{70, 60, 1}));
+}
+
 TEST(frame_upkeep, TheVisualizerPreviewFollowsItsResponseOnlyWhileItsTabShows) {
     using domain::persistence::ResponsePanel;
     Upkeep f;
