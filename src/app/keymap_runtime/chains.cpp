@@ -168,7 +168,10 @@ void close_environment_switcher(VelmorApp& app) {
     app.clear_focus_in({Tag::EnvironmentSearch});
 }
 
-// Row 21: nothing after it runs while the settings window is open.
+// Escape while the settings window is open: a focused search field loses its
+// text first; without a sync sub-page the window closes, on the encryption
+// overview a running sync step is cancelled, and any other sub-page goes
+// back. The panels under the window never see the key.
 void settings_escape(KeyCx& k) {
     auto& app = k.app;
     auto clear_search = [&](Tag tag, std::string& text) {
@@ -190,7 +193,11 @@ void settings_escape(KeyCx& k) {
     }
 }
 
-// Rows 1 to 20.
+// Escape for what lies over everything else, innermost first: a pending
+// delete, the completion popups, the pickers and switchers, the sync
+// question, the git modals and confirmations, the encryption modal, the
+// About dialog, the import report and the two search fields. False when
+// none of them is open.
 bool popup_escape(KeyCx& k) {
     auto& app = k.app;
     auto& git = *app.git_host;
@@ -248,7 +255,11 @@ bool popup_escape(KeyCx& k) {
     return true;
 }
 
-// Rows 22 to 40.
+// Escape for the panels and flows of the window: feedback, the environment
+// and scripts panels, the open-collection, closing-sync and import flows,
+// the collection confirmations, the disk conflict, the rename fields and the
+// git panel's picker and menus; then a running send is cancelled, else the
+// menus close, or with none open the focus leaves its field.
 void panel_escape(KeyCx& k) {
     auto& app = k.app;
     auto& git = *app.git_host;

@@ -266,15 +266,6 @@ std::span<Row const> sync_panel_switches() { return kSyncPanel; }
 std::span<Row const> sync_schedule_switches() { return kSyncSchedule; }
 std::span<Row const> sync_close_switches() { return kSyncClose; }
 
-SettingsSwitchRow const* find_settings_switch(std::string_view id) {
-    for (auto table : {appearance_switches(), params_and_headers_switches(), request_switches(),
-                       response_switches(), git_switches(), telemetry_switches(), sync_panel_switches(),
-                       sync_schedule_switches(), sync_close_switches()})
-        for (auto const& row : table)
-            if (row.id == id) return &row;
-    return nullptr;
-}
-
 }  // namespace app::shell
 
 namespace app {

@@ -32,7 +32,4 @@ std::span<SettingsSwitchRow const> sync_panel_switches();
 std::span<SettingsSwitchRow const> sync_schedule_switches();
 std::span<SettingsSwitchRow const> sync_close_switches();
 
-// The row with the element id in any table; null when none has it.
-SettingsSwitchRow const* find_settings_switch(std::string_view id);
-
 }  // namespace app::shell

@@ -1,4 +1,4 @@
-// The root view's git overlays, rows 19 to 24 of the window's stack: the
+// The root view's git overlays, drawn over the window in this order: the
 // commit message modal, the picker in its modal form, the stash modal, the
 // git output log, the credential prompt and the git confirmation. Each is
 // rebuilt every frame from the model and keeps no state of its own.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/collection_git/askpass.h"
 #include "app/collection_git/git_text.h"
 #include "git_fixture.h"
 
@@ -91,6 +94,47 @@ TEST(GitRunner, ChildSeesFixedEnvironment) {
     testing::write_file(dir / "env.sh", "#!/bin/sh\nprintf '%s|%s' \"$LC_ALL\" \"$GIT_TERMINAL_PROMPT\"\n");
     testing::git(dir.path, {"config", "alias.showenv", "!sh ./env.sh"});
     EXPECT_EQ(*run_git(dir.path, {"showenv"}), "C|0");
+}
+
+// What each runner starts git with, as a child of that git sees it:
+// --no-optional-locks and --literal-pathspecs show in the environment git
+// hands its children, -c core.longpaths=true in their configuration; the
+// askpass variables come only with a session.
+TEST(GitRunner, EachRunnerStartsGitWithItsOwnOptions) {
+    using testing::ScopedEnv;
+    // Whatever the machine's session holds, this test decides.
+    ScopedEnv no_git_askpass("GIT_ASKPASS", std::nullopt), no_ssh_askpass("SSH_ASKPASS", std::nullopt),
+        no_require("SSH_ASKPASS_REQUIRE", std::nullopt), no_socket("VELMOR_ASKPASS_SOCKET", std::nullopt),
+        no_locks("GIT_OPTIONAL_LOCKS", std::nullopt), no_literal("GIT_LITERAL_PATHSPECS", std::nullopt);
+    TempDir dir;
+    testing::init_repo_with_commit(dir.path);
+    testing::write_file(dir / "env.sh",
+                        "#!/bin/sh\nprintf '%s|%s|%s|%s|%s|%s|%s' \"$GIT_OPTIONAL_LOCKS\" "
+                        "\"$GIT_LITERAL_PATHSPECS\" \"$(git config core.longpaths)\" \"$GIT_ASKPASS\" "
+                        "\"$SSH_ASKPASS\" \"$SSH_ASKPASS_REQUIRE\" \"$VELMOR_ASKPASS_SOCKET\"\n");
+    testing::git(dir.path, {"config", "alias.showenv", "!sh ./env.sh"});
+    AskpassSession session;
+    session.exe = "/opt/velmor/velmor";
+    session.socket_path = "/run/velmor/askpass.sock";
+    std::string const bridge = "|/opt/velmor/velmor|/opt/velmor/velmor|force|/run/velmor/askpass.sock";
+    struct Case {
+        char const* name;
+        std::function<platform::Result<std::string>()> run;
+        std::string want;
+    } const cases[] = {
+        {"run_git", [&] { return run_git(dir.path, {"showenv"}); }, "0|1|true||||"},
+        {"run_git with a session", [&] { return run_git(dir.path, {"showenv"}, &session); },
+         "0|1|true" + bridge},
+        {"run_git_trimmed", [&] { return git_repo::run_git_trimmed(dir.path, {"showenv"}); }, "0|1|true||||"},
+        {"run_git_remote", [&] { return git_repo::run_git_remote(dir.path, {"showenv"}); }, "0|1|||||"},
+        {"run_git_remote with a session",
+         [&] { return git_repo::run_git_remote(dir.path, {"showenv"}, &session); }, "0|1|" + bridge},
+    };
+    for (auto const& c : cases) {
+        auto got = c.run();
+        ASSERT_TRUE(got) << c.name << ": " << got.error().message;
+        EXPECT_EQ(*got, c.want) << c.name;
+    }
 }
 
 TEST(GitRunner, RemoteOutputJoinsStreams) {

@@ -1,8 +1,8 @@
-// The settings page's switch rows: the tables, every row's toggle flipping
-// its own reading and its own setting alone in the saved settings file, the
-// rows whose reading or toggling is more than a flag (group_by, the title
-// limit, the branch name, the entry click, the schedule) and the git
-// preference step.
+// The settings page's switch rows, found as the settings window finds them:
+// the pages' tables, every row's toggle flipping its own reading and its own
+// setting alone in the saved settings file, the rows whose reading or
+// toggling is more than a flag (group_by, the title limit, the branch name,
+// the entry click, the schedule) and the git preference step.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +13,7 @@
 
 #include "app/collection_git/avatar_switch.h"
 #include "app/model/settings.h"
+#include "app/settings/catalogue.h"
 #include "app/shell/settings_switches.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/paths.h"
@@ -26,7 +27,30 @@ namespace {
 using namespace app::shell::testing;
 using domain::persistence::GitEntryClick;
 using domain::persistence::GitGroupBy;
-using shell::find_settings_switch;
+
+// The rows as the settings window draws them, page by page: each page's
+// table, and on the Sync page its three one-row tables.
+std::vector<shell::SettingsSwitchRow const*> all_rows() {
+    std::vector<shell::SettingsSwitchRow const*> out;
+    for (auto const& page : settings::settings_pages()) {
+        for (auto const& row : page.toggles) out.push_back(&row);
+        if (!page.sections.sync) continue;
+        for (auto table :
+             {shell::sync_schedule_switches(), shell::sync_close_switches(), shell::sync_panel_switches()})
+            for (auto const& row : table) out.push_back(&row);
+    }
+    return out;
+}
+
+// The row the window draws under the element id.
+shell::SettingsSwitchRow const& shown_switch(std::string_view id) {
+    for (auto const* row : all_rows())
+        if (row->id == id) return *row;
+    ADD_FAILURE() << "the settings window draws no switch " << id;
+    static shell::SettingsSwitchRow const none{"", "", "", [](VelmorApp const&) { return false; },
+                                               [](VelmorApp&) {}};
+    return none;
+}
 
 struct CountingGit : shell::GitHost {
     int prefs_applied = 0;
@@ -38,47 +62,43 @@ struct Switches : Shell {
     Switches() {
         with([&](VelmorApp& a) { a.git_host = git; });
     }
-    bool on(std::string_view id) { return find_settings_switch(id)->is_on(get()); }
+    bool on(std::string_view id) { return shown_switch(id).is_on(get()); }
     void click(std::string_view id) {
-        with([&](VelmorApp& a) { find_settings_switch(id)->toggle(a); });
+        with([&](VelmorApp& a) { shown_switch(id).toggle(a); });
     }
 };
 
-// The tables in page order.
-std::vector<std::span<shell::SettingsSwitchRow const>> tables() {
-    return {shell::appearance_switches(), shell::params_and_headers_switches(),
-            shell::request_switches(),    shell::response_switches(),
-            shell::git_switches(),        shell::telemetry_switches(),
-            shell::sync_panel_switches(), shell::sync_schedule_switches(),
-            shell::sync_close_switches()};
-}
-
 TEST(SettingsSwitches, TablesHoldThirtySevenRowsInSectionOrder) {
-    std::vector<std::size_t> sizes;
-    std::set<std::string_view> ids;
-    for (auto table : tables()) {
-        sizes.push_back(table.size());
-        for (auto const& row : table) {
-            EXPECT_FALSE(row.label.empty()) << row.id;
-            EXPECT_FALSE(row.description.empty()) << row.id;
-            ids.insert(row.id);
-        }
+    // Each page's switches, the Sync page's three with them.
+    std::vector<std::pair<std::string_view, std::size_t>> sizes;
+    for (auto const& page : settings::settings_pages()) {
+        std::size_t n = page.toggles.size();
+        if (page.sections.sync)
+            n += shell::sync_schedule_switches().size() + shell::sync_close_switches().size() +
+                 shell::sync_panel_switches().size();
+        sizes.emplace_back(page.title, n);
     }
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{4, 4, 3, 1, 21, 1, 1, 1, 1}));
+    EXPECT_EQ(sizes, (std::vector<std::pair<std::string_view, std::size_t>>{{"Appearance", 4},
+                                                                            {"Params & Headers", 4},
+                                                                            {"Requests", 3},
+                                                                            {"Scripts", 0},
+                                                                            {"Responses", 1},
+                                                                            {"Git", 21},
+                                                                            {"Sync", 3},
+                                                                            {"Privacy", 1},
+                                                                            {"Keymap", 0},
+                                                                            {"Import Data", 0},
+                                                                            {"Data", 0}}));
+    std::set<std::string_view> ids;
+    for (auto const* row : all_rows()) {
+        EXPECT_FALSE(row->label.empty()) << row->id;
+        EXPECT_FALSE(row->description.empty()) << row->id;
+        ids.insert(row->id);
+    }
     EXPECT_EQ(ids.size(), 37u);
     EXPECT_EQ(shell::git_switches().front().id, "settings-git-group-toggle");
     EXPECT_EQ(shell::git_switches().back().id, "settings-git-collapse-untracked-toggle");
-    EXPECT_EQ(find_settings_switch("settings-git-initial-branch-toggle")->label,
-              "Start New Repositories on \"main\"");
-    EXPECT_EQ(find_settings_switch("nope"), nullptr);
-}
-
-// Every row of every table, in page order.
-std::vector<shell::SettingsSwitchRow const*> all_rows() {
-    std::vector<shell::SettingsSwitchRow const*> out;
-    for (auto table : tables())
-        for (auto const& row : table) out.push_back(&row);
-    return out;
+    EXPECT_EQ(shown_switch("settings-git-initial-branch-toggle").label, "Start New Repositories on \"main\"");
 }
 
 // The application over a data root that the real storage writer saves to.
@@ -166,10 +186,10 @@ TEST(SettingsSwitches, EachRowFlipsItsOwnSettingAloneAndSavesIt) {
         {"settings-git-entry-click-toggle", "git_panel.entry_click"},
         {"settings-git-confirm-discard-toggle", "git_confirm_discard"},
         {"settings-git-collapse-untracked-toggle", "git_collapse_untracked"},
-        {"settings-telemetry-diagnostics-toggle", "telemetry_diagnostics"},
-        {"settings-sync-advanced-panel-toggle", "show_advanced_sync_panel"},
         {"settings-git-sync-schedule-toggle", "git_sync_interval_minutes"},
         {"settings-git-sync-close-toggle", "git_sync_on_close"},
+        {"settings-sync-advanced-panel-toggle", "show_advanced_sync_panel"},
+        {"settings-telemetry-diagnostics-toggle", "telemetry_diagnostics"},
     };
     std::vector<std::string_view> table_ids, case_ids;
     for (auto const* row : all_rows()) table_ids.push_back(row->id);
@@ -182,7 +202,7 @@ TEST(SettingsSwitches, EachRowFlipsItsOwnSettingAloneAndSavesIt) {
     auto before = s.saved_file();
     ASSERT_TRUE(before.contains("show_kv_notes")) << "no settings file was saved";
     for (auto const& c : cases) {
-        auto const& row = *find_settings_switch(c.id);
+        auto const& row = shown_switch(c.id);
         bool const was_on = row.is_on(s.get());
         s.with([&](VelmorApp& a) { row.toggle(a); });
         bool const now_on = row.is_on(s.get());
@@ -288,10 +308,10 @@ TEST(SettingsSwitches, TheAvatarsSwitchTurnsLookupsOffAtOnce) {
     Shell s;
     s.with([](VelmorApp& a) { a.settings.git_panel.show_avatars = true; });
     collection_git::avatar::set_avatars_enabled(true);
-    s.with([](VelmorApp& a) { find_settings_switch("settings-git-avatars-toggle")->toggle(a); });
+    s.with([](VelmorApp& a) { shown_switch("settings-git-avatars-toggle").toggle(a); });
     EXPECT_FALSE(s.get().settings.git_panel.show_avatars);
     EXPECT_FALSE(collection_git::avatar::avatars_enabled());
-    s.with([](VelmorApp& a) { find_settings_switch("settings-git-avatars-toggle")->toggle(a); });
+    s.with([](VelmorApp& a) { shown_switch("settings-git-avatars-toggle").toggle(a); });
     EXPECT_TRUE(collection_git::avatar::avatars_enabled());
 }
 

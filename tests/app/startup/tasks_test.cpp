@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/settings_ops.h"
 #include "app/startup/app_tasks.h"
 #include "app/startup/reload_tasks.h"
 #include "startup_support.h"
@@ -100,6 +101,26 @@ TEST(startup_tasks, AutosaveForgetsAnEditRevertedInTime) {
     f.ui.advance_clock(3s);
     EXPECT_FALSE(f.get().dirty_since);
     EXPECT_EQ(f.get().profile.collection_list()[0].items[0].request()->request.url, "");
+}
+
+// Turning autosave off and on again, as its switch does, starts the wait
+// for a pending edit afresh.
+TEST(startup_tasks, AutosaveTurnedOffAndOnWaitsAfresh) {
+    Fixture f(linked_state());
+    f.ui.app->spawn(maintenance_tick(f.app.downgrade(), *f.ui.app)).detach();
+    auto saved_url = [&] { return f.get().profile.collection_list()[0].items[0].request()->request.url; };
+    f.update([](VelmorApp& v) { v.active_tab_mut().request.url = "https://example.com/edited"; });
+    f.ui.advance_clock(1000ms);  // the tick at 0.7 s saw it
+    ASSERT_TRUE(f.get().dirty_since);
+    f.update([](VelmorApp& v) {
+        shell::toggle_autosave_requests(v);
+        shell::toggle_autosave_requests(v);
+    });
+    EXPECT_FALSE(f.get().dirty_since);
+    f.ui.advance_clock(1100ms);  // 2.1 s: the wait began again at 1.4 s
+    EXPECT_EQ(saved_url(), "");
+    f.ui.advance_clock(700ms);  // 2.8 s
+    EXPECT_EQ(saved_url(), "https://example.com/edited");
 }
 
 RequestCollection named(std::string id) {

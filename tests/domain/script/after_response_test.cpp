@@ -12,6 +12,7 @@ namespace {
 namespace rhai = platform::rhai;
 using opencollection::RequestRuntime;
 using opencollection::RuntimeAssertion;
+using opencollection::ScriptSyntax;
 using testing::after;
 using testing::InstalledStandIns;
 using testing::level;
@@ -147,6 +148,22 @@ TEST(ScriptAfterResponse, ABrunoBodyReplacementIsSeenByEverythingAfterIt) {
     EXPECT_EQ(record.view.raw_bytes(), std::string_view(record.view.body));
     EXPECT_EQ(record.size, 17u);
     EXPECT_EQ(record.body_kind, response::BodyKind::content);
+}
+
+// A blank script of either phase is passed over: no engine, no row, no
+// change to the response.
+TEST(ScriptAfterResponse, BlankScriptsArePassedOver) {
+    for (auto syntax : {ScriptSyntax::bruno, ScriptSyntax::rhai}) {
+        SCOPED_TRACE(syntax == ScriptSyntax::bruno ? "bruno" : "rhai");
+        InstalledStandIns stand_ins;
+        stand_ins.with_bruno_objects = true;
+        auto own = level({after("  \n", syntax), tests("\t", syntax), after("", syntax)});
+        auto record = ok_record(R"({"kept": true})");
+        auto outcome = run_after_response_chain({}, own, record, new_script_run_state(), {});
+        EXPECT_TRUE(record.test_results.empty()) << ::testing::PrintToString(row_texts(record.test_results));
+        EXPECT_TRUE(outcome.console_lines.empty());
+        EXPECT_EQ(record.view.body, R"({"kept": true})");
+    }
 }
 
 TEST(ScriptAfterResponse, TheOuterLevelsRunnerChoiceWinsAndFlagsAddUp) {

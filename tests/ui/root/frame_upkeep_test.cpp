@@ -1,13 +1,17 @@
-// What runs on the model before each frame: the theme selector's preview,
-// the switchers' clamps, the environment panel's scope, no parking work
-// with a single tab, the sliding indicators, the Visualizer's preview and
-// the fields' texts handed to their inputs within the frame's one build, and
-// one build for a resize or a git panel toggle.
+// What runs on the model before each frame: the theme selector's preview
+// and its list's scroll, the switchers' and pickers' clamps, the git
+// picker's Alt and focus, the environment panel's scope, the variables and
+// the generated code, no parking work with a single tab, the sliding
+// indicators, the Visualizer's preview and the fields' texts handed to their
+// inputs within the frame's one build, and one build for a resize or a git
+// panel toggle.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/collection_menu/picker.h"
 #include "app/library/app_state.h"
+#include "app/library/projects.h"
+#include "app/root_handlers/root_host.h"
 #include "app/shell/sidebar_toggle.h"
 #include "app/workspaces/workspace_ops.h"
 #include "root_support.h"
@@ -93,6 +97,160 @@ TEST(frame_upkeep, SwitcherHighlightsStayInsideTheirLists) {
     f.model().workspace_switcher.highlight = 99;
     f.run();
     EXPECT_EQ(f.read().workspace_switcher.highlight, 99u);
+}
+
+// The theme list is scrolled to the highlighted row when the query changed,
+// and only then.
+TEST(frame_upkeep, TheThemeListScrollsToTheHighlightWhenTheQueryChanges) {
+    Upkeep f;
+    f.model().themes = app::theme::ThemeRegistry::load({});
+    f.model().open_theme_selector(std::optional<std::vector<std::string>>{});
+    auto const all = f.read().filtered_theme_indices();
+    ASSERT_GE(all.size(), 3u);
+    f.model().theme_selector.selected = all[2];
+    f.model().theme_selector.seen_query = "";
+    f.model().boxes.theme_selector_search = " ";
+    auto reveal = [&] { return f.read().theme_selector.scroll.state().reveal; };
+    f.model().theme_selector.scroll.state().reveal.reset();
+    f.run();
+    auto const shown = f.read().filtered_theme_indices();
+    auto const at = std::find(shown.begin(), shown.end(), all[2]);
+    ASSERT_NE(at, shown.end());
+    ASSERT_TRUE(reveal());
+    EXPECT_EQ(reveal()->first, static_cast<std::size_t>(at - shown.begin()));
+    EXPECT_EQ(f.read().themes.active, all[2]);
+    // The same query again: the list stays where the user scrolled it.
+    f.model().theme_selector.scroll.state().reveal.reset();
+    f.run();
+    EXPECT_FALSE(reveal());
+}
+
+TEST(frame_upkeep, TheProjectPickersHighlightStaysInsideItsList) {
+    Upkeep f;
+    for (auto name : {"One", "Two"}) {
+        domain::collection::RequestCollection c;
+        c.id = std::string("c-") + name;
+        c.name = name;
+        c.source_folder = std::filesystem::path("/nowhere") / name;
+        f.model().profile.collections_mut().push_back(c);
+    }
+    f.model().root_host->project_picker_open = true;
+    f.model().root_host->project_picker_highlight = 99;
+    f.run();
+    auto const n = app::library::project_picker_entries(f.read()).size();
+    EXPECT_EQ(f.read().root_host->project_picker_highlight, n == 0 ? 0 : n - 1);
+    // Closed, it is left as it is.
+    f.model().root_host->project_picker_open = false;
+    f.model().root_host->project_picker_highlight = 99;
+    f.run();
+    EXPECT_EQ(f.read().root_host->project_picker_highlight, 99u);
+}
+
+// The git picker learns from the frame whether Alt is held, open or not,
+// and a picker closed since the last frame hands the focus back.
+TEST(frame_upkeep, TheGitPickerTakesAltFromTheWindowAndHandsTheFocusBack) {
+    using app::model::InputField;
+    using app::model::InputFieldTag;
+    Upkeep f;
+    ASSERT_FALSE(f.read().git.picker_open);
+    f.w.modifiers({.alt = true});
+    f.run();
+    EXPECT_TRUE(f.read().git.picker_force_modifier);
+    f.w.modifiers({});
+    f.run();
+    EXPECT_FALSE(f.read().git.picker_force_modifier);
+
+    f.open_tab();
+    f.model().focus_field(InputField(InputFieldTag::GitPickerQuery));
+    f.model().git.picker_saved_focus = InputField(InputFieldTag::Url);
+    f.run();
+    EXPECT_EQ(f.read().focus.focused_field, InputField(InputFieldTag::Url));
+}
+
+// The environment panel's scope follows its folder or collection tab; a
+// field of the scope it leaves loses the focus.
+TEST(frame_upkeep, TheEnvironmentPanelsScopeFollowsItsTab) {
+    using app::model::InputField;
+    using app::model::InputFieldTag;
+    using domain::persistence::EnvPanelTab;
+    struct Case {
+        char const* name;
+        bool open;
+        EnvPanelTab tab;
+        char const* editing;
+        InputField focused;
+        char const* editing_after;
+        bool focus_kept;
+    } const cases[] = {
+        {"another scope's variables", true, EnvPanelTab::collection, "__globals__",
+         InputField(InputFieldTag::EnvVarKey, 0), "c1", false},
+        {"another scope's name", true, EnvPanelTab::collection, "__globals__",
+         InputField(InputFieldTag::EnvName), "c1", false},
+        {"a field outside the panel", true, EnvPanelTab::collection, "__globals__",
+         InputField(InputFieldTag::Url), "c1", true},
+        {"its own scope", true, EnvPanelTab::collection, "c1", InputField(InputFieldTag::EnvVarValue, 0),
+         "c1", true},
+        {"the globals tab", true, EnvPanelTab::global, "c1", InputField(InputFieldTag::EnvVarKey, 0), "c1",
+         true},
+        {"the panel closed", false, EnvPanelTab::collection, "__globals__",
+         InputField(InputFieldTag::EnvVarKey, 0), "__globals__", true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Upkeep f;
+        domain::collection::RequestCollection col;
+        col.id = "c1";
+        col.name = "Payments";
+        f.model().profile.collections_mut().push_back(col);
+        f.open_tab();
+        f.model().active_tab_mut().collection_id = "c1";
+        f.model().layout.env_panel_open = c.open;
+        f.model().layout.env_panel_tab = c.tab;
+        f.model().layout.env_editing_id = c.editing;
+        f.model().focus_field(c.focused);
+        f.run();
+        EXPECT_EQ(f.read().layout.env_editing_id, std::optional<std::string>(c.editing_after));
+        EXPECT_EQ(f.read().focus.focused_field == c.focused, c.focus_kept);
+    }
+}
+
+// Each frame resolves the variables afresh and keeps the code panel's text
+// with the request; an edit of the code goes once the request changed.
+TEST(frame_upkeep, VariablesAndTheGeneratedCodeFollowTheModel) {
+    Upkeep f;
+    f.open_tab();
+    f.model().active_tab_mut().request.url = "https://one.example/{{host}}";
+    f.model().profile.environments.globals.variables.push_back({"host", "first"});
+    f.run();
+    auto resolved = [&] {
+        for (auto const& v : f.read().variables.globals.variables)
+            if (v.key == "host") return v.value;
+        return std::string();
+    };
+    EXPECT_EQ(resolved(), "first");
+    f.model().profile.environments.globals.variables.back().value = "second";
+    f.run();
+    EXPECT_EQ(resolved(), "second");
+
+    f.model().layout.code_panel_open = true;
+    f.run();
+    ASSERT_TRUE(f.read().code_panel.cache);
+    EXPECT_NE(f.read().code_panel.cache->resolved.find("one.example"), std::string::npos);
+    f.model().active_tab_mut().request.url = "https://two.example/";
+    f.run();
+    ASSERT_TRUE(f.read().code_panel.cache);
+    EXPECT_NE(f.read().code_panel.cache->resolved.find("two.example"), std::string::npos);
+    EXPECT_EQ(f.read().shown_generated_code(), f.read().generated_code());
+
+    f.model().focus_code_editor();
+    f.model().boxes.code_editor = "curl edited-by-hand";
+    f.run();
+    EXPECT_EQ(f.read().shown_generated_code(), "curl edited-by-hand");
+    f.model().active_tab_mut().request.url = "https://three.example/";
+    f.run();
+    EXPECT_FALSE(f.read().code_panel.edit_fingerprint);
+    EXPECT_NE(f.read().shown_generated_code().find("three.example"), std::string::npos);
+    EXPECT_FALSE(f.read().focus.focused_field) << "the dropped edit kept the focus";
 }
 
 TEST(frame_upkeep, OneTabWithNothingParkedRunsNoParkingWork) {
@@ -211,6 +369,27 @@ TEST(frame_upkeep, TheSidebarAndSyncFormIndicatorsSlideToTheChosenSlot) {
     EXPECT_EQ(side.from, side.to);
     EXPECT_EQ(side.to, (components::IndicatorValue{4, 60, 1}));
     EXPECT_FALSE(frame_animating(f.read(), f.t.dispatcher->now()));
+}
+
+// The response tabs' underline goes to the panel shown, however it was
+// chosen (a key, a restored layout), once its tab has been measured.
+TEST(frame_upkeep, TheResponseTabsUnderlineFollowsThePanelShown) {
+    using domain::persistence::ResponsePanel;
+    Upkeep f;
+    auto& a = f.model().animations;
+    app::model::record_strip_bounds(a.response_tab_bounds, 0, 10, 50);
+    app::model::record_strip_bounds(a.response_tab_bounds, 1, 70, 60);
+    f.model().layout.response_panel = ResponsePanel::body;
+    f.run();
+    auto const& under = f.read().animations.response_tab_indicator;
+    EXPECT_EQ(under.to, (components::IndicatorValue{10, 50, 1}));
+    f.model().layout.response_panel = ResponsePanel::headers;
+    f.run();
+    EXPECT_EQ(under.to, (components::IndicatorValue{70, 60, 1}));
+    // A tab not measured yet leaves it where it was going.
+    f.model().layout.response_panel = ResponsePanel::tests;
+    f.run();
+    EXPECT_EQ(under.to, (components::IndicatorValue{70, 60, 1}));
 }
 
 TEST(frame_upkeep, TheVisualizerPreviewFollowsItsResponseOnlyWhileItsTabShows) {

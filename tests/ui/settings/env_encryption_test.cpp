@@ -3,6 +3,8 @@
 // Copy, Hide, Cancel and dismissing the modal.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/settings/sync_actions.h"
 #include "app/shell/settings_ops.h"
 #include "ui/settings/settings_kit.h"
@@ -233,6 +235,149 @@ TEST(env_encryption, CopyHideCancelAndChange) {
     EXPECT_EQ(f.sync->calls, Calls{"cancel_sync_operation"});
     EXPECT_EQ(f.read().settings_window.sync_subpage, ss::kOverview);
     EXPECT_FALSE(f.sync->sync_message);
+}
+
+// Each form's button starts the step's own operation.
+TEST(env_encryption, EachFormsButtonRunsItsOperation) {
+    struct Case {
+        std::uint8_t step;
+        std::uint8_t subpage;
+        char const* button;
+        char const* call;
+    } const cases[] = {
+        {ss::kStepEncryptForm, ss::kSetUpPage, "sync-env-encrypt", "encrypt_sync_environments"},
+        {ss::kStepUnlockForm, ss::kSetUpPage, "sync-env-unlock", "unlock_sync_environments"},
+        {ss::kStepChangePassword, ss::kChangePasswordPage, "sync-env-change-password", "change_env_password"},
+        {ss::kStepResetForm, ss::kResetPage, "sync-env-reset", "make_env_key"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.button);
+        EncryptionFixture f(c.subpage);
+        f.step(c.step);
+        f.redraw();
+        ASSERT_TRUE(f.click(c.button));
+        EXPECT_EQ(f.sync->calls, Calls{c.call});
+    }
+}
+
+// The box around a password field takes the focused border while its own
+// field has the keyboard focus, and only then.
+TEST(env_encryption, APasswordBoxShowsWhetherItsFieldHasTheFocus) {
+    using app::model::InputField;
+    using Tag = app::model::InputFieldTag;
+    EncryptionFixture f(ss::kSetUpPage);
+    f.step(ss::kStepEncryptForm);
+    auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+    // The two boxes' borders, top to bottom.
+    auto borders = [&] {
+        f.redraw();
+        std::vector<std::pair<float, pui::Hsla>> boxes;
+        for (auto const* q : f.w.scene().all<pui::QuadPrimitive>())
+            if (q->bounds.size.height == 32 && q->bounds.size.width >= 256 && q->border_widths.top == 1)
+                boxes.emplace_back(q->bounds.origin.y, q->border_color);
+        std::sort(boxes.begin(), boxes.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+        std::vector<pui::Hsla> out;
+        for (auto const& b : boxes) out.push_back(b.second);
+        return out;
+    };
+    struct Case {
+        char const* name;
+        std::optional<InputField> focused;
+        std::vector<pui::Hsla> want;
+    } const cases[] = {
+        {"none", std::nullopt, {roles.border, roles.border}},
+        {"the new password", InputField(Tag::SyncEnvPassword), {roles.border_focused, roles.border}},
+        {"its confirmation", InputField(Tag::SyncEnvPasswordConfirm), {roles.border, roles.border_focused}},
+        {"another field", InputField(Tag::SettingsSearch), {roles.border, roles.border}},
+    };
+    for (auto const& c : cases) {
+        if (c.focused)
+            f.model().focus_field(*c.focused);
+        else
+            f.model().clear_focus();
+        EXPECT_EQ(borders(), c.want) << c.name;
+    }
+}
+
+// Escape on the overview ends the step it shows as its Cancel does: the
+// recovery key is put away without cancelling anything, a confirmation is
+// cancelled; the message line is cleared either way. With no step Cancel
+// only clears the message.
+TEST(env_encryption, EscapeOnTheOverviewEndsItsStepAsCancelDoes) {
+    struct Case {
+        char const* name;
+        std::uint8_t step;
+        Calls calls;
+    } const cases[] = {
+        {"the recovery key", ss::kStepRecoveryKey, {}},
+        {"the turn-off confirmation", ss::kStepConfirmTurnOff, {"cancel_sync_operation"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncryptionFixture f;
+        f.step(c.step);
+        f.sync->recovery_key = "VR0123-456789";
+        f.sync->sync_message = "working";
+        f.redraw();
+        f.w.keys("escape");
+        f.redraw();
+        EXPECT_EQ(f.sync->calls, c.calls);
+        if (c.step == ss::kStepRecoveryKey) {
+            EXPECT_EQ(f.sync->sync_state, ss::kStepIdle);
+            EXPECT_TRUE(f.sync->recovery_key.empty());
+            EXPECT_FALSE(f.page_shows("VR0123-456789"));
+        }
+        EXPECT_FALSE(f.sync->sync_message);
+        EXPECT_TRUE(f.read().settings_window.open);
+        EXPECT_EQ(f.read().settings_window.sync_subpage, ss::kOverview);
+    }
+    EncryptionFixture idle;
+    idle.sync->sync_message = "Copied the recovery key";
+    app::settings::cancel_settings_sync_step(idle.model());
+    EXPECT_TRUE(idle.sync->calls.empty());
+    EXPECT_EQ(idle.sync->sync_state, ss::kStepIdle);
+    EXPECT_FALSE(idle.sync->sync_message);
+    EXPECT_EQ(idle.read().settings_window.sync_subpage, ss::kOverview);
+}
+
+// Each section of the encryption card is headed by its own icon.
+TEST(env_encryption, EachSectionIsHeadedByItsIcon) {
+    EncryptionFixture f;
+    // Caption to the icons drawn on its line just before it, over the
+    // whole page scrolled through.
+    std::map<std::string, std::vector<std::string>> seen;
+    auto look = [&] {
+        for (auto const* t : f.w.scene().all<pui::TextPrimitive>()) {
+            if (t->line.font_size != 12) continue;
+            std::vector<std::string> beside;
+            for (auto const* svg : f.w.scene().all<pui::SvgPrimitive>())
+                if (svg->bounds.right() <= t->origin.x && svg->bounds.right() > t->origin.x - 12 &&
+                    svg->bounds.bottom() > t->origin.y && svg->bounds.top() < t->origin.y + t->line_height)
+                    beside.push_back(svg->path);
+            if (!beside.empty()) seen[t->text] = beside;
+        }
+    };
+    f.model().settings_window.scroll.set_offset({0, 0});
+    f.redraw();
+    auto const page = f.w.bounds("settings-page");
+    ASSERT_TRUE(page);
+    for (int i = 0; i < 30; ++i) {
+        look();
+        auto const before = f.read().settings_window.scroll.offset();
+        f.w.scroll({page->origin.x + 20, page->origin.y + 20}, {0, -120.f});
+        f.redraw();
+        if (f.read().settings_window.scroll.offset() == before) break;
+    }
+    struct Case {
+        char const* caption;
+        char const* icon;
+    } const cases[] = {
+        {"Encryption Key", "icons/zed/file_lock.svg"},
+        {"Recovery Key", "icons/zed/eye.svg"},
+        {"Password", "icons/zed/lock.svg"},
+        {"Turn Off", "icons/zed/lock_off.svg"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(seen[c.caption], std::vector<std::string>{c.icon}) << c.caption;
 }
 
 TEST(env_encryption, UnlockResetOpensTheResetForm) {

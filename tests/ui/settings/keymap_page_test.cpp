@@ -144,6 +144,36 @@ TEST(keymap_page, ReboundRowFlashesFor1200ms) {
     EXPECT_TRUE(app::settings::row_flashing(f.read(), KeymapCommand::CloseTab, at - 5ms));
 }
 
+// The preset list opens with the chosen preset alone marked, whatever row
+// another menu marked before.
+TEST(keymap_page, ThePresetListOpensWithOnlyTheChosenPresetMarked) {
+    KeymapFixture f;
+    f.model().transient.menu_cursor = 3;
+    f.redraw();
+    ASSERT_TRUE(f.click("keymap-preset-selector"));
+    ASSERT_TRUE(f.read().transient.keymap_preset_menu);
+    auto const chosen = static_cast<std::size_t>(f.read().keymap.table.preset);
+    std::vector<pui::Hsla> tones;
+    for (std::int64_t n = 0;; ++n) {
+        auto box = f.w.bounds({"keymap-preset-option", n});
+        if (!box) break;
+        std::optional<pui::Hsla> tone;
+        for (auto const* t : f.w.scene().all<pui::TextPrimitive>())
+            if (box->contains({t->origin.x + 1, t->origin.y + 1}) && !t->runs.empty())
+                tone = t->runs.front().color;
+        ASSERT_TRUE(tone) << n;
+        tones.push_back(*tone);
+    }
+    ASSERT_EQ(tones.size(), 4u);
+    auto const unmarked = tones[(chosen + 1) % tones.size()];
+    for (std::size_t n = 0; n < tones.size(); ++n) {
+        if (n != chosen) {
+            EXPECT_EQ(tones[n], unmarked) << "row " << n << " is marked as well";
+        }
+    }
+    EXPECT_NE(tones[chosen], unmarked);
+}
+
 TEST(keymap_page, PresetsAndResets) {
     KeymapFixture f;
     f.model().settings_window.recording = KeymapCommand::CloseTab;

@@ -1,6 +1,7 @@
 // The settings window's page: the search over pages and switches, which
-// page shows, the switch and its knob, the theme section, script syntax,
-// the data folder and the empty state.
+// page shows, where each switch shows and what a click on it does, the
+// switch and its knob, the theme section, script syntax, the data folder
+// and the empty state.
 #include <gtest/gtest.h>
 
 #include "app/settings/catalogue.h"
@@ -133,6 +134,114 @@ TEST(settings_page, SwitchFlipsAtOnceAndTheKnobTravels) {
         ASSERT_TRUE(f.click({"settings-compact-sidebar-toggle", 1}));
         EXPECT_FALSE(f.read().settings.compact_sidebar);
     }
+}
+
+// Each switch the settings window shows, by page, top to bottom.
+struct PageSwitches {
+    std::size_t page;
+    std::vector<std::string_view> ids;
+};
+
+std::vector<PageSwitches> const& shown_switches() {
+    static std::vector<PageSwitches> const pages{
+        {0,
+         {"settings-animations-toggle", "settings-compact-sidebar-toggle",
+          "settings-label-by-endpoint-toggle", "settings-sidebar-age-toggle"}},
+        {1,
+         {"settings-url-params-toggle", "settings-kv-grid-toggle", "settings-full-kv-values-toggle",
+          "settings-kv-notes-toggle"}},
+        {2, {"settings-autosave-toggle", "settings-cookies-toggle", "settings-auto-date-parsing-toggle"}},
+        {3, {}},
+        {4, {"settings-stream-toggle"}},
+        {5,
+         {"settings-git-group-toggle",
+          "settings-git-group-staging-toggle",
+          "settings-git-tree-view-toggle",
+          "settings-git-sort-name-toggle",
+          "settings-git-status-label-toggle",
+          "settings-git-file-icons-toggle",
+          "settings-git-folder-icons-toggle",
+          "settings-git-diff-stats-toggle",
+          "settings-git-avatars-toggle",
+          "settings-git-title-limit-toggle",
+          "settings-git-count-badge-toggle",
+          "settings-git-starts-open-toggle",
+          "settings-git-dock-right-toggle",
+          "settings-git-path-first-toggle",
+          "settings-git-status-bar-button-toggle",
+          "settings-git-initial-branch-toggle",
+          "settings-git-diff-split-toggle",
+          "settings-git-word-diff-toggle",
+          "settings-git-entry-click-toggle",
+          "settings-git-confirm-discard-toggle",
+          "settings-git-collapse-untracked-toggle"}},
+        {6,
+         {"settings-git-sync-schedule-toggle", "settings-git-sync-close-toggle",
+          "settings-sync-advanced-panel-toggle"}},
+        {7, {"settings-telemetry-diagnostics-toggle"}},
+        {8, {}},
+        {9, {}},
+        {10, {}},
+    };
+    return pages;
+}
+
+// Whether the switch's knob stands at its right end, as drawn.
+std::optional<bool> knob_on(SettingsFixture& f, std::string_view id) {
+    pui::ElementId const track(std::string(id), 1);
+    f.reveal(track);
+    auto box = f.w.bounds(track);
+    if (!box) return std::nullopt;
+    for (auto const* q : f.w.scene().all<pui::QuadPrimitive>())
+        if (q->bounds.size.width == 12 && q->bounds.size.height == 12 && box->contains(q->bounds.origin) &&
+            box->contains(q->bounds.origin + pui::Point{11.5f, 11.5f}))
+            return q->bounds.origin.x - box->origin.x > box->size.width / 2 - 6;
+    return std::nullopt;
+}
+
+TEST(settings_page, EachSwitchShowsOnItsOwnPageInItsPlace) {
+    std::vector<std::string_view> every;
+    for (auto const& p : shown_switches()) every.insert(every.end(), p.ids.begin(), p.ids.end());
+    ASSERT_EQ(every.size(), 37u);
+    SettingsFixture f;
+    for (auto const& p : shown_switches()) {
+        SCOPED_TRACE(app::settings::settings_pages()[p.page].title);
+        f.open_settings(p.page);
+        f.model().settings_window.scroll.set_offset({0, 0});
+        f.redraw();
+        for (auto id : every) {
+            bool const own = std::find(p.ids.begin(), p.ids.end(), id) != p.ids.end();
+            EXPECT_EQ(f.has({std::string(id), 1}), own) << id;
+        }
+        float above = -1e9f;
+        for (auto id : p.ids) {
+            auto row = f.w.bounds(std::string(id));
+            if (!row) continue;
+            EXPECT_GT(row->origin.y, above) << id << " is out of its place";
+            above = row->origin.y;
+        }
+    }
+}
+
+// A click on each switch of the window flips what the switch shows and
+// saves; the settings each one changes are the rows' own.
+TEST(settings_page, AClickOnEverySwitchFlipsItAndSaves) {
+    SettingsFixture f;
+    f.connect(true);
+    for (auto const& p : shown_switches())
+        for (auto id : p.ids) {
+            SCOPED_TRACE(id);
+            f.open_settings(p.page);
+            auto const before = knob_on(f, id);
+            ASSERT_TRUE(before);
+            int const saves = f.writer.count();
+            ASSERT_TRUE(f.click({std::string(id), 1}));
+            // The first switch turns animations on: the knob then travels.
+            f.t.advance_clock(std::chrono::seconds(1));
+            f.redraw();
+            EXPECT_EQ(knob_on(f, id), !*before);
+            EXPECT_GT(f.writer.count(), saves) << "nothing was saved";
+        }
 }
 
 TEST(settings_page, AppearanceNamesTheActiveTheme) {

@@ -1,8 +1,7 @@
 // Number.prototype.toFixed on integers and floats, and the caught-error
 // conversion that the first statement of every translated catch block
 // runs: an error map of the engine's own becomes the text a JavaScript
-// program of the run's dialect would see. Rows 14 to 18 of the core
-// registry.
+// program of the run's dialect would see.
 #pragma once
 
 #include <vector>

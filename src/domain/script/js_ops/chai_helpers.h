@@ -2,8 +2,7 @@
 // equality, inclusion, members, keys, thrown errors, change, pattern) that
 // answer true or false, the failing checks `assert`, `assert_eq` and
 // `assert_that`, the `message` and `name` of caught error texts, and the
-// `property` methods of chai's Assertion chain. Rows 87 to 98, 110 to 112
-// and 132 of the core registry.
+// `property` methods of chai's Assertion chain.
 #pragma once
 
 #include <vector>
@@ -27,11 +26,11 @@ bool chai_throws(rhai::CallContext& ctx, rhai::Value const& function, rhai::Valu
 bool chai_delta(rhai::Value const& before, rhai::Value const& after, std::string_view kind,
                 rhai::Value const& delta);
 
-// Rows 87 to 98.
+// The chai-style predicates, true or false.
 std::vector<js::Registration> chai_predicate_registrations(ScriptSyntax syntax);
-// Rows 110 to 112.
+// `assert` and `assert_eq`, which fail the script.
 std::vector<js::Registration> assert_registrations();
-// Row 132.
+// `assert_that`.
 js::Registration assert_that_registration();
 // `property`, `ownProperty` and `haveOwnProperty` on Assertion with one, two
 // and three arguments after the receiver, for chai's registrar.

@@ -36,7 +36,7 @@ void append(std::vector<js::Registration>& to, std::vector<js::Registration> row
     for (auto& r : rows) to.push_back(std::move(r));
 }
 
-// Rows 71 to 78: the validators; their error readers belong to the Postman
+// The JSON schema validators; their error readers belong to the Postman
 // sandbox's validator objects.
 std::vector<js::Registration> schema_registrations() {
     using namespace js::param;

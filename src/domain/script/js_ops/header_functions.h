@@ -1,6 +1,6 @@
 // Reading the header rows of script request and response objects: listing,
 // testing, finding and rendering rows, walking them with callbacks, and
-// looking one header up by name. Rows 45 to 56 of the core registry.
+// looking one header up by name.
 #pragma once
 
 #include <string>

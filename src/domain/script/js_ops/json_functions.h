@@ -1,6 +1,6 @@
 // JSON for scripts: JSON.parse by the run's dialect (null, the error kind and
 // byte-order marks differ), JSON.stringify with its indentation argument, and
-// one value picked out by a dotted path. Rows 65 to 70 of the core registry.
+// one value picked out by a dotted path.
 #pragma once
 
 #include <string>

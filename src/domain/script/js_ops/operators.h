@@ -1,6 +1,6 @@
 // JavaScript's operators and conversions for translated scripts: ===, ==,
 // +, truthiness, ?? and String(x), Number(x) and typeof x, and null's own
-// equality and printing in the engine. Rows 1 to 13 of the core registry.
+// equality and printing in the engine.
 #pragma once
 
 #include <string_view>

@@ -1,7 +1,6 @@
 // The Sugar-style helpers that old Postman scripts call on numbers, texts,
 // arrays, dates and functions (isEven, ordinalize, a date's format with a
-// pattern, camelize, average, once and the rest). Postman runs only: rows 19
-// to 38 of the core registry.
+// pattern, camelize, average, once and the rest). Postman runs only.
 #pragma once
 
 #include <cstdint>

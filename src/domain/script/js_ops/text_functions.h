@@ -1,7 +1,6 @@
 // Patterns, digests and encodings over plain texts for scripts: regular
 // expression tests, finds and replacements in the program's regex dialect,
-// MD5 and SHA digests, HMACs, strict base64 and lenient hexadecimal. Rows
-// 78 to 80 and 113 to 123 of the core registry.
+// MD5 and SHA digests, HMACs, strict base64 and lenient hexadecimal.
 #pragma once
 
 #include <optional>
@@ -27,9 +26,9 @@ std::string base64_decode_text(std::string_view text);
 // skipped.
 std::string hex_decode_text(std::string_view text);
 
-// Rows 78 to 80.
+// Regular expression tests, finds and replacements.
 std::vector<js::Registration> regex_registrations();
-// Rows 113 to 123.
+// Digests, HMACs and the base64 and hexadecimal codecs.
 std::vector<js::Registration> hash_registrations();
 
 }  // namespace domain::script::js_ops

@@ -1,7 +1,6 @@
 // Questions about values and objects for translated code and Rhai scripts:
 // truthiness, loose value equality, delete, Object.values, Object.entries
-// and Object.assign, instanceof, and typeof with its variants. Rows 81 to
-// 86 and 99 to 103 of the core registry.
+// and Object.assign, instanceof, and typeof with its variants.
 #pragma once
 
 #include <string>
@@ -25,9 +24,10 @@ bool js_instanceof(rhai::Value const& value, rhai::Value const& constructor);
 std::string js_typeof(rhai::Value const& value);
 bool js_type_is(rhai::Value const& value, std::string_view type_name);
 
-// Rows 81 to 86.
+// Truthiness, loose equality, delete, Object.values, Object.entries and
+// instanceof.
 std::vector<js::Registration> object_registrations();
-// Rows 99 to 103.
+// Object.assign and typeof with its variants.
 std::vector<js::Registration> type_registrations();
 
 }  // namespace domain::script::js_ops

@@ -1,6 +1,6 @@
 // URL and form texts for scripts: form encoding and decoding, URLs taken
 // apart (also against a base), one parameter of a URL's query or fragment,
-// and the PKCE S256 code challenge. Rows 57 to 64 of the core registry.
+// and the PKCE S256 code challenge.
 #pragma once
 
 #include <string>

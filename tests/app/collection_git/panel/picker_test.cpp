@@ -58,6 +58,61 @@ TEST(GitPickerState, OpenAndDismissHandTheFocusBack) {
     EXPECT_EQ(p.state().branch_filter, BranchFilter::Local);  // survives closing
 }
 
+// Opening closes the window's other menus and the panel's, and starts with
+// an empty query at the first row, whatever a picker closed by Escape left.
+TEST(GitPickerState, OpeningClosesTheOtherMenusAndStartsAfresh) {
+    PickerPanel p;
+    p.with([](VelmorApp& v) {
+        collection_git::panel::open_git_picker(v, GitPickerTab::Branches, false);
+        v.git.picker_query = "feat";
+        v.git.picker_selection = 1;
+        v.reset_transient_ui();
+    });
+    ASSERT_FALSE(p.state().picker_open);
+    p.with([](VelmorApp& v) {
+        v.transient.method_menu = true;
+        v.transient.request_menu = model::RequestMenu{"r1", {}};
+        v.git.changes_menu = ChangesMenu{std::nullopt, {}};
+        v.git.stage_menu_open = true;
+        collection_git::panel::open_git_picker(v, GitPickerTab::Stashes, true);
+    });
+    EXPECT_FALSE(p.get().transient.method_menu);
+    EXPECT_FALSE(p.get().transient.request_menu);
+    EXPECT_FALSE(p.state().changes_menu);
+    EXPECT_FALSE(p.state().stage_menu_open);
+    EXPECT_TRUE(p.state().picker_open);
+    EXPECT_EQ(p.state().picker_tab, GitPickerTab::Stashes);
+    EXPECT_TRUE(p.state().picker_tabs_switchable);
+    EXPECT_TRUE(p.state().picker_query.empty());
+    EXPECT_EQ(p.state().picker_selection, 0u);
+    EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitPickerQuery));
+    p.sync();
+    EXPECT_EQ(p.state().picked_stash_index(), 0u);
+}
+
+// A closed picker hands the focus back only while its query field has it:
+// a field the user went to meanwhile keeps it.
+TEST(GitPickerState, ClosingLeavesAFocusTheUserMovedElsewhere) {
+    PickerPanel p;
+    p.with([](VelmorApp& v) {
+        v.focus_field(Tag::Url);
+        collection_git::panel::open_git_picker(v, GitPickerTab::Branches, false);
+        v.focus_field(Tag::GitCommitMessage);
+        v.git.clear_transient_ui();
+    });
+    p.sync();
+    EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitCommitMessage));
+    // Opened from the query field itself, nothing is remembered: closing
+    // leaves no field focused.
+    p.with([](VelmorApp& v) {
+        v.focus_field(Tag::GitPickerQuery);
+        collection_git::panel::open_git_picker(v, GitPickerTab::Branches, false);
+    });
+    EXPECT_FALSE(p.state().picker_saved_focus);
+    p.with([](VelmorApp& v) { collection_git::panel::dismiss_git_picker(v); });
+    EXPECT_FALSE(p.get().focus.focused_field);
+}
+
 TEST(GitPickerState, SelectionFollowsItsRowAcrossARefreshedList) {
     PickerPanel p;
     p.with([](VelmorApp& v) { collection_git::panel::open_git_picker(v, GitPickerTab::Branches, false); });

@@ -11,6 +11,8 @@
 #include "app/root_handlers/root_handlers.h"
 #include "platform/ui/list.h"
 #include "ui/chrome/chrome_support.h"
+#include "ui/git/commit_badges.h"
+#include "ui/git/git_view_support.h"
 #include "ui/git/graph_page/commit_links.h"
 #include "ui/git/graph_page/graph_columns.h"
 #include "ui/git/graph_page/graph_details.h"
@@ -534,6 +536,214 @@ TEST(graph_details, HostIconsAndLabels) {
     w.draw();
     EXPECT_TRUE(w.bounds("git-graph-detail-host"));
     EXPECT_TRUE(has_text(w.scene(), "View on Codeberg"));
+}
+
+// The texts of the tooltip shown after the pointer rests on the element.
+std::vector<std::string> tooltip_texts(GraphPage& f, pui::TestWindow& w, std::string const& id) {
+    w.mouse_move(*w.center(id));
+    f.t.advance_clock(pui::kTooltipDelay);
+    w.draw();
+    EXPECT_TRUE(w.window().tooltip_visible()) << id;
+    auto all = testing::texts(w.scene());
+    w.mouse_move({1, 1});
+    w.draw();
+    return all;
+}
+
+bool holds(std::vector<std::string> const& texts, std::string_view text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Its icon and label by the site's name; a left press, not the release,
+// opens the commit's page on that site.
+TEST(graph_details, TheHostLinkNamesItsSiteAndOpensTheCommitThere) {
+    struct Case {
+        char const* site;
+        char const* base;
+        char const* icon;
+    } const cases[] = {
+        {"GitHub", "https://github.com/a/b", "icons/zed/github.svg"},
+        {"GitLab", "https://gitlab.com/a/b", "icons/zed/gitlab.svg"},
+        {"Codeberg", "https://codeberg.org/a/b", "icons/zed/codeberg.svg"},
+        {"Bitbucket", "https://bitbucket.org/a/b", "icons/zed/bitbucket.svg"},
+        {"Gitea", "https://git.example.com/a/b", "icons/zed/github.svg"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.site);
+        DetailPage f;
+        cg::HostingWebBase const web{c.base, c.site};
+        f.model().git.commit_web_base = web;
+        auto w = f.window();
+        w.draw();
+        auto const box = w.bounds("git-graph-detail-host");
+        ASSERT_TRUE(box);
+        auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+        auto const icons = testing::svgs_in(w.scene(), *box);
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_EQ(icons[0]->path, c.icon);
+        EXPECT_EQ(icons[0]->color, roles.text_placeholder);
+        auto const* label = testing::text_named(w.scene(), std::string("View on ") + c.site);
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(box->contains(label->origin + pui::Point{1, 1}));
+        EXPECT_TRUE(
+            holds(tooltip_texts(f, w, "git-graph-detail-host"), "Open the commit on the hosting site"));
+
+        w.mouse_down(*w.center("git-graph-detail-host"), pui::MouseButton::Right);
+        EXPECT_TRUE(f.t.platform->opened_urls.empty()) << "the right button opened it";
+        w.mouse_down(*w.center("git-graph-detail-host"));
+        ASSERT_EQ(f.t.platform->opened_urls.size(), 1u);
+        auto const sha = f.read().git.graph_commits[1].sha;
+        EXPECT_EQ(f.t.platform->opened_urls[0], cg::commit_url(web, sha));
+        EXPECT_TRUE(f.t.platform->opened_urls[0].starts_with(c.base));
+    }
+}
+
+// The envelope and "Copy Email" until a press copies the address; then the
+// check in the created colour and "Email Copied!" until two seconds after
+// the last copy.
+TEST(graph_details, TheEmailButtonShowsTheCopyUntilTwoSecondsAfterTheLast) {
+    DetailPage f;
+    auto w = f.window();
+    w.draw();
+    auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+    auto const created = pui::from_rgba(f.read().themes.active_palette().created);
+    auto icon = [&]() -> std::pair<std::string, pui::Hsla> {
+        auto const box = w.bounds("git-graph-detail-copy-email");
+        if (!box) return {};
+        auto const icons = testing::svgs_in(w.scene(), *box);
+        if (icons.size() != 1) return {};
+        return {icons[0]->path, icons[0]->color};
+    };
+    auto const resting = std::pair{std::string("icons/zed/envelope.svg"), roles.text_placeholder};
+    auto const copied = std::pair{std::string("icons/zed/check.svg"), created};
+    EXPECT_EQ(icon(), resting);
+    auto tips = tooltip_texts(f, w, "git-graph-detail-copy-email");
+    EXPECT_TRUE(holds(tips, "Copy Email"));
+    EXPECT_TRUE(holds(tips, "ada@example.com"));
+
+    w.mouse_down(*w.center("git-graph-detail-copy-email"));
+    EXPECT_EQ(f.t.platform->clipboard, "ada@example.com");
+    w.draw();
+    EXPECT_EQ(icon(), copied);
+    tips = tooltip_texts(f, w, "git-graph-detail-copy-email");
+    EXPECT_TRUE(holds(tips, "Email Copied!"));
+    EXPECT_FALSE(holds(tips, "Copy Email"));
+
+    // A second copy a second later keeps the look two seconds past it.
+    f.t.advance_clock(1s);
+    w.mouse_down(*w.center("git-graph-detail-copy-email"));
+    f.t.advance_clock(1500ms);
+    w.draw();
+    EXPECT_EQ(icon(), copied) << "the first copy's redraw ended the second's look";
+    f.t.advance_clock(600ms);
+    w.draw();
+    EXPECT_EQ(icon(), resting) << "no redraw brought the envelope back";
+}
+
+// The head chip differs from the others only by its check and its stronger
+// border and fill of the lane's colour; a chip's press does nothing.
+TEST(graph_details, TheHeadChipHasItsCheckAndStrongerColours) {
+    DetailPage f;
+    auto w = f.window();
+    w.draw();
+    auto const head = w.bounds("git-graph-chip-18446744073709551615-0");
+    auto const tag = w.bounds("git-graph-chip-18446744073709551615-1");
+    ASSERT_TRUE(head && tag);
+    auto quad = [&](pui::Bounds b) -> pui::QuadPrimitive const* {
+        for (auto const* q : w.scene().all<pui::QuadPrimitive>())
+            if (q->bounds == b) return q;
+        return nullptr;
+    };
+    auto const* h = quad(*head);
+    auto const* t = quad(*tag);
+    ASSERT_TRUE(h && t);
+    EXPECT_NEAR(h->border_color.a, 0.5f, 1e-4f);
+    EXPECT_NEAR(h->background.a, 0.25f, 1e-4f);
+    EXPECT_NEAR(t->border_color.a, 0.25f, 1e-4f);
+    EXPECT_NEAR(t->background.a, 0.08f, 1e-4f);
+    auto const hue = [](pui::Hsla c) { return pui::Hsla{c.h, c.s, c.l, 1}; };
+    EXPECT_EQ(hue(h->background), hue(t->background));
+    EXPECT_EQ(hue(h->border_color), hue(h->background));
+    auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+    auto const checks = testing::svgs_in(w.scene(), *head);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0]->path, "icons/zed/check.svg");
+    EXPECT_EQ(checks[0]->bounds.size.width, 12);
+    EXPECT_EQ(checks[0]->color, roles.text);
+    EXPECT_TRUE(testing::svgs_in(w.scene(), *tag).empty());
+    EXPECT_TRUE(holds(tooltip_texts(f, w, "git-graph-chip-18446744073709551615-1"), "v1.0"));
+
+    auto const before = f.read().git.graph_selection;
+    for (auto b : {*head, *tag}) {
+        w.mouse_down(b.center());
+        w.click(b.center());
+    }
+    EXPECT_EQ(f.read().git.graph_selection, before);
+    EXPECT_TRUE(f.read().git.commit_details);
+    EXPECT_FALSE(f.t.platform->clipboard);
+    EXPECT_FALSE(f.read().git.history_menu);
+}
+
+// A long address or ref name ends in "…" inside the panel; the tooltip
+// keeps the whole text.
+TEST(graph_details, LongAddressesAndRefNamesAreCutInsideThePanel) {
+    DetailPage f;
+    std::string const email = std::string(120, 'a') + "@example.com";
+    std::string const ref = "feature/" + std::string(120, 'r');
+    f.model().git.commit_details->email = email;
+    f.model().git.graph_commits[1].refs = {{ref, cg::RefKind::Branch}};
+    auto w = f.window();
+    w.draw();
+    auto const panel = w.bounds("git-graph-detail");
+    auto const button = w.bounds("git-graph-detail-copy-email");
+    auto const chip = w.bounds("git-graph-chip-18446744073709551615-0");
+    ASSERT_TRUE(panel && button && chip);
+    EXPECT_LE(button->right(), panel->right() + 0.5f);
+    EXPECT_LE(chip->right(), panel->right() + 0.5f);
+    auto cut_in = [&](pui::Bounds b) {
+        for (auto const* t : w.scene().all<pui::TextPrimitive>())
+            if (b.contains(t->origin + pui::Point{1, 1}) && t->text.ends_with("\u2026")) return true;
+        return false;
+    };
+    EXPECT_TRUE(cut_in(*button));
+    EXPECT_TRUE(cut_in(*chip));
+    EXPECT_TRUE(holds(tooltip_texts(f, w, "git-graph-detail-copy-email"), email));
+    EXPECT_TRUE(holds(tooltip_texts(f, w, "git-graph-chip-18446744073709551615-0"), ref));
+}
+
+// A badge takes the background it is given, else the element background;
+// its border stays the border colour.
+TEST(commit_badges, ALabelBadgeTakesTheBackgroundItIsGiven) {
+    ChromeFixture f;
+    pui::Hsla const given{0.3f, 0.5f, 0.5f, 1};
+    auto w = f.open({300, 120}, [given](ViewContext const& cx) {
+        return pui::div()
+            .flex_col()
+            .items_start()
+            .child(pui::div().id("plain").child(render_label_badge("v1", std::nullopt, cx.roles)))
+            .child(pui::div().id("tinted").child(render_label_badge("+2", given, cx.roles)))
+            .into_any();
+    });
+    w.draw();
+    auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+    struct Case {
+        char const* box;
+        char const* text;
+        pui::Hsla fill;
+    } const cases[] = {{"plain", "v1", roles.element_background}, {"tinted", "+2", given}};
+    for (auto const& c : cases) {
+        auto const box = w.bounds(c.box);
+        ASSERT_TRUE(box) << c.box;
+        pui::QuadPrimitive const* badge = nullptr;
+        for (auto const* q : w.scene().all<pui::QuadPrimitive>())
+            if (testing::inside(*box, q->bounds) && q->border_widths.top == 1) badge = q;
+        ASSERT_TRUE(badge) << c.box;
+        EXPECT_EQ(badge->background, c.fill) << c.box;
+        EXPECT_EQ(badge->border_color, roles.border) << c.box;
+        auto const* label = testing::text_named(w.scene(), c.text);
+        ASSERT_TRUE(label) << c.box;
+        EXPECT_FLOAT_EQ(label->line.font_size, 10) << c.box;
+    }
 }
 
 }  // namespace
