@@ -428,6 +428,9 @@ void Runtime::handle(SDL_Event const& e, App& app) {
             // pressed after it and queued behind it.
             SDL_Event t;
             SDL_PumpEvents();
+            // The window system's own events were read as they came (drops):
+            // none stands between the key and its text.
+            SDL_FlushEvent(SDL_SYSWMEVENT);
             InputHandler* h = w->input_handler();
             bool composing = h && h->marked_text_range(*w, app);
             k->key_char.reset();
