@@ -1,8 +1,10 @@
 // The body of the active request as the Body tab edits it: switching the
 // body mode and the raw format (content of every mode is kept), form and
-// multipart rows, attaching files through the system picker, the summary of
-// what the body sends, and formatting the GraphQL variables.
+// multipart rows, attaching files through the system picker or a drop, the
+// summary of what the body sends, and formatting the GraphQL variables.
 #include <fmt/format.h>
+
+#include <filesystem>
 
 #include "app/body_labels.h"
 #include "app/velmor_app.h"
@@ -27,6 +29,11 @@ inline constexpr std::string_view kNothing = "nothing";
 inline constexpr std::string_view kPathNotUtf8 = "That file's path isn't valid UTF-8, so it can't be stored";
 inline constexpr std::string_view kVariablesNotJson = "Variables aren't valid JSON";
 inline constexpr std::string_view kVariablesFormatted = "Variables formatted";
+// What attaches a file where no file chooser answers.
+inline constexpr std::string_view kWithoutChooserPart =
+    "Drop the file on the part, or type its path into the part's box";
+inline constexpr std::string_view kWithoutChooserBinary =
+    "Drop the file on the path box, or type its path into it";
 
 std::string_view body_mode_label(BodyMode mode) {
     switch (mode) {
@@ -100,6 +107,7 @@ Task<void> pick_file_task(WeakEntity<VelmorApp> weak, App& ui, PickTarget target
     options.files = true;
     options.directories = false;
     options.multiple = false;
+    options.without_chooser = std::string(target.row ? kWithoutChooserPart : kWithoutChooserBinary);
     // Named: g++ 12 mishandles temporaries that live across a suspension.
     platform::ui::PathPrompt prompt{&ui.platform(), options};
     auto chosen = co_await prompt;
@@ -109,6 +117,25 @@ Task<void> pick_file_task(WeakEntity<VelmorApp> weak, App& ui, PickTarget target
         apply_picked_file(app, target, path);
         cx.notify();
     });
+}
+
+// A drop lands on what the window shows: the active tab's request.
+void attach_dropped(VelmorApp& app, std::optional<std::size_t> row, std::vector<std::string> const& paths) {
+    if (paths.empty()) return;
+    std::string const& path = paths.front();
+    PickTarget const target{app.active_tab_mut().id, row};
+    // A part or a body is the bytes of one file: a folder has none.
+    std::error_code ec;
+    if (!platform::json::valid_utf8(path))
+        app.set_tab_status(std::string(kPathNotUtf8), true, target.tab_id);
+    else if (!std::filesystem::is_regular_file(path, ec))
+        app.set_tab_status(fmt::format("Can't attach {}: it is not a file", path), true, target.tab_id);
+    else
+        apply_picked_file(app, target, path);
+    if (paths.size() > 1)
+        app.set_tab_status(
+            fmt::format("{} (only the first of the {} dropped items)", app.status.text, paths.size()),
+            app.status.is_error, target.tab_id);
 }
 
 void start_pick(VelmorApp& app, Context<VelmorApp>& cx, std::optional<std::size_t> row) {
@@ -196,6 +223,16 @@ void VelmorApp::choose_multipart_file(std::size_t index, Context<VelmorApp>& cx)
 }
 
 void VelmorApp::choose_binary_file(Context<VelmorApp>& cx) { start_pick(*this, cx, std::nullopt); }
+
+void VelmorApp::drop_multipart_file(std::size_t index, std::vector<std::string> const& paths) {
+    auto const& rows = active_tab().request.multipart_params;
+    if (index >= rows.size() || rows[index].kind != MultipartKind::file) return;
+    attach_dropped(*this, index, paths);
+}
+
+void VelmorApp::drop_binary_file(std::vector<std::string> const& paths) {
+    attach_dropped(*this, std::nullopt, paths);
+}
 
 std::string VelmorApp::body_summary() const {
     auto const& r = active_tab().request;

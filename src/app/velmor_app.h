@@ -408,6 +408,10 @@ public:
     // The answer goes to the tab that was active when the picker opened.
     void choose_multipart_file(std::size_t index, platform::ui::Context<VelmorApp>& cx);
     void choose_binary_file(platform::ui::Context<VelmorApp>& cx);
+    // Paths dropped on a file part of the active request, or on its binary
+    // body's path box: the first, when it is a file, becomes that file.
+    void drop_multipart_file(std::size_t index, std::vector<std::string> const& paths);
+    void drop_binary_file(std::vector<std::string> const& paths);
     // What the body sends, after "Sends"; "nothing" when nothing.
     std::string body_summary() const;
     std::optional<std::string> graphql_body_error() const;

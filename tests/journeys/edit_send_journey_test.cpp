@@ -164,8 +164,10 @@ TEST(journeys, OpenACollectionFolder) {
     app->update(*j.ui, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
         app::library::open_collection_folder(v, cx);
     });
-    EXPECT_TRUE(j.wait_for([&] { return j.model().status.text == platform::ui::sdl::kPickerUnavailable; }))
-        << "status: " << j.model().status.text;
+    EXPECT_TRUE(j.wait_for([&] {
+        return j.model().status.text == platform::ui::sdl::no_chooser_text("Drop the folder on this window");
+    })) << "status: "
+        << j.model().status.text;
 
     app->update(*j.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
         app::library::begin_open_collection(v, cx, folder);

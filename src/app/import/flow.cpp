@@ -68,6 +68,7 @@ Task<void> import_picker_task(ImportContext cx) {
     options.files = true;
     options.directories = false;
     options.multiple = false;
+    options.without_chooser = "Drop the file on this window";
     PathPrompt prompt{&cx.app->platform(), options};
     auto paths = co_await prompt;
     if (!paths || paths->empty()) co_return;

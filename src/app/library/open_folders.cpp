@@ -235,6 +235,7 @@ Task<void> pick_task(WeakEntity<VelmorApp> weak, platform::ui::App& ui) {
     options.files = false;
     options.directories = true;
     options.multiple = false;
+    options.without_chooser = "Drop the folder on this window";
     platform::ui::PathPrompt prompt{&ui.platform(), options};
     auto paths = co_await prompt;
     if (!paths || paths->empty()) co_return;

@@ -92,6 +92,10 @@ struct PathPromptOptions {
     bool directories = false;
     bool multiple = false;
     std::string prompt;
+    // What does the chooser's work where none answers (a drop, a typed
+    // path), told before what to install for one: "Drop the folder on this
+    // window". Only the install is told when it is empty.
+    std::string without_chooser;
 };
 
 // Called with the chosen paths, or none when the user cancelled.

@@ -150,6 +150,15 @@ AnyElement render_multipart_row(std::size_t index, domain::request::MultipartPar
     auto i = static_cast<std::int64_t>(index);
     bool const file = row.kind == MultipartKind::file;
     auto frame = fields::render_row_frame(app, cells, row.enabled, palette);
+    // A file dropped on a file part is its file, not a collection to import.
+    if (file)
+        frame.on_drop<platform::ui::ExternalPaths>(
+            [app = cx.app, index](platform::ui::ExternalPaths const& e, Window&, App& ui) {
+                (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
+                    a.drop_multipart_file(index, e.paths);
+                    c.notify();
+                });
+            });
     frame.child(fields::render_tick_box(ElementId("multipart-enabled", i), row.enabled, palette,
                                         row_press(cx.app, index, toggle_multipart_row)));
     frame.child(fields::render_row_key_cell(app, key, row.key, "key", palette, cx));

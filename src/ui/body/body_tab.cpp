@@ -274,12 +274,21 @@ AnyElement binary_panel(VelmorApp const& app, app::theme::Theme const& palette, 
                                a.reset_transient_ui();
                                a.choose_binary_file(c);
                            }));
+    // A file dropped on the path box is the body's file, not a collection
+    // to import.
     panel.child(fixed(platform::ui::div())
                     .flex_row()
                     .items_center()
                     .gap(6)
                     .child(std::move(holder))
-                    .child(std::move(choose)));
+                    .child(std::move(choose))
+                    .on_drop<platform::ui::ExternalPaths>(
+                        [app = cx.app](platform::ui::ExternalPaths const& e, Window&, App& ui) {
+                            (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
+                                a.drop_binary_file(e.paths);
+                                c.notify();
+                            });
+                        }));
     panel.child(render_body_send_summary(app, palette));
     return panel.into_any();
 }

@@ -42,9 +42,9 @@ void finish(Request* r, std::optional<std::vector<std::string>> paths, bool unav
     if (r->pending) std::erase(*r->pending, r);
     if (r->subscription) gio().dbus_connection_signal_unsubscribe(r->bus, r->subscription);
     auto answer = [paths = std::move(paths), unavailable, save = r->save,
-                   done_paths = std::move(r->done_paths), done_path = std::move(r->done_path),
-                   status = std::move(r->status)]() mutable {
-        if (unavailable && status) status(std::string(save ? kSaveChooserUnavailable : kPickerUnavailable));
+                   without = std::move(r->options.without_chooser), done_paths = std::move(r->done_paths),
+                   done_path = std::move(r->done_path), status = std::move(r->status)]() mutable {
+        if (unavailable && status) status(no_chooser_text(without));
         if (save) {
             std::optional<std::string> one;
             if (paths && !paths->empty()) one = paths->front();

@@ -3,9 +3,10 @@
 // their own with its own GLib main loop. Before asking, the
 // picker checks within a short time that a portal answers on the session bus;
 // when none does, the callback gets no paths and the status handler the text
-// `kPickerUnavailable` (`kSaveChooserUnavailable` for a save), so that
-// nothing waits for a dialog that never shows.
+// of `no_chooser_text`, so that nothing waits for a dialog that never shows.
 #pragma once
+
+#include <fmt/format.h>
 
 #include <functional>
 #include <memory>
@@ -17,15 +18,20 @@
 
 namespace platform::ui::sdl {
 
-// What the status line says when no portal answers, with what the user can
-// do about it: install the portal and a backend that draws the chooser, or
-// (to open) drop the file or folder on the window.
-inline constexpr std::string_view kPickerUnavailable =
-    "No file chooser: no desktop portal answered. Install xdg-desktop-portal with a backend such as "
-    "xdg-desktop-portal-gtk, or drop the file or folder on this window";
-inline constexpr std::string_view kSaveChooserUnavailable =
+// What the status line says when no portal answers. Where something else
+// does the chooser's work (`PathPromptOptions::without_chooser`), that comes
+// first, since a narrow status line shows only the start; then what to
+// install for a chooser.
+inline constexpr std::string_view kNoChooser =
     "No file chooser: no desktop portal answered. Install xdg-desktop-portal with a backend such as "
     "xdg-desktop-portal-gtk";
+inline std::string no_chooser_text(std::string_view without_chooser) {
+    if (without_chooser.empty()) return std::string(kNoChooser);
+    return fmt::format(
+        "No file chooser: no desktop portal answered. {}; for a chooser, install xdg-desktop-portal with a "
+        "backend such as xdg-desktop-portal-gtk",
+        without_chooser);
+}
 
 class FilePicker {
 public:

@@ -68,6 +68,7 @@ Result<std::unique_ptr<Runtime>> Runtime::create(std::shared_ptr<AssetSource> as
     r->platform_->set_dispatcher(r->dispatcher_);
     r->text_system_ = std::make_shared<fonts::FontTextSystem>();
     r->assets_ = assets ? std::move(assets) : std::make_shared<MemoryAssets>();
+    r->drop_points_ = std::make_unique<DropPoints>();
     return r;
 }
 
@@ -427,6 +428,9 @@ void Runtime::handle(SDL_Event const& e, App& app) {
             // pressed after it and queued behind it.
             SDL_Event t;
             SDL_PumpEvents();
+            // The window system's own events were read as they came (drops):
+            // none stands between the key and its text.
+            SDL_FlushEvent(SDL_SYSWMEVENT);
             InputHandler* h = w->input_handler();
             bool composing = h && h->marked_text_range(*w, app);
             k->key_char.reset();
@@ -486,11 +490,16 @@ void Runtime::handle(SDL_Event const& e, App& app) {
         case SDL_DROPCOMPLETE: {
             Window* w = window_for(app, e.drop.windowID, &sw);
             if (w && !drops_.empty()) {
-                int gx = 0, gy = 0, wx = 0, wy = 0;
-                SDL_GetGlobalMouseState(&gx, &gy);
-                SDL_GetWindowPosition(sw->sdl(), &wx, &wy);
-                w->dispatch_file_drop({static_cast<float>(gx - wx), static_cast<float>(gy - wy)},
-                                      std::move(drops_));
+                // Where the drag source last said the drag was; else where
+                // the pointer is now.
+                auto at = drop_points_ ? drop_points_->take(sw->sdl()) : std::nullopt;
+                if (!at) {
+                    int gx = 0, gy = 0, wx = 0, wy = 0;
+                    SDL_GetGlobalMouseState(&gx, &gy);
+                    SDL_GetWindowPosition(sw->sdl(), &wx, &wy);
+                    at = Point{static_cast<float>(gx - wx), static_cast<float>(gy - wy)};
+                }
+                w->dispatch_file_drop(*at, std::move(drops_));
             }
             drops_.clear();
             return;
@@ -528,7 +537,8 @@ bool Runtime::pump(App& app, Duration timeout) {
         // that reports now and then leaves the UI idle.
         bool input = false;
         do {
-            input = input || e.type != dispatcher_->wake_event();
+            // The window system's own events are watched for drops, not input.
+            input = input || (e.type != dispatcher_->wake_event() && e.type != SDL_SYSWMEVENT);
             handle(e, app);
         } while (SDL_PollEvent(&e));
         if (input) {

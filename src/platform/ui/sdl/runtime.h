@@ -17,6 +17,7 @@
 #include "platform/ui/fonts/font_text_system.h"
 #include "platform/ui/gl/renderer.h"
 #include "platform/ui/image/image.h"
+#include "platform/ui/sdl/drop_point.h"
 #include "platform/ui/sdl/sdl_dispatcher.h"
 #include "platform/ui/sdl/sdl_platform.h"
 #include "platform/ui/window.h"
@@ -134,6 +135,8 @@ private:
     std::optional<bool> copy_sub_buffer_;
     std::vector<SdlWindow*> bound_;
     std::vector<std::string> drops_;
+    // After `platform_`: it goes while SDL is still up.
+    std::unique_ptr<DropPoints> drop_points_;
     bool text_input_on_ = false;
     bool animating_ = false;
     // When the last event other than a posted job's wake-up came, and

@@ -271,7 +271,7 @@ TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
         bool answered = false, saved = false;
         std::optional<std::vector<std::string>> got{{"x"}};
         std::optional<std::string> save_got{"x"};
-        runtime->platform().prompt_for_paths({true, true, true, "Open"},
+        runtime->platform().prompt_for_paths({true, true, true, "Open", "Drop it here"},
                                              [&](std::optional<std::vector<std::string>> p) {
                                                  answered = true;
                                                  got = std::move(p);
@@ -286,10 +286,14 @@ TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
         EXPECT_TRUE(saved);
         EXPECT_FALSE(got);
         EXPECT_FALSE(save_got);
-        // Each says what to install; the open one also offers a drop.
+        // Each says what to install; the open one first what its caller
+        // said works without a chooser.
         std::sort(status.begin(), status.end());
-        EXPECT_EQ(status, (std::vector<std::string>{std::string(sdl::kSaveChooserUnavailable),
-                                                    std::string(sdl::kPickerUnavailable)}));
+        EXPECT_EQ(status,
+                  (std::vector<std::string>{
+                      "No file chooser: no desktop portal answered. Drop it here; for a chooser, install "
+                      "xdg-desktop-portal with a backend such as xdg-desktop-portal-gtk",
+                      std::string(sdl::kNoChooser)}));
         for (auto const& s : status) EXPECT_NE(s.find("xdg-desktop-portal-gtk"), std::string::npos) << s;
     }
 }
@@ -447,7 +451,7 @@ TEST_F(RealWindow, APortalThatLeavesMidDialogEndsThePickerAsUnavailable) {
         *app, [&] { return answered; }, std::chrono::seconds(15));
     EXPECT_TRUE(answered);
     EXPECT_FALSE(got);
-    EXPECT_EQ(status, (std::vector<std::string>{std::string(sdl::kPickerUnavailable)}));
+    EXPECT_EQ(status, (std::vector<std::string>{std::string(sdl::kNoChooser)}));
     // The bus itself going away leaves the app running.
     bus.reset();
     settle(200);
