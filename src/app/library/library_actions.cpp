@@ -14,6 +14,7 @@
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
 #include "app/storage/coordinator/save_notices.h"
+#include "app/storage/root/segments.h"
 #include "app/storage/tree_write/response_store.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -442,8 +443,10 @@ void commit_folder_rename(VelmorApp& app) {
         for (auto const& s : *siblings)
             if (auto const* f = s.folder(); f && f->id.starts_with(lib::kFolderIdPrefix) && f->id != old_id)
                 taken.emplace_back(without_prefix(f->id, lib::kFolderIdPrefix));
+        // Bounded as the profile's own file names are, so the folder's new
+        // name is one the file system holds.
         auto slug = domain::opencollection::slugify(name);
-        if (slug.empty()) slug = "folder";
+        slug = slug.empty() ? std::string("folder") : storage::root::file_slug(slug);
         auto const fresh_path = domain::opencollection::new_folder_name(
             parent_path.empty() ? std::nullopt : std::optional<std::string_view>(parent_path), slug, taken);
         bool const keeps = old_id.starts_with(lib::kFolderIdPrefix) && own_path == fresh_path;
