@@ -339,17 +339,17 @@ void open_runner_result(VelmorApp& app, std::size_t result_index) {
 }
 
 bool take_delete_press(VelmorApp& app, std::string_view request_id, int click_count,
-                       platform::ui::Duration now) {
+                       platform::ui::Duration pressed_at) {
     auto& sidebar = sidebar_state(app);
     if (click_count > 1) return false;
     auto const& rows = *sidebar.request_row_bounds;
     if (auto const& last = sidebar.last_delete_press;
-        last && now - last->at <= platform::ui::kDoubleClickInterval) {
+        last && pressed_at - last->at <= platform::ui::kDoubleClickInterval) {
         auto then = last->rows.find(request_id);
         auto shown = rows.find(request_id);
         if (then == last->rows.end() || shown == rows.end() || then->second != shown->second) return false;
     }
-    sidebar.last_delete_press = DeletePress{now, rows};
+    sidebar.last_delete_press = DeletePress{pressed_at, rows};
     return true;
 }
 
