@@ -23,6 +23,7 @@
 #include "app/linked_watcher/linked_collections.h"
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/save_notices.h"
+#include "app/storage/coordinator/seen_files.h"
 #include "real_steps.h"
 #include "support/git_fixture_repo.h"
 #include "support/refusing_disk.h"
@@ -41,6 +42,15 @@ void put_shop(fs::path const& folder, int items) {
     for (int i = 1; i <= items; ++i)
         put_request(folder / "items", "r" + std::to_string(i) + ".yml", "R" + std::to_string(i),
                     "http://127.0.0.1:9/r" + std::to_string(i), i);
+}
+
+// "Shop" of three items at "user/shop" below `root`, linked by the profile
+// there; its folder.
+fs::path put_linked_shop(fs::path const& root) {
+    auto const folder = root / "user" / "shop";
+    put_shop(folder, 3);
+    journeys::put_profile(root, folder);
+    return folder;
 }
 
 // The folder committed on "main", and a branch "other" without its c.yml.
@@ -183,6 +193,81 @@ TEST_F(RealInput, AFolderRenameOnAFullDiskIsTakenBackAskedAtQuitAndFinishedOnceT
     EXPECT_EQ(things->children.size(), 3u);
     EXPECT_EQ(folder_named(*w, "Items"), nullptr);
     if (auto img = w->read_back()) RealWindow::save_png("real-input-full-disk-rename-finished", *img);
+}
+
+// A folder renamed by keys to a name longer than a file name may be (256
+// letters): the folder keeps the whole name and moves to a path cut to one
+// the file system holds; no request is lost, the quit does not need to
+// ask, and the next start shows the folder with every request.
+TEST_F(RealInput, AFolderRenamedToANameTooLongForAFileNameKeepsEveryRequest) {
+    w.reset();
+    auto const folder = put_linked_shop(root.path());
+    autosave_off();
+    std::string const name(256, 'M');
+    ASSERT_TRUE(rename_folder(*w, "Items", name));
+    auto const moved = folder / std::string(100, 'm');
+    ASSERT_TRUE(
+        w->wait_for([&] { return fs::exists(moved / "r3.yml") && !fs::exists(folder / "items"); }, 10s))
+        << w->model().status.text;
+    EXPECT_EQ(w->model().status.text, "Renamed folder: " + name);
+    std::set<std::string> paths;
+    for (auto const& [path, text] : files_below(folder)) paths.insert(path);
+    auto const cut = std::string(100, 'm');
+    EXPECT_EQ(paths, (std::set<std::string>{"a.yml", "opencollection.yml", cut + "/folder.yml",
+                                            cut + "/r1.yml", cut + "/r2.yml", cut + "/r3.yml"}));
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-long-folder-name", *img);
+    ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
+    start();
+    auto const* renamed = folder_named(*w, name);
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->children.size(), 3u);
+}
+
+// Another program makes a folder where one of the renamed folder's files
+// is to go, just before Enter: the rename is taken back on disk whole and
+// the status line says why; the window keeps the new name, the quit asks,
+// and once the way is clear the quit's save finishes the rename, which the
+// next start shows.
+TEST_F(RealInput, AFolderRenameWithAnotherProgramsFolderInTheWayIsTakenBackAndSaid) {
+    w.reset();
+    auto const folder = put_linked_shop(root.path());
+    autosave_off();
+    auto const before = files_below(folder);
+    auto const header = folder_header(*w, "Items");
+    ASSERT_FALSE(header.empty());
+    ASSERT_TRUE(w->click(header, 3));
+    ASSERT_TRUE(w->click("folder-menu-rename"));
+    ASSERT_TRUE(
+        w->wait_for([&] { return app::library::sidebar_state(w->model()).folder_rename.has_value(); }));
+    ASSERT_TRUE(w->type("Things"));
+    fs::create_directories(folder / "things" / "r2.yml");
+    ASSERT_TRUE(w->tap("Return"));
+    ASSERT_TRUE(w->wait_for([&] { return w->model().status.text.starts_with("Could not save: "); }, 10s))
+        << w->model().status.text;
+    EXPECT_NE(w->model().status.text.find(app::storage::coordinator::kInTheWayOfMove), std::string::npos)
+        << w->model().status.text;
+    EXPECT_NE(w->model().status.text.find("rename was taken back"), std::string::npos)
+        << w->model().status.text;
+    EXPECT_EQ(files_below(folder), before);
+    EXPECT_NE(folder_named(*w, "Things"), nullptr);
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-rename-in-the-way", *img);
+
+    ASSERT_TRUE(w->tap("ctrl+q"));
+    ASSERT_TRUE(w->wait_for(
+        [&] { return w->bounds("quit-save-prompt").has_value() || w->app.ui->is_quitting(); }, 30s));
+    ASSERT_FALSE(w->app.ui->is_quitting()) << "quit without asking; the rename is lost";
+    ASSERT_TRUE(w->click("quit-save-stay"));
+
+    fs::remove_all(folder / "things");
+    ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
+    std::set<std::string> paths;
+    for (auto const& [path, text] : files_below(folder)) paths.insert(path);
+    EXPECT_EQ(paths, (std::set<std::string>{"a.yml", "opencollection.yml", "things/folder.yml",
+                                            "things/r1.yml", "things/r2.yml", "things/r3.yml"}));
+    start();
+    auto const* things = folder_named(*w, "Things");
+    ASSERT_NE(things, nullptr);
+    EXPECT_EQ(things->children.size(), 3u);
 }
 
 // A shell beside the window keeps changing the folder: it deletes a file and

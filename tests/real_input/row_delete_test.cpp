@@ -1,8 +1,11 @@
 // A request row's delete mark pressed by a real pointer: a double-click on
 // it deletes that one request, not the one that slides up under the
-// pointer for the second click; a press after the double-click time
+// pointer for the second click, however late a slow loop gets to it; a press after the double-click time
 // deletes the next as asked; and the open tab of a deleted request keeps
 // what it showed, as a request of its own.
+#include <functional>
+#include <thread>
+
 #include "app/library/app_state.h"
 #include "real_steps.h"
 
@@ -39,14 +42,25 @@ protected:
             return std::nullopt;
         return w->centre(id);
     }
-    // Two presses at the point, `gap` apart, the loop drawing in between.
-    void press_twice(Point at, std::chrono::milliseconds gap) {
+    // Two presses at the point, `gap` apart as the X server takes them,
+    // whatever the window does meanwhile. The loop handles the first and
+    // draws what it did (`first_done`), then stalls well past the
+    // double-click time before it reads the second, as a slow machine's
+    // loop does: the presses' own times decide.
+    void press_twice(Point at, std::chrono::milliseconds gap, std::function<bool()> const& first_done) {
         w->x->move_to(at);
         w->x->press();
         w->x->release();
-        idle(gap);
-        w->x->press();
+        w->x->press(1, gap);
         w->x->release();
+        // Turned without waiting on the server, which holds the second
+        // press back, until the first has been handled and drawn; the limit
+        // only stops a hang.
+        auto const limit = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < limit && !first_done())
+            w->app.runtime->pump(*w->app.ui, 2ms);
+        w->app.runtime->pump(*w->app.ui, 0ms);
+        std::this_thread::sleep_for(gap + 1s);
         w->settle();
     }
     bool listed(std::string const& name) { return find_request(w->app, name) != nullptr; }
@@ -60,7 +74,7 @@ TEST_F(RealInputRowDelete, ADoubleClickOnTheMarkDeletesOneRequest) {
     ASSERT_TRUE(mark) << "no delete mark on the hovered row";
     if (auto shot = w.read_back()) RealWindow::save_png("real-input-row-delete-mark", *shot);
 
-    press_twice(*mark, 120ms);
+    press_twice(*mark, 120ms, [&] { return !listed("List orders"); });
     ASSERT_TRUE(w.wait_for([&] { return !listed("List orders"); }, 5s)) << "the first click deleted nothing";
     idle(300ms);
     EXPECT_TRUE(listed("Get order")) << "the second click deleted the row that slid under the pointer";
@@ -83,7 +97,7 @@ TEST_F(RealInputRowDelete, ADoubleClickOnTheMarkDeletesOneRequest) {
     idle(600ms);
     auto const next = delete_mark("Get order");
     ASSERT_TRUE(next);
-    press_twice(*next, 700ms);
+    press_twice(*next, 700ms, [&] { return !listed("Get order"); });
     EXPECT_TRUE(w.wait_for([&] { return !listed("Get order") && !listed("Find order"); }, 5s))
         << "a press after the double-click time did not delete the row under it";
     EXPECT_EQ(w.model().tabs.tabs.front().request.url, "http://127.0.0.1:9/orders");

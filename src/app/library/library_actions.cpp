@@ -14,6 +14,7 @@
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
 #include "app/storage/coordinator/save_notices.h"
+#include "app/storage/root/segments.h"
 #include "app/storage/tree_write/response_store.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -338,17 +339,17 @@ void open_runner_result(VelmorApp& app, std::size_t result_index) {
 }
 
 bool take_delete_press(VelmorApp& app, std::string_view request_id, int click_count,
-                       platform::ui::Duration now) {
+                       platform::ui::Duration pressed_at) {
     auto& sidebar = sidebar_state(app);
     if (click_count > 1) return false;
     auto const& rows = *sidebar.request_row_bounds;
     if (auto const& last = sidebar.last_delete_press;
-        last && now - last->at <= platform::ui::kDoubleClickInterval) {
+        last && pressed_at - last->at <= platform::ui::kDoubleClickInterval) {
         auto then = last->rows.find(request_id);
         auto shown = rows.find(request_id);
         if (then == last->rows.end() || shown == rows.end() || then->second != shown->second) return false;
     }
-    sidebar.last_delete_press = DeletePress{now, rows};
+    sidebar.last_delete_press = DeletePress{pressed_at, rows};
     return true;
 }
 
@@ -442,8 +443,10 @@ void commit_folder_rename(VelmorApp& app) {
         for (auto const& s : *siblings)
             if (auto const* f = s.folder(); f && f->id.starts_with(lib::kFolderIdPrefix) && f->id != old_id)
                 taken.emplace_back(without_prefix(f->id, lib::kFolderIdPrefix));
+        // Bounded as the profile's own file names are, so the folder's new
+        // name is one the file system holds.
         auto slug = domain::opencollection::slugify(name);
-        if (slug.empty()) slug = "folder";
+        slug = slug.empty() ? std::string("folder") : storage::root::file_slug(slug);
         auto const fresh_path = domain::opencollection::new_folder_name(
             parent_path.empty() ? std::nullopt : std::optional<std::string_view>(parent_path), slug, taken);
         bool const keeps = old_id.starts_with(lib::kFolderIdPrefix) && own_path == fresh_path;

@@ -55,9 +55,10 @@ void open_runner_result(VelmorApp& app, std::size_t result_index);
 // Whether a press on the row's delete button may delete: not the rest of a
 // double-click, nor a press within the double-click time of the last delete
 // on a row that has moved since (it slid under the pointer when the row
-// above it went). A press that may is remembered.
+// above it went). A press that may is remembered. `pressed_at`: the
+// press's own time, which a slow loop handles later.
 bool take_delete_press(VelmorApp& app, std::string_view request_id, int click_count,
-                       platform::ui::Duration now);
+                       platform::ui::Duration pressed_at);
 void remove_history_entry(VelmorApp& app, std::string_view request_id);
 void remove_favorite(VelmorApp& app, std::string_view request_id);
 void remove_request_from_collection(VelmorApp& app, std::string_view collection_id,

@@ -3,6 +3,7 @@
 // for one frame (ranges in UTF-16 code units, as input methods count).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ struct MouseDownEvent {
     Point position;
     Modifiers modifiers;
     int click_count = 1;
+    // When the button went down, on the dispatcher's clock: a loop slowed
+    // between two presses handles the second late, yet it is still the
+    // second click of a double-click. The window fills it in with the time
+    // of handling when the platform gives none.
+    std::optional<std::chrono::nanoseconds> time;
 };
 
 struct MouseUpEvent {

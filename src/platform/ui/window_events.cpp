@@ -78,7 +78,9 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
     mouse_ = e.position;
     modifiers_ = e.modifiers;
     update_hover();
-    Duration now = app_.dispatcher().now();
+    // The press's own time decides, never later than now.
+    Duration const now = std::min(e.time.value_or(app_.dispatcher().now()), app_.dispatcher().now());
+    e.time = now;
     float dx = e.position.x - last_click_.position.x, dy = e.position.y - last_click_.position.y;
     bool again = e.button == last_click_.button && now - last_click_.at <= kDoubleClickInterval &&
                  std::hypot(dx, dy) <= kDoubleClickDistance;

@@ -208,42 +208,42 @@ AnyElement render_request_row(chrome::ViewContext const& cx, std::string const& 
             .opacity(t)
             .child(pui::div().w(kFadeRamp).h_full().bg_gradient(with_alpha(hover_colour, 0), hover_colour))
             .child(pui::div().flex_grow().h_full().bg(hover_colour));
-    auto del =
-        pui::div()
-            .id(prefix + "-delete-" + id)
-            .group("history-item-delete")
-            .flex_row()
-            .items_center()
-            .justify_center()
-            .w(28)
-            .h(28)
-            .rounded(6)
-            .cursor_pointer()
-            .bg(with_alpha(hover_colour, 0.76f))
-            .hover([err = r.error_tint](pui::StyleRefinement& s) { s.bg(err); })
-            .child(pui::div()
-                       .text_color(r.text_placeholder)
-                       .group_hover("history-item-delete",
-                                    [e = r.error](pui::StyleRefinement& s) { s.text_color(e); })
-                       .child(pui::svg().path("icons/x.svg").size(15)))
-            .on_mouse_down(
-                pui::MouseButton::Left, [weak, id, collection_id, context](pui::MouseDownEvent const& e,
-                                                                           pui::Window& w, pui::App& ui) {
-                    chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
-                        // A row that slid under the pointer is not the
-                        // one the user aimed at: the press is spent.
-                        if (!app::library::take_delete_press(v, id, e.click_count, ui.dispatcher().now())) {
-                            w.stop_propagation();
-                            return;
-                        }
-                        if (context == RowContext::History)
-                            app::library::remove_history_entry(v, id);
-                        else if (context == RowContext::Favorites)
-                            app::library::remove_favorite(v, id);
-                        else
-                            app::library::remove_request_from_collection(v, *collection_id, id);
-                    });
-                });
+    auto del = pui::div()
+                   .id(prefix + "-delete-" + id)
+                   .group("history-item-delete")
+                   .flex_row()
+                   .items_center()
+                   .justify_center()
+                   .w(28)
+                   .h(28)
+                   .rounded(6)
+                   .cursor_pointer()
+                   .bg(with_alpha(hover_colour, 0.76f))
+                   .hover([err = r.error_tint](pui::StyleRefinement& s) { s.bg(err); })
+                   .child(pui::div()
+                              .text_color(r.text_placeholder)
+                              .group_hover("history-item-delete",
+                                           [e = r.error](pui::StyleRefinement& s) { s.text_color(e); })
+                              .child(pui::svg().path("icons/x.svg").size(15)))
+                   .on_mouse_down(pui::MouseButton::Left, [weak, id, collection_id, context](
+                                                              pui::MouseDownEvent const& e, pui::Window& w,
+                                                              pui::App& ui) {
+                       chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
+                           // A row that slid under the pointer is not the
+                           // one the user aimed at: the press is spent.
+                           auto const pressed = e.time.value_or(ui.dispatcher().now());
+                           if (!app::library::take_delete_press(v, id, e.click_count, pressed)) {
+                               w.stop_propagation();
+                               return;
+                           }
+                           if (context == RowContext::History)
+                               app::library::remove_history_entry(v, id);
+                           else if (context == RowContext::Favorites)
+                               app::library::remove_favorite(v, id);
+                           else
+                               app::library::remove_request_from_collection(v, *collection_id, id);
+                       });
+                   });
     auto holder = pui::div()
                       .absolute()
                       .top(0)

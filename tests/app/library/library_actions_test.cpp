@@ -61,6 +61,33 @@ TEST(LibraryFolderRename, PathIdsFollowTheName) {
     EXPECT_EQ(plain->name, "Renamed");
 }
 
+// A name longer than a file name may be keeps its text, while the folder's
+// path is cut to a name the file system holds, still one of its own.
+TEST(LibraryFolderRename, ALongNameGetsAPathTheFileSystemHolds) {
+    struct Case {
+        char const* what;
+        std::string name;
+        std::string path;
+    };
+    Case const cases[] = {
+        {"256 letters", std::string(256, 'M'), std::string(100, 'm')},
+        {"words past the cut", std::string(99, 'a') + " b " + std::string(300, 'c'), std::string(99, 'a')},
+        {"1000 letters", std::string(1000, 'x'), std::string(100, 'x')},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Library l;
+        l.rename_folder("c1", "oc-folder-old", c.name);
+        auto const* moved = domain::collection::find_folder(l.c(0).items, "oc-folder-" + c.path);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->name, c.name);
+        EXPECT_EQ(moved->children[0].id(), "oc-" + c.path + "/list.yml");
+        // A sibling given the same name gets a path of its own.
+        l.rename_folder("c1", "oc-folder-users", c.name);
+        EXPECT_TRUE(domain::collection::find_folder(l.c(0).items, "oc-folder-" + c.path + "-1"));
+    }
+}
+
 TEST(LibraryFolderRename, NewFolderAndEmptyNames) {
     Library l;
     int const before = l.saves();

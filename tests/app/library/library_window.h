@@ -56,6 +56,18 @@ struct LibraryWindow : OwnRoot, startup::testing::Start {
         draw();
         return hit;
     }
+    // A left press and release on the element's centre, the press stamped
+    // with its own time (a slow loop handles it later); false when the
+    // element is not in the frame.
+    bool press_at(std::string const& id, pui::Duration pressed) {
+        draw();
+        auto const at = window->center(pui::ElementId(id));
+        if (!at) return false;
+        window->window().dispatch_mouse_down({pui::MouseButton::Left, *at, {}, 1, pressed});
+        window->window().dispatch_mouse_up({pui::MouseButton::Left, *at, {}, 1});
+        draw();
+        return true;
+    }
     void keys(std::string_view keystrokes) {
         draw();
         window->keys(keystrokes);

@@ -141,24 +141,32 @@ TEST(LibraryWindowRunner, TheSidebarOpensARunnerOverTheCollectionOrFolder) {
     }
 }
 
+// The collection "Shop" of the requests A, B and C, one row each, open in
+// the Collections view.
+struct ShopOfThree : LibraryWindow {
+    ShopOfThree() {
+        update([](VelmorApp& v) {
+            v.profile.collections_mut().push_back(
+                collection("shop", "Shop",
+                           {CollectionItem(request("A", "List")), CollectionItem(request("B", "Create")),
+                            CollectionItem(request("C", "Remove"))}));
+            v.layout.sidebar_view = domain::persistence::SidebarView::collections;
+            v.layout.expanded_collections.insert("shop");
+        });
+    }
+    bool held(std::string const& id) {
+        auto const& list = get().profile.collection_list();
+        auto const shop = std::ranges::find_if(list, [](auto const& c) { return c.id == "shop"; });
+        return shop != list.end() && domain::collection::find_request_by_id(shop->items, id) != nullptr;
+    }
+};
+
 // A row's delete button takes the rest of a double-click for nothing, also
 // when the last delete was longer ago than a double-click, and a row that
 // slid under the pointer since the last delete is spared.
 TEST(LibraryWindowDelete, TheSecondPressOfADoubleClickDeletesNothing) {
-    LibraryWindow w;
-    w.update([](VelmorApp& v) {
-        v.profile.collections_mut().push_back(
-            collection("shop", "Shop",
-                       {CollectionItem(request("A", "List")), CollectionItem(request("B", "Create")),
-                        CollectionItem(request("C", "Remove"))}));
-        v.layout.sidebar_view = domain::persistence::SidebarView::collections;
-        v.layout.expanded_collections.insert("shop");
-    });
-    auto const held = [&](std::string const& id) {
-        auto const& list = w.get().profile.collection_list();
-        auto const shop = std::ranges::find_if(list, [](auto const& c) { return c.id == "shop"; });
-        return shop != list.end() && domain::collection::find_request_by_id(shop->items, id) != nullptr;
-    };
+    ShopOfThree w;
+    auto const held = [&](std::string const& id) { return w.held(id); };
     auto const later = [&](int ms) { w.ui.advance_clock(std::chrono::milliseconds(ms)); };
 
     ASSERT_TRUE(w.press("collection-item-delete-A"));
@@ -174,6 +182,35 @@ TEST(LibraryWindowDelete, TheSecondPressOfADoubleClickDeletesNothing) {
     ASSERT_TRUE(w.press("collection-item-delete-C"));
     EXPECT_FALSE(held("C"));
     EXPECT_TRUE(held("B"));
+}
+
+// The same decided by when the presses happened, not when a slowed loop
+// got to them: a press soon after the last delete, handled long after it,
+// spares the row that slid under the pointer; one pressed past the
+// double-click time deletes it.
+TEST(LibraryWindowDelete, APressHandledLateCountsFromWhenItWasPressed) {
+    using std::chrono::milliseconds;
+    struct Case {
+        char const* name;
+        milliseconds pressed, handled;
+        bool deleted;
+    } const cases[] = {
+        {"pressed soon, handled late", milliseconds(120), milliseconds(2000), false},
+        {"pressed soon, handled at once", milliseconds(120), milliseconds(120), false},
+        {"pressed late, handled late", milliseconds(700), milliseconds(2000), true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopOfThree w;
+        auto const first = w.ui.dispatcher->now();
+        ASSERT_TRUE(w.press_at("collection-item-delete-A", first));
+        ASSERT_FALSE(w.held("A"));
+        w.ui.advance_clock(c.handled);
+        // C moved up a row when A went.
+        ASSERT_TRUE(w.press_at("collection-item-delete-C", first + c.pressed));
+        EXPECT_EQ(w.held("C"), !c.deleted);
+        EXPECT_TRUE(w.held("B"));
+    }
 }
 
 // F2 renames what the open menu is on, else the row of the active tab; the

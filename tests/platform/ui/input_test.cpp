@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,58 @@ TEST(Mouse, ClicksCountRepeatsCloseInTimeAndPlace) {
     w.mouse_down({10, 10});
     w.mouse_up({150, 150});
     EXPECT_EQ(counts.size(), 5u);
+}
+
+// A double-click is told by the presses' own times: a loop slowed between
+// them handles the second late, yet it is still the second click; a press
+// with no time of its own counts from when it is handled, and one stamped
+// after that from then.
+TEST(Mouse, ClicksCountByThePressesOwnTimes) {
+    using std::chrono::milliseconds;
+    struct Case {
+        char const* name;
+        // The second press: its own time and when it is handled, after the
+        // first, which is pressed and handled at once.
+        std::optional<milliseconds> pressed;
+        milliseconds handled;
+        int count;
+        milliseconds seen;
+    };
+    Case const cases[] = {
+        {"pressed soon, handled late", milliseconds(120), milliseconds(2000), 2, milliseconds(120)},
+        {"pressed late, handled late", milliseconds(900), milliseconds(2000), 1, milliseconds(900)},
+        {"pressed soon, handled at once", milliseconds(120), milliseconds(120), 2, milliseconds(120)},
+        {"no time of its own, handled late", std::nullopt, milliseconds(2000), 1, milliseconds(2000)},
+        {"no time of its own, handled soon", std::nullopt, milliseconds(120), 2, milliseconds(120)},
+        {"stamped after it is handled", milliseconds(3000), milliseconds(120), 2, milliseconds(120)},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp t;
+        std::vector<int> counts;
+        std::vector<Duration> times;
+        auto w = t.open_window({200, 200}, [&](Window&, App&) {
+            return div()
+                .id("button")
+                .size(100)
+                .on_mouse_down(MouseButton::Left,
+                               [&](MouseDownEvent const& e, Window&, App&) {
+                                   counts.push_back(e.click_count);
+                                   times.push_back(e.time.value_or(Duration(-1)));
+                               })
+                .into_any();
+        });
+        w.draw();
+        auto const start = t.dispatcher->now();
+        w.window().dispatch_mouse_down({MouseButton::Left, {10, 10}, {}, 1, start});
+        w.window().dispatch_mouse_up({MouseButton::Left, {10, 10}, {}, 1});
+        t.advance_clock(c.handled);
+        std::optional<Duration> pressed;
+        if (c.pressed) pressed = start + *c.pressed;
+        w.window().dispatch_mouse_down({MouseButton::Left, {11, 10}, {}, 1, pressed});
+        EXPECT_EQ(counts, (std::vector<int>{1, c.count}));
+        EXPECT_EQ(times, (std::vector<Duration>{start, start + c.seen}));
+    }
 }
 
 // A box's release-anywhere listener hears its button come up off the box,

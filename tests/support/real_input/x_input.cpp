@@ -138,8 +138,9 @@ void XInput::move_to(platform::ui::Point p) {
     XFlush(d);
 }
 
-void XInput::press(int button) {
-    XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), True, CurrentTime);
+void XInput::press(int button, std::chrono::milliseconds after) {
+    XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), True,
+                         static_cast<unsigned long>(after.count()));
     XFlush(impl_->display);
 }
 

@@ -6,6 +6,7 @@
 // once the server has sent that connection every event the calls made.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,8 +39,11 @@ public:
     bool focus();
     // The pointer to a point in window coordinates.
     void move_to(platform::ui::Point p);
-    // Button 1 is the left one, 3 the right one.
-    void press(int button = 1);
+    // Button 1 is the left one, 3 the right one. `after`: the server takes
+    // the press that long from now, stamping it then, whatever this
+    // program or the window does meanwhile; this connection's later
+    // requests wait behind it.
+    void press(int button = 1, std::chrono::milliseconds after = {});
     void release(int button = 1);
     // A key by its X keysym name ("Return", "Tab", "Escape", "Shift_L",
     // "Control_L", "b", "plus"); false when the keyboard has no such key.

@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/root/io_error.h"
 #include "domain/opencollection/folder_files.h"
 #include "platform/json/scan.h"
 
@@ -69,8 +72,11 @@ SeenFiles::Now SeenFiles::look(fs::path const& path, Seen const* seen) const {
     now.place = file_place_in(path, folders_);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        // Anything but absence leaves the file as it is.
-        now.exists = errno != ENOENT && errno != ENOTDIR;
+        // Anything but absence leaves the file as it is. A name too long for
+        // the file system names no file: the write fails on its own, and
+        // says why.
+        now.exists = errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
+        if (now.exists) now.error = errno;
         return now;
     }
     now.exists = true;
@@ -139,6 +145,17 @@ HeldBackFiles SeenFiles::hold_back(root::TreeWritePlan& plan, std::span<fs::path
         if ((!seen && !now.place.unread && (!now.exists || now.text)) || (seen && same(*seen, now))) {
             if (!seen) planned_unseen_.insert_or_assign(path_fingerprint(path), now);
             ++it;
+            continue;
+        }
+        // A moved file's old place goes only once its new copy is on disk:
+        // held back, its old copy would be the one removed. The save fails
+        // instead, and the rename is taken back whole.
+        if (it->second.new_at_move()) {
+            auto why =
+                now.error != 0 ? root::io_error_from_errno(now.error).message : std::string(kInTheWayOfMove);
+            auto const refused = path;
+            ++it;
+            plan.refuse(refused, std::move(why));
             continue;
         }
         if (!seen || text_fingerprint(it->second.bytes) != seen->fingerprint)

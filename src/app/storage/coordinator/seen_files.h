@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,12 @@
 #include "app/storage/root/plan.h"
 
 namespace app::storage::coordinator {
+
+// Why a folder rename's save failed when another program's file or folder
+// stands at the place one of its files moves to.
+inline constexpr std::string_view kInTheWayOfMove =
+    "another program's file or folder is where Velmor was moving a file of the renamed folder, and it was "
+    "left as it is";
 
 // Tells one text from another within this process; the files are compared
 // by it, never stored.
@@ -114,6 +121,8 @@ private:
         std::uint64_t fingerprint = 0;
         std::uint64_t size = 0;
         FilePlace place;
+        // Why the look could not tell, when it could not (an errno value).
+        int error = 0;
         bool operator==(Now const&) const = default;
     };
     Now look(std::filesystem::path const& path, Seen const* seen) const;

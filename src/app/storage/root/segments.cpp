@@ -29,7 +29,8 @@ std::string PortablePathError::message() const {
 }
 
 PathResult<> validate_path_segment(std::string_view text) {
-    if (text.empty() || text == "." || text == "..") return platform::unexpected(invalid_component(text));
+    if (text.empty() || text == "." || text == ".." || text.size() > kLongestFileName)
+        return platform::unexpected(invalid_component(text));
     for (char c : text) {
         if (c == '/' || c == '\\' || c == ':' || c == '\0')
             return platform::unexpected(invalid_component(text));
@@ -76,6 +77,7 @@ PathResult<std::string> safe_document_name(std::string_view name, std::string_vi
     out += id;
     out += '.';
     out += extension;
+    if (out.size() > kLongestFileName) return platform::unexpected(invalid_component(out));
     return out;
 }
 

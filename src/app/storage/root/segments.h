@@ -4,6 +4,7 @@
 // (`file_slug`) and "<slug>--<id>.<ext>" document names (`safe_document_name`).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,12 @@ struct PortablePathError {
 template <class T = void>
 using PathResult = platform::expected<T, PortablePathError>;
 
-// Refuses the empty text, "." and "..", and any text holding '/', '\', ':' or
-// NUL; everything else is one file name.
+// The longest file name the common file systems hold, in bytes.
+inline constexpr std::size_t kLongestFileName = 255;
+
+// Refuses the empty text, "." and "..", any text holding '/', '\', ':' or
+// NUL, and one longer than `kLongestFileName`; everything else is one file
+// name.
 PathResult<> validate_path_segment(std::string_view text);
 
 // The id itself when it is a valid segment, else the 64 lowercase hex digits
@@ -37,7 +42,8 @@ std::string safe_path_segment(std::string_view id);
 // "-", none at either end, at most 100 characters; "item" when empty.
 std::string file_slug(std::string_view name);
 
-// "<file_slug(name)>--<id>.<extension without leading dots>".
+// "<file_slug(name)>--<id>.<extension without leading dots>"; refused when
+// that is longer than a file name may be.
 PathResult<std::string> safe_document_name(std::string_view name, std::string_view id,
                                            std::string_view extension);
 

@@ -3,7 +3,9 @@
 #include <epoxy/glx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "platform/memory/idle_release.h"
@@ -400,10 +402,15 @@ void Runtime::handle(SDL_Event const& e, App& app) {
             if (!w || !b) return;
             Point p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             Modifiers m = modifiers_from_sdl(SDL_GetModState());
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                w->dispatch_mouse_down({*b, p, m, std::max<int>(1, e.button.clicks)});
-            else
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                // How long ago it was pressed, on the dispatcher's clock.
+                auto const ago =
+                    std::max<std::int32_t>(0, static_cast<std::int32_t>(SDL_GetTicks() - e.button.timestamp));
+                w->dispatch_mouse_down({*b, p, m, std::max<int>(1, e.button.clicks),
+                                        app.dispatcher().now() - std::chrono::milliseconds(ago)});
+            } else {
                 w->dispatch_mouse_up({*b, p, m, std::max<int>(1, e.button.clicks)});
+            }
             return;
         }
         case SDL_MOUSEWHEEL: {

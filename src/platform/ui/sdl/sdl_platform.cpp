@@ -9,6 +9,7 @@
 #include "platform/process/process.h"
 #include "platform/ui/sdl/file_picker.h"
 #include "platform/ui/sdl/gl_attributes.h"
+#include "platform/ui/sdl/press_times.h"
 #include "platform/ui/sdl/window_icon.h"
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with other names.
@@ -298,6 +299,7 @@ Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(std::unique_ptr<DriverP
     if (!preload) preload = DriverPreload::start();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no display: ") + SDL_GetError());
+    stamp_presses_with_server_time();
     std::shared_ptr<SdlPlatform> p(new SdlPlatform());
     p->picker_ = std::make_unique<FilePicker>();
     // The GL context lives on a hidden window of its own, so that it outlasts
