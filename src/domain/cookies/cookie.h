@@ -61,11 +61,6 @@ struct CookieJarFile {
 // memory (a sparse file costs nothing on disk), so it loads as an empty jar.
 inline constexpr std::uint64_t kMaxJarFileBytes = 64ull * 1024 * 1024;
 
-// The jar's cookies from the file's bytes: empty when the file is missing,
-// fails to read, is not a regular file or is over kMaxJarFileBytes, and
-// without the cookies expired at `now_ms`.
-std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
-std::vector<Cookie> cookies_from_text(std::string_view bytes, std::uint64_t now_ms);
 // The jar's cookies that have not expired at `now_ms`.
 std::vector<Cookie> live_cookies(CookieJarFile file, std::uint64_t now_ms);
 // The file's bytes: pretty JSON ending with one line break.
