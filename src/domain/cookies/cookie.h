@@ -1,7 +1,7 @@
 // One stored HTTP cookie (`Cookie`) with its JSON field table, its reading
 // from a Set-Cookie header, its URL match and its Netscape cookie-file line,
-// and the cookie jar file "cookies.json" read and written around it; used by
-// the cookie jar, the transfer and the script runtime.
+// and the form of the cookie jar file "cookies.json" with the live cookies
+// kept of it; used by the cookie jar, the transfer and the script runtime.
 #pragma once
 
 #include <cstdint>

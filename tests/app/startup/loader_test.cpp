@@ -264,7 +264,8 @@ TEST(startup_loader, DamagedSideFilesOfSecretsAreKeptAsideAndNamedInTheLoadMessa
 
 // The start reads the cookie jar at its own clock: what expired before it
 // is gone, live and session cookies stay in file order, keys left out take
-// their defaults; a jar that does not read starts empty and is named.
+// their defaults; a jar that does not read starts empty and is named. The
+// application starts with the jar read.
 TEST(startup_loader, TheStartReadsTheCookieJarAtItsClock) {
     using domain::cookies::Cookie;
     constexpr std::uint64_t kLongAgo = 1'000;                // in 1970
@@ -300,10 +301,15 @@ TEST(startup_loader, TheStartReadsTheCookieJarAtItsClock) {
         put_profile(root.path(), false);
         auto const jar = cookies::cookie_jar_path(root.path());
         if (c.file) put_file(jar, *c.file);
-        auto const state = load_state(root.path());
+        auto state = load_state(root.path());
         EXPECT_EQ(state.cookie_jar.cookies, c.jar);
         bool const named = state.load_message && state.load_message->find(jar.string()) != std::string::npos;
         EXPECT_EQ(named, c.named) << state.load_message.value_or("");
+        // The application starts with that jar.
+        platform::ui::TestApp ui;
+        CountingWriter writer;
+        auto app = make_app(ui, std::move(state), environment(root.path(), *writer.writer));
+        EXPECT_EQ(app.read(*ui.app).profile.cookie_jar.cookies, c.jar);
     }
 }
 
