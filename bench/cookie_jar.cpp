@@ -63,6 +63,6 @@ int main() {
         double const read = ms_since(t);
 
         std::printf("%8zu %12.2f %12.2f %12.2f %12.2f%s\n", n, hand_over, merge, write, read,
-                    changed && back.size() == jar.cookies.size() ? "" : "  (unexpected result)");
+                    changed && back && back->size() == jar.cookies.size() ? "" : "  (unexpected result)");
     }
 }

@@ -10,9 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (size > 64 * 1024) return 0;
     std::string_view bytes(reinterpret_cast<char const*>(data), size);
     auto cookies = app::cookies::read_cookie_jar(bytes, 0);
-    auto text = app::cookies::serialize_cookie_jar(cookies);
+    if (!cookies) return 0;
+    auto text = app::cookies::serialize_cookie_jar(*cookies);
     // What was read came from UTF-8, so it can always be written.
     if (!text) std::abort();
-    if (app::cookies::read_cookie_jar(*text, 0) != cookies) std::abort();
+    auto back = app::cookies::read_cookie_jar(*text, 0);
+    if (!back || *back != *cookies) std::abort();
     return 0;
 }

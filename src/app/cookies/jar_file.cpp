@@ -9,7 +9,6 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/root/paths.h"
-#include "domain/cookies/transfer_cookie_store.h"
 #include "domain/persistence/set_aside.h"
 #include "platform/error_line.h"
 #include "platform/fs/read_file.h"
@@ -46,12 +45,10 @@ platform::Result<std::string> serialize_cookie_jar(std::vector<Cookie> const& co
     return domain::cookies::cookie_jar_text(writable);
 }
 
-std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms) {
-    return domain::cookies::cookies_from_text(bytes, now_ms);
-}
-
-std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms) {
-    return domain::cookies::load_cookie_jar(file, now_ms);
+platform::Result<std::vector<Cookie>> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms) {
+    auto jar = platform::records::read_json_bytes<domain::cookies::CookieJarFile>(bytes);
+    if (!jar) return platform::unexpected(std::move(jar).error());
+    return domain::cookies::live_cookies(std::move(*jar), now_ms);
 }
 
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms,
@@ -62,8 +59,8 @@ std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint
     std::string problem;
     auto bytes = platform::fs::read_file(file, {.max_bytes = domain::cookies::kMaxJarFileBytes});
     if (bytes) {
-        auto jar = platform::records::read_json_bytes<domain::cookies::CookieJarFile>(*bytes);
-        if (jar) return domain::cookies::live_cookies(std::move(*jar), now_ms);
+        auto jar = read_cookie_jar(*bytes, now_ms);
+        if (jar) return std::move(*jar);
         problem = domain::persistence::without_quoted_strings(std::move(jar).error().message);
     } else {
         problem = bytes.error().message;
@@ -73,10 +70,6 @@ std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint
         problem = domain::persistence::set_aside_noting(file, std::move(problem));
     storage::tree_read::record_io_error(errors, file, problem);
     return {};
-}
-
-std::vector<Cookie> load_cookie_jar() {
-    return load_cookie_jar(cookie_jar_path(), domain::cookies::system_now_ms());
 }
 
 void save_cookie_jar(std::vector<Cookie> const& cookies, std::filesystem::path const& file) {

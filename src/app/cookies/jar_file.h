@@ -28,20 +28,18 @@ std::filesystem::path cookie_jar_path();
 // as an empty jar.
 platform::Result<std::string> serialize_cookie_jar(std::vector<Cookie> const& cookies);
 
-// The cookies of the file's bytes without those expired at `now_ms`; empty
-// for bytes that are not UTF-8 or not a jar file.
-std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms);
+// The cookies of the file's bytes without those expired at `now_ms`, in
+// file order; the reader's error for bytes that are not UTF-8 or not a jar
+// file.
+platform::Result<std::vector<Cookie>> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms);
 
-// The file read whole; missing, unreadable, broken or over the size cap
-// (kMaxJarFileBytes) gives an empty list.
-std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
-// The same, with what failed recorded against the file. A broken or oversized
+// The start's read of the file: read whole and `read_cookie_jar`; missing,
+// unreadable, broken or over the size cap (kMaxJarFileBytes) gives an empty
+// list, with what failed recorded against the file. A broken or oversized
 // jar is renamed "<name>.unreadable" first: the next save would replace the
 // only copy of the user's sessions with an empty jar.
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms,
                                     storage::tree_read::LoadErrors& errors);
-// The data root's file at the system clock.
-std::vector<Cookie> load_cookie_jar();
 
 // Posts an owner-only write of the file to the storage writer with the next
 // generation; reports on standard error when the list cannot be written.

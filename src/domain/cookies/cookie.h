@@ -1,7 +1,7 @@
 // One stored HTTP cookie (`Cookie`) with its JSON field table, its reading
 // from a Set-Cookie header, its URL match and its Netscape cookie-file line,
-// and the cookie jar file "cookies.json" read and written around it; used by
-// the cookie jar, the transfer and the script runtime.
+// and the form of the cookie jar file "cookies.json" with the live cookies
+// kept of it; used by the cookie jar, the transfer and the script runtime.
 #pragma once
 
 #include <cstdint>
@@ -61,11 +61,6 @@ struct CookieJarFile {
 // memory (a sparse file costs nothing on disk), so it loads as an empty jar.
 inline constexpr std::uint64_t kMaxJarFileBytes = 64ull * 1024 * 1024;
 
-// The jar's cookies from the file's bytes: empty when the file is missing,
-// fails to read, is not a regular file or is over kMaxJarFileBytes, and
-// without the cookies expired at `now_ms`.
-std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
-std::vector<Cookie> cookies_from_text(std::string_view bytes, std::uint64_t now_ms);
 // The jar's cookies that have not expired at `now_ms`.
 std::vector<Cookie> live_cookies(CookieJarFile file, std::uint64_t now_ms);
 // The file's bytes: pretty JSON ending with one line break.

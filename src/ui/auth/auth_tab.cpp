@@ -7,6 +7,7 @@
 #include "ui/chrome/roles.h"
 #include "ui/fields/field_callbacks.h"
 #include "ui/fields/template_field.h"
+#include "ui/request_panels/editor_pieces.h"
 #include "ui/widgets/fixed.h"
 
 namespace ui::auth {
@@ -81,8 +82,6 @@ AnyElement kind_menu(VelmorApp const& app, AuthKind current, app::theme::Theme c
 AnyElement picker(VelmorApp const& app, AuthKind kind, app::theme::Theme const& palette, ViewCx const& cx) {
     bool const open = app.transient.auth_kind_menu;
     auto tone = from_rgba(open ? palette.accent : palette.text_placeholder);
-    auto chevron = platform::ui::svg().path("icons/chevron-down.svg").size(12).color(tone);
-    if (open) chevron.rotate(3.14159265f);
     auto hover_border = from_rgba(palette.border);
     auto button =
         platform::ui::div()
@@ -103,7 +102,7 @@ AnyElement picker(VelmorApp const& app, AuthKind kind, app::theme::Theme const& 
             .text_color(from_rgba(open ? palette.accent : palette.text))
             .cursor_pointer()
             .child(platform::ui::text(std::string(auth_kind_label(kind))))
-            .child(std::move(chevron))
+            .child(request_panels::chevron_down_icon(open, tone))
             .on_mouse_down(MouseButton::Left, [app = cx.app](MouseDownEvent const&, Window& w, App& ui) {
                 // The root's press closes open menus; this one stays open.
                 w.stop_propagation();

@@ -12,6 +12,7 @@
 #include "ui/fields/code_field.h"
 #include "ui/fields/field_callbacks.h"
 #include "ui/fields/template_field.h"
+#include "ui/request_panels/editor_pieces.h"
 #include "ui/widgets/fixed.h"
 
 namespace ui::body {
@@ -98,12 +99,6 @@ Div mode_panel(std::string id) {
         .overflow_y_scroll()
         .gap(8)
         .pb(8);
-}
-
-platform::ui::Svg chevron(bool turned, platform::ui::Hsla color) {
-    auto icon = platform::ui::svg().path("icons/chevron-down.svg").size(12).color(color);
-    if (turned) icon.rotate(3.14159265f);
-    return icon;
 }
 
 AnyElement search_step_button(std::string id, std::string icon, bool live, bool backward,
@@ -431,7 +426,7 @@ AnyElement render_body_mode_option(BodyMode mode, std::size_t position, BodyMode
     option
         .child(platform::ui::div().text_size(11).text_color(tone).child(
             platform::ui::text(std::string(app::raw_format_label(format)))))
-        .child(chevron(menu_open, tone));
+        .child(request_panels::chevron_down_icon(menu_open, tone));
     auto wrapper = fixed(platform::ui::div()).relative_position().flex_row().child(std::move(option));
     if (menu_open) {
         auto menu = platform::ui::div()

@@ -13,6 +13,7 @@
 #include "ui/chrome/picker_pieces.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/fields/template_field.h"
+#include "ui/request_panels/editor_pieces.h"
 #include "ui/request_panels/kit.h"
 #include "ui/widgets/tooltips.h"
 
@@ -144,11 +145,7 @@ pui::AnyElement picker(ViewContext const& cx, bool folder) {
             .child(
                 pui::div().flex_grow().min_w_0().overflow_hidden().text_size(12.5f).text_color(r.text).child(
                     pui::text(label).nowrap().ellipsis()))
-            .child(pui::svg()
-                       .path("icons/chevron-down.svg")
-                       .size(12)
-                       .color(open ? r.text_accent : r.text_placeholder)
-                       .rotate(open ? 3.14159265f : 0.f));
+            .child(request_panels::chevron_down_icon(open, open ? r.text_accent : r.text_placeholder));
     auto wrapper = pui::div().relative_position().w_full().child(std::move(button));
     if (open) {
         std::vector<pui::AnyElement> items;

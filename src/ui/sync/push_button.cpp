@@ -6,6 +6,7 @@
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
+#include "ui/request_panels/editor_pieces.h"
 #include "ui/sync/sync_panel.h"
 
 namespace ui::sync {
@@ -107,7 +108,7 @@ AnyElement render_sync_push_button(ViewContext const& cx) {
                                                                         v.reset_transient_ui();
                                                                         v.transient.sync_push_menu = !was;
                                                                     }))
-                       .child(chrome::icon("icons/chevron-down.svg", 12, r.text_placeholder));
+                       .child(request_panels::chevron_down_icon(false, r.text_placeholder));
     if (menu_open) chevron.bg(r.element_hover);
     auto root = pui::div()
                     .id("sync-push-button")

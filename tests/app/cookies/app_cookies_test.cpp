@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/cookies/jar_file.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root_temp_dir.h"
+#include "domain/cookies/transfer_cookie_store.h"
 
 namespace app::cookies {
 namespace {
@@ -204,6 +206,14 @@ TEST(AppCookies, CookiesTabDeletions) {
     EXPECT_EQ(app.saves[1], app.jar.cookies);
 }
 
+// The jar as the start reads it.
+std::vector<Cookie> start_reads(std::filesystem::path const& file, std::uint64_t now_ms) {
+    storage::tree_read::LoadErrors errors;
+    auto cookies = load_cookie_jar(file, now_ms, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front().message;
+    return cookies;
+}
+
 // The jar file written by the real storage writer under a temporary root.
 struct DiskApp : FakeApp {
     std::filesystem::path file;
@@ -217,12 +227,12 @@ TEST(AppCookies, NoFileStartsEmptyAndTheFirstChangeWritesIt) {
     TempDir dir;
     DiskApp app;
     app.file = cookie_jar_path(dir.path());
-    app.jar.cookies = load_cookie_jar(app.file, kNow);
+    app.jar.cookies = start_reads(app.file, kNow);
     EXPECT_TRUE(app.jar.cookies.empty());
     absorb_response_cookies(app, "http://localhost:8080/", {{"Set-Cookie", "sid=1; Secure; HttpOnly"}}, {},
                             std::nullopt);
     storage::coordinator::flush_storage();
-    auto reloaded = load_cookie_jar(app.file, kNow);
+    auto reloaded = start_reads(app.file, kNow);
     EXPECT_EQ(reloaded, app.jar.cookies);
     ASSERT_EQ(reloaded.size(), 1u);
     EXPECT_TRUE(reloaded[0].secure);
@@ -235,11 +245,11 @@ TEST(AppCookies, CookieExpiredBeforeStartUpIsLeftOutOfTheNextSave) {
     auto expired = cookie("old");
     expired.expires_at = kNow - 1;
     put_file(app.file, serialize_cookie_jar({expired, cookie("a")}).value());
-    app.jar.cookies = load_cookie_jar(app.file, kNow);
+    app.jar.cookies = start_reads(app.file, kNow);
     EXPECT_EQ(app.jar.cookies, std::vector<Cookie>{cookie("a")});
     absorb_response_cookies(app, "https://example.com/", {{"Set-Cookie", "b=2"}}, {}, std::nullopt);
     storage::coordinator::flush_storage();
-    auto reloaded = load_cookie_jar(app.file, 0);
+    auto reloaded = start_reads(app.file, 0);
     ASSERT_EQ(reloaded.size(), 2u);
     EXPECT_EQ(reloaded[0], cookie("a"));
     EXPECT_EQ(reloaded[1].name, "b");
@@ -256,7 +266,7 @@ TEST(AppCookies, CookieThatCannotBeWrittenDoesNotStopTheSaves) {
     ASSERT_EQ(app.jar.cookies.size(), 2u);
     absorb_response_cookies(app, "https://example.com/", {{"Set-Cookie", "b=2"}}, {}, std::nullopt);
     storage::coordinator::flush_storage();
-    auto reloaded = load_cookie_jar(app.file, 0);
+    auto reloaded = start_reads(app.file, 0);
     ASSERT_EQ(reloaded.size(), 2u);
     EXPECT_EQ(reloaded[0], app.jar.cookies[1]);
     EXPECT_EQ(reloaded[1], app.jar.cookies[2]);
@@ -291,9 +301,10 @@ TEST(AppCookiesDataRoot, TheHostSavesIntoTheDataRoot) {
             absorb_response_cookies(app, "https://example.com/", {{"Set-Cookie", "a=1; Max-Age=600"}}, {},
                                     std::nullopt);
             storage::coordinator::flush_storage();
-            bool const ok = app.jar.cookies.size() == 1 &&
-                            cookie_jar_path() == folder / "velmor" / "local" / "cookies.json" &&
-                            load_cookie_jar() == app.jar.cookies;
+            bool const ok =
+                app.jar.cookies.size() == 1 &&
+                cookie_jar_path() == folder / "velmor" / "local" / "cookies.json" &&
+                start_reads(cookie_jar_path(), domain::cookies::system_now_ms()) == app.jar.cookies;
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -72,46 +72,85 @@ TEST(CookieJarFile, CookieWithTextThatIsNotUtf8IsLeftOut) {
     }
 }
 
+// What the start reads from a file of these bytes at `now_ms`, with what it
+// recorded against the file.
+struct Loaded {
+    std::vector<Cookie> cookies;
+    storage::tree_read::LoadErrors errors;
+    bool set_aside = false;
+};
+
+Loaded load_bytes(std::string const& bytes, std::uint64_t now_ms = 0) {
+    TempDir dir;
+    auto const file = cookie_jar_path(dir.path());
+    put_file(file, bytes);
+    Loaded out;
+    out.cookies = load_cookie_jar(file, now_ms, out.errors);
+    out.set_aside = fs::exists(file.string() + ".unreadable");
+    return out;
+}
+
 TEST(CookieJarFile, ReadForm) {
     constexpr char const* one = R"({"name":"a","value":"1","domain":"d","path":"/"})";
+    auto jar_of = [](std::string cookies) { return R"({"cookies":[)" + cookies + "]}"; };
     struct Case {
         char const* name;
         std::string bytes;
         std::size_t count;
+        bool reads;  // else it is broken: recorded and set aside
     };
     std::vector<Case> const cases = {
-        {"only the required keys", std::string(R"({"cookies":[)") + one + "]}", 1},
-        {"no cookies key", R"({"other":[1]})", 0},
+        {"only the required keys", jar_of(one), 1, true},
+        {"no cookies key", R"({"other":[1]})", 0, true},
+        {"an empty object", "{}", 0, true},
+        {"an empty jar", R"({"cookies":[]})", 0, true},
         {"other outer and cookie keys ignored",
-         std::string(R"({"v":2,"cookies":[{"x":{},"name":"a","value":"1","domain":"d","path":"/"}]})"), 1},
-        {"second cookie lacks path",
-         std::string(R"({"cookies":[)") + one + R"(,{"name":"b","value":"1","domain":"d"}]})", 0},
-        {"white space after the value", std::string(R"({"cookies":[)") + one + "]}\n \t\r\n", 1},
-        {"garbage after the value", std::string(R"({"cookies":[)") + one + "]}x", 0},
-        {"second value after it", std::string(R"({"cookies":[)") + one + "]} {}", 0},
-        {"stray byte after it", std::string(R"({"cookies":[)") + one + "]}\xff", 0},
-        {"not UTF-8", std::string(R"({"cookies":[{"name":"a","value":"\xff","domain":"d","path":"/"}]})"), 0},
-        {"wrong type", R"({"cookies":[{"name":"a","value":"1","domain":"d","path":"/","secure":1}]})", 0},
-        {"negative created_at",
-         R"({"cookies":[{"name":"a","value":"1","domain":"d","path":"/","created_at":-1}]})", 0},
-        {"not JSON", "cookies", 0},
-        {"empty file", "", 0},
+         R"({"v":2,"cookies":[{"x":{},"name":"a","value":"1","domain":"d","path":"/"}]})", 1, true},
+        {"a cookie as the array of its fields", R"({"other":1,"cookies":[["a","1","d","/"]]})", 1, true},
+        {"second cookie lacks path", jar_of(std::string(one) + R"(,{"name":"b","value":"1","domain":"d"})"),
+         0, false},
+        {"a cookie without its value", jar_of(R"({"name":"a","domain":"d","path":"/"})"), 0, false},
+        {"a name that is no text", R"({"cookies":[{"name":1}]})", 0, false},
+        {"the cookies key twice", R"({"cookies":[],"cookies":[]})", 0, false},
+        {"white space after the value", jar_of(one) + "\n \t\r\n", 1, true},
+        {"garbage after the value", jar_of(one) + "x", 0, false},
+        {"second value after it", jar_of(one) + " {}", 0, false},
+        {"stray byte after it", jar_of(one) + "\xff", 0, false},
+        {"not UTF-8", jar_of(R"({"name":"a","value":"\xff","domain":"d","path":"/"})"), 0, false},
+        {"wrong type", jar_of(R"({"name":"a","value":"1","domain":"d","path":"/","secure":1})"), 0, false},
+        {"negative created_at", jar_of(R"({"name":"a","value":"1","domain":"d","path":"/","created_at":-1})"),
+         0, false},
+        {"not JSON", "cookies", 0, false},
+        {"empty file", "", 0, false},
     };
-    for (auto const& c : cases) EXPECT_EQ(read_cookie_jar(c.bytes, 0).size(), c.count) << c.name;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const loaded = load_bytes(c.bytes);
+        EXPECT_EQ(loaded.cookies.size(), c.count);
+        EXPECT_EQ(loaded.errors.empty(), c.reads);
+        EXPECT_EQ(loaded.set_aside, !c.reads);
+        // The bytes alone read alike.
+        auto read = read_cookie_jar(c.bytes, 0);
+        EXPECT_EQ(read.has_value(), c.reads);
+        if (read) {
+            EXPECT_EQ(*read, loaded.cookies);
+        }
+    }
 
-    auto defaults = read_cookie_jar(std::string(R"({"cookies":[)") + one + "]}", 0);
-    ASSERT_EQ(defaults.size(), 1u);
-    EXPECT_EQ(defaults[0], (Cookie{"a", "1", "d", "/", false, false, false, "", std::nullopt, 0}));
+    // Keys left out take their defaults.
+    auto defaults = load_bytes(jar_of(one));
+    ASSERT_EQ(defaults.cookies.size(), 1u);
+    EXPECT_EQ(defaults.cookies[0], (Cookie{"a", "1", "d", "/", false, false, false, "", std::nullopt, 0}));
 }
 
 TEST(CookieJarFile, WrittenFormReadsBackEqual) {
     std::vector<Cookie> jar = {sample(), {"b", "", "x.org", "/", false, false, true, "", std::nullopt, 0}};
-    EXPECT_EQ(read_cookie_jar(serialize_cookie_jar(jar).value(), 0), jar);
+    auto const loaded = load_bytes(serialize_cookie_jar(jar).value());
+    EXPECT_EQ(loaded.cookies, jar);
+    EXPECT_TRUE(loaded.errors.empty());
 }
 
 TEST(CookieJarFile, LoadDropsCookiesExpiredAtNow) {
-    TempDir dir;
-    auto const file = cookie_jar_path(dir.path());
     auto gone = sample();
     gone.name = "gone";
     auto kept = sample();
@@ -119,25 +158,44 @@ TEST(CookieJarFile, LoadDropsCookiesExpiredAtNow) {
     auto session = sample();
     session.name = "session";
     session.expires_at.reset();
-    put_file(file, serialize_cookie_jar({kept, gone, session}).value());
-    EXPECT_EQ(load_cookie_jar(file, *gone.expires_at), (std::vector<Cookie>{kept, session}));
-    EXPECT_EQ(load_cookie_jar(file, 0).size(), 3u);
-
-    // A clock before 1970 reads as 0: only a cookie already expired at the
-    // epoch (as Max-Age=0 leaves it) goes.
     auto at_epoch = sample();
     at_epoch.name = "epoch";
     at_epoch.expires_at = 0;
-    put_file(file, serialize_cookie_jar({at_epoch, kept, session}).value());
-    EXPECT_EQ(load_cookie_jar(file, 0), (std::vector<Cookie>{kept, session}));
+    struct Case {
+        char const* name;
+        std::vector<Cookie> file;
+        std::uint64_t now;
+        std::vector<Cookie> loaded;
+    } const cases[] = {
+        {"expiring at the instant of the start", {kept, gone, session}, *gone.expires_at, {kept, session}},
+        {"all live a millisecond before", {kept, gone, session}, *gone.expires_at - 1, {kept, gone, session}},
+        {"all expired but the session cookie", {kept, gone, session}, *kept.expires_at, {session}},
+        {"a clock before 1970, read as 0: only what expired at the epoch goes",
+         {at_epoch, kept, session},
+         0,
+         {kept, session}},
+        {"file order kept", {session, kept, at_epoch, gone}, 1, {session, kept, gone}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const loaded = load_bytes(serialize_cookie_jar(c.file).value(), c.now);
+        EXPECT_EQ(loaded.cookies, c.loaded);
+        // An expired cookie is no damage.
+        EXPECT_TRUE(loaded.errors.empty());
+        EXPECT_FALSE(loaded.set_aside);
+    }
 }
 
 TEST(CookieJarFile, MissingOrUnreadableFileLoadsEmpty) {
     TempDir dir;
-    EXPECT_TRUE(load_cookie_jar(cookie_jar_path(dir.path()), 0).empty());
+    storage::tree_read::LoadErrors errors;
+    EXPECT_TRUE(load_cookie_jar(cookie_jar_path(dir.path()), 0, errors).empty());
+    EXPECT_TRUE(errors.empty()) << "no file is no failure";
     // A folder where the file should be.
     fs::create_directories(cookie_jar_path(dir.path()));
-    EXPECT_TRUE(load_cookie_jar(cookie_jar_path(dir.path()), 0).empty());
+    EXPECT_TRUE(load_cookie_jar(cookie_jar_path(dir.path()), 0, errors).empty());
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(cookie_jar_path(dir.path())));
 }
 
 TEST(CookieJarFile, WhatIsNoJarFileLoadsEmptyWithoutReadingIt) {
@@ -162,7 +220,9 @@ TEST(CookieJarFile, WhatIsNoJarFileLoadsEmptyWithoutReadingIt) {
         auto const file = cookie_jar_path(dir.path());
         fs::create_directories(file.parent_path());
         c.make(file);
-        EXPECT_TRUE(load_cookie_jar(file, 0).empty()) << c.name;
+        storage::tree_read::LoadErrors errors;
+        EXPECT_TRUE(load_cookie_jar(file, 0, errors).empty()) << c.name;
+        EXPECT_EQ(errors.size(), 1u) << c.name;
     }
 }
 
@@ -197,7 +257,9 @@ TEST(CookieJarFile, ADamagedJarIsKeptAsideAndNeverOverwritten) {
         save_cookie_jar({}, file);
         storage::coordinator::flush_storage();
         EXPECT_EQ(file_text(aside), damaged);
-        EXPECT_TRUE(load_cookie_jar(file, 0).empty());
+        storage::tree_read::LoadErrors again;
+        EXPECT_TRUE(load_cookie_jar(file, 0, again).empty());
+        EXPECT_TRUE(again.empty());
     }
     // What is no jar at all, or a jar that reads, stays where it is.
     TempDir dir;
@@ -215,15 +277,17 @@ TEST(CookieJarFile, ADamagedJarIsKeptAsideAndNeverOverwritten) {
 }
 
 TEST(CookieJarFile, SizeCap) {
-    TempDir dir;
-    auto const file = cookie_jar_path(dir.path());
     // White space after the value reads; only the size decides.
     auto text = serialize_cookie_jar({sample()}).value();
     text.resize(domain::cookies::kMaxJarFileBytes, ' ');
-    put_file(file, text);
-    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{sample()});
-    put_file(file, text + " ");
-    EXPECT_TRUE(load_cookie_jar(file, 0).empty());
+    auto const at_cap = load_bytes(text);
+    EXPECT_EQ(at_cap.cookies, std::vector<Cookie>{sample()});
+    EXPECT_TRUE(at_cap.errors.empty());
+    // One byte over is damage: kept aside, never read.
+    auto const over = load_bytes(text + " ");
+    EXPECT_TRUE(over.cookies.empty());
+    EXPECT_EQ(over.errors.size(), 1u);
+    EXPECT_TRUE(over.set_aside);
 }
 
 TEST(CookieJarFile, SavedThroughTheWriterOwnerOnlyAndReadBack) {
@@ -234,7 +298,8 @@ TEST(CookieJarFile, SavedThroughTheWriterOwnerOnlyAndReadBack) {
     save_cookie_jar({older}, file);
     save_cookie_jar({sample()}, file);
     storage::coordinator::flush_storage();
-    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{sample()});
+    storage::tree_read::LoadErrors errors;
+    EXPECT_EQ(load_cookie_jar(file, 0, errors), std::vector<Cookie>{sample()});
     EXPECT_EQ(mode_of(file), 0600u);
     EXPECT_EQ(mode_of(file.parent_path()), 0700u);
 
@@ -256,7 +321,9 @@ TEST(CookieJarFile, ListWithAnUnwritableCookieSavesTheRest) {
     save_cookie_jar({bad, fresh}, file);
     storage::coordinator::flush_storage();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{fresh});
+    storage::tree_read::LoadErrors errors;
+    EXPECT_EQ(load_cookie_jar(file, 0, errors), std::vector<Cookie>{fresh});
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

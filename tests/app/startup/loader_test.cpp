@@ -262,6 +262,57 @@ TEST(startup_loader, DamagedSideFilesOfSecretsAreKeptAsideAndNamedInTheLoadMessa
     EXPECT_FALSE(load_state(root.path()).load_message);
 }
 
+// The start reads the cookie jar at its own clock: what expired before it
+// is gone, live and session cookies stay in file order, keys left out take
+// their defaults; a jar that does not read starts empty and is named. The
+// application starts with the jar read.
+TEST(startup_loader, TheStartReadsTheCookieJarAtItsClock) {
+    using domain::cookies::Cookie;
+    constexpr std::uint64_t kLongAgo = 1'000;                // in 1970
+    constexpr std::uint64_t kFarAhead = 32'503'680'000'000;  // in 3000
+    Cookie const expired{"old", "1", "example.com", "/", true, false, false, "", kLongAgo, 5};
+    Cookie const live{"sid", "2", "example.com", "/app", false, true, true, "Lax", kFarAhead, 6};
+    Cookie const session{"tmp", "3", "api.example.com", "/", true, false, false, "", std::nullopt, 7};
+    auto jar_text = [](std::vector<Cookie> const& cookies) {
+        return cookies::serialize_cookie_jar(cookies).value();
+    };
+    struct Case {
+        char const* name;
+        std::optional<std::string> file;
+        std::vector<Cookie> jar;
+        bool named;
+    } const cases[] = {
+        {"no file", std::nullopt, {}, false},
+        {"an expired cookie between live ones", jar_text({live, expired, session}), {live, session}, false},
+        {"expired only", jar_text({expired, expired}), {}, false},
+        {"live only, in file order", jar_text({session, live}), {session, live}, false},
+        {"keys left out",
+         R"({"cookies":[{"name":"a","value":"1","domain":"d","path":"/"}]})",
+         {Cookie{"a", "1", "d", "/", false, false, false, "", std::nullopt, 0}},
+         false},
+        {"a second cookie without its path",
+         R"({"cookies":[{"name":"a","value":"1","domain":"d","path":"/"},{"name":"b","value":"1","domain":"d"}]})",
+         {},
+         true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        put_profile(root.path(), false);
+        auto const jar = cookies::cookie_jar_path(root.path());
+        if (c.file) put_file(jar, *c.file);
+        auto state = load_state(root.path());
+        EXPECT_EQ(state.cookie_jar.cookies, c.jar);
+        bool const named = state.load_message && state.load_message->find(jar.string()) != std::string::npos;
+        EXPECT_EQ(named, c.named) << state.load_message.value_or("");
+        // The application starts with that jar.
+        platform::ui::TestApp ui;
+        CountingWriter writer;
+        auto app = make_app(ui, std::move(state), environment(root.path(), *writer.writer));
+        EXPECT_EQ(app.read(*ui.app).profile.cookie_jar.cookies, c.jar);
+    }
+}
+
 TEST(startup_loader, ASideFileThreadThatFailsIsDoneAgainByTheLoader) {
     TempDir root, trace;
     put_profile(root.path(), false);

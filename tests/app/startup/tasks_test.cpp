@@ -313,6 +313,53 @@ TEST(startup_tasks, NoSyncPreviewStartsUnderAModalOrOnTheBranchesTab) {
     EXPECT_TRUE(started());
 }
 
+// The preview follows the save counter, the counter recorded at the last
+// push and the workspace: any one of them changed alone brings a new
+// preview at the next tick (a push with no save after it must drop what it
+// pushed from the pending list), and none changed brings none.
+TEST(startup_tasks, ANewPreviewWhenAnyPartOfItsFingerprintChanges) {
+    struct Case {
+        char const* name;
+        void (*change)(VelmorApp&);
+        std::optional<model::SyncFingerprint> next;
+    } const cases[] = {
+        {"nothing changed", [](VelmorApp&) {}, std::nullopt},
+        {"a save", [](VelmorApp& v) { ++v.saves.save_revision; }, model::SyncFingerprint{4, 1, "w1"}},
+        {"a push", [](VelmorApp& v) { v.sync.pushed_save_counter = v.saves.save_revision; },
+         model::SyncFingerprint{3, 3, "w1"}},
+        {"another workspace", [](VelmorApp& v) { v.profile.active_workspace = "w2"; },
+         model::SyncFingerprint{3, 1, "w2"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(StartupState{});
+        f.ui.app->spawn(maintenance_tick(f.app.downgrade(), *f.ui.app)).detach();
+        f.update([](VelmorApp& v) {
+            connect_without_scopes(v);
+            v.layout.sync_panel_open = true;
+            v.profile.workspaces = {{"w1", "Work"}, {"w2", "Home"}};
+            v.profile.active_workspace = "w1";
+            v.saves.save_revision = 3;
+            v.sync.pushed_save_counter = 1;
+        });
+        f.ui.advance_clock(700ms);
+        f.ui.run_until_parked();
+        model::SyncFingerprint const first{3, 1, "w1"};
+        ASSERT_EQ(f.get().sync.preview_fingerprint, first);
+        ASSERT_FALSE(f.get().sync.preview_running);
+        // A preview that comes back stores its list again.
+        f.update([&](VelmorApp& v) {
+            v.sync.preview.reset();
+            c.change(v);
+        });
+        f.ui.advance_clock(700ms);
+        f.ui.run_until_parked();
+        EXPECT_EQ(f.get().sync.preview.has_value(), c.next.has_value());
+        EXPECT_EQ(f.get().sync.preview_fingerprint, c.next.value_or(first));
+        EXPECT_FALSE(f.get().sync.preview_running);
+    }
+}
+
 platform::ui::Task<std::shared_ptr<PreviewResult>> preview(PreviewResult r) {
     co_return std::make_shared<PreviewResult>(std::move(r));
 }

@@ -60,7 +60,9 @@ TEST(CookieReader, Cases) {
         EXPECT_EQ(testing::outcome(platform::records::read_json<Cookie>(c.input)), c.expected) << c.name;
 }
 
-TEST(CookieJar, ExpiryAtLoadAndFileForm) {
+// The file's text, and the live cookies kept of what it read; the file
+// itself is read by the start (app/cookies), whose tests hold the read form.
+TEST(CookieJar, LiveCookiesAndFileForm) {
     std::vector<Cookie> jar = {
         {"gone", "1", "d", "/", false, false, false, "", 1000, 1},
         {"stays", "2", "d", "/", true, true, true, "Strict", 1001, 2},
@@ -69,16 +71,11 @@ TEST(CookieJar, ExpiryAtLoadAndFileForm) {
     auto text = cookie_jar_text(jar);
     EXPECT_EQ(text.substr(0, 30), "{\n  \"cookies\": [\n    {\n      \"");
     EXPECT_EQ(text.back(), '\n');
-    auto loaded = cookies_from_text(text, 1000);
+    auto loaded = live_cookies(CookieJarFile{jar}, 1000);
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0], jar[1]);
     EXPECT_EQ(loaded[1], jar[2]);
-    EXPECT_TRUE(cookies_from_text("{}", 0).empty());
-    EXPECT_TRUE(cookies_from_text(R"({"cookies":[],"cookies":[]})", 0).empty());
-    EXPECT_TRUE(cookies_from_text(R"({"cookies":[{"name":1}]})", 0).empty());
-    EXPECT_EQ(cookies_from_text(R"({"other":1,"cookies":[["a","1","d","/"]]})", 0).size(), 1u);
-    EXPECT_TRUE(
-        load_cookie_jar(std::filesystem::temp_directory_path() / "velmor-no-such-cookies.json", 0).empty());
+    EXPECT_EQ(live_cookies(CookieJarFile{jar}, 999), jar);
 }
 
 TEST(CookieJar, RandomRoundTrip) {

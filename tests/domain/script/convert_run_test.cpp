@@ -1,6 +1,7 @@
 // Scripts of the shapes real Postman and Bruno collections hold, converted
 // the way an import under the default Rhai setting converts them, give the
-// same test rows as the same scripts run in their own dialect.
+// same test rows as the same scripts run in their own dialect; and how deep
+// expressions nest in a translated script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,19 +30,24 @@ response::ResponseRecord json_record() {
     return record;
 }
 
-// "<name> ok" or "<name> FAIL" per row.
-std::vector<std::string> outcomes(RuntimeScript const& script) {
+// The rows of the script run after the JSON response, on a script thread.
+std::vector<response::TestResult> rows_of(RuntimeScript const& script) {
     auto sender = std::make_shared<SendCallback const>([](request::RequestState) { return json_record(); });
     auto state = new_script_run_state();
     auto sent = std::make_shared<request::RequestState>();
     sent->url = "http://api.test/items/7";
     state.sent_request = sent;
-    std::vector<std::string> rows;
+    std::vector<response::TestResult> rows;
     platform::thread::run_with_stack(kScriptThreadName, kScriptStackBytes, [&] {
-        auto result =
-            run_post_response_script(script, json_record(), state, sender, installed_engine_groups());
-        for (auto const& row : result.rows) rows.push_back(row.name + (row.passed ? " ok" : " FAIL"));
+        rows = run_post_response_script(script, json_record(), state, sender, installed_engine_groups()).rows;
     });
+    return rows;
+}
+
+// "<name> ok" or "<name> FAIL" per row.
+std::vector<std::string> outcomes(RuntimeScript const& script) {
+    std::vector<std::string> rows;
+    for (auto const& row : rows_of(script)) rows.push_back(row.name + (row.passed ? " ok" : " FAIL"));
     return rows;
 }
 
@@ -111,6 +117,52 @@ test("not found", function () { expect(res.status).to.equal(404); });)"},
     }
     // Not every shape may be refused: those with a Rhai equivalent convert.
     EXPECT_GT(converted, 0u);
+}
+
+// A test callback is a closure once translated: an expression in it nests
+// as deep as one inside a function, 60 parentheses in the callback's text,
+// and as deep as at the top level outside it; one more fails the script
+// with the engine's text, at the place in the translated code.
+TEST(ConvertedScriptsRun, ExpressionsNestAsDeepInACallbackAsInAFunction) {
+    auto nested = [](std::size_t n) { return std::string(n, '(') + "1" + std::string(n, ')'); };
+    struct Case {
+        char const* name;
+        ScriptSyntax syntax;
+        std::string (*code)(std::string const& nested);
+        std::size_t deepest;
+        char const* past;
+    } const cases[] = {
+        {"in a Postman test callback", ScriptSyntax::postman,
+         [](std::string const& e) {
+             return "pm.test(\"deep\", function () { pm.expect(" + e + ").to.equal(1); });";
+         },
+         60, "line 2, position 78"},
+        {"in a Bruno test callback", ScriptSyntax::bruno,
+         [](std::string const& e) {
+             return "test(\"deep\", function () { expect(" + e + ").to.equal(1); });";
+         },
+         60, "line 2, position 78"},
+        {"at the top of a Postman script", ScriptSyntax::postman,
+         [](std::string const& e) {
+             return "const x = " + e + ";\npm.test(\"deep\", function () { pm.expect(x).to.equal(1); });";
+         },
+         63, "line 1, position 73"},
+        {"at the top of a Bruno script", ScriptSyntax::bruno,
+         [](std::string const& e) {
+             return "const x = " + e + ";\ntest(\"deep\", function () { expect(x).to.equal(1); });";
+         },
+         63, "line 1, position 73"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcomes({ScriptKind::tests, c.code(nested(c.deepest)), c.syntax}),
+                  std::vector<std::string>{"deep ok"});
+        auto const past = rows_of({ScriptKind::tests, c.code(nested(c.deepest + 1)), c.syntax});
+        ASSERT_EQ(past.size(), 1u);
+        EXPECT_FALSE(past[0].passed);
+        EXPECT_EQ(past[0].error,
+                  std::string("Syntax error: Expression exceeds maximum complexity (") + c.past + ")");
+    }
 }
 
 }  // namespace

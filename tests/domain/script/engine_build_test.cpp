@@ -41,6 +41,12 @@ struct Built {
         if (ran) return "ok";
         return std::string(ran.error().innermost().variant_name());
     }
+    // The error's text, or "ok".
+    std::string message(std::string_view text) {
+        rhai::Scope scope;
+        auto ran = run_script_and_drain(engine, scope, text, loop, {});
+        return ran ? "ok" : ran.error().to_string();
+    }
 };
 
 TEST(ScriptEngine, OperationBudgetsDifferByPhase) {
@@ -65,6 +71,40 @@ TEST(ScriptEngine, CallsNestNinetySixDeep) {
     std::string through_native =
         "fn down(n) { if n > 0 { js_await(js_async(|| down(n - 1))) } else { 0 } } down(60);";
     EXPECT_EQ(Built(Which::pre).run(through_native), "ErrorStackOverflow");
+}
+
+// Expressions nest 64 levels deep at the top level and 64 inside a function
+// or a closure (the engine alone stops at 32 there): each pair of
+// parentheses is a level, the innermost literal one more, a block body one
+// more. One level past the limit fails to parse, at the level's place.
+TEST(ScriptEngine, ExpressionsNestSixtyFourDeepAtTheTopAndInsideFunctions) {
+    InstalledStandIns stand_ins;
+    using Script = std::string (*)(std::string const& nested);
+    struct Case {
+        char const* name;
+        Script script;
+        std::size_t deepest;  // the most parentheses that parse
+        int position_past;    // where one pair more fails
+    } const cases[] = {
+        {"a bare expression", [](std::string const& e) { return e; }, 63, 65},
+        {"a let at the top", [](std::string const& e) { return "let x = " + e + ";"; }, 63, 73},
+        {"a function body", [](std::string const& e) { return "fn f() { " + e + " } f();"; }, 62, 73},
+        {"a closure's block", [](std::string const& e) { return "let f = || { " + e + " }; f.call();"; }, 62,
+         77},
+        {"a closure's expression", [](std::string const& e) { return "let f = || " + e + "; f.call();"; }, 63,
+         76},
+        {"a closure inside a function",
+         [](std::string const& e) { return "fn g() { let f = || " + e + "; f.call() } g();"; }, 63, 85},
+    };
+    auto nested = [](std::size_t n) { return std::string(n, '(') + "1" + std::string(n, ')'); };
+    for (auto which : {Which::pre, Which::post})
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (which == Which::pre ? ", before the request" : ", after it"));
+            EXPECT_EQ(Built(which).message(c.script(nested(c.deepest))), "ok");
+            EXPECT_EQ(Built(which).message(c.script(nested(c.deepest + 1))),
+                      "Syntax error: Expression exceeds maximum complexity (line 1, position " +
+                          std::to_string(c.position_past) + ")");
+        }
 }
 
 // Rhai scripts keep Rhai's own texts and bounds; translated ones join,

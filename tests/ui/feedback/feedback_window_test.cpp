@@ -1,11 +1,13 @@
-// The feedback window in the root view: its states, hints, rows and
-// presses; and the response menu's Copy Visible.
+// The feedback window in the root view: its states, hints, field borders,
+// rows and presses; and the response menu's Copy Visible.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/feedback/feedback_ops.h"
 #include "app/response/search_copy.h"
+#include "ui/chrome/roles.h"
 #include "ui/feedback/feedback_view.h"
 #include "ui/root/root_support.h"
 
@@ -171,6 +173,73 @@ TEST(FeedbackWindow, SendWithAnEmptyFormShowsTheHintAndSendsNothing) {
     EXPECT_FALSE(f.read().feedback.sending);
     f.redraw();
     EXPECT_TRUE(shows(f.w, "Give the report a title."));
+}
+
+// The frames of the title, description and email boxes, top to bottom: the
+// 1 px bordered quads 30 and 150 px high inside the form.
+std::vector<platform::ui::QuadPrimitive const*> field_frames(platform::ui::TestWindow& w) {
+    std::vector<platform::ui::QuadPrimitive const*> out;
+    auto form = w.bounds("feedback-form");
+    if (!form) return out;
+    for (auto const* q : w.scene().all<platform::ui::QuadPrimitive>()) {
+        bool const framed = q->border_widths.top == 1 && q->border_widths.bottom == 1 &&
+                            q->border_widths.left == 1 && q->border_widths.right == 1;
+        bool const field_high = q->bounds.size.height == 30 || q->bounds.size.height == 150;
+        if (framed && field_high && form->contains(q->bounds.center())) out.push_back(q);
+    }
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->bounds.top() < b->bounds.top(); });
+    return out;
+}
+
+// A failing field keeps its error border while it has the focus; the focus
+// colours only a field without an error.
+TEST(FeedbackWindow, TheErrorBorderWinsOverTheFocus) {
+    enum Colour { plain, focused, error };
+    struct Case {
+        char const* name;
+        char const* title;
+        char const* message;
+        char const* email;
+        bool shown;
+        std::optional<Tag> focus;
+        Colour title_box, description_box, email_box;
+    } const cases[] = {
+        {"no field focused", "", "", "", false, std::nullopt, plain, plain, plain},
+        {"the title focused", "", "", "", false, Tag::FeedbackTitle, focused, plain, plain},
+        {"the description focused", "", "", "", false, Tag::FeedbackMessage, plain, focused, plain},
+        {"the email focused", "", "", "", false, Tag::FeedbackEmail, plain, plain, focused},
+        {"a failing title focused", "", "", "", true, Tag::FeedbackTitle, error, plain, plain},
+        {"a failing title, the email focused", "", "", "", true, Tag::FeedbackEmail, error, plain, focused},
+        {"a failing description focused", "Crash", " ", "", true, Tag::FeedbackMessage, plain, error, plain},
+        {"a failing email focused", "Crash", "It fell over", "no address", true, Tag::FeedbackEmail, plain,
+         plain, error},
+        {"a failing email, the title focused", "Crash", "It fell over", "no address", true,
+         Tag::FeedbackTitle, focused, plain, error},
+        {"nothing failing, the title focused", "Crash", "It fell over", "", true, Tag::FeedbackTitle, focused,
+         plain, plain},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootFixture f;
+        app::feedback::open_feedback(f.model());
+        auto& m = f.model();
+        m.boxes.feedback_title = c.title;
+        m.boxes.feedback_message = c.message;
+        m.boxes.feedback_email = c.email;
+        m.feedback.show_errors = c.shown;
+        if (c.focus)
+            m.focus_field(*c.focus);
+        else
+            m.clear_focus();
+        f.redraw();
+        auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+        platform::ui::Hsla const colours[] = {roles.border, roles.border_focused, roles.error};
+        auto const frames = field_frames(f.w);
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[0]->border_color, colours[c.title_box]) << "title";
+        EXPECT_EQ(frames[1]->border_color, colours[c.description_box]) << "description";
+        EXPECT_EQ(frames[2]->border_color, colours[c.email_box]) << "email";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "app/settings/sync_actions.h"
 #include "app/shell/settings_ops.h"
+#include "ui/root/frame_upkeep.h"
+#include "ui/root/product_slots.h"
 #include "ui/settings/settings_kit.h"
 #include "ui/settings/settings_support.h"
 
@@ -159,6 +161,67 @@ TEST(env_encryption, FormsMaskPerCharacterTheModalPerByte) {
     f.redraw();
     EXPECT_TRUE(f.shows(std::string(11, '*')));
     EXPECT_TRUE(f.shows("confirm password"));
+}
+
+// Typed into while it has the focus, each password field shows only
+// asterisks: on the forms of the settings page and in the modal, as the
+// window draws them with the product's views and their hosted inputs.
+TEST(env_encryption, FocusedPasswordFieldsStayMaskedWhileTyped) {
+    using Tag = app::model::InputFieldTag;
+    struct Case {
+        char const* name;
+        std::uint8_t subpage;
+        std::uint8_t step;
+        bool modal;
+        Tag field;
+    } const cases[] = {
+        {"new password", ss::kSetUpPage, ss::kStepEncryptForm, false, Tag::SyncEnvPassword},
+        {"confirmation", ss::kSetUpPage, ss::kStepEncryptForm, false, Tag::SyncEnvPasswordConfirm},
+        {"password or recovery key", ss::kSetUpPage, ss::kStepUnlockForm, false, Tag::SyncEnvUnlock},
+        {"current password", ss::kChangePasswordPage, ss::kStepChangePassword, false, Tag::SyncEnvUnlock},
+        {"changed password", ss::kChangePasswordPage, ss::kStepChangePassword, false, Tag::SyncEnvPassword},
+        {"reset password", ss::kResetPage, ss::kStepResetForm, false, Tag::SyncEnvPasswordConfirm},
+        {"modal: new password", ss::kOverview, ss::kStepEncryptForm, true, Tag::SyncEnvPassword},
+        {"modal: password or recovery key", ss::kOverview, ss::kStepUnlockForm, true, Tag::SyncEnvUnlock},
+        {"modal: current password", ss::kOverview, ss::kStepChangePassword, true, Tag::SyncEnvUnlock},
+    };
+    std::string const secret = "hunter2-s\xC3\xA9same";  // 14 characters, 15 bytes
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncryptionFixture f(c.subpage);
+        f.step(c.step);
+        root::install_view_services(f.model());
+        f.model().settings.onboarding_done = true;
+        auto w = f.t.open_window({1040, 720}, [&](pui::Window& win, pui::App& ui) {
+            f.app.update(ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+                root::run_frame_upkeep(v, win, cx);
+            });
+            return chrome::with_view_context(
+                ui.read(f.app), f.app.downgrade(), win, ui, root::product_slots(),
+                [](chrome::ViewContext const& cx) { return render_root_with(cx, 255); });
+        });
+        w.draw();
+        ASSERT_EQ(ss::env_encryption_modal_shown(f.read()), c.modal);
+        // Pressed as a person does, then typed into.
+        app::model::InputField const field(c.field);
+        auto const box = w.center(pui::ElementId("field", static_cast<std::int64_t>(field.element_number())));
+        ASSERT_TRUE(box);
+        w.click(*box);
+        w.draw();
+        ASSERT_EQ(f.read().focus.focused_field, field);
+        w.type_text(secret);
+        w.draw();
+        ASSERT_EQ(*f.read().field_text(field), secret);
+        auto const* input = f.read().hosted_input(field);
+        ASSERT_NE(input, nullptr);
+        EXPECT_TRUE(input->read(*f.t.app).masked());
+        bool stars = false;
+        for (auto const* p : w.scene().all<pui::TextPrimitive>()) {
+            EXPECT_EQ(p->text.find("hunter2"), std::string::npos) << p->text;
+            stars = stars || p->text == std::string(secret.size(), '*');
+        }
+        EXPECT_TRUE(stars) << "one asterisk a byte";
+    }
 }
 
 TEST(env_encryption, CardLayoutsAndInertButtons) {

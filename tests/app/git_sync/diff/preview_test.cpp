@@ -230,6 +230,13 @@ TEST(SyncPreviewSettings, FlattenedComparisonAndShownValues) {
 
     using platform::json::Value;
     std::string const forty(40, 'x');
+    auto repeat = [](std::string_view piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    // One, two, three and four bytes a character, ten of each: 100 bytes.
+    std::string const mixed_forty = repeat("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 10);
     struct Case {
         std::string key;
         Value value;
@@ -240,6 +247,16 @@ TEST(SyncPreviewSettings, FlattenedComparisonAndShownValues) {
         {"theme", Value(forty + "x"), std::nullopt},
         {"theme", Value(std::string(40, 'x').replace(0, 2, "\xC3\xA9")),
          std::string(40, 'x').replace(0, 2, "\xC3\xA9")},
+        // Characters, not bytes: 40 two-byte letters (80 bytes) show, 41
+        // do not; mixed widths and an emoji count one each.
+        {"theme", Value(repeat("\xC3\xA9", 40)), repeat("\xC3\xA9", 40)},
+        {"theme", Value(repeat("\xC3\xA9", 41)), std::nullopt},
+        {"theme", Value(mixed_forty), mixed_forty},
+        {"theme", Value(mixed_forty + "x"), std::nullopt},
+        {"theme", Value(repeat("\xF0\x9F\x98\x80", 40)), repeat("\xF0\x9F\x98\x80", 40)},
+        {"theme", Value(repeat("\xF0\x9F\x98\x80", 41)), std::nullopt},
+        {"theme", Value(std::string(39, 'x') + "\xF0\x9F\x98\x80"),
+         std::string(39, 'x') + "\xF0\x9F\x98\x80"},
         {"flag", Value(false), "false"},
         {"n", Value(std::uint64_t{3}), "3"},
         {"f", Value(0.5), "0.5"},
