@@ -77,7 +77,7 @@ std::vector<RequestCollection> read_workspace_collection_trees(
                        std::make_move_iterator(linked.end()));
     drop_moved_copies(collections);
     // What the disk refused of them before is newer than their folders.
-    restore_unwritten_collections(root, workspace_id, overlays, collections, errors);
+    restore_unwritten_collections(root, workspace_id, overlays, collections);
     // The stored order, else the names, so that every start lists them alike.
     std::stable_sort(collections.begin(), collections.end(), [](auto const& a, auto const& b) {
         if (a.order != b.order) return a.order < b.order;
