@@ -27,13 +27,15 @@ std::string unreadable_copy_text(std::optional<std::string_view> collection, fs:
 
 void restore_unwritten_collections(fs::path const& root, std::string_view workspace_id,
                                    LinkedOverlays const& overlays,
-                                   std::vector<domain::collection::RequestCollection>& collections) {
+                                   std::vector<domain::collection::RequestCollection>& collections,
+                                   bool window_holds) {
     auto const dir = root::unwritten_dir(root, workspace_id);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
-    // What this process's window holds of the workspace goes in place of the
-    // loaded collections on the way back (`restore_left_workspace`).
-    auto const held = coordinator::refused_collections(root, workspace_id);
+    // What the window holds of the workspace goes in place of the loaded
+    // collections on the way back (`restore_left_workspace`).
+    auto const held =
+        window_holds ? coordinator::refused_collections(root, workspace_id) : std::set<std::string>{};
     std::set<std::string> restored;
     std::string why;
     std::vector<fs::path> entries;
@@ -46,7 +48,6 @@ void restore_unwritten_collections(fs::path const& root, std::string_view worksp
             coordinator::note_not_put_back(root, unreadable_copy_text(std::nullopt, kept), kept);
             continue;
         }
-        if (held.contains(record->collection_id)) continue;
         auto it = std::ranges::find_if(collections, [&](auto const& c) {
             return c.id == record->collection_id && c.source_folder &&
                    c.source_folder->lexically_normal() == record->folder.lexically_normal();
@@ -55,6 +56,7 @@ void restore_unwritten_collections(fs::path const& root, std::string_view worksp
         // folder's.
         auto const name = it != collections.end() ? it->name : record->folder.filename().string();
         auto give_up = [&](std::string_view because) {
+            if (held.contains(record->collection_id)) return;
             auto const kept = coordinator::set_not_put_back_aside(root, workspace_id, entry);
             coordinator::note_not_put_back(root, not_put_back_text(name, record->change, because, kept),
                                            kept);
@@ -76,6 +78,7 @@ void restore_unwritten_collections(fs::path const& root, std::string_view worksp
         auto kept =
             open_linked_collection({record->collection_id, entry.string(), it->order}, overlays, unread);
         if (kept.unreachable || !unread.empty()) {
+            if (held.contains(record->collection_id)) continue;
             auto const aside = coordinator::set_not_put_back_aside(root, workspace_id, entry);
             coordinator::note_not_put_back(root, unreadable_copy_text(name, aside), aside);
             continue;

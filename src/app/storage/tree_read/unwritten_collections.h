@@ -36,8 +36,11 @@ std::string not_put_back_text(std::string_view collection, std::string_view chan
 std::string unreadable_copy_text(std::optional<std::string_view> collection,
                                  std::filesystem::path const& kept);
 
+// With `window_holds` (a switch back), a collection whose change this
+// process's saves could not write is left to the window, which holds it.
 void restore_unwritten_collections(std::filesystem::path const& root, std::string_view workspace_id,
                                    LinkedOverlays const& overlays,
-                                   std::vector<domain::collection::RequestCollection>& collections);
+                                   std::vector<domain::collection::RequestCollection>& collections,
+                                   bool window_holds);
 
 }  // namespace app::storage::tree_read
