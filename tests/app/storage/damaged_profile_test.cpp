@@ -244,6 +244,8 @@ TEST(DamagedProfile, SettingsAndLayoutANewerVersionWroteStayAsTheyAre) {
         auto const ui = root::ui_file(root.path());
         put(settings, R"({"kind": "velmor-settings", "schema_version": 2, "theme": "Newer Dark"})");
         put(ui, R"({"kind": "velmor-ui", "schema_version": 3, "sidebar_width": 612.0})");
+        // What an earlier failed save kept of a linked collection stays too.
+        put(root::unwritten_dir(root.path(), "w1") / "l1" / "opencollection.yml", "info:\n  name: Kept\n");
         auto const before = tree_of(root.path());
 
         tree_read::LoadErrors errors;
@@ -263,8 +265,17 @@ TEST(DamagedProfile, SettingsAndLayoutANewerVersionWroteStayAsTheyAre) {
 
         s.theme = "One Dark";
         s.sidebar_width = 280.0f;
+        // Nor into a folder the profile links.
+        DataRoot elsewhere;
+        auto const folder = elsewhere.path() / "linked";
+        auto linked_collection = linked(folder);
+        domain::request::RequestState plain;
+        plain.url = "https://api.example.com/linked";
+        linked_collection.items.emplace_back(saved("r2", "Linked request", plain));
+        s.collections = shared_collections(std::vector{std::move(linked_collection)});
         EXPECT_FALSE(coordinator::save_profile(root.path(), s));
         EXPECT_EQ(tree_of(root.path()), before);
+        EXPECT_FALSE(fs::exists(folder));
     }
 }
 
