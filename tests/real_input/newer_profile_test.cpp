@@ -37,9 +37,10 @@ TEST_F(RealInput, SettingsAndALayoutANewerVersionWroteAreAsTheyWereAfterAClose) 
             << w->model().status.text;
         if (auto img = w->read_back()) RealWindow::save_png("real-input-newer-profile", *img);
         ASSERT_TRUE(press_close());
-        ASSERT_TRUE(w->wait_for(
-            [&] { return w->bounds("quit-save-prompt").has_value() || w->app.ui->has_quit(); }, 30s));
-        if (!w->app.ui->has_quit()) {
+        // A window that went has nothing left to ask of.
+        auto const gone = [&] { return w->app.ui->has_quit() || w->app.ui->windows().empty(); };
+        ASSERT_TRUE(w->wait_for([&] { return gone() || w->bounds("quit-save-prompt").has_value(); }, 30s));
+        if (!gone()) {
             ASSERT_TRUE(press_quit_anyway());
         }
         EXPECT_EQ((std::vector{journeys::file_text(settings), journeys::file_text(ui)}), before);
