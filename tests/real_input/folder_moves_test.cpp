@@ -24,9 +24,12 @@
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/seen_files.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_read/unwritten_collections.h"
 #include "real_steps.h"
 #include "support/git_fixture_repo.h"
 #include "support/refusing_disk.h"
+#include "ui/root/quit_save_prompt.h"
 
 namespace real_input {
 namespace {
@@ -706,6 +709,118 @@ TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseA
     ASSERT_NE(things, nullptr);
     EXPECT_EQ(things->children.size(), 3u);
     EXPECT_EQ(folder_named(*w, "Items"), nullptr);
+}
+
+// The collection's folder rename, and its request "A" typed over and saved
+// with Ctrl+S, both refused by the full disk; the close asks, though the
+// session keeps the tab's edit. Quit Anyway, and then a file the collection
+// does not read is removed to make room: the next start puts the rename
+// back and writes it. Refused again and closed anyway, another program
+// changes a file the collection reads: the start does not put the rename
+// back, says so in its own words, with the collection, the rename and where
+// it is kept, and never that every change is on disk.
+TEST_F(RealInput, ARenameAndAnEditTheFullDiskRefusedAskAtCloseAndAStartTellsWhatItCouldNotPutBack) {
+    SmallDisk small(root.path());
+    if (auto const why = small.disk.failure(); !why.empty()) GTEST_SKIP() << why;
+    auto const folder = small.folder;
+    w.reset();
+    small.put_linked_shop(root.path());
+    put_file(folder / "README.md", "# Shop\n\nRequests for the shop.\n");
+    autosave_off();
+    auto const id = w->model().profile.collection_list().at(0).id;
+    auto const workspace = w->model().active_workspace_id().value_or("");
+    std::vector<std::string> said;
+    auto saw = [&] {
+        if (said.empty() || said.back() != w->model().status.text) said.push_back(w->model().status.text);
+    };
+    auto refused_now = [&] {
+        saw();
+        return w->model().status.text.starts_with("Could not save: ") &&
+               !app::storage::coordinator::save_pending(root.path());
+    };
+    auto refused = [&] { return w->wait_for(refused_now, 20s); };
+    // The close asks about the change; Quit Anyway.
+    auto closed_anyway = [&](char const* png) {
+        ASSERT_TRUE(press_close());
+        ASSERT_TRUE(w->wait_for(
+            [&] {
+                saw();
+                return w->bounds("quit-save-prompt").has_value() || w->app.ui->is_quitting();
+            },
+            30s));
+        ASSERT_FALSE(w->app.ui->is_quitting()) << "closed without asking; the rename is lost";
+        EXPECT_TRUE(w->app.shows_text(std::string(ui::root::kQuitChangeTitle)));
+        EXPECT_TRUE(w->app.shows_text("No space left on device"));
+        if (auto img = w->read_back()) RealWindow::save_png(png, *img);
+        ASSERT_TRUE(press_quit_anyway());
+    };
+
+    auto const row = request_row(*w, "A");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(w->click(row));
+    small.leave_room_for_two_files();
+    ASSERT_TRUE(rename_folder(*w, "Items", "Things"));
+    ASSERT_TRUE(refused()) << w->model().status.text;
+    small.disk.fill();
+    constexpr char kTyped[] = "http://127.0.0.1:9/a?typed=1";
+    ASSERT_TRUE(retype_url(*w, kTyped));
+    ASSERT_FALSE(w->model().active_tab().unconfirmed);
+    ASSERT_TRUE(w->tap("ctrl+s"));
+    // The tab waits for its write to be on disk.
+    ASSERT_TRUE(w->wait_for([&] { return refused_now() && w->model().active_tab().unconfirmed; }, 20s))
+        << w->model().status.text;
+    EXPECT_FALSE(file_has_url(folder / "a.yml", kTyped));
+    closed_anyway("real-input-refused-rename-and-edit-close-asks");
+    if (HasFatalFailure()) return;
+
+    // Room made by removing the README, which the collection does not read.
+    small.disk.make_room();
+    fs::remove(folder / "README.md");
+    said.clear();
+    start();
+    EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the start dropped the rename";
+    EXPECT_EQ(w->model().active_tab().request.url, kTyped);
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            return fs::exists(folder / "things" / "r1.yml") && !fs::exists(folder / "items");
+        },
+        20s))
+        << w->model().status.text;
+    EXPECT_TRUE(w->wait_for([&] { return file_has_url(folder / "a.yml", kTyped); }, 20s));
+
+    // Refused again and closed anyway; a teammate's pull changes "A".
+    small.leave_room_for_two_files();
+    ASSERT_TRUE(rename_folder(*w, "Things", "Stuff"));
+    ASSERT_TRUE(refused()) << w->model().status.text;
+    closed_anyway("real-input-refused-rename-close-asks-again");
+    if (HasFatalFailure()) return;
+    small.disk.make_room();
+    put_request(folder, "a.yml", "A", "http://127.0.0.1:9/a?pulled=1", 1);
+    said.clear();
+    start();
+    auto const kept = app::storage::root::not_put_back_dir(root.path(), workspace) / id;
+    ASSERT_TRUE(w->wait_for(
+        [&] {
+            saw();
+            return w->model().status.text.starts_with(app::storage::tree_read::kNotPutBackLead);
+        },
+        20s))
+        << w->model().status.text;
+    auto const& told = w->model().status.text;
+    EXPECT_TRUE(w->model().status.is_error);
+    EXPECT_NE(told.find("“Shop”"), std::string::npos) << told;
+    EXPECT_NE(told.find("the folder “Things” renamed to “Stuff”"), std::string::npos) << told;
+    EXPECT_NE(told.find(kept.string()), std::string::npos) << told;
+    if (auto img = w->read_back()) RealWindow::save_png("real-input-refused-rename-not-put-back", *img);
+    EXPECT_TRUE(fs::exists(kept / "stuff" / "r1.yml"));
+    EXPECT_NE(folder_named(*w, "Things"), nullptr);
+    EXPECT_EQ(folder_named(*w, "Stuff"), nullptr);
+    EXPECT_TRUE(file_has_url(folder / "a.yml", "http://127.0.0.1:9/a?pulled=1"));
+    EXPECT_EQ(std::ranges::find(said, app::storage::coordinator::kSavedAgainNotice), said.end())
+        << "said every change was on disk while the rename was not";
+    ASSERT_TRUE(quit_by_keys()) << "status: " << w->model().status.text;
+    EXPECT_TRUE(fs::exists(kept / "stuff" / "r1.yml"));
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "app/library/app_state.h"
+#include "app/library/refused_changes.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/tab_versions.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/seen_files.h"
+#include "app/storage/root/paths.h"
 #include "domain/opencollection/read_collection.h"
 
 namespace app::shell {
@@ -70,11 +72,23 @@ std::vector<std::filesystem::path> changes_held_back(VelmorApp const& v) {
     return out;
 }
 
-// A tab's write into its collection that no save has put on disk yet.
-bool tab_write_waits(VelmorApp const& v) {
-    auto const written = coordinator::last_written_save(v.env.data_root);
-    return std::ranges::any_of(
-        v.tabs.tabs, [&](auto const& t) { return t.unconfirmed && written <= t.unconfirmed->posted_before; });
+// Whether what the disk refused is more than the open tabs' own edits,
+// which the session keeps with them: a change of a workspace left, a file
+// the last failed save left as it was that is no tab's request (a rename,
+// a removal, a folder's or the collection's settings), or a failure whose
+// files are not known.
+bool refused_beyond_tabs(VelmorApp const& v) {
+    auto const& root = v.env.data_root;
+    auto const active = library::saved_workspace(v);
+    for (auto const& workspace : coordinator::failing_workspaces(root)) {
+        if (workspace != active) return true;
+        auto const files = coordinator::unwritten_files(root, workspace);
+        if (!files) return true;
+        auto const session = storage::root::session_file_path(root, workspace).lexically_normal();
+        for (auto const& file : *files)
+            if (file.lexically_normal() != session && !tab_keeps(v, file)) return true;
+    }
+    return false;
 }
 
 // The lambdas handed to the executor hold only pointers and numbers: the
@@ -86,10 +100,10 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
         writer->flush();
         return std::pair{coordinator::last_written_save(*at) >= posted, coordinator::last_save_failed(*at)};
     });
-    bool tab_write = false;
+    bool beyond_tabs = false;
     std::vector<std::filesystem::path> held;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
-        if (refused) tab_write = tab_write_waits(v);
+        if (refused) beyond_tabs = refused_beyond_tabs(v);
         held = changes_held_back(v);
     });
     // A save with nothing new to write leaves what an earlier one held back
@@ -100,8 +114,8 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
     // file, or was refused it, may still have written the session, which
     // keeps that edit with the tab: the tabs as they are now, against the
     // file. Any other change refused or held back (a rename, an
-    // environment, a folder's settings) is lost at quit whatever the
-    // session holds.
+    // environment, a folder's settings) is not covered by the session,
+    // whatever tab edit waits beside it.
     bool session = false;
     if (!kept) {
         std::optional<storage::ProfileSnapshot> now;
@@ -112,10 +126,10 @@ Task<void> quit_check(WeakEntity<VelmorApp> app, App& ui, coordinator::StorageWr
         if (!now) co_return;
         auto const* state = &*now;
         session = co_await ui.background([at, state] { return coordinator::session_written(*at, *state); });
-        if ((!refused || tab_write) && held.empty()) kept = session;
+        if (!beyond_tabs && held.empty()) kept = session;
     }
     // With the tabs kept, what the question is about is the other change.
-    bool const change = ((refused && !tab_write) || !held.empty()) && session;
+    bool const change = (beyond_tabs || !held.empty()) && session;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
         v.saves.quit_checking = false;
         if (ui.is_quitting()) return;

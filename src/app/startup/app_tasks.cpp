@@ -91,7 +91,7 @@ bool maintenance_step(VelmorApp& app, Duration now) {
     if (app.env.watch_files) changed = linked_watcher::scan_linked_folders(app) || changed;
     // A save the disk refused, or the first that went through after one.
     if (auto notice = storage::coordinator::take_save_notice(app.env.data_root)) {
-        app.set_status(std::move(notice->text), notice->failed);
+        app.set_status(std::move(notice->text), notice->failed || notice->warning);
         changed = true;
     }
     // The workspaces left whose changes the disk has taken since.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "app/storage/documents/manifest_guard.h"
 #include "app/storage/root/atomic_write.h"
 #include "app/storage/root/paths.h"
+#include "app/storage/root/read_only_roots.h"
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/collection_file.h"
 #include "app/storage/tree_read/collection_tree.h"
@@ -222,6 +224,59 @@ TEST(DamagedProfile, ANewerProfileIsReadOnly) {
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error().message.find(manifest.string()), std::string::npos) << saved.error().message;
     EXPECT_EQ(tree_of(root.path()), before);
+}
+
+// The settings and the layout a newer Velmor wrote, with or without a
+// newer manifest beside them: the load uses neither, leaves both where they
+// are for that version to find, and says the profile is read-only; no save
+// writes anything there.
+TEST(DamagedProfile, SettingsAndLayoutANewerVersionWroteStayAsTheyAre) {
+    struct Case {
+        char const* name;
+        int manifest_version;
+    } const cases[] = {{"a current manifest", 1}, {"a newer manifest", 2}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataRoot root;
+        ASSERT_TRUE(coordinator::save_profile(root.path(), profile_with_secrets()));
+        put(root::manifest_file(root.path()), manifest_text(c.manifest_version));
+        auto const settings = root::settings_file(root.path());
+        auto const ui = root::ui_file(root.path());
+        put(settings, R"({"kind": "velmor-settings", "schema_version": 2, "theme": "Newer Dark"})");
+        put(ui, R"({"kind": "velmor-ui", "schema_version": 3, "sidebar_width": 612.0})");
+        // What an earlier failed save kept of a linked collection stays too.
+        put(root::unwritten_dir(root.path(), "w1") / "l1" / "opencollection.yml", "info:\n  name: Kept\n");
+        auto const before = tree_of(root.path());
+
+        tree_read::LoadErrors errors;
+        auto s = load_for_save(root.path(), errors);
+        EXPECT_FALSE(s.theme);
+        EXPECT_FALSE(s.sidebar_width);
+        for (auto const& [file, text] :
+             {std::pair{settings, "unsupported schema version 2 for velmor-settings"},
+              std::pair{ui, "unsupported schema version 3 for velmor-ui"}}) {
+            auto const message = error_at(errors, file);
+            ASSERT_TRUE(message) << file;
+            EXPECT_TRUE(message->starts_with(text)) << *message;
+            EXPECT_NE(message->find(root::kReadOnlyProfile), std::string::npos) << *message;
+            EXPECT_EQ(message->find("kept as"), std::string::npos) << *message;
+        }
+        EXPECT_EQ(tree_of(root.path()), before) << "the load moved a file";
+
+        s.theme = "One Dark";
+        s.sidebar_width = 280.0f;
+        // Nor into a folder the profile links.
+        DataRoot elsewhere;
+        auto const folder = elsewhere.path() / "linked";
+        auto linked_collection = linked(folder);
+        domain::request::RequestState plain;
+        plain.url = "https://api.example.com/linked";
+        linked_collection.items.emplace_back(saved("r2", "Linked request", plain));
+        s.collections = shared_collections(std::vector{std::move(linked_collection)});
+        EXPECT_FALSE(coordinator::save_profile(root.path(), s));
+        EXPECT_EQ(tree_of(root.path()), before);
+        EXPECT_FALSE(fs::exists(folder));
+    }
 }
 
 TEST(DamagedProfile, NoFileIsWrittenIntoANewerProfileAndThatIsSaidOnce) {

@@ -5,6 +5,7 @@
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/paths.h"
+#include "app/storage/root/read_only_roots.h"
 #include "app/storage/tree_read/overlay_files.h"
 #include "app/storage/tree_read/session.h"
 #include "root_temp_dir.h"
@@ -87,8 +88,6 @@ TEST_F(ReadSession, BrokenDocumentsChangeNothingRecordOneErrorAndAreSetAside) {
         {"version beyond 32 bits", R"({"kind": "velmor-session", "schema_version": 4294967297})", ""},
         {"wrong kind", R"({"kind": "velmor-ui", "schema_version": 1})",
          "expected document kind velmor-session, got velmor-ui"},
-        {"newer version", R"({"kind": "velmor-session", "schema_version": 2})",
-         "unsupported schema version 2 for velmor-session"},
     };
     for (auto const& c : cases) {
         write_session(c.body);
@@ -109,6 +108,23 @@ TEST_F(ReadSession, BrokenDocumentsChangeNothingRecordOneErrorAndAreSetAside) {
         EXPECT_EQ(s.tabs.size(), 1u) << c.name;
         EXPECT_EQ(s.active_request_tab_id, "old") << c.name;
     }
+}
+
+// A session a newer Velmor wrote stays where it is for that version, and
+// the profile is read-only from then on.
+TEST_F(ReadSession, ANewerVersionsDocumentChangesNothingAndStaysWhereItIs) {
+    auto const path = root::session_file_path(dir.path(), "w1");
+    std::string const body = R"({"kind": "velmor-session", "schema_version": 2, "tabs": []})";
+    write_session(body);
+    auto s = filled();
+    read_session(dir.path(), "w1", s, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, path);
+    EXPECT_EQ(errors[0].message,
+              "unsupported schema version 2 for velmor-session; " + std::string(root::kReadOnlyProfile));
+    EXPECT_EQ(testing::file_text(path), body);
+    EXPECT_EQ(s.tabs.size(), 1u);
+    EXPECT_TRUE(root::read_only_root_holding(path));
 }
 
 TEST_F(ReadSession, UnknownKeysAndUnknownPanelNamesPassQuietly) {

@@ -6,8 +6,10 @@
 // other workspace too, and once there is room the next save writes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 #include "../shell/shell_support.h"
 #include "app/library/app_state.h"
@@ -32,6 +34,7 @@ using namespace app::shell::testing;
 namespace coordinator = storage::coordinator;
 
 constexpr char kShopId[] = "l1";
+constexpr char kStoreId[] = "l2";
 
 // "Shop" at `folder`: the request "A" and the folder "Items" of "R1".
 void put_small_shop(fs::path const& folder) {
@@ -48,20 +51,27 @@ std::string text_of(fs::path const& path) {
     return text ? *text : std::string();
 }
 
-// Workspace "w1" linking "Shop", and "w2" with nothing, opened for real.
+std::string link_of(char const* id, fs::path const& folder) {
+    return R"({"id": ")" + std::string(id) + R"(", "path": ")" + folder.string() + R"(", "order": 1})";
+}
+
+// Workspace "w1" linking "Shop", and "w2" with nothing or, with `store`,
+// linking a second "Shop" in "shop-two" (faults within `folder` reach it
+// too), opened for real.
 struct LinkedProfile {
     TempDir root;
     fs::path folder = root.path() / "shop";
+    fs::path store = root.path() / "shop-two";
     std::unique_ptr<coordinator::StorageWriter> writer = real_writer();
     std::unique_ptr<platform::ui::TestApp> ui;
     platform::ui::Entity<VelmorApp> app;
 
-    LinkedProfile() {
+    explicit LinkedProfile(bool with_store = false) {
         put_small_shop(folder);
-        put_profile(
-            root.path(), true,
-            R"({"id": ")" + std::string(kShopId) + R"(", "path": ")" + folder.string() + R"(", "order": 1})");
-        storage::load_testing::put_workspace(root.path(), "work--w2", "w2", 2000);
+        put_profile(root.path(), true, link_of(kShopId, folder));
+        if (with_store) put_small_shop(store);
+        storage::load_testing::put_workspace(root.path(), "work--w2", "w2", 2000, 1,
+                                             with_store ? link_of(kStoreId, store) : "");
         start();
     }
     // A start over what the last one left, as a new process knows it.
@@ -85,9 +95,9 @@ struct LinkedProfile {
         return update_app(*ui, app, std::forward<F>(f));
     }
     VelmorApp const& get() { return app.read(*ui->app); }
-    RequestCollection const* shop() {
+    RequestCollection const* shop(char const* id = kShopId) {
         for (auto const& c : get().profile.collection_list())
-            if (c.id == kShopId) return &c;
+            if (c.id == id) return &c;
         return nullptr;
     }
     void switch_to(std::string const& id) {
@@ -260,11 +270,215 @@ TEST(RefusedChanges, AStartPutsBackTheChangeTheDiskRefusedOverAFolderNobodyChang
     p.start();
     ASSERT_NE(p.shop(), nullptr);
     EXPECT_FALSE(kRefusedChanges[0].held(*p.shop()));
-    EXPECT_NE(p.get().status.text.find(storage::tree_read::kChangeNotPutBack), std::string::npos)
-        << p.get().status.text;
+    EXPECT_NE(p.told().find(storage::tree_read::kNotPutBackLead), std::string::npos) << p.get().status.text;
     auto const* a = domain::collection::find_request_by_id(p.shop()->items, "oc-a.yml");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->request.url, "http://127.0.0.1:9/teammate");
+}
+
+// The request "R1" of the collection in the active tab, its URL typed
+// over and saved into its file (Ctrl+S).
+void save_edited_r1(LinkedProfile& p, char const* collection_id, char const* url) {
+    auto const* c = p.shop(collection_id);
+    ASSERT_NE(c, nullptr);
+    // After a folder rename the request has its new place.
+    auto const requests = domain::collection::collect_requests(c->items);
+    auto const r1 = std::ranges::find(requests, std::string("R1"), &domain::collection::SavedRequest::name);
+    ASSERT_NE(r1, requests.end());
+    std::string const id = (*r1)->id;
+    p.with([&](VelmorApp& a) { library::load_request_into_active_tab(a, collection_id, id); });
+    p.with([&](VelmorApp& a) {
+        a.active_tab_mut().request.url = url;
+        a.save_request_to_collection();
+    });
+}
+
+// A close while the disk refuses changes: the session keeps the open tab's
+// own edit, so that alone lets the window go; a rename it refused is in no
+// session, so the close asks about it whatever tab edit waits beside it,
+// in this workspace or another.
+TEST(RefusedChanges, AQuitAsksWhileAChangeTheSessionDoesNotKeepIsRefused) {
+    struct Case {
+        char const* name;
+        bool rename;
+        bool tab_edit;
+        // The tab edit in "w2", after the rename in "w1".
+        bool edit_in_other_workspace;
+        bool asks;
+    } const cases[] = {
+        {"a folder rename refused alone", true, false, false, true},
+        {"a tab's edit refused alone", false, true, false, false},
+        {"a folder rename and a tab's edit refused", true, true, false, true},
+        {"a folder rename and a tab's edit refused in different workspaces", true, true, true, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkedProfile p(true);
+        storage::fault_testing::InjectedFault full(1, ENOSPC, true, p.folder.string());
+        if (c.rename) {
+            p.with(kRefusedChanges[0].make);
+            EXPECT_TRUE(p.told().starts_with(coordinator::kSaveFailedNotice)) << p.get().status.text;
+        }
+        if (c.edit_in_other_workspace) p.switch_to("w2");
+        if (c.tab_edit) {
+            save_edited_r1(p, c.edit_in_other_workspace ? kStoreId : kShopId, "http://127.0.0.1:9/typed");
+            EXPECT_TRUE(p.told().starts_with(coordinator::kSaveFailedNotice)) << p.get().status.text;
+        }
+        p.with([](VelmorApp& a, auto& cx) { shell::quit_when_saved(a, cx); });
+        p.ui->run_until_parked();
+        EXPECT_EQ(p.ui->app->is_quitting(), !c.asks);
+        EXPECT_EQ(p.get().saves.quit_refused.has_value(), c.asks);
+        if (!c.asks) continue;
+        // The session was written: the question is about the change.
+        EXPECT_TRUE(p.get().saves.quit_refused_change);
+        ASSERT_TRUE(p.get().saves.quit_refused);
+        EXPECT_NE(p.get().saves.quit_refused->find("No space left on device"), std::string::npos)
+            << *p.get().saves.quit_refused;
+    }
+}
+
+// "Shop" as `put_small_shop` makes it, with a README the collection does
+// not read.
+void put_readme(fs::path const& folder) { put_file(folder / "README.md", "# Shop\n"); }
+
+// The kept copies a load did not put back, each folder below the
+// workspace's.
+std::vector<fs::path> copies_not_put_back(fs::path const& root) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto const& e : fs::directory_iterator(storage::root::not_put_back_dir(root, "w1"), ec))
+        out.push_back(e.path());
+    return out;
+}
+
+// After Quit Anyway on a folder rename the disk refused, something changes
+// in the folder before the next start. A file the collection does not read
+// leaves the rename to be put back and written; a change to a file it
+// reads, or a folder it can no longer read, gives the rename up: the start
+// says so in words of its own, naming the collection and the rename, and
+// where the copy is kept, which no later save removes; and no save says
+// every change is on disk.
+TEST(RefusedChanges, AStartPutsBackARefusedChangeUnlessAFileTheCollectionReadsChanged) {
+    struct Case {
+        char const* name;
+        std::function<void(fs::path const&)> change;
+        bool put_back;
+        std::string_view because;
+    } const cases[] = {
+        {"a README removed", [](fs::path const& f) { fs::remove(f / "README.md"); }, true, {}},
+        {"a file beside the requests added",
+         [](fs::path const& f) { put_file(f / "notes.txt", "to do\n"); },
+         true,
+         {}},
+        {"a request's file changed",
+         [](fs::path const& f) {
+             put_file(
+                 f / "a.yml",
+                 "info:\n  name: A\n  seq: 1\nhttp:\n  method: GET\n  url: http://127.0.0.1:9/teammate\n");
+         },
+         false, storage::tree_read::kFolderChangedSince},
+        {"a request's file added",
+         [](fs::path const& f) {
+             put_file(f / "b.yml",
+                      "info:\n  name: B\n  seq: 3\nhttp:\n  method: GET\n  url: http://127.0.0.1:9/b\n");
+         },
+         false, storage::tree_read::kFolderChangedSince},
+        {"an environment added",
+         [](fs::path const& f) {
+             put_file(f / "environments/dev.yml", "name: Dev\nvariables:\n  - name: host\n    value: h\n");
+         },
+         false, storage::tree_read::kFolderChangedSince},
+        {"the folder no longer a collection", [](fs::path const& f) { fs::remove(f / "opencollection.yml"); },
+         false, storage::tree_read::kFolderUnreadable},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkedProfile p;
+        put_readme(p.folder);
+        {
+            storage::fault_testing::InjectedFault full(1, ENOSPC, true, p.folder.string());
+            p.with(kRefusedChanges[0].make);
+            (void)p.told();
+        }
+        c.change(p.folder);
+        p.start();
+        ASSERT_NE(p.shop(), nullptr);
+        auto const said = p.told();
+        if (c.put_back) {
+            EXPECT_TRUE(kRefusedChanges[0].held(*p.shop())) << "the start dropped the rename";
+            EXPECT_EQ(said, coordinator::kSavedAgainNotice);
+            EXPECT_TRUE(kRefusedChanges[0].written(p.folder));
+            EXPECT_TRUE(copies_not_put_back(p.root.path()).empty());
+            continue;
+        }
+        EXPECT_FALSE(kRefusedChanges[0].held(*p.shop()));
+        EXPECT_TRUE(p.get().status.is_error);
+        EXPECT_EQ(said.find("could not load"), std::string::npos) << said;
+        auto const copies = copies_not_put_back(p.root.path());
+        ASSERT_EQ(copies.size(), 1u);
+        // Named as the window shows it.
+        EXPECT_EQ(said, storage::tree_read::not_put_back_text(
+                            p.shop()->name, "the folder “Items” renamed to “Things”", c.because, copies[0]));
+        // Where the user can take it back: the folder as the window held it.
+        EXPECT_TRUE(fs::exists(copies[0] / "things/r1.yml"));
+        EXPECT_FALSE(fs::exists(copies[0] / "items"));
+        EXPECT_FALSE(fs::exists(storage::root::unwritten_dir(p.root.path(), "w1") / kShopId));
+
+        // Saves that go through, one after another failed, keep it and do
+        // not say every change is on disk.
+        p.with([](VelmorApp& a) { a.save(); });
+        if (p.shop()->unreachable) continue;
+        {
+            storage::fault_testing::InjectedFault full(1, ENOSPC, true, p.folder.string());
+            p.with(kRefusedChanges[1].make);
+            (void)p.told();
+        }
+        p.with([](VelmorApp& a) { a.save(); });
+        EXPECT_EQ(p.told(), std::string(coordinator::kSavedAgainButNotPutBack) + copies[0].string());
+        EXPECT_TRUE(fs::exists(copies[0] / "things/r1.yml"));
+        p.start();
+        EXPECT_EQ(copies_not_put_back(p.root.path()), copies);
+        EXPECT_EQ(p.told().find(storage::tree_read::kNotPutBackLead), std::string::npos);
+    }
+}
+
+// A kept copy that cannot be read back is told with where it stays, and no
+// save removes it.
+TEST(RefusedChanges, AKeptCopyThatCannotBeReadIsToldAndStays) {
+    struct Case {
+        char const* name;
+        // The kept copy's folder.
+        std::function<void(fs::path const&)> damage;
+        std::optional<std::string_view> collection;
+    } const cases[] = {
+        {"its record damaged", [](fs::path const& kept) { put_file(kept / ".velmor-unwritten", "velmor"); },
+         std::nullopt},
+        {"its collection file damaged",
+         [](fs::path const& kept) { put_file(kept / "opencollection.yml", "info: [\n"); }, "Shop"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkedProfile p;
+        {
+            storage::fault_testing::InjectedFault full(1, ENOSPC, true, p.folder.string());
+            p.with(kRefusedChanges[0].make);
+            (void)p.told();
+        }
+        auto const kept = storage::root::unwritten_dir(p.root.path(), "w1") / kShopId;
+        ASSERT_TRUE(fs::exists(kept / "things/r1.yml"));
+        c.damage(kept);
+        p.start();
+        ASSERT_NE(p.shop(), nullptr);
+        EXPECT_FALSE(kRefusedChanges[0].held(*p.shop()));
+        auto const copies = copies_not_put_back(p.root.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(p.told(), storage::tree_read::unreadable_copy_text(c.collection, copies[0]));
+        EXPECT_TRUE(p.get().status.is_error);
+        EXPECT_TRUE(fs::exists(copies[0] / "things/r1.yml"));
+        p.with([](VelmorApp& a) { a.save(); });
+        p.start();
+        EXPECT_TRUE(fs::exists(copies[0] / "things/r1.yml"));
+    }
 }
 
 }  // namespace

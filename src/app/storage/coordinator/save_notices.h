@@ -15,12 +15,16 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app::storage::coordinator {
 
 inline constexpr std::string_view kSaveFailedNotice = "Could not save: ";
 inline constexpr std::string_view kSaveFailedKept = " — no file was removed; the next change saves again";
 inline constexpr std::string_view kSavedAgainNotice = "Saved again: every change is on disk";
+// After a change was not put back, then where it is kept.
+inline constexpr std::string_view kSavedAgainButNotPutBack =
+    "Saved again: every change is on disk but the one not put back, kept in ";
 // After "Kept <n>", then the files.
 inline constexpr std::string_view kKeptFileNotice = " file that another program changed during the save:";
 inline constexpr std::string_view kKeptFilesNotice = " files that another program changed during the save:";
@@ -40,23 +44,37 @@ inline constexpr std::string_view kKeptAppearedFilesNotice =
 struct SaveNotice {
     std::string text;
     bool failed = false;
+    // Shown as a problem, though no save failed.
+    bool warning = false;
     bool operator==(SaveNotice const&) const = default;
 };
 
 // A save of `workspace`. `error`: the failed save's message, or none for a
 // save that went through. `refused`: the collections whose files the failed
-// save was to write or remove.
+// save was to write or remove. `unwritten`: the files it left as they were
+// of all it was to write or remove, or none when that is not known.
 void note_save_outcome(std::filesystem::path const& root, std::string_view workspace,
-                       std::optional<std::string> error, std::set<std::string> refused = {});
+                       std::optional<std::string> error, std::set<std::string> refused = {},
+                       std::optional<std::vector<std::filesystem::path>> unwritten = std::nullopt);
 
 // A save that went through but left alone files another program changed
 // while it ran; it does not take the place of a failure not yet shown.
 void note_save_kept(std::filesystem::path const& root, std::string text);
 
+// A change the disk refused before that a load did not put back, in the
+// words to tell it with, and where it is kept: told after any other notice,
+// and no later save says every change is on disk.
+void note_not_put_back(std::filesystem::path const& root, std::string text, std::filesystem::path kept);
+
 // Whether the last save of any workspace of the root failed: a file the
 // disk refused holds what the application has not written yet.
 bool last_save_failed(std::filesystem::path const& root);
 bool workspace_save_failed(std::filesystem::path const& root, std::string_view workspace);
+std::set<std::string> failing_workspaces(std::filesystem::path const& root);
+// The files the workspace's last failed save left as they were, or none when
+// it is not known (a start that put back what the disk refused before).
+std::optional<std::vector<std::filesystem::path>> unwritten_files(std::filesystem::path const& root,
+                                                                  std::string_view workspace);
 // The collections of the workspace whose change the disk refused and no save
 // has written since.
 std::set<std::string> refused_collections(std::filesystem::path const& root, std::string_view workspace);
@@ -70,7 +88,7 @@ void drop_refused_collection(std::filesystem::path const& root, std::string_view
 void forget_workspace_saves(std::filesystem::path const& root, std::string_view workspace);
 
 // The notice not yet shown for the root, at most one; a failure replaces an
-// earlier one.
+// earlier one. What a load did not put back comes once nothing else waits.
 std::optional<SaveNotice> take_save_notice(std::filesystem::path const& root);
 
 // The generations of the saves of a root: the last one posted, and the

@@ -20,6 +20,7 @@
 #include "app/storage/coordinator/unwritten_changes.h"
 #include "app/storage/documents/manifest_guard.h"
 #include "app/storage/root/atomic_write.h"
+#include "app/storage/root/file_read.h"
 #include "app/storage/root/folder_moves.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/removal_journal.h"
@@ -187,6 +188,26 @@ std::set<std::string> collections_of_plan(root::TreeWritePlan const& plan, Profi
     return out;
 }
 
+// What of the failed plan's writes and removals the disk does not hold: a
+// file without its planned bytes, a removed one still there. A staged file
+// in place holds the new values beside the old.
+std::vector<std::filesystem::path> left_as_they_were(root::TreeWritePlan const& plan) {
+    std::vector<std::filesystem::path> out;
+    for (auto const& [path, file] : plan.writes) {
+        auto const on_disk = root::read_profile_file(path);
+        auto const staged = plan.staged.find(path);
+        if (!on_disk ||
+            (*on_disk != file.bytes && (staged == plan.staged.end() || *on_disk != staged->second.bytes)))
+            out.push_back(path);
+    }
+    for (auto const& path : plan.removals) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
+            out.push_back(path);
+    }
+    return out;
+}
+
 struct SaveMemories {
     std::mutex save_memories_mutex;  // held for a whole save
     std::map<std::filesystem::path, SaveMemory> by_root;
@@ -201,9 +222,11 @@ SaveMemories& memories() {
 
 namespace {
 
-// `refused`: what a failed apply left unwritten.
+// `refused` and `unwritten`: the collections a failed apply was to change,
+// and the files it left as they were.
 platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem::path const& root,
-                                            ProfileSnapshot const& snapshot, std::set<std::string>& refused) {
+                                            ProfileSnapshot const& snapshot, std::set<std::string>& refused,
+                                            std::optional<std::vector<std::filesystem::path>>& unwritten) {
     sweep_temporary_files(memory, root, snapshot);
     auto const active = tree_write::saved_workspace_id(snapshot);
     auto const known = known_workspaces(root);
@@ -335,6 +358,7 @@ platform::Result<void> save_guarded_profile(SaveMemory& memory, std::filesystem:
         memory.files.forget();
         memory.quiet.clear();
         refused = collections_of_plan(plan, snapshot, root::collections_dir(root, active));
+        unwritten = left_as_they_were(plan);
         auto message = std::move(applied).error().message;
         if (moves_recorded) message += kRenameTakenBack;
         return platform::fail(std::move(message));
@@ -376,8 +400,9 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     // Nothing at all is written over a newer build's profile.
     if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
     std::set<std::string> refused;
+    std::optional<std::vector<std::filesystem::path>> unwritten;
     auto& memory = all.by_root[path_key(root)];
-    auto saved = save_guarded_profile(memory, root, snapshot, refused);
+    auto saved = save_guarded_profile(memory, root, snapshot, refused, unwritten);
     auto const workspace = tree_write::saved_workspace_id(snapshot);
     // Kept for a later start, which puts it back unless the folder changed.
     if (saved)
@@ -386,7 +411,7 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
         keep_unwritten(root, workspace, snapshot, refused, saved.error().message, memory.unwritten);
     note_save_outcome(root, workspace,
                       saved ? std::nullopt : std::optional<std::string>(saved.error().message),
-                      std::move(refused));
+                      std::move(refused), std::move(unwritten));
     return saved;
 }
 

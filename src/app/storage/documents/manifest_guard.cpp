@@ -77,6 +77,9 @@ platform::Result<void> guard_manifest_for_save(fs::path const& root) {
                          (check.verdict == ManifestVerdict::damaged && !check.set_aside);
     if (refused)
         return platform::fail(root::manifest_file(root).string() + ": " + manifest_problem_text(check));
+    // A document of a newer build that the load read there.
+    if (auto held = root::read_only_root_holding(root))
+        return platform::fail(held->string() + ": " + std::string(root::kReadOnlyProfile));
     return {};
 }
 

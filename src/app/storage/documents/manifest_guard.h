@@ -36,7 +36,8 @@ bool written_by_newer_build(std::filesystem::path const& root);
 // The load error's text for a verdict other than absent and sound.
 std::string manifest_problem_text(ManifestCheck const& check);
 
-// Before a save: fails for a newer profile and for a damaged manifest that
+// Before a save: fails for a newer profile (by its manifest, or by a
+// document of a newer build the load read) and for a damaged manifest that
 // could not be set aside.
 platform::Result<void> guard_manifest_for_save(std::filesystem::path const& root);
 

@@ -84,6 +84,9 @@ Path sessions_dir(Path const& root) { return local_dir(root) / "sessions"; }
 Path unwritten_dir(Path const& root, std::string_view workspace_id) {
     return local_dir(root) / "unwritten" / safe_path_segment(workspace_id);
 }
+Path not_put_back_dir(Path const& root, std::string_view workspace_id) {
+    return local_dir(root) / "not-put-back" / safe_path_segment(workspace_id);
+}
 Path session_file_path(Path const& root, std::string_view workspace_id) {
     return sessions_dir(root) / (safe_path_segment(workspace_id) + ".json");
 }

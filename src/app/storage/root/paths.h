@@ -67,6 +67,9 @@ Path session_file_path(Path const& root, std::string_view workspace_id);
 // "local/unwritten/<segment>": the workspace's collections as the window
 // held them when the disk refused a save of them.
 Path unwritten_dir(Path const& root, std::string_view workspace_id);
+// "local/not-put-back/<segment>": those of them a start or a switch could
+// not put back, kept for the user; no save removes them.
+Path not_put_back_dir(Path const& root, std::string_view workspace_id);
 
 // "local/secrets" and its three overlay files.
 Path secrets_dir(Path const& root);

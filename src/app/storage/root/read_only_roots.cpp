@@ -12,6 +12,7 @@ namespace {
 struct ReadOnlyRoots {
     std::mutex read_only_roots_mutex;
     std::set<fs::path> roots;
+    std::set<fs::path> held;
 };
 
 ReadOnlyRoots& registry() {
@@ -41,13 +42,20 @@ void set_root_read_only(fs::path const& root, bool read_only) {
         r.roots.erase(comparable(root));
 }
 
+void hold_root_read_only(fs::path const& root) {
+    auto& r = registry();
+    std::lock_guard lock(r.read_only_roots_mutex);
+    r.held.insert(comparable(root));
+}
+
 std::optional<fs::path> read_only_root_holding(fs::path const& path) {
     auto& r = registry();
     std::lock_guard lock(r.read_only_roots_mutex);
-    if (r.roots.empty()) return std::nullopt;
+    if (r.roots.empty() && r.held.empty()) return std::nullopt;
     auto const wanted = comparable(path);
-    for (auto const& root : r.roots)
-        if (at_or_below(wanted, root)) return root;
+    for (auto const* roots : {&r.roots, &r.held})
+        for (auto const& root : *roots)
+            if (at_or_below(wanted, root)) return root;
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/storage/root/file_read.h"
+#include "app/storage/root/read_only_roots.h"
 #include "app/storage/tree_read/load_error.h"
 #include "app/storage/tree_read/read_errors.h"
 #include "domain/persistence/header.h"
@@ -48,13 +49,15 @@ std::optional<T> read_json_document(std::filesystem::path const& path, std::stri
 }
 
 // As `read_json_document`, for a document that holds the only copy of what
-// the user set (settings, layout, session): one that does not read, or that
-// a newer Velmor wrote, is renamed aside before the next save writes it
-// anew, and the recorded problem says where it went. One that cannot be
-// read at all is only recorded.
+// the user set (settings, layout, session): one that does not read is
+// renamed aside before the next save writes it anew, and the recorded
+// problem says where it went. One that a newer Velmor wrote stays where it
+// is for that version to find, and `root` becomes read-only for the rest of
+// the process, so that nothing is written over it. One that cannot be read
+// at all is only recorded.
 template <class T>
-std::optional<T> read_kept_json_document(std::filesystem::path const& path, std::string_view expected_kind,
-                                         LoadErrors& errors) {
+std::optional<T> read_kept_json_document(std::filesystem::path const& root, std::filesystem::path const& path,
+                                         std::string_view expected_kind, LoadErrors& errors) {
     auto bytes = root::read_profile_file(path);
     if (!bytes) {
         if (bytes.error().kind != root::IoErrorKind::not_found) record_io_error(errors, path, bytes.error());
@@ -67,6 +70,11 @@ std::optional<T> read_kept_json_document(std::filesystem::path const& path, std:
     } else if (auto ok =
                    domain::persistence::check_document_header(doc->kind, expected_kind, doc->schema_version);
                !ok) {
+        if (ok.error().kind == domain::persistence::DocumentError::Kind::UnsupportedVersion) {
+            root::hold_root_read_only(root);
+            record_io_error(errors, path, ok.error().message + "; " + std::string(root::kReadOnlyProfile));
+            return std::nullopt;
+        }
         problem = ok.error().message;
     } else {
         return std::move(*doc);

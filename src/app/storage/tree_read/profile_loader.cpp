@@ -111,10 +111,10 @@ LoadedProfile load_profile(fs::path const& root) {
         record_io_error(errors, manifest, documents::manifest_problem_text(check));
 
     if (auto settings = read_kept_json_document<persistence::SettingsDocument>(
-            root::settings_file(root), persistence::kSettingsKind, errors))
+            root, root::settings_file(root), persistence::kSettingsKind, errors))
         apply_settings(*settings, snapshot);
-    if (auto ui = read_kept_json_document<persistence::UiDocument>(root::ui_file(root), persistence::kUiKind,
-                                                                   errors))
+    if (auto ui = read_kept_json_document<persistence::UiDocument>(root, root::ui_file(root),
+                                                                   persistence::kUiKind, errors))
         apply_layout(*ui, snapshot);
 
     snapshot.workspaces = list_workspaces(root, errors);
@@ -126,7 +126,7 @@ LoadedProfile load_profile(fs::path const& root) {
 
     std::optional<std::string> chosen;
     if (auto local = read_kept_json_document<persistence::LocalSessionDocument>(
-            root::local_session_file(root), persistence::kLocalSessionKind, errors)) {
+            root, root::local_session_file(root), persistence::kLocalSessionKind, errors)) {
         loaded.local_active_workspace = local->active_workspace;
         if (local->active_workspace &&
             std::any_of(snapshot.workspaces.begin(), snapshot.workspaces.end(),

@@ -19,7 +19,8 @@ void read_session(std::filesystem::path const& root, std::string_view workspace_
                   LoadErrors& errors, OverlayFiles const* overlays) {
     auto const path = root::session_file_path(root, workspace_id);
     // The session holds the only copy of its tabs' drafts.
-    auto doc = read_kept_json_document<persistence::SessionDocument>(path, persistence::kSessionKind, errors);
+    auto doc =
+        read_kept_json_document<persistence::SessionDocument>(root, path, persistence::kSessionKind, errors);
     if (!doc) return;
 
     std::shared_ptr<OverlayMap const> held_secrets, held_paths;

@@ -59,7 +59,7 @@ void settle_folder_moves_left(fs::path const& root) {
 
 std::vector<RequestCollection> read_workspace_collection_trees(
     fs::path const& root, std::string_view workspace_id, LinkedOverlays const& overlays, LoadErrors& errors,
-    std::vector<ReadLinkedFolder>* linked_read_ahead) {
+    std::vector<ReadLinkedFolder>* linked_read_ahead, bool window_holds) {
     auto const journal = root::read_removal_journal(root);
     ScanOptions options;
     options.journal = &journal;
@@ -77,7 +77,7 @@ std::vector<RequestCollection> read_workspace_collection_trees(
                        std::make_move_iterator(linked.end()));
     drop_moved_copies(collections);
     // What the disk refused of them before is newer than their folders.
-    restore_unwritten_collections(root, workspace_id, overlays, collections, errors);
+    restore_unwritten_collections(root, workspace_id, overlays, collections, window_holds);
     // The stored order, else the names, so that every start lists them alike.
     std::stable_sort(collections.begin(), collections.end(), [](auto const& a, auto const& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -108,7 +108,7 @@ void load_workspace_collections(fs::path const& root, std::string_view workspace
     if (!defer_collections) {
         snapshot.collections = share_collections(read_workspace_collection_trees(
             root, workspace_id, {environment_secrets, request_secrets, device_paths}, errors,
-            linked_read_ahead));
+            linked_read_ahead, true));
         startup::startup_trace("collections loaded");
     }
 

@@ -44,9 +44,12 @@ void load_workspace_collections(std::filesystem::path const& root, std::string_v
 // folder_moves.h), and the window is told which.
 void settle_folder_moves_left(std::filesystem::path const& root);
 
+// At a switch, `window_holds` the changes this process's saves of the
+// workspace could not write: the window puts them back itself.
 std::vector<domain::collection::RequestCollection> read_workspace_collection_trees(
     std::filesystem::path const& root, std::string_view workspace_id, LinkedOverlays const& overlays,
-    LoadErrors& errors, std::vector<ReadLinkedFolder>* linked_read_ahead = nullptr);
+    LoadErrors& errors, std::vector<ReadLinkedFolder>* linked_read_ahead = nullptr,
+    bool window_holds = false);
 
 // Each collection selects the environment the map names for it when it has
 // one with exactly that id; every other collection selects none.
