@@ -600,9 +600,11 @@ Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id) 
     std::optional<RequestCollection> fresh;
     std::vector<storage::coordinator::LoadedFile> read_files;
     if (auto problem = domain::opencollection::root_file_problem(folder); !problem) {
-        auto const canonical = lw::canonical_folder(folder).value_or(folder);
-        auto read = storage::tree_read::open_linked_collection({id, canonical.string()}, overlays, errors,
-                                                               &read_files);
+        // Read under the folder as the collection names it, which may be a
+        // link the user chose: the saves plan under that spelling and must
+        // know the files this read found by it.
+        auto read =
+            storage::tree_read::open_linked_collection({id, folder.string()}, overlays, errors, &read_files);
         if (!read.unreachable) fresh = std::move(read);
     } else {
         // Only a file that is not there is missing; a folder the user may
