@@ -71,7 +71,11 @@ constexpr char kUsers[] =
 
 struct OwnWrites {
     collection_test::TempFolder temp;
-    fs::path folder = fs::canonical(temp.path()) / "api";
+    // Where the files are, as the watcher names them.
+    fs::path real = fs::canonical(temp.path()) / "api";
+    // The collection's folder as it names it: the folder itself, or a link
+    // the user chose that leads there.
+    fs::path folder;
     // After a save's writes, before its baseline is read; after the
     // baseline, before the save counts as done.
     Step written, baselined;
@@ -98,10 +102,11 @@ struct OwnWrites {
     platform::ui::Duration now{};
     platform::thread::Sender<LinkedReport> reports;
 
-    OwnWrites() {
-        collection_test::write_file(folder / "opencollection.yml",
+    explicit OwnWrites(bool through_link) : folder(through_link ? temp.path() / "api.link" : real) {
+        collection_test::write_file(real / "opencollection.yml",
                                     "opencollection: \"1.0.0\"\ninfo:\n  name: Api\n");
-        collection_test::write_file(folder / "users.yml", kUsers);
+        collection_test::write_file(real / "users.yml", kUsers);
+        if (through_link) fs::create_directory_symlink(real, folder);
         auto& state = linked_state(app);
         state.clock = [this] { return now; };
         auto [tx, rx] = platform::thread::make_channel<LinkedReport>();
@@ -200,81 +205,83 @@ TEST(LinkedOwnWrites, ReportsOfTheWindowsOwnWritesNeverReloadInAnyOrder) {
          {}},
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        OwnWrites o;
-        Step* held = c.reaches == Reaches::while_writing    ? &o.written
-                     : c.reaches == Reaches::before_counted ? &o.baselined
-                                                            : nullptr;
-        std::vector<fs::path> paths;
-        switch (c.reported) {
-            case Reported::written_file: paths.push_back(o.folder / "users.yml"); break;
-            case Reported::gone_temporary_file:
-                paths.push_back(o.folder /
-                                storage::root::temporary_file_name(o.folder / "users.yml", ::getpid(), 1, 1));
-                paths.push_back(o.folder / "users.yml");
-                break;
-            case Reported::made_folder: paths.push_back(o.folder / "made"); break;
-        }
-        o.at(1000ms);
-        if (held) held->hold();
-        if (c.reported == Reported::made_folder) {
-            library::new_folder(o.app, "api", std::nullopt, "New Folder");
-            o.app.boxes.folder_rename = "Made";
-            library::commit_folder_rename(o.app);
-        } else {
-            o.rename("Renamed");
-        }
-        std::string const said = o.app.status.text;
-        if (held) {
-            ASSERT_TRUE(held->wait_reached());
-            for (auto const& p : paths) o.report(p);
-            o.poll();
-            // Still queued: put off.
-            o.at(1300ms);
-            o.poll();
-            EXPECT_FALSE(linked_state(o.app).pending.empty());
-            held->let_go();
-        }
-        o.writer->flush();
-        ASSERT_TRUE(fs::exists(c.reported == Reported::made_folder ? o.folder / "made/folder.yml"
-                                                                   : o.folder / "users.yml"));
-        // The save's baseline taken.
-        o.at(5000ms);
-        o.poll();
-        if (c.reaches == Reaches::after_a_later_save) {
-            o.rename("Again");
+        for (bool const through_link : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (through_link ? ", the folder a link the user chose" : ""));
+            OwnWrites o(through_link);
+            Step* held = c.reaches == Reaches::while_writing    ? &o.written
+                         : c.reaches == Reaches::before_counted ? &o.baselined
+                                                                : nullptr;
+            std::vector<fs::path> paths;
+            switch (c.reported) {
+                case Reported::written_file: paths.push_back(o.real / "users.yml"); break;
+                case Reported::gone_temporary_file:
+                    paths.push_back(
+                        o.real / storage::root::temporary_file_name(o.real / "users.yml", ::getpid(), 1, 1));
+                    paths.push_back(o.real / "users.yml");
+                    break;
+                case Reported::made_folder: paths.push_back(o.real / "made"); break;
+            }
+            o.at(1000ms);
+            if (held) held->hold();
+            if (c.reported == Reported::made_folder) {
+                library::new_folder(o.app, "api", std::nullopt, "New Folder");
+                o.app.boxes.folder_rename = "Made";
+                library::commit_folder_rename(o.app);
+            } else {
+                o.rename("Renamed");
+            }
+            std::string const said = o.app.status.text;
+            if (held) {
+                ASSERT_TRUE(held->wait_reached());
+                for (auto const& p : paths) o.report(p);
+                o.poll();
+                // Still queued: put off.
+                o.at(1300ms);
+                o.poll();
+                EXPECT_FALSE(linked_state(o.app).pending.empty());
+                held->let_go();
+            }
             o.writer->flush();
-            o.at(9000ms);
+            ASSERT_TRUE(fs::exists(c.reported == Reported::made_folder ? o.real / "made/folder.yml"
+                                                                       : o.real / "users.yml"));
+            // The save's baseline taken.
+            o.at(5000ms);
             o.poll();
-        }
-        switch (c.other) {
-            case Other::none: break;
-            case Other::rewrote_the_file:
-                collection_test::write_file(o.folder / "users.yml", std::string(kUsers) + "docs: theirs\n");
-                break;
-            case Other::added_a_file:
-                collection_test::write_file(o.folder / "theirs.yml", kUsers);
-                paths.push_back(o.folder / "theirs.yml");
-                break;
-            case Other::removed_a_known_file: fs::remove(o.folder / "users.yml"); break;
-        }
-        if (!held) {
-            o.at(10000ms);
-            for (auto const& p : paths) o.report(p);
+            if (c.reaches == Reaches::after_a_later_save) {
+                o.rename("Again");
+                o.writer->flush();
+                o.at(9000ms);
+                o.poll();
+            }
+            switch (c.other) {
+                case Other::none: break;
+                case Other::rewrote_the_file:
+                    collection_test::write_file(o.real / "users.yml", std::string(kUsers) + "docs: theirs\n");
+                    break;
+                case Other::added_a_file:
+                    collection_test::write_file(o.real / "theirs.yml", kUsers);
+                    paths.push_back(o.real / "theirs.yml");
+                    break;
+                case Other::removed_a_known_file: fs::remove(o.real / "users.yml"); break;
+            }
+            if (!held) {
+                o.at(10000ms);
+                for (auto const& p : paths) o.report(p);
+                o.poll();
+            }
+            o.at(11000ms);
             o.poll();
+            EXPECT_TRUE(linked_state(o.app).pending.empty());
+            if (c.other == Other::none) {
+                EXPECT_NE(o.app.status.text, kCollectionUpdated) << "the window reloaded its own write";
+                EXPECT_EQ(o.app.status.text,
+                          c.reaches == Reaches::after_a_later_save ? "Renamed request: Again" : said);
+            } else {
+                EXPECT_EQ(o.app.status.text, kCollectionUpdated)
+                    << "another program's change was taken for its own";
+            }
+            EXPECT_EQ(o.request_names(), c.requests);
         }
-        o.at(11000ms);
-        o.poll();
-        EXPECT_TRUE(linked_state(o.app).pending.empty());
-        if (c.other == Other::none) {
-            EXPECT_NE(o.app.status.text, kCollectionUpdated) << "the window reloaded its own write";
-            EXPECT_EQ(o.app.status.text,
-                      c.reaches == Reaches::after_a_later_save ? "Renamed request: Again" : said);
-        } else {
-            EXPECT_EQ(o.app.status.text, kCollectionUpdated)
-                << "another program's change was taken for its own";
-        }
-        EXPECT_EQ(o.request_names(), c.requests);
     }
 }
 
