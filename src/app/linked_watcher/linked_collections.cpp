@@ -16,6 +16,7 @@
 #include "app/linked_watcher/tab_versions.h"
 #include "app/model/tab_sync.h"
 #include "app/storage/coordinator/loaded_files.h"
+#include "app/storage/coordinator/own_writes.h"
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/save_notices.h"
 #include "app/storage/coordinator/seen_files.h"
@@ -309,14 +310,44 @@ void read_what_was_refused(VelmorApp& app, Duration now) {
     }
 }
 
+void note_reported_path(LinkedState& state, std::string const& id, stdfs::path path) {
+    auto [it, added] = state.reported.try_emplace(id, std::in_place);
+    // Past the limit the report is applied whatever it named.
+    if (!it->second) return;
+    it->second->insert(std::move(path));
+    if (it->second->size() > lw::kMaxReportedPaths) it->second.reset();
+}
+
+// Whether every reported path holds the application's own writes, looked up
+// as the saves spell it: below the collection's folder as it names it.
+bool reports_own_writes(VelmorApp& app, std::string_view id,
+                        std::optional<std::set<stdfs::path>> const& paths) {
+    if (!paths || paths->empty()) return false;
+    auto const* c = find_collection(app.profile.collection_list(), id);
+    if (!c || !c->source_folder || c->unreachable) return false;
+    auto const watched = lw::canonical_folder(*c->source_folder);
+    if (!watched) return false;
+    std::vector<stdfs::path> spelled;
+    spelled.reserve(paths->size());
+    for (auto const& path : *paths) {
+        auto const relative = path.lexically_relative(*watched);
+        // The folder itself: removed, moved away or changed as a whole.
+        if (relative.empty() || relative == "." || *relative.begin() == "..") return false;
+        spelled.push_back(*c->source_folder / relative);
+    }
+    return storage::coordinator::only_own_writes(app.env.data_root, spelled);
+}
+
 bool poll_reports(VelmorApp& app) {
     apply_linked_stamps(app);
     auto const now = linked_now(app);
     bool changed = false;
     if (library::linked_state(app).change_rx) {
-        while (auto id = library::linked_state(app).change_rx->try_recv()) {
-            collection_git::panel::note_linked_change(app, *id, now);
-            library::linked_state(app).pending.insert_or_assign(std::move(*id), now + lw::kQuietPeriod);
+        while (auto report = library::linked_state(app).change_rx->try_recv()) {
+            collection_git::panel::note_linked_change(app, report->collection_id, now);
+            note_reported_path(library::linked_state(app), report->collection_id, std::move(report->path));
+            library::linked_state(app).pending.insert_or_assign(std::move(report->collection_id),
+                                                                now + lw::kQuietPeriod);
         }
     }
     changed = take_watch_failures(app) || changed;
@@ -337,6 +368,7 @@ bool poll_reports(VelmorApp& app) {
     auto& state = library::linked_state(app);
     for (auto const& id : due) {
         state.pending.erase(id);
+        auto const reported = state.reported.extract(id);
         // Files a save left alone because another program changed them.
         bool const outside = state.outside.erase(id) > 0;
         if (auto it = state.suppressed_until.find(id);
@@ -347,6 +379,9 @@ bool poll_reports(VelmorApp& app) {
             continue;
         }
         if (!outside && state.unwatched.contains(id)) continue;
+        // The files hold what the application itself last wrote or read
+        // there: the report is of its own writes, however late it came.
+        if (!outside && reported && reports_own_writes(app, id, reported.mapped())) continue;
         apply_linked_change(app, id);
         changed = true;
     }
@@ -555,6 +590,7 @@ void reload_after_own_change(VelmorApp& app, stdfs::path const& folder) {
     auto& state = library::linked_state(app);
     for (auto const& id : ids) {
         state.pending.erase(id);
+        state.reported.erase(id);
         state.outside.erase(id);
         apply_linked_change(app, id);
         app.suppress_linked_events(id);
@@ -600,9 +636,11 @@ Reread reread_linked_collection(VelmorApp& app, std::string_view collection_id) 
     std::optional<RequestCollection> fresh;
     std::vector<storage::coordinator::LoadedFile> read_files;
     if (auto problem = domain::opencollection::root_file_problem(folder); !problem) {
-        auto const canonical = lw::canonical_folder(folder).value_or(folder);
-        auto read = storage::tree_read::open_linked_collection({id, canonical.string()}, overlays, errors,
-                                                               &read_files);
+        // Read under the folder as the collection names it, which may be a
+        // link the user chose: the saves plan under that spelling and must
+        // know the files this read found by it.
+        auto read =
+            storage::tree_read::open_linked_collection({id, folder.string()}, overlays, errors, &read_files);
         if (!read.unreachable) fresh = std::move(read);
     } else {
         // Only a file that is not there is missing; a folder the user may
@@ -768,6 +806,7 @@ void unlink_collection(VelmorApp& app, std::string_view collection_id) {
     library::linked_state(app).stamps.erase(id);
     library::linked_state(app).suppressed_until.erase(id);
     library::linked_state(app).pending.erase(id);
+    library::linked_state(app).reported.erase(id);
     library::linked_state(app).unwatched.erase(id);
     (void)lw::send_linked_watch_command(lw::UnwatchCollection{id});
     if (library::linked_state(app).disk_conflict &&

@@ -60,8 +60,9 @@ std::move_only_function<void()> stamps_task(
 // Takes the baselines the writer has read since, for collections still
 // linked to the same folder.
 void apply_linked_stamps(VelmorApp& app);
-// Drains the watcher's reports and applies the due ones; whether the model
-// changed.
+// Drains the watcher's reports and applies the due ones, but those whose
+// files all hold what the application itself last wrote or read there;
+// whether the model changed.
 bool poll_linked_changes(VelmorApp& app);
 // The throttled scan (30 s, 2 s while a folder is unwatched): the folders are
 // walked on the storage writer, and a later call reloads what the walk found

@@ -1,13 +1,14 @@
 // What the application keeps about its linked collections (`LinkedState`):
-// the scan baselines, the suppression and due instants of reported changes,
-// the folders that could not be watched, the watcher's change and failure
-// receivers, the open disk conflict and the changes kept over files another
-// program changed, the channel of baselines read after saves and the one of
-// the scan's walks, and the save whose write is yet to be told. Owned by
-// `VelmorApp`, UI thread only.
+// the scan baselines, the suppression and due instants of reported changes
+// with the paths they named, the folders that could not be watched, the
+// watcher's change and failure receivers, the open disk conflict and the
+// changes kept over files another program changed, the channel of baselines
+// read after saves and the one of the scan's walks, and the save whose write
+// is yet to be told. Owned by `VelmorApp`, UI thread only.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,9 @@ inline constexpr auto kQuietPeriod = std::chrono::milliseconds(250);
 inline constexpr auto kSuppression = std::chrono::milliseconds(750);
 inline constexpr auto kScanInterval = std::chrono::seconds(30);
 inline constexpr auto kUnwatchedScanInterval = std::chrono::seconds(2);
+// The changed paths kept per collection until its report is due; past this
+// many the report is simply applied.
+inline constexpr std::size_t kMaxReportedPaths = 256;
 
 // 100 ns intervals since 1601-01-01, as the stamps are kept.
 using FileTime = std::int64_t;
@@ -138,6 +142,10 @@ struct LinkedState {
     std::map<std::string, FileTime, std::less<>> stamps;
     std::map<std::string, platform::ui::Duration, std::less<>> suppressed_until;
     std::map<std::string, platform::ui::Duration, std::less<>> pending;
+    // The paths the watcher reported for each pending collection (none once
+    // there were more than `kMaxReportedPaths`): a due report whose paths
+    // all hold the application's own writes is dropped, however late it came.
+    std::map<std::string, std::optional<std::set<std::filesystem::path>>, std::less<>> reported;
     std::optional<platform::ui::Duration> last_scan;
     // Collections whose files a save held back because another program
     // changed them: reloaded once due, whatever hides reports.

@@ -51,7 +51,7 @@ std::optional<stdfs::path> canonical_folder(stdfs::path const& path) {
 
 SpawnedWatcher spawn_linked_watcher() {
     auto [command_tx, command_rx] = platform::thread::make_channel<LinkedWatchCommand>();
-    auto [change_tx, change_rx] = platform::thread::make_channel<std::string>();
+    auto [change_tx, change_rx] = platform::thread::make_channel<LinkedReport>();
     auto [failure_tx, failure_rx] = platform::thread::make_channel<WatchFailure>();
     auto roots = std::make_shared<LinkedRoots>();
     auto thread = platform::thread::start_named_thread(
@@ -113,10 +113,11 @@ void handle_linked_event(platform::fs::WatchEvent const& event, ChangeSender& ch
         if (event.kind == WatchKind::remove)
             if (auto it = roots.folders.find(event.path.lexically_normal().native());
                 it != roots.folders.end())
-                (void)changes.send(it->second);
+                (void)changes.send(LinkedReport{it->second, it->first});
         return;
     }
-    if (auto id = collection_for_path(roots, *canonical)) (void)changes.send(std::move(*id));
+    if (auto id = collection_for_path(roots, *canonical))
+        (void)changes.send(LinkedReport{std::move(*id), std::move(*canonical)});
 }
 
 void linked_watcher_main(CommandReceiver commands, ChangeSender changes, std::shared_ptr<LinkedRoots> roots,

@@ -1,8 +1,9 @@
 // The `linked-watcher` thread: keeps the folder watcher registered on every
 // linked collection folder and turns each change below one into the id of
-// the collection it belongs to, sent to the UI thread over a channel, with
-// what it could not watch on a second one. The command sender lives in a
-// process-wide cell set once; nothing here touches the application model.
+// the collection it belongs to and the changed path, sent to the UI thread
+// over a channel, with what it could not watch on a second one. The command
+// sender lives in a process-wide cell set once; nothing here touches the
+// application model.
 #pragma once
 
 #include <filesystem>
@@ -40,8 +41,17 @@ struct LinkedRoots {
     std::unordered_map<std::string, std::string> folders;
 };
 
-using ChangeReceiver = platform::thread::Receiver<std::string>;
-using ChangeSender = platform::thread::Sender<std::string>;
+// One change below a linked folder: the collection, and the path the change
+// named (canonical), so the application can tell its own writes from
+// another program's.
+struct LinkedReport {
+    std::string collection_id;
+    std::filesystem::path path;
+    bool operator==(LinkedReport const&) const = default;
+};
+
+using ChangeReceiver = platform::thread::Receiver<LinkedReport>;
+using ChangeSender = platform::thread::Sender<LinkedReport>;
 using CommandReceiver = platform::thread::Receiver<LinkedWatchCommand>;
 
 // What the thread could not watch: one collection's folder, or every folder
@@ -73,7 +83,7 @@ platform::Result<void> send_linked_watch_command(LinkedWatchCommand command);
 std::optional<std::string> collection_for_path(LinkedRoots const& roots,
                                                std::filesystem::path const& canonical);
 
-// The folder watcher's handler: one id per path that lies below a
+// The folder watcher's handler: one report per path that lies below a
 // registered folder; access and other kinds and paths that no longer exist
 // report nothing, but for a registered folder itself removed.
 void handle_linked_event(platform::fs::WatchEvent const& event, ChangeSender& changes, LinkedRoots& roots);

@@ -60,7 +60,7 @@ constexpr std::string_view kRequest =
 struct Thread {
     std::pair<platform::thread::Sender<LinkedWatchCommand>, platform::thread::Receiver<LinkedWatchCommand>>
         command_channel = platform::thread::make_channel<LinkedWatchCommand>();
-    std::pair<ChangeSender, ChangeReceiver> change_channel = platform::thread::make_channel<std::string>();
+    std::pair<ChangeSender, ChangeReceiver> change_channel = platform::thread::make_channel<LinkedReport>();
     platform::thread::Sender<LinkedWatchCommand>& commands = command_channel.first;
     ChangeReceiver& changes = change_channel.second;
     std::thread thread;
@@ -81,7 +81,7 @@ struct Thread {
         std::vector<std::string> out;
         auto got = changes.recv_timeout(first);
         while (got) {
-            out.push_back(*got);
+            out.push_back(got->collection_id);
             got = changes.recv_timeout(150ms);
         }
         return out;
@@ -141,7 +141,7 @@ TEST(LinkedFoldersWatcher, EventHandlerKindsAndPaths) {
     write(dir.root / "c/sub/a.yml", "x");
     LinkedRoots roots;
     roots.folders[(dir.root / "c").native()] = "c";
-    auto [tx, rx] = platform::thread::make_channel<std::string>();
+    auto [tx, rx] = platform::thread::make_channel<LinkedReport>();
     using platform::fs::WatchKind;
     handle_linked_event({dir.root / "c/sub/a.yml", WatchKind::modify, false}, tx, roots);
     handle_linked_event({dir.root / "c/sub/a.yml", WatchKind::access, false}, tx, roots);
@@ -151,8 +151,9 @@ TEST(LinkedFoldersWatcher, EventHandlerKindsAndPaths) {
     fs::create_directories(dir.root / "cx");
     handle_linked_event({dir.root / "cx", WatchKind::create, false}, tx, roots);
     handle_linked_event({dir.root / "c", WatchKind::any, true}, tx, roots);
-    EXPECT_EQ(rx.try_recv(), "c");
-    EXPECT_EQ(rx.try_recv(), "c");
+    // Each with the path it named.
+    EXPECT_EQ(rx.try_recv(), (LinkedReport{"c", dir.root / "c/sub/a.yml"}));
+    EXPECT_EQ(rx.try_recv(), (LinkedReport{"c", dir.root / "c"}));
     EXPECT_FALSE(rx.try_recv());
     // The registered folder itself removed (or moved away) tells its
     // collection; a file gone below it still does not.
@@ -160,7 +161,7 @@ TEST(LinkedFoldersWatcher, EventHandlerKindsAndPaths) {
     handle_linked_event({dir.root / "c/sub/a.yml", WatchKind::remove, false}, tx, roots);
     EXPECT_FALSE(rx.try_recv());
     handle_linked_event({dir.root / "c", WatchKind::remove, false}, tx, roots);
-    EXPECT_EQ(rx.try_recv(), "c");
+    EXPECT_EQ(rx.try_recv(), (LinkedReport{"c", dir.root / "c"}));
 }
 
 // What the thread cannot watch it says, beside standard error: the watcher
@@ -169,7 +170,7 @@ TEST(LinkedFoldersWatcher, WhatCannotBeWatchedIsReported) {
     auto [failure_tx, failures] = platform::thread::make_channel<WatchFailure>();
     {
         auto [command_tx, command_rx] = platform::thread::make_channel<LinkedWatchCommand>();
-        auto [change_tx, change_rx] = platform::thread::make_channel<std::string>();
+        auto [change_tx, change_rx] = platform::thread::make_channel<LinkedReport>();
         linked_watcher_main(
             std::move(command_rx), std::move(change_tx), std::make_shared<LinkedRoots>(),
             [](platform::fs::Watcher::Callback) -> platform::Result<std::unique_ptr<platform::fs::Watcher>> {
@@ -184,7 +185,7 @@ TEST(LinkedFoldersWatcher, WhatCannotBeWatchedIsReported) {
 
     TempDir dir;
     auto [command_tx, command_rx] = platform::thread::make_channel<LinkedWatchCommand>();
-    auto [change_tx, change_rx] = platform::thread::make_channel<std::string>();
+    auto [change_tx, change_rx] = platform::thread::make_channel<LinkedReport>();
     (void)command_tx.send(WatchFolder{"gone", dir.root / "missing"});
     command_tx = {};
     linked_watcher_main(
@@ -223,11 +224,11 @@ TEST(LinkedFoldersScan, NewestModificationTimeFollowsLinksOnce) {
 struct Linked : AppFixture {
     TempDir dir;
     platform::ui::Duration now{};
-    platform::thread::Sender<std::string> reports;
+    platform::thread::Sender<LinkedReport> reports;
     Linked() {
         auto& state = linked_state(app);
         state.clock = [this] { return now; };
-        auto [tx, rx] = platform::thread::make_channel<std::string>();
+        auto [tx, rx] = platform::thread::make_channel<LinkedReport>();
         reports = std::move(tx);
         state.change_rx = std::move(rx);
         write(dir.root / "api/opencollection.yml", "info:\n  name: Api\n");
@@ -238,6 +239,10 @@ struct Linked : AppFixture {
         state.stamps["api"] = newest_modification_time(dir.root / "api");
     }
     void at(std::chrono::milliseconds t) { now = t; }
+    // The watcher's report of a change of the file below the folder.
+    void report(std::string_view file = "users.yml") {
+        (void)reports.send(LinkedReport{"api", dir.root / "api" / file});
+    }
     RequestCollection const& api() { return app.profile.collection_list()[0]; }
     // A scan and, once the writer has walked the folders, the turn that
     // takes the walk.
@@ -257,7 +262,7 @@ TEST(LinkedFoldersTiming, BurstBecomesOneReloadAfterTheQuietPeriod) {
     Linked l;
     for (int i = 0; i < 3; ++i) {
         l.at(std::chrono::milliseconds(100 * i));
-        (void)l.reports.send("api");
+        l.report();
         EXPECT_FALSE(poll_linked_changes(l.app));
     }
     l.at(449ms);
@@ -274,7 +279,7 @@ TEST(LinkedFoldersTiming, OwnSavesAreSuppressedAndQueuedSavesWait) {
     Linked l;
     l.at(1000ms);
     l.app.suppress_linked_events("api");
-    (void)l.reports.send("api");
+    l.report();
     poll_linked_changes(l.app);
     l.at(1250ms);
     // Due inside the 750 ms: dropped, not postponed.
@@ -284,7 +289,7 @@ TEST(LinkedFoldersTiming, OwnSavesAreSuppressedAndQueuedSavesWait) {
     EXPECT_FALSE(poll_linked_changes(l.app));
     EXPECT_TRUE(l.api().items.empty());
     // A save still queued pushes a due change back by 250 ms.
-    (void)l.reports.send("api");
+    l.report();
     poll_linked_changes(l.app);
     l.at(2250ms);
     storage::coordinator::begin_pending_save(l.app.env.data_root);
@@ -296,7 +301,7 @@ TEST(LinkedFoldersTiming, OwnSavesAreSuppressedAndQueuedSavesWait) {
     EXPECT_EQ(l.api().items.size(), 1u);
     // While the collections load nothing is applied.
     l.app.saves.collections_loading = true;
-    (void)l.reports.send("api");
+    l.report();
     poll_linked_changes(l.app);
     l.at(5000ms);
     EXPECT_FALSE(poll_linked_changes(l.app));
@@ -322,7 +327,7 @@ TEST(LinkedFoldersTiming, ChangesWaitWhileAnImportOrAnOpenRuns) {
         Linked l;
         c.start(l.app);
         l.add_later("orders.yml");
-        (void)l.reports.send("api");
+        l.report();
         EXPECT_FALSE(poll_linked_changes(l.app));
         l.at(1000ms);
         EXPECT_FALSE(poll_linked_changes(l.app));
@@ -345,7 +350,7 @@ TEST(LinkedFoldersTiming, AReportHiddenByAnOwnSaveIsLookedAtAgainOnceItEnds) {
     l.at(1000ms);
     l.app.suppress_linked_events("api");
     l.add_later("orders.yml");
-    (void)l.reports.send("api");
+    l.report();
     (void)poll_linked_changes(l.app);
     l.at(1250ms);
     EXPECT_FALSE(poll_linked_changes(l.app));
@@ -370,14 +375,14 @@ TEST(LinkedFoldersTiming, WritesOfASaveHeldInTheQueueAreItsOwn) {
     l.at(3000ms);
     release.set_value();
     l.app.env.storage().flush();
-    (void)l.reports.send("api");
+    l.report();
     poll_linked_changes(l.app);
     l.at(3250ms);
     EXPECT_FALSE(poll_linked_changes(l.app));
     EXPECT_TRUE(l.api().items.empty()) << "the collection was reloaded over its own save";
     // An outside edit after that window still reloads.
     l.at(4000ms);
-    (void)l.reports.send("api");
+    l.report();
     poll_linked_changes(l.app);
     l.at(4250ms);
     EXPECT_TRUE(poll_linked_changes(l.app));
@@ -396,7 +401,7 @@ TEST(LinkedFoldersTiming, ScansEveryThirtyOrTwoSeconds) {
     EXPECT_EQ(l.api().items.size(), 2u);
     // An unwatched folder: reports are dropped, the scan runs every 2 s.
     linked_state(l.app).unwatched.insert("api");
-    (void)l.reports.send("api");
+    l.report();
     poll_linked_changes(l.app);
     l.at(31s);
     l.add_later("more.yml");

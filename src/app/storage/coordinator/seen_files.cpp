@@ -215,6 +215,11 @@ bool SeenFiles::still_as_seen(fs::path const& path, std::string_view bytes) cons
     return seen && same(*seen, now_of(path, &bytes));
 }
 
+bool SeenFiles::saw_file(fs::path const& path) const {
+    Seen const* seen = find(path);
+    return seen && seen->existed;
+}
+
 bool SeenFiles::still_as_planned(fs::path const& path, std::string_view const* bytes) const {
     auto const now = now_of(path, bytes);
     if (Seen const* seen = find(path)) return same(*seen, now);

@@ -79,6 +79,9 @@ public:
     // last saw there. Safe to call from several threads while nothing else
     // changes this record.
     bool still_as_seen(std::filesystem::path const& path, std::string_view bytes) const;
+    // Whether the application last saw a file there (not one it found gone,
+    // removed or never saw).
+    bool saw_file(std::filesystem::path const& path) const;
 
     // Whether the file, which holds `bytes` now (none: no file is there),
     // is as the last `hold_back` found it when it let the write of it go:

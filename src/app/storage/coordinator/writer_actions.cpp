@@ -11,6 +11,7 @@
 
 #include "app/storage/coordinator/known_workspaces.h"
 #include "app/storage/coordinator/loaded_files.h"
+#include "app/storage/coordinator/own_writes.h"
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/quiet_saves.h"
 #include "app/storage/coordinator/save_notices.h"
@@ -413,6 +414,15 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
                       saved ? std::nullopt : std::optional<std::string>(saved.error().message),
                       std::move(refused), std::move(unwritten));
     return saved;
+}
+
+bool with_seen_files(std::filesystem::path const& root, std::function<bool(SeenFiles const&)> const& look) {
+    auto& all = memories();
+    std::lock_guard lock(all.save_memories_mutex);
+    auto& memory = all.by_root[path_key(root)];
+    // As the next save takes them first.
+    memory.files.add_loaded(see_loaded_files(memory, root));
+    return look(memory.seen);
 }
 
 WriterActions profile_writer_actions() {

@@ -601,7 +601,11 @@ void prune_walk(TreeWritePlan& plan, fs::path const& folder, ItemPaths const& pa
                 std::set<FolderIdentity>& visited, bool top = true) {
     auto const removals_before = plan.removals.size();
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    // The items folder may be a link the user chose (the collection's folder
+    // itself, or its ".velmor"): the load reads through it, so the prune
+    // does too. Links below it are not followed.
+    int const looked = top ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
+    if (looked != 0 || !S_ISDIR(st.st_mode)) return;
     if (!visited.insert({st.st_dev, st.st_ino}).second) return;
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;

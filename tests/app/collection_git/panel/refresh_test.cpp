@@ -214,7 +214,8 @@ TEST(GitPanelRefresh, PollsSlowlyWhileTheWatcherWatchesEveryFolder) {
         RepoPanel p;
         p.with([&](VelmorApp& v) {
             auto& linked = library::linked_state(v);
-            if (c.watcher) linked.change_rx = platform::thread::make_channel<std::string>().second;
+            if (c.watcher)
+                linked.change_rx = platform::thread::make_channel<linked_watcher::LinkedReport>().second;
             if (c.unwatched) linked.unwatched.insert("c1");
         });
         p.read();
