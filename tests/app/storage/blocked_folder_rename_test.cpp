@@ -117,13 +117,14 @@ TEST(BlockedFolderRename, EveryRequestStaysInOneFileAndTheStatusSaysWhere) {
             if (at.empty()) at = found.folder;
             EXPECT_EQ(found.folder, at) << "the folder's requests are split: " << line;
         }
-        // A load finds each request once. After a failed save, with the way
-        // cleared, it reads the folder and says the change was not put back.
+        // A load finds each request once, and reads the folder without an
+        // error: a change it does not put back is told as a notice.
         tree_read::LoadErrors errors;
         auto const loaded = load_testing::load_for_save(p.root.path(), errors);
-        for (auto const& e : errors) {
+        for (auto const& e : errors) ADD_FAILURE() << e.message;
+        if (auto const told = coordinator::take_save_notice(p.root.path()); told && told->warning) {
             EXPECT_FALSE(saved);
-            EXPECT_NE(e.message.find(tree_read::kChangeNotPutBack), std::string::npos) << e.message;
+            EXPECT_NE(told->text.find(tree_read::kNotPutBackLead), std::string::npos) << told->text;
         }
         std::map<std::string, int> counts;
         for (auto const& [name, folder] : requests_of(loaded)) ++counts[name];
