@@ -5,6 +5,9 @@
 // the row; the status bar names an environment chosen on both levels once;
 // under a window manager, a window left maximized (also after a minimise and
 // the task bar) opens maximized over its normal size, which it restores to.
+#include <poll.h>
+#include <xcb/xcb.h>
+
 #include "app/library/library_actions.h"
 #include "real_steps.h"
 #include "support/real_input/held_map_manager.h"
@@ -176,6 +179,48 @@ protected:
     }
     std::unique_ptr<WindowManagerDisplay> display;
 };
+
+// Whether the window manager maps a window a plain client of the display
+// asks for, within the limit.
+bool manager_maps_a_window(std::chrono::milliseconds limit) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_t const* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_window_t const window = xcb_generate_id(c);
+    std::uint32_t const mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 64, 64, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    bool mapped = false;
+    auto const deadline = std::chrono::steady_clock::now() + limit;
+    while (!mapped && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+        (void)::poll(&p, 1, 100);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            mapped = mapped || (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::free(e);
+        }
+    }
+    xcb_disconnect(c);
+    return mapped;
+}
+
+// A window opened the moment the manager's screen is there is mapped: the
+// screen is handed over only once the manager handles its requests.
+TEST(RealInputWindowManagerDisplay, TheManagerMapsAWindowOpenedTheMomentItsScreenIsThere) {
+    if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        std::string why;
+        auto display = WindowManagerDisplay::start(640, 480, why);
+        if (!display) VELMOR_NO_WINDOW(why);
+        EXPECT_TRUE(manager_maps_a_window(kManagerLimit));
+    }
+}
 
 // What a person does to the window before Ctrl+Q, with the caption buttons
 // and the task bar, and how the next start opens it: at its normal size,
