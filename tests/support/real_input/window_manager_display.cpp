@@ -111,18 +111,18 @@ std::optional<std::string> read_display_number(int fd) {
     return std::nullopt;
 }
 
-// The window the manager announces itself by on the root, once it has.
-::Window supporting_window(::Display* d) {
+// Whether a window manager has announced itself on the root.
+bool announced(::Display* d) {
     Atom const check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    ::Window found = None;
+    bool found = false;
     if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
                            &after, &data) == Success &&
         data) {
-        if (count == 1) found = *reinterpret_cast<::Window const*>(data);
+        found = count == 1;
         XFree(data);
     }
     return found;
@@ -134,10 +134,10 @@ Bool is_mapped_event(::Display*, XEvent* e, XPointer window) {
 }
 
 // Waits until the manager manages windows: it has announced itself and has
-// mapped a window of ours. A manager announces itself before it loads its
-// theme and turns to its events, and openbox leaves a map request that came
+// mapped a window of ours. Openbox announces itself before it loads its
+// theme and turns to its events, and leaves a map request that came
 // meanwhile unanswered until some other event reaches it (a window opened
-// early would wait for ever), so the root is touched while the manager is
+// then would wait for ever), so the root is touched while the manager is
 // waited on. Empty once it is ready, else what went wrong.
 std::string wait_until_managing(std::string const& display, pid_t& manager) {
     auto const deadline = std::chrono::steady_clock::now() + kStartLimit;
@@ -148,7 +148,7 @@ std::string wait_until_managing(std::string const& display, pid_t& manager) {
         std::this_thread::sleep_for(20ms);
     }
     std::string failure;
-    while (supporting_window(d) == None) {
+    while (!announced(d)) {
         if (auto how = ended(manager))
             failure = "it " + *how;
         else if (std::chrono::steady_clock::now() >= deadline)
