@@ -5,8 +5,12 @@
 // the row; the status bar names an environment chosen on both levels once;
 // under a window manager, a window left maximized (also after a minimise and
 // the task bar) opens maximized over its normal size, which it restores to.
+#include <poll.h>
+#include <xcb/xcb.h>
+
 #include "app/library/library_actions.h"
 #include "real_steps.h"
+#include "support/real_input/held_map_manager.h"
 #include "support/real_input/window_manager_display.h"
 
 namespace real_input {
@@ -151,6 +155,10 @@ std::string slug(std::string_view name) {
     return out;
 }
 
+// Generous: a window manager on a busy machine may take long to act on a
+// request; only a failure waits it out.
+constexpr auto kManagerLimit = 60s;
+
 // The window under a real window manager on a 1280 by 800 screen of its own.
 class RealInputWindowManager : public RealInput {
 protected:
@@ -167,10 +175,52 @@ protected:
         display.reset();
     }
     bool press_caption(std::string const& id, std::function<bool()> const& then) {
-        return w->click(id) && w->wait_for(then, 10s) && w->settle();
+        return w->click(id) && w->wait_for(then, kManagerLimit) && w->settle();
     }
     std::unique_ptr<WindowManagerDisplay> display;
 };
+
+// Whether the window manager maps a window a plain client of the display
+// asks for, within the limit.
+bool manager_maps_a_window(std::chrono::milliseconds limit) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_t const* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_window_t const window = xcb_generate_id(c);
+    std::uint32_t const mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 64, 64, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    bool mapped = false;
+    auto const deadline = std::chrono::steady_clock::now() + limit;
+    while (!mapped && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+        (void)::poll(&p, 1, 100);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            mapped = mapped || (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::free(e);
+        }
+    }
+    xcb_disconnect(c);
+    return mapped;
+}
+
+// A window opened the moment the manager's screen is there is mapped: the
+// screen is handed over only once the manager handles its requests.
+TEST(RealInputWindowManagerDisplay, TheManagerMapsAWindowOpenedTheMomentItsScreenIsThere) {
+    if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        std::string why;
+        auto display = WindowManagerDisplay::start(640, 480, why);
+        if (!display) VELMOR_NO_WINDOW(why);
+        EXPECT_TRUE(manager_maps_a_window(kManagerLimit));
+    }
+}
 
 // What a person does to the window before Ctrl+Q, with the caption buttons
 // and the task bar, and how the next start opens it: at its normal size,
@@ -189,9 +239,10 @@ TEST_F(RealInputWindowManager, TheNextStartOpensAtTheNormalSizeAndMaximizedWhenL
     // Given back from the task bar, as it was before.
     Step const from_task_bar = [&] {
         w->x->activate_as_task_bar();
-        return step(w->wait_for([&] { return !w->x->minimized_by_manager() && w->x->viewable(); }, 10s) &&
-                        w->settle() && w->x->focus(),
-                    "back from the task bar");
+        return step(
+            w->wait_for([&] { return !w->x->minimized_by_manager() && w->x->viewable(); }, kManagerLimit) &&
+                w->settle() && w->x->focus(),
+            "back from the task bar");
     };
     Step const restore = [&] {
         return step(press_caption("restore", [&] { return !w->x->maximized_by_manager(); }), "restore");
@@ -203,7 +254,7 @@ TEST_F(RealInputWindowManager, TheNextStartOpensAtTheNormalSizeAndMaximizedWhenL
                         [&] {
                             return w->x->screen_origin() == Point{60, 40};
                         },
-                        10s) &&
+                        kManagerLimit) &&
                         w->settle(),
                     "move");
     };
@@ -242,7 +293,7 @@ TEST_F(RealInputWindowManager, TheNextStartOpensAtTheNormalSizeAndMaximizedWhenL
         if (auto img = w->read_back()) RealWindow::save_png("real-input-wm-left-" + slug(c.name), *img);
         ASSERT_TRUE(quit_by_keys());
         start();
-        EXPECT_TRUE(w->wait_for([&] { return w->x->maximized_by_manager() == c.maximized; }, 10s))
+        EXPECT_TRUE(w->wait_for([&] { return w->x->maximized_by_manager() == c.maximized; }, kManagerLimit))
             << "the window did not open " << (c.maximized ? "maximized" : "at its normal size");
         if (auto img = w->read_back()) RealWindow::save_png("real-input-wm-next-" + slug(c.name), *img);
         if (c.maximized) {
@@ -252,10 +303,60 @@ TEST_F(RealInputWindowManager, TheNextStartOpensAtTheNormalSizeAndMaximizedWhenL
         if (c.origin) {
             EXPECT_EQ(w->x->screen_origin(), *c.origin) << "the window opened elsewhere";
         }
-        EXPECT_TRUE(w->wait_for([&] { return w->window().viewport_size() == c.normal; }, 10s))
+        EXPECT_TRUE(w->wait_for([&] { return w->window().viewport_size() == c.normal; }, kManagerLimit))
             << "normal size " << w->window().viewport_size().width << "x"
             << w->window().viewport_size().height;
     }
+}
+
+// The window under a window manager that holds its map back, as one still
+// starting or too busy to answer does, on a screen of its own.
+class RealInputSlowWindowManager : public RealInput {
+protected:
+    // Only a window creation that waits for the map waits this long.
+    static constexpr auto kHeldLimit = 120s;
+    void SetUp() override {
+        if (auto why = RealWindow::skip_reason(); !why.empty()) VELMOR_NO_WINDOW(why);
+        std::string why;
+        display = WindowManagerDisplay::start_without_manager(1280, 800, why);
+        if (!display) VELMOR_NO_WINDOW(why);
+        manager = HeldMapManager::start(kHeldLimit, why);
+        ASSERT_TRUE(manager) << why;
+        put_orders_collection(root.path());
+    }
+    void TearDown() override {
+        w.reset();
+        manager.reset();
+        display.reset();
+    }
+    std::unique_ptr<WindowManagerDisplay> display;
+    std::unique_ptr<HeldMapManager> manager;
+};
+
+// The application goes on while its window waits for the manager, and the
+// window comes up at its size, with the keyboard and asking to be the
+// active one, once the manager maps it.
+TEST_F(RealInputSlowWindowManager, TheWindowOpensWhileTheManagerHoldsItsMapAndComesUpOnceMapped) {
+    w = std::make_unique<RealWindow>(root.path());
+    ASSERT_TRUE(w->error.empty()) << w->error;
+    ASSERT_TRUE(w->app.wait_for([&] { return !w->app.ui->windows().empty(); }, kHeldLimit + 60s))
+        << "no window opened";
+    EXPECT_FALSE(manager->waited_out()) << "opening the window waited for the window manager to map it";
+    EXPECT_EQ(manager->held(), 1u);
+    EXPECT_TRUE(w->app.loaded()) << "the application did not load while its window waited to be mapped";
+
+    manager->let_go();
+    ASSERT_TRUE(w->loaded()) << w->error;
+    EXPECT_EQ(w->window().viewport_size(), (Size{1040, 720}));
+    EXPECT_TRUE(w->wait_for([&] { return manager->asked_to_activate(w->x->window()); }))
+        << "the window did not ask to be activated once mapped";
+    auto shown = w->read_back();
+    ASSERT_TRUE(shown) << shown.error().message;
+    auto fresh = w->fresh_frame();
+    ASSERT_TRUE(fresh) << fresh.error().message;
+    auto const d = compare_frames(*shown, *fresh);
+    EXPECT_TRUE(d.same_size && d.pixels == 0u) << d.pixels << " pixels differ from a fresh draw";
+    if (d.pixels || !d.same_size) RealWindow::save_png("real-input-held-map-shown", *shown);
 }
 
 }  // namespace

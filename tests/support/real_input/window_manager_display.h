@@ -17,9 +17,13 @@ namespace real_input {
 
 class WindowManagerDisplay {
 public:
-    // None, with the reason, when Xvfb or openbox is missing or would not
-    // start; `width` by `height` is the screen's size.
+    // Returns once the manager maps the windows it is asked to; none, with
+    // the reason (and what the program said), when Xvfb or openbox is
+    // missing or would not start. `width` by `height` is the screen's size.
     static std::unique_ptr<WindowManagerDisplay> start(int width, int height, std::string& why);
+    // The server alone, for a window manager the test plays itself.
+    static std::unique_ptr<WindowManagerDisplay> start_without_manager(int width, int height,
+                                                                       std::string& why);
     ~WindowManagerDisplay();
     WindowManagerDisplay(WindowManagerDisplay const&) = delete;
     WindowManagerDisplay& operator=(WindowManagerDisplay const&) = delete;
@@ -28,6 +32,9 @@ public:
 
 private:
     WindowManagerDisplay() = default;
+    static std::unique_ptr<WindowManagerDisplay> start_server(int width, int height, std::string& why);
+    // DISPLAY names this server until it goes.
+    void take_display();
     std::string name_;
     std::optional<std::string> outer_display_;
     pid_t server_ = -1, manager_ = -1;

@@ -375,9 +375,12 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                     break;
                 // Uncovered: the last frame is drawn again, the view is not rebuilt.
                 case SDL_WINDOWEVENT_EXPOSED: sw->set_needs_present(); break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (sw) sw->shown();
+                    w->refresh();
+                    break;
                 // Moved: the place the next start opens at is noted by a frame.
                 case SDL_WINDOWEVENT_MOVED:
-                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED: w->refresh(); break;
                 case SDL_WINDOWEVENT_LEAVE:

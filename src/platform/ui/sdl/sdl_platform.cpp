@@ -77,6 +77,29 @@ int to_px(float v, int lo) {
     return v >= 1e6f ? 1'000'000 : static_cast<int>(std::lround(v));
 }
 
+// Whether a window manager decides when the screen's windows are mapped: SDL
+// waits for a window it shows to be mapped, without a limit, which a manager
+// still starting or too busy to answer makes a hang.
+bool manager_maps_windows(::Display* d) {
+    XWindowAttributes root{};
+    return XGetWindowAttributes(d, DefaultRootWindow(d), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Under an X window manager the window is asked to be mapped without waiting
+// for the manager to do it; SDL takes it as shown when the manager has. False
+// when SDL is to show it itself, as it does at once without a manager.
+bool show_without_waiting(SDL_Window* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ::Display* d = info.info.x11.display;
+    if (!manager_maps_windows(d)) return false;
+    XMapRaised(d, info.info.x11.window);
+    XFlush(d);
+    return true;
+}
+
 Bounds to_bounds(SDL_Rect r) {
     return bounds(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
                   static_cast<float>(r.h));
@@ -158,6 +181,9 @@ float SdlWindow::scale_factor() const {
 
 void SdlWindow::set_title(std::string_view title) { SDL_SetWindowTitle(window_, std::string(title).c_str()); }
 void SdlWindow::activate() { SDL_RaiseWindow(window_); }
+void SdlWindow::shown() {
+    if (std::exchange(raise_when_shown_, false)) SDL_RaiseWindow(window_);
+}
 void SdlWindow::close() {
     closed_ = true;
     SDL_HideWindow(window_);
@@ -356,9 +382,15 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& op
         SDL_DestroyWindow(w);
         return nullptr;
     }
-    SDL_ShowWindow(w);
-    if (options.focus) SDL_RaiseWindow(w);
-    return std::make_unique<SdlWindow>(w, options);
+    bool const pending = show_without_waiting(w);
+    if (!pending) SDL_ShowWindow(w);
+    auto out = std::make_unique<SdlWindow>(w, options);
+    // SDL raises only a window it knows to be shown.
+    if (options.focus && pending)
+        out->raise_when_shown();
+    else if (options.focus)
+        SDL_RaiseWindow(w);
+    return out;
 }
 
 bool SdlPlatform::write_to_clipboard(std::string text) {

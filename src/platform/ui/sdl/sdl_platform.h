@@ -51,6 +51,10 @@ public:
     // The window was uncovered and its last frame is to be put up again.
     void set_needs_present() { needs_present_ = true; }
     bool take_needs_present() { return std::exchange(needs_present_, false); }
+    // Raised (and activated) once the window manager has mapped it.
+    void raise_when_shown() { raise_when_shown_ = true; }
+    // The window manager has mapped the window.
+    void shown();
 
     Size content_size() const override;
     float scale_factor() const override;
@@ -96,6 +100,7 @@ private:
     mutable std::optional<bool> transparency_;
     bool closed_ = false;
     bool needs_present_ = false;
+    bool raise_when_shown_ = false;
     // What an X window manager holds of the window (its _NET_WM_STATE and
     // WM_STATE), none elsewhere. SDL's own flags lose the maximized state
     // when a maximized window comes back from the task bar.
