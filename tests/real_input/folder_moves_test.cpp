@@ -659,14 +659,7 @@ TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseA
     if (auto img = w->read_back()) RealWindow::save_png("real-input-refused-rename-after-switch", *img);
 
     // The close asks while the rename waits; Stay keeps it.
-    ASSERT_TRUE(press_close());
-    ASSERT_TRUE(w->wait_for(
-        [&] {
-            saw();
-            return w->bounds("quit-save-prompt").has_value() || w->app.ui->is_quitting();
-        },
-        30s));
-    ASSERT_FALSE(w->app.ui->is_quitting()) << "closed without asking; the rename is lost";
+    ASSERT_TRUE(close_asks(saw)) << "closed without asking; the rename is lost";
     ASSERT_TRUE(w->click("quit-save-stay"));
     EXPECT_NE(folder_named(*w, "Things"), nullptr);
 
@@ -741,14 +734,7 @@ TEST_F(RealInput, ARenameAndAnEditTheFullDiskRefusedAskAtCloseAndAStartTellsWhat
     auto refused = [&] { return w->wait_for(refused_now, 20s); };
     // The close asks about the change; Quit Anyway.
     auto closed_anyway = [&](char const* png) {
-        ASSERT_TRUE(press_close());
-        ASSERT_TRUE(w->wait_for(
-            [&] {
-                saw();
-                return w->bounds("quit-save-prompt").has_value() || w->app.ui->is_quitting();
-            },
-            30s));
-        ASSERT_FALSE(w->app.ui->is_quitting()) << "closed without asking; the rename is lost";
+        ASSERT_TRUE(close_asks(saw)) << "closed without asking; the rename is lost";
         EXPECT_TRUE(w->app.shows_text(std::string(ui::root::kQuitChangeTitle)));
         EXPECT_TRUE(w->app.shows_text("No space left on device"));
         if (auto img = w->read_back()) RealWindow::save_png(png, *img);

@@ -110,6 +110,19 @@ protected:
         w->x->release();
         return w->wait_for([&] { return w->app.ui->has_quit(); }, 30s);
     }
+    // The close button pressed; true once the quit's question shows, false
+    // when the window quit without asking. `each_look` runs at every look.
+    template <class F>
+    bool close_asks(F&& each_look) {
+        if (!press_close()) return false;
+        bool const settled = w->wait_for(
+            [&] {
+                each_look();
+                return w->bounds("quit-save-prompt").has_value() || w->app.ui->is_quitting();
+            },
+            30s);
+        return settled && !w->app.ui->is_quitting();
+    }
     // The close button pressed; true once the application has quit.
     bool close_by_button() {
         return press_close() && w->wait_for([&] { return w->app.ui->has_quit(); }, 30s);
