@@ -33,6 +33,15 @@ inline std::string with_crlf(std::string_view text) {
     return out;
 }
 
+// The settings of one who saves with Ctrl+S, for the next start of the
+// profile at `root`.
+inline void put_autosave_off(fs::path const& root) {
+    put_file(
+        app::storage::root::settings_file(root),
+        "{" + app::storage::load_testing::header("velmor-settings") +
+            R"(, "onboarding_done": true, "starter_collection_seeded": true, "autosave_requests": false})");
+}
+
 // The collection "Orders API" with the requests "List orders" and "Get order".
 inline fs::path put_orders_collection(fs::path const& root) {
     auto const folder = root / "user" / "orders-api";
@@ -74,12 +83,7 @@ protected:
         start();
     }
     // The settings of one who saves with Ctrl+S, for the next start.
-    void put_autosave_off() {
-        put_file(
-            app::storage::root::settings_file(root.path()),
-            "{" + app::storage::load_testing::header("velmor-settings") +
-                R"(, "onboarding_done": true, "starter_collection_seeded": true, "autosave_requests": false})");
-    }
+    void put_autosave_off() { real_input::put_autosave_off(root.path()); }
     // Ctrl+Q as a person presses it; true once the application has quit,
     // which is after its last saves are written.
     bool quit_by_keys() {

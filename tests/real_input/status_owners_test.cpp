@@ -102,6 +102,9 @@ TEST_F(RealInputStatusOwners, AnImportsChipGoesWithItsMessage) {
 
 TEST_F(RealInputStatusOwners, ATabsMessagesAreNotShownOnAnotherTab) {
     put_served_orders();
+    // The TLS switch is an edit: an autosave's own messages, whenever its
+    // tick comes, would stand in for the next case's.
+    put_autosave_off(root.path());
     auto const exported = root.path() / "exports" / "shop.postman_collection.json";
     put_file(exported, scripted_export(server));
     SEND_WINDOW(w, root.path());
