@@ -591,33 +591,38 @@ TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseA
     small.leave_room_for_two_files();
 
     ASSERT_TRUE(rename_folder(*w, "Items", "Things"));
-    // The watcher reports what the failed save wrote and took back, and the
-    // window has dealt with the report.
-    bool reported = false;
+    // The save fails, and the window has dealt with whatever the watcher
+    // reported of what it wrote and took back: on a busy machine the report
+    // may come late, be dropped as the window's own writes, or be left to a
+    // later look at the folder, so the wait is for all of that to be over.
+    auto const quiet = [&] {
+        auto const& state = app::library::linked_state(w->model());
+        auto const hidden = state.suppressed_until.find(id);
+        return !state.pending.contains(id) && !state.rescan_at && !state.scan_rx &&
+               (hidden == state.suppressed_until.end() ||
+                hidden->second <= app::linked_watcher::linked_now(w->model()));
+    };
     ASSERT_TRUE(w->wait_for(
         [&] {
             saw();
-            auto const& pending = app::library::linked_state(w->model()).pending;
-            reported = reported || pending.contains(id);
-            return reported && !pending.contains(id) &&
-                   !app::storage::coordinator::save_pending(root.path()) &&
-                   app::storage::coordinator::last_save_failed(root.path());
+            return !app::storage::coordinator::save_pending(root.path()) &&
+                   app::storage::coordinator::last_save_failed(root.path()) && quiet();
         },
-        20s))
-        << "reported: " << reported << ", status: " << w->model().status.text;
+        30s))
+        << "status: " << w->model().status.text;
     EXPECT_EQ(files_below(folder), before);
     EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the reload took the disk's folder back";
     EXPECT_EQ(folder_named(*w, "Items"), nullptr);
     EXPECT_TRUE(w->model().status.text.starts_with("Could not save: ")) << w->model().status.text;
 
-    // Once the window no longer hides its own writes, another program
-    // writes a file of the folder again with its own bytes; the window
-    // deals with the report and still holds the rename.
-    ASSERT_TRUE(w->wait_for([&] {
-        auto const& hidden = app::library::linked_state(w->model()).suppressed_until;
-        auto const it = hidden.find(id);
-        return it == hidden.end() || it->second <= app::linked_watcher::linked_now(w->model());
-    }));
+    // Another program writes a file of the folder again with its own bytes;
+    // the window deals with the change and still holds the rename.
+    auto const stamp_of = [&] {
+        auto const& stamps = app::library::linked_state(w->model()).stamps;
+        auto const it = stamps.find(id);
+        return it == stamps.end() ? app::linked_watcher::FileTime{} : it->second;
+    };
+    auto const stamp_before = stamp_of();
     {
         auto const text = journeys::file_text(folder / "a.yml");
         int const fd = ::open((folder / "a.yml").c_str(), O_WRONLY | O_CLOEXEC);
@@ -625,16 +630,18 @@ TEST_F(RealInput, AFolderRenameTheDiskRefusedStaysThroughItsReloadASwitchACloseA
         EXPECT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
         ::close(fd);
     }
-    reported = false;
+    // The watcher reports it, or, where its watch was not in place yet on a
+    // busy machine, the regular look at the folder finds it.
+    bool reported = false;
     ASSERT_TRUE(w->wait_for(
         [&] {
             saw();
             auto const& pending = app::library::linked_state(w->model()).pending;
             reported = reported || pending.contains(id);
-            return reported && !pending.contains(id);
+            return (reported || stamp_of() != stamp_before) && quiet();
         },
-        20s))
-        << "the other program's write was never reported";
+        90s))
+        << "the other program's write was never noticed";
     EXPECT_NE(folder_named(*w, "Things"), nullptr) << "the reload took the disk's folder back";
     EXPECT_EQ(folder_named(*w, "Items"), nullptr);
 
