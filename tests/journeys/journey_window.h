@@ -60,6 +60,9 @@ public:
                 *ui, [&] { return ui->has_quit(); }, 5s);
         }
         ui.reset();
+        // The runtime joins its background threads, whose jobs (a git
+        // panel's read, say) may still post to the writer: it goes first.
+        runtime.reset();
     }
 
     bool loaded(std::chrono::milliseconds limit = 30s) {

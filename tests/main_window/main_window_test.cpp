@@ -97,6 +97,8 @@ TEST(startup_main_window, TheRealStartOpensTheMainWindow) {
             ui, [&] { return ui.has_quit(); }, 5s);
         EXPECT_TRUE(ui.has_quit());
     }
+    // Its background threads end before the writer their jobs may post to.
+    rt->reset();
     EXPECT_EQ(outcome->exit_status, 0);
     // The quit's save reached the disk.
     EXPECT_TRUE(fs::exists(storage::root::ui_file(root.path())));
