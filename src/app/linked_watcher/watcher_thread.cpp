@@ -18,9 +18,11 @@ struct CommandCell {
     std::optional<Sender<LinkedWatchCommand>> sender;
 };
 
+// Never destroyed: the watcher's threads then wait through the process's
+// exit instead of winding down while the exit's own handlers run.
 CommandCell& command_cell() {
-    static CommandCell cell;
-    return cell;
+    static auto* cell = new CommandCell();
+    return *cell;
 }
 
 // Whole components; `inner` counts as below `outer` when equal too.
